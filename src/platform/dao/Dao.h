@@ -1,0 +1,317 @@
+#pragma once
+// The database layer the system's code talks to. It keeps the rules of the engine the code was
+// written for (field types and sizes, zero-length and required checks, table-type recordsets with
+// an index and Seek, per-table index names, case-insensitive text, the engine's error numbers)
+// on top of SQLite. Nothing outside this folder includes sqlite3.h.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace dao {
+
+// Field type codes as the system passes them around.
+enum FieldType : int {
+    dbBoolean = 1,
+    dbByte = 2,
+    dbInteger = 3,
+    dbLong = 4,
+    dbCurrency = 5,
+    dbSingle = 6,
+    dbDouble = 7,
+    dbDate = 8,
+    dbText = 10,
+    dbMemo = 12,
+};
+
+// Size a text field gets when none is given.
+constexpr int kDefaultTextSize = 255;
+
+// Error numbers the code tests for.
+enum ErrorCode : int {
+    errNoCurrentRecord = 3021,
+    errDuplicateKey = 3022,
+    errCantFindFile = 3024,
+    errReadOnlyDatabase = 3027,
+    errTableExists = 3010,
+    errObjectNotFound = 3011,
+    errUpdateWithoutEdit = 3020,
+    errCantOpenFile = 3051,
+    errNullInIndex = 3058,
+    errInputTableNotFound = 3078,
+    errFieldTooSmall = 3163,
+    errRecordDeleted = 3167,
+    errFieldExists = 3191,
+    errLocked = 3218,
+    errNotSupported = 3251,
+    errLockedByUser = 3260,
+    errItemNotFound = 3265,
+    errFieldInIndex = 3280,
+    errPrimaryKeyExists = 3283,
+    errIndexExists = 3284,
+    errRequired = 3314,
+    errZeroLength = 3315,
+    errUnrecognizedFormat = 3343,
+    errOverflow = 3349,
+    errObjectInvalid = 3420,
+    errTypeMismatch = 3421,
+    errGeneric = 3000,
+};
+
+class Error : public std::runtime_error {
+public:
+    Error(int number, const QString& description);
+    int number() const { return number_; }
+    QString description() const { return description_; }
+
+private:
+    int number_;
+    QString description_;
+};
+
+// Null and the empty text are different values: Null is an invalid QVariant.
+inline QVariant Null() { return QVariant(); }
+bool isNull(const QVariant& v);
+
+struct FieldInfo {
+    QString name;
+    int type = dbText;
+    int size = 0;  // text: characters (0 = default size); other types: ignored
+    bool allowZeroLength = false;
+    bool required = false;
+    QString defaultValue;  // expression text as the engine keeps it: "0", "\" \"", "False"
+    bool autoIncrement = false;
+    int ordinalPosition = -1;  // -1 = at the end
+
+    FieldInfo() = default;
+    FieldInfo(QString n, int t, int s = 0) : name(std::move(n)), type(t), size(s) {}
+    // Fluent helpers for layouts
+    FieldInfo& zeroLength(bool b = true) { allowZeroLength = b; return *this; }
+    FieldInfo& req(bool b = true) { required = b; return *this; }
+    FieldInfo& def(const QString& d) { defaultValue = d; return *this; }
+    FieldInfo& counter() { autoIncrement = true; return *this; }
+    int effectiveSize() const;
+};
+
+struct IndexField {
+    QString name;
+    bool descending = false;
+};
+
+struct IndexInfo {
+    QString name;
+    std::vector<IndexField> fields;
+    bool primary = false;
+    bool unique = false;
+    bool ignoreNulls = false;
+
+    IndexInfo() = default;
+    // fields: names separated by ';' or ',', a leading '-' for descending order
+    IndexInfo(QString n, const QString& fieldList, bool isPrimary = false, bool isUnique = false,
+              bool ignoreNull = false);
+    QStringList fieldNames() const;
+};
+
+// How long a write waits for another connection's lock before it reports errLockedByUser.
+void setBusyTimeout(int ms);
+int busyTimeout();
+
+class Database;
+class DatabaseImpl;
+class RecordsetImpl;
+
+// A table definition. One from Database::tableDef() is live: every change goes straight to the
+// database. A new one (constructed by name) collects fields and indexes until it is appended
+// with Database::appendTableDef().
+class TableDef {
+public:
+    TableDef() = default;
+    explicit TableDef(const QString& name);
+
+    QString name() const { return name_; }
+    bool isLive() const { return static_cast<bool>(db_); }
+    bool updatable() const;
+
+    // Fields in ordinal order.
+    std::vector<FieldInfo> fields() const;
+    std::optional<FieldInfo> field(const QString& name) const;
+    bool hasField(const QString& name) const { return field(name).has_value(); }
+    std::vector<IndexInfo> indexes() const;
+    std::optional<IndexInfo> index(const QString& name) const;
+
+    void appendField(const FieldInfo& f);
+    void deleteField(const QString& name);
+    void renameField(const QString& oldName, const QString& newName);
+    // Properties by name: "AllowZeroLength", "Required", "DefaultValue", "OrdinalPosition", "Size".
+    void setFieldProperty(const QString& field, const QString& property, const QVariant& value);
+    QVariant fieldProperty(const QString& field, const QString& property) const;
+
+    void appendIndex(const IndexInfo& idx);
+    void deleteIndex(const QString& name);
+
+private:
+    friend class Database;
+    friend class DatabaseImpl;
+    TableDef(std::shared_ptr<DatabaseImpl> db, const QString& name) : db_(std::move(db)), name_(name) {}
+    std::shared_ptr<DatabaseImpl> db_;
+    QString name_;
+    std::vector<FieldInfo> pendingFields_;
+    std::vector<IndexInfo> pendingIndexes_;
+};
+
+enum class RecordsetType { Table, Dynaset, Snapshot, ForwardOnly };
+
+// A cursor over a table (in the order of its current index) or over the rows of a query.
+class Recordset {
+public:
+    Recordset();
+    ~Recordset();
+    Recordset(Recordset&&) noexcept;
+    Recordset& operator=(Recordset&&) noexcept;
+
+    bool isOpen() const;
+    void close();
+
+    bool eof() const;
+    bool bof() const;
+    bool noMatch() const;
+    bool updatable() const;
+
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+
+    // Table recordsets only.
+    void setIndex(const QString& indexName);
+    QString index() const;
+    // op: "=", ">=", ">", "<=", "<". Fewer values than index fields match on the leading fields.
+    void seek(const QString& op, const QVariantList& key);
+    void seek(const QString& op, const QVariant& key) { seek(op, QVariantList{key}); }
+
+    int fieldCount() const;
+    QString fieldName(int i) const;
+    FieldInfo fieldInfo(int i) const;
+    int fieldIndex(const QString& name) const;  // -1 when missing
+    QVariant value(const QString& field) const;
+    QVariant value(int i) const;
+    QVariant operator[](const QString& field) const { return value(field); }
+    void setValue(const QString& field, const QVariant& v);
+    void setValue(int i, const QVariant& v);
+
+    void addNew();
+    void edit();
+    void update();
+    void cancelUpdate();
+    void remove();  // deletes the current record
+    int editMode() const;  // 0 none, 1 edit, 2 add
+
+    QByteArray bookmark() const;
+    void setBookmark(const QByteArray& bm);
+    QByteArray lastModified() const;
+
+    // Rows visited so far (all rows after moveLast), as the engine counts them; for a table
+    // recordset the number of rows of the table.
+    int recordCount() const;
+
+private:
+    friend class Database;
+    friend class DatabaseImpl;
+    explicit Recordset(std::unique_ptr<RecordsetImpl> impl);
+    std::unique_ptr<RecordsetImpl> d;
+};
+
+struct OpenOptions {
+    bool readOnly = false;
+    bool exclusive = false;
+};
+
+// A handle on one database file. Copies share the connection, as object references do.
+class Database {
+public:
+    Database() = default;
+
+    static Database open(const QString& path, OpenOptions opts = {});
+    static Database create(const QString& path);  // fails with errTableExists-like error if present
+
+    bool isOpen() const;
+    void close();
+    QString name() const;  // the path it was opened with
+    bool readOnly() const;
+
+    // Runs one statement with bound parameters; returns the rows it changed.
+    // Besides SQLite's own statements it understands the engine's make-table
+    // "SELECT ... INTO t [FROM ...]", "CREATE [UNIQUE] INDEX i ON t (a, b) [WITH PRIMARY]",
+    // "DROP INDEX i ON t" and "DROP TABLE t", so the field and index definitions stay known.
+    int execute(const QString& sql, const QVariantList& params = {});
+    int recordsAffected() const;
+
+    Recordset openTable(const QString& table);
+    Recordset openRecordset(const QString& sql, const QVariantList& params = {},
+                            RecordsetType type = RecordsetType::Dynaset);
+    // First column of the first row, Null when there is none.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+
+    QStringList tableNames() const;
+    bool hasTable(const QString& name) const;
+    TableDef tableDef(const QString& name) const;  // errItemNotFound when missing
+    void appendTableDef(TableDef& def);
+    void deleteTableDef(const QString& name);
+    void renameTable(const QString& oldName, const QString& newName);
+
+    // Copies a table (fields, rows, indexes) from another database file into this one.
+    // The source is attached by a bound path. When sourceName is empty, destName is used.
+    void copyTableFrom(const QString& sourcePath, const QString& sourceName, const QString& destName);
+    // Inserts the rows of a query over an attached database, binding its path.
+    void attach(const QString& alias, const QString& path);
+    void detach(const QString& alias);
+
+    void beginTrans();
+    void commitTrans();
+    void rollback();
+    bool inTransaction() const;
+
+    qint64 lastInsertId() const;
+
+    // Whole-file operations.
+    static void compact(const QString& source, const QString& destination);
+    // Checks the file and rebuilds its indexes; throws errUnrecognizedFormat when it is damaged
+    // beyond what can be rebuilt.
+    static void repair(const QString& path);
+    // Consistent copy of a database file, even while another connection has it open.
+    static void copyFile(const QString& source, const QString& destination);
+    // True when another connection (any process) holds the file open for writing or reading
+    // in a way that blocks exclusive use.
+    static bool isInUse(const QString& path);
+
+    std::shared_ptr<DatabaseImpl> impl() const { return d; }
+
+private:
+    explicit Database(std::shared_ptr<DatabaseImpl> impl) : d(std::move(impl)) {}
+    friend class TableDef;
+    friend class RecordsetImpl;
+    std::shared_ptr<DatabaseImpl> d;
+};
+
+// Rolls back unless committed.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Database& db_;
+    bool done_ = false;
+};
+
+}  // namespace dao

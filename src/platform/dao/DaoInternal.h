@@ -1,0 +1,158 @@
+#pragma once
+// Internals of the database layer; only the files of this folder include it.
+
+#include "platform/dao/Dao.h"
+
+#include <sqlite3.h>
+
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <QMap>
+
+#include <functional>
+#include <set>
+
+namespace dao {
+
+class RecordsetImpl;
+
+// Quotes an identifier for SQL text; names with blanks, slashes or a leading digit stay safe.
+QString quoteId(const QString& name);
+QByteArray quoteIdUtf8(const QString& name);
+
+// Column collation used for every text field: case-insensitive, trailing blanks ignored.
+extern const char* const kCollation;
+int jetCompare(const char* a, int na, const char* b, int nb);
+int jetCompare(const QString& a, const QString& b);
+void registerFunctions(sqlite3* db);
+
+struct IndexMeta {
+    IndexInfo info;
+    QString sqlName;  // SQLite index names are global to the file, so each carries its table's name
+};
+
+struct TableMeta {
+    QString name;  // as stored
+    std::vector<FieldInfo> fields;  // in column order
+    std::vector<IndexMeta> indexes;
+    QHash<QString, int> byName;  // lower-cased name -> position
+    int fieldPos(const QString& n) const { return byName.value(n.toLower(), -1); }
+};
+
+// A prepared statement borrowed from the connection's cache; returned on destruction.
+class Stmt {
+public:
+    Stmt() = default;
+    Stmt(DatabaseImpl* owner, sqlite3_stmt* s, QByteArray key) : owner_(owner), s_(s), key_(std::move(key)) {}
+    ~Stmt();
+    Stmt(Stmt&& o) noexcept : owner_(o.owner_), s_(o.s_), key_(std::move(o.key_)) { o.s_ = nullptr; }
+    Stmt& operator=(Stmt&& o) noexcept;
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+    sqlite3_stmt* get() const { return s_; }
+    explicit operator bool() const { return s_ != nullptr; }
+    void reset();
+
+private:
+    DatabaseImpl* owner_ = nullptr;
+    sqlite3_stmt* s_ = nullptr;
+    QByteArray key_;
+};
+
+class DatabaseImpl : public std::enable_shared_from_this<DatabaseImpl> {
+public:
+    ~DatabaseImpl();
+
+    sqlite3* db = nullptr;
+    QString path;
+    bool readOnly = false;
+    bool hasCatalog = false;
+    quint64 generation = 1;  // bumped by every write made through this connection
+    int transDepth = 0;
+    int changes = 0;
+    std::set<RecordsetImpl*> recordsets;
+
+    void ensureOpen() const;
+    void closeNow();
+
+    // Errors
+    [[noreturn]] void fail(int rc, const QString& context = QString()) const;
+    [[noreturn]] void failStmt(sqlite3_stmt* s, int rc) const;
+
+    // Statements
+    Stmt prepare(const QString& sql);
+    Stmt prepare(const QByteArray& sqlUtf8);
+    void giveBack(sqlite3_stmt* s, const QByteArray& key);
+    void clearStatementCache();
+    void bind(sqlite3_stmt* s, int idx, const QVariant& v) const;
+    void bindAll(sqlite3_stmt* s, const QVariantList& params) const;
+    int stepChecked(sqlite3_stmt* s);  // SQLITE_ROW or SQLITE_DONE, throws otherwise
+    void exec(const QString& sql);     // internal statements without parameters
+    int run(const QString& sql, const QVariantList& params = {});
+
+    // Writes
+    void beforeWrite();  // lets open cursors step aside before the connection changes data
+    void afterWrite() { ++generation; }
+    void beforeSchemaChange();
+
+    // Catalog
+    void ensureCatalog();
+    const TableMeta* meta(const QString& table);  // nullptr when the table does not exist
+    const TableMeta& metaOrThrow(const QString& table, int err = errItemNotFound);
+    void invalidateMeta(const QString& table = QString());
+    QStringList tableNames();
+    QString actualTableName(const QString& table);
+
+    // DDL
+    void createTable(const QString& name, const std::vector<FieldInfo>& fields, const std::vector<IndexInfo>& idx);
+    void dropTable(const QString& name);
+    void renameTable(const QString& from, const QString& to);
+    void addField(const QString& table, FieldInfo f);
+    void dropField(const QString& table, const QString& field);
+    void renameField(const QString& table, const QString& from, const QString& to);
+    void setFieldProperty(const QString& table, const QString& field, const QString& prop, const QVariant& v);
+    void createIndex(const QString& table, const IndexInfo& idx);
+    void dropIndex(const QString& table, const QString& index);
+    void rebuildTable(const QString& table, const std::vector<FieldInfo>& newFields);
+    void writeTriggers(const TableMeta& m);
+    void saveFieldCatalog(const QString& table, const FieldInfo& f);
+
+    // Engine-specific statements understood by execute()
+    bool executeSpecial(const QString& sql, const QVariantList& params, int* affected);
+    void makeTable(const QString& name, const QString& selectSql, const QVariantList& params);
+
+    // Savepoint used by internal multi-step changes so they apply whole or not at all.
+    class Atomic {
+    public:
+        explicit Atomic(DatabaseImpl* d);
+        ~Atomic();
+        void commit();
+
+    private:
+        DatabaseImpl* d_;
+        QByteArray name_;
+        bool done_ = false;
+    };
+
+    // Field metadata for a column of a result, when the column comes straight from a table.
+    std::optional<FieldInfo> originField(sqlite3_stmt* s, int col);
+
+private:
+    QHash<QByteArray, std::vector<sqlite3_stmt*>> cache_;
+    QHash<QString, TableMeta> meta_;
+    bool metaLoaded_ = false;
+    int atomicCounter_ = 0;
+    void loadTableMeta(const QString& name);
+    FieldInfo inferField(const QString& name, const QString& declType) const;
+};
+
+// Conversions between the engine's values and QVariant
+QString dateToStorage(const QDateTime& dt);
+QVariant readColumn(sqlite3_stmt* s, int col, int fieldType);
+QVariant coerceForField(const FieldInfo& f, const QVariant& v);  // throws dao::Error
+QVariant defaultValueFor(const FieldInfo& f);
+QString sqlDefaultClause(const FieldInfo& f);
+QString columnDecl(const FieldInfo& f, bool inCreateTable);
+
+}  // namespace dao

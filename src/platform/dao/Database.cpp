@@ -1,0 +1,1512 @@
+// Connections, statements, errors, the field catalog and table definitions.
+
+#include "platform/dao/DaoInternal.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace dao {
+
+namespace {
+int gBusyTimeoutMs = 3000;
+}
+
+void setBusyTimeout(int ms) { gBusyTimeoutMs = ms; }
+int busyTimeout() { return gBusyTimeoutMs; }
+
+// ---------------------------------------------------------------- statements
+
+Stmt::~Stmt() {
+    if (s_ && owner_) owner_->giveBack(s_, key_);
+    else if (s_) sqlite3_finalize(s_);
+}
+
+Stmt& Stmt::operator=(Stmt&& o) noexcept {
+    if (this != &o) {
+        if (s_ && owner_) owner_->giveBack(s_, key_);
+        else if (s_) sqlite3_finalize(s_);
+        owner_ = o.owner_;
+        s_ = o.s_;
+        key_ = std::move(o.key_);
+        o.s_ = nullptr;
+    }
+    return *this;
+}
+
+void Stmt::reset() {
+    if (s_) sqlite3_reset(s_);
+}
+
+DatabaseImpl::~DatabaseImpl() { closeNow(); }
+
+void DatabaseImpl::ensureOpen() const {
+    if (!db) throw Error(errObjectInvalid, QStringLiteral("Object invalid or no longer set."));
+}
+
+void DatabaseImpl::clearStatementCache() {
+    for (auto& list : cache_)
+        for (sqlite3_stmt* s : list) sqlite3_finalize(s);
+    cache_.clear();
+}
+
+void DatabaseImpl::closeNow() {
+    if (!db) return;
+    for (RecordsetImpl* rs : std::set<RecordsetImpl*>(recordsets)) {
+        extern void detachRecordset(RecordsetImpl*);
+        detachRecordset(rs);
+    }
+    recordsets.clear();
+    clearStatementCache();
+    if (transDepth > 0) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    transDepth = 0;
+    sqlite3_close_v2(db);
+    db = nullptr;
+}
+
+Stmt DatabaseImpl::prepare(const QString& sql) { return prepare(sql.toUtf8()); }
+
+Stmt DatabaseImpl::prepare(const QByteArray& sql) {
+    ensureOpen();
+    auto it = cache_.find(sql);
+    if (it != cache_.end() && !it->empty()) {
+        sqlite3_stmt* s = it->back();
+        it->pop_back();
+        return Stmt(this, s, sql);
+    }
+    sqlite3_stmt* s = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v3(db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &s, &tail);
+    if (rc != SQLITE_OK) fail(rc, QString::fromUtf8(sql));
+    if (!s) throw Error(errGeneric, QStringLiteral("Empty statement."));
+    while (tail && *tail && (*tail == ' ' || *tail == ';' || *tail == '\n' || *tail == '\r' || *tail == '\t')) ++tail;
+    if (tail && *tail) {
+        sqlite3_finalize(s);
+        throw Error(errGeneric, QStringLiteral("Characters found after end of SQL statement."));
+    }
+    return Stmt(this, s, sql);
+}
+
+void DatabaseImpl::giveBack(sqlite3_stmt* s, const QByteArray& key) {
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    if (!db) {
+        sqlite3_finalize(s);
+        return;
+    }
+    auto& list = cache_[key];
+    if (list.size() < 4) list.push_back(s);
+    else sqlite3_finalize(s);
+}
+
+void DatabaseImpl::bind(sqlite3_stmt* s, int idx, const QVariant& v) const {
+    int rc;
+    if (isNull(v)) {
+        rc = sqlite3_bind_null(s, idx);
+    } else {
+        switch (v.typeId()) {
+            case QMetaType::Bool: rc = sqlite3_bind_int(s, idx, v.toBool() ? 1 : 0); break;
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::Short:
+            case QMetaType::Char:
+            case QMetaType::SChar:
+            case QMetaType::UChar:
+            case QMetaType::UShort:
+            case QMetaType::UInt:
+            case QMetaType::ULongLong: rc = sqlite3_bind_int64(s, idx, v.toLongLong()); break;
+            case QMetaType::Double:
+            case QMetaType::Float: rc = sqlite3_bind_double(s, idx, v.toDouble()); break;
+            case QMetaType::QByteArray: {
+                QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob(s, idx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QDate: {
+                QByteArray t = v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+                rc = sqlite3_bind_text(s, idx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QDateTime: {
+                QByteArray t = dateToStorage(v.toDateTime()).toUtf8();
+                rc = sqlite3_bind_text(s, idx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                QByteArray t = v.toString().toUtf8();
+                rc = sqlite3_bind_text(s, idx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                break;
+            }
+        }
+    }
+    if (rc != SQLITE_OK) fail(rc);
+}
+
+void DatabaseImpl::bindAll(sqlite3_stmt* s, const QVariantList& params) const {
+    const int expected = sqlite3_bind_parameter_count(s);
+    if (params.size() != expected)
+        throw Error(3061, QStringLiteral("Wrong number of parameters: expected %1, got %2.").arg(expected).arg(params.size()));
+    for (int i = 0; i < params.size(); ++i) bind(s, i + 1, params[i]);
+}
+
+int DatabaseImpl::stepChecked(sqlite3_stmt* s) {
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) return rc;
+    failStmt(s, rc);
+}
+
+namespace {
+
+[[noreturn]] void raiseEngineError(int ext, const QString& msg, const QString& path, const QString& context) {
+    const int primary = ext & 0xFF;
+    if (msg.startsWith(QLatin1String("dao:"))) {
+        int number = msg.section(':', 1, 1).toInt();
+        QString what = msg.section(':', 2);
+        switch (number) {
+            case errFieldTooSmall:
+                throw Error(number, QStringLiteral("The field '%1' is too small to accept the amount of data you attempted to add.").arg(what));
+            case errRequired:
+                throw Error(number, QStringLiteral("The field '%1' cannot contain a Null value because the Required property for this field is set to True.").arg(what));
+            case errZeroLength: throw Error(number, QStringLiteral("Field '%1' cannot be a zero-length string.").arg(what));
+            case errNullInIndex:
+                throw Error(number, QStringLiteral("Index or primary key cannot contain a Null value (field '%1').").arg(what));
+            case errOverflow: throw Error(number, QStringLiteral("Numeric field overflow (field '%1').").arg(what));
+            default: throw Error(number, QStringLiteral("Data type conversion error (%1).").arg(what));
+        }
+    }
+    static const QRegularExpression noTable(QStringLiteral("^no such table: (?:\\w+\\.)?(.+)$"));
+    static const QRegularExpression noColumn(QStringLiteral("^no such column: (.+)$"));
+    static const QRegularExpression exists(QStringLiteral("^table (.+) already exists$"));
+    if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY)
+        throw Error(errDuplicateKey,
+                    QStringLiteral("The changes you requested to the table were not successful because they would "
+                                   "create duplicate values in the index, primary key, or relationship. (%1)")
+                        .arg(msg));
+    if (auto m = noTable.match(msg); m.hasMatch())
+        throw Error(errInputTableNotFound, QStringLiteral("The database engine cannot find the input table or query '%1'.").arg(m.captured(1)));
+    if (auto m = noColumn.match(msg); m.hasMatch()) throw Error(3061, QStringLiteral("Unknown field name: '%1'.").arg(m.captured(1)));
+    if (auto m = exists.match(msg); m.hasMatch()) throw Error(errTableExists, QStringLiteral("Table '%1' already exists.").arg(m.captured(1)));
+    if (primary == SQLITE_BUSY) throw Error(errLockedByUser, QStringLiteral("Couldn't update; currently locked."));
+    if (primary == SQLITE_LOCKED) throw Error(errLocked, QStringLiteral("Could not update; currently locked."));
+    if (primary == SQLITE_READONLY) throw Error(errReadOnlyDatabase, QStringLiteral("Cannot update. Database or object is read-only."));
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
+        throw Error(errUnrecognizedFormat, QStringLiteral("Unrecognized database format '%1'.").arg(path));
+    if (primary == SQLITE_FULL) throw Error(3035, QStringLiteral("System resource exceeded (disk full)."));
+    if (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) throw Error(3043, QStringLiteral("Disk or network error (%1).").arg(msg));
+    if (primary == SQLITE_ERROR && msg.contains(QLatin1String("syntax error")))
+        throw Error(3075, QStringLiteral("Syntax error in SQL statement: %1 [%2]").arg(msg, context));
+    throw Error(errGeneric, context.isEmpty() ? msg : QStringLiteral("%1 [%2]").arg(msg, context));
+}
+
+}  // namespace
+
+void DatabaseImpl::failStmt(sqlite3_stmt* s, int) const {
+    // The statement's error text must be read before the reset clears it.
+    const int ext = sqlite3_extended_errcode(db);
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_reset(s);
+    raiseEngineError(ext, msg, path, QString());
+}
+
+void DatabaseImpl::fail(int rc, const QString& context) const {
+    const int ext = db ? sqlite3_extended_errcode(db) : rc;
+    const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    raiseEngineError(ext, msg, path, context);
+}
+
+void DatabaseImpl::exec(const QString& sql) {
+    ensureOpen();
+    char* err = nullptr;
+    int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (err) sqlite3_free(err);
+    if (rc != SQLITE_OK) fail(rc, sql);
+}
+
+int DatabaseImpl::run(const QString& sql, const QVariantList& params) {
+    Stmt st = prepare(sql);
+    bindAll(st.get(), params);
+    const bool writes = !sqlite3_stmt_readonly(st.get());
+    if (writes) beforeWrite();
+    while (stepChecked(st.get()) == SQLITE_ROW) {
+    }
+    int n = writes ? sqlite3_changes(db) : 0;
+    if (writes) afterWrite();
+    return n;
+}
+
+// ---------------------------------------------------------------- savepoints
+
+DatabaseImpl::Atomic::Atomic(DatabaseImpl* d) : d_(d) {
+    name_ = "dao_sp" + QByteArray::number(++d_->atomicCounter_);
+    d_->exec(QStringLiteral("SAVEPOINT ") + QString::fromLatin1(name_));
+}
+
+DatabaseImpl::Atomic::~Atomic() {
+    if (done_ || !d_->db) return;
+    sqlite3_exec(d_->db, ("ROLLBACK TO " + name_).constData(), nullptr, nullptr, nullptr);
+    sqlite3_exec(d_->db, ("RELEASE " + name_).constData(), nullptr, nullptr, nullptr);
+    d_->invalidateMeta();
+    d_->clearStatementCache();
+    d_->afterWrite();
+}
+
+void DatabaseImpl::Atomic::commit() {
+    d_->exec(QStringLiteral("RELEASE ") + QString::fromLatin1(name_));
+    done_ = true;
+}
+
+// ---------------------------------------------------------------- catalog
+
+void DatabaseImpl::ensureCatalog() {
+    if (hasCatalog || readOnly) return;
+    exec(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS _dao_fields(tbl TEXT NOT NULL COLLATE NOCASE, fld TEXT NOT NULL COLLATE NOCASE, "
+        "type INTEGER NOT NULL, size INTEGER NOT NULL DEFAULT 0, allowzero INTEGER NOT NULL DEFAULT 0, "
+        "required INTEGER NOT NULL DEFAULT 0, defaultvalue TEXT, autoinc INTEGER NOT NULL DEFAULT 0, "
+        "PRIMARY KEY(tbl, fld)) WITHOUT ROWID;"
+        "CREATE TABLE IF NOT EXISTS _dao_indexes(tbl TEXT NOT NULL COLLATE NOCASE, idx TEXT NOT NULL COLLATE NOCASE, "
+        "sqlname TEXT NOT NULL, isprimary INTEGER NOT NULL, ignorenulls INTEGER NOT NULL, "
+        "PRIMARY KEY(tbl, idx)) WITHOUT ROWID;"));
+    hasCatalog = true;
+}
+
+void DatabaseImpl::invalidateMeta(const QString& table) {
+    if (table.isEmpty()) meta_.clear();
+    else meta_.remove(table.toLower());
+}
+
+QString DatabaseImpl::actualTableName(const QString& table) {
+    Stmt st = prepare(QByteArray("SELECT name FROM sqlite_master WHERE type='table' AND name = ?1 COLLATE NOCASE"));
+    bind(st.get(), 1, table);
+    if (stepChecked(st.get()) == SQLITE_ROW) return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
+    // Non-ASCII letters are not folded by NOCASE: compare them ourselves.
+    for (const QString& n : tableNames())
+        if (jetCompare(n, table) == 0 && n.size() == table.size()) return n;
+    return QString();
+}
+
+QStringList DatabaseImpl::tableNames() {
+    QStringList out;
+    Stmt st = prepare(QByteArray(
+        "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE '\\_dao\\_%' ESCAPE '\\' "
+        "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name COLLATE NOCASE"));
+    while (stepChecked(st.get()) == SQLITE_ROW)
+        out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
+    return out;
+}
+
+FieldInfo DatabaseImpl::inferField(const QString& name, const QString& declType) const {
+    const QString t = declType.toUpper();
+    FieldInfo f(name, dbText, 0);
+    f.allowZeroLength = true;
+    if (t.startsWith(QLatin1String("BOOL")) || t == QLatin1String("BIT") || t == QLatin1String("YESNO")) f.type = dbBoolean;
+    else if (t.contains(QLatin1String("INT")) || t == QLatin1String("LONG") || t == QLatin1String("COUNTER")) f.type = dbLong;
+    else if (t.contains(QLatin1String("CURRENCY")) || t.contains(QLatin1String("MONEY"))) f.type = dbCurrency;
+    else if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("DOUB")) || t.contains(QLatin1String("FLOA")) ||
+             t.contains(QLatin1String("NUMERIC")) || t.contains(QLatin1String("DECIMAL")))
+        f.type = dbDouble;
+    else if (t.contains(QLatin1String("DATE")) || t.contains(QLatin1String("TIME"))) f.type = dbDate;
+    else if (t.contains(QLatin1String("MEMO")) || t == QLatin1String("TEXT") || t.contains(QLatin1String("CLOB")) || t.isEmpty())
+        f.type = t.isEmpty() ? dbText : dbMemo;
+    else {
+        static const QRegularExpression sz(QStringLiteral("\\((\\d+)\\)"));
+        auto m = sz.match(t);
+        if (m.hasMatch()) f.size = m.captured(1).toInt();
+    }
+    return f;
+}
+
+void DatabaseImpl::loadTableMeta(const QString& requested) {
+    const QString name = actualTableName(requested);
+    if (name.isEmpty()) return;
+    TableMeta m;
+    m.name = name;
+
+    QHash<QString, FieldInfo> catalog;
+    if (hasCatalog) {
+        Stmt st = prepare(QByteArray(
+            "SELECT fld, type, size, allowzero, required, defaultvalue, autoinc FROM _dao_fields WHERE tbl = ?1"));
+        bind(st.get(), 1, name);
+        while (stepChecked(st.get()) == SQLITE_ROW) {
+            FieldInfo f;
+            f.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
+            f.type = sqlite3_column_int(st.get(), 1);
+            f.size = sqlite3_column_int(st.get(), 2);
+            f.allowZeroLength = sqlite3_column_int(st.get(), 3) != 0;
+            f.required = sqlite3_column_int(st.get(), 4) != 0;
+            if (sqlite3_column_type(st.get(), 5) != SQLITE_NULL)
+                f.defaultValue = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 5)));
+            f.autoIncrement = sqlite3_column_int(st.get(), 6) != 0;
+            catalog.insert(f.name.toLower(), f);
+        }
+    }
+    {
+        Stmt st = prepare(QByteArray("SELECT cid, name, type FROM pragma_table_info(?1)"));
+        bind(st.get(), 1, name);
+        while (stepChecked(st.get()) == SQLITE_ROW) {
+            const int cid = sqlite3_column_int(st.get(), 0);
+            const QString col = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1)));
+            const QString decl = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 2)));
+            FieldInfo f = catalog.contains(col.toLower()) ? catalog.value(col.toLower()) : inferField(col, decl);
+            f.name = col;
+            f.ordinalPosition = cid;
+            m.byName.insert(col.toLower(), int(m.fields.size()));
+            m.fields.push_back(f);
+        }
+    }
+    QHash<QString, std::tuple<QString, bool, bool>> idxCatalog;  // sqlname -> (name, primary, ignorenulls)
+    if (hasCatalog) {
+        Stmt st = prepare(QByteArray("SELECT idx, sqlname, isprimary, ignorenulls FROM _dao_indexes WHERE tbl = ?1"));
+        bind(st.get(), 1, name);
+        while (stepChecked(st.get()) == SQLITE_ROW) {
+            idxCatalog.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1))),
+                              {QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0))),
+                               sqlite3_column_int(st.get(), 2) != 0, sqlite3_column_int(st.get(), 3) != 0});
+        }
+    }
+    {
+        Stmt st = prepare(QByteArray("SELECT name, \"unique\" FROM pragma_index_list(?1) ORDER BY seq DESC"));
+        bind(st.get(), 1, name);
+        std::vector<std::pair<QString, bool>> list;
+        while (stepChecked(st.get()) == SQLITE_ROW)
+            list.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0))),
+                              sqlite3_column_int(st.get(), 1) != 0);
+        for (const auto& [sqlName, unique] : list) {
+            IndexMeta im;
+            im.sqlName = sqlName;
+            im.info.unique = unique;
+            if (idxCatalog.contains(sqlName)) {
+                auto [n, prim, ign] = idxCatalog.value(sqlName);
+                im.info.name = n;
+                im.info.primary = prim;
+                im.info.ignoreNulls = ign;
+            } else {
+                const QString prefix = name + QLatin1Char('|');
+                im.info.name = sqlName.startsWith(prefix, Qt::CaseInsensitive) ? sqlName.mid(prefix.size()) : sqlName;
+            }
+            Stmt xi = prepare(QByteArray("SELECT name, \"desc\" FROM pragma_index_xinfo(?1) WHERE key = 1 ORDER BY seqno"));
+            bind(xi.get(), 1, sqlName);
+            while (stepChecked(xi.get()) == SQLITE_ROW) {
+                IndexField f;
+                f.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(xi.get(), 0)));
+                f.descending = sqlite3_column_int(xi.get(), 1) != 0;
+                im.info.fields.push_back(f);
+            }
+            m.indexes.push_back(im);
+        }
+    }
+    meta_.insert(requested.toLower(), m);
+    if (requested.toLower() != name.toLower()) meta_.insert(name.toLower(), m);
+}
+
+const TableMeta* DatabaseImpl::meta(const QString& table) {
+    ensureOpen();
+    auto it = meta_.find(table.toLower());
+    if (it == meta_.end()) {
+        loadTableMeta(table);
+        it = meta_.find(table.toLower());
+        if (it == meta_.end()) return nullptr;
+    }
+    return &it.value();
+}
+
+const TableMeta& DatabaseImpl::metaOrThrow(const QString& table, int err) {
+    const TableMeta* m = meta(table);
+    if (!m) {
+        if (err == errObjectNotFound)
+            throw Error(err, QStringLiteral("The database engine could not find the object '%1'.").arg(table));
+        throw Error(err, QStringLiteral("Item not found in this collection: table '%1'.").arg(table));
+    }
+    return *m;
+}
+
+void DatabaseImpl::saveFieldCatalog(const QString& table, const FieldInfo& f) {
+    ensureCatalog();
+    Stmt st = prepare(QByteArray(
+        "INSERT OR REPLACE INTO _dao_fields(tbl, fld, type, size, allowzero, required, defaultvalue, autoinc) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"));
+    bind(st.get(), 1, table);
+    bind(st.get(), 2, f.name);
+    bind(st.get(), 3, f.type);
+    bind(st.get(), 4, f.type == dbText ? f.effectiveSize() : 0);
+    bind(st.get(), 5, f.allowZeroLength);
+    bind(st.get(), 6, f.required);
+    bind(st.get(), 7, f.defaultValue.isEmpty() ? QVariant() : QVariant(f.defaultValue));
+    bind(st.get(), 8, f.autoIncrement);
+    stepChecked(st.get());
+}
+
+// Checks of every write, in the engine itself so statements and recordsets are held to the same rules.
+void DatabaseImpl::writeTriggers(const TableMeta& m) {
+    const QString ins = quoteId(QStringLiteral("_dao_ins:") + m.name);
+    const QString upd = quoteId(QStringLiteral("_dao_upd:") + m.name);
+    exec(QStringLiteral("DROP TRIGGER IF EXISTS %1; DROP TRIGGER IF EXISTS %2;").arg(ins, upd));
+
+    QSet<QString> primaryFields;
+    for (const auto& im : m.indexes)
+        if (im.info.primary)
+            for (const auto& f : im.info.fields) primaryFields.insert(f.name.toLower());
+
+    QStringList whens;
+    auto raise = [](int code, const QString& field) {
+        QString n = field;
+        n.replace(QLatin1Char('\''), QLatin1String("''"));
+        return QStringLiteral("RAISE(ABORT, 'dao:%1:%2')").arg(code).arg(n);
+    };
+    for (const FieldInfo& f : m.fields) {
+        const QString col = QStringLiteral("NEW.") + quoteId(f.name);
+        if (f.autoIncrement) continue;
+        if (primaryFields.contains(f.name.toLower()))
+            whens << QStringLiteral("WHEN %1 IS NULL THEN %2").arg(col, raise(errNullInIndex, f.name));
+        if (f.required && f.type != dbBoolean)
+            whens << QStringLiteral("WHEN %1 IS NULL THEN %2").arg(col, raise(errRequired, f.name));
+        switch (f.type) {
+            case dbText:
+                whens << QStringLiteral("WHEN length(%1) > %2 THEN %3").arg(col).arg(f.effectiveSize()).arg(raise(errFieldTooSmall, f.name));
+                [[fallthrough]];
+            case dbMemo:
+                if (!f.allowZeroLength)
+                    whens << QStringLiteral("WHEN length(%1) = 0 THEN %2").arg(col, raise(errZeroLength, f.name));
+                break;
+            case dbByte:
+            case dbInteger:
+            case dbLong: {
+                const qint64 lo = f.type == dbByte ? 0 : f.type == dbInteger ? -32768 : -2147483648LL;
+                const qint64 hi = f.type == dbByte ? 255 : f.type == dbInteger ? 32767 : 2147483647LL;
+                whens << QStringLiteral("WHEN typeof(%1) IN ('text','blob') THEN %2").arg(col, raise(errTypeMismatch, f.name));
+                whens << QStringLiteral("WHEN %1 < %2 OR %1 > %3 THEN %4").arg(col).arg(lo).arg(hi).arg(raise(errOverflow, f.name));
+                break;
+            }
+            case dbCurrency:
+            case dbSingle:
+            case dbDouble:
+                whens << QStringLiteral("WHEN typeof(%1) IN ('text','blob') THEN %2").arg(col, raise(errTypeMismatch, f.name));
+                break;
+            default: break;
+        }
+    }
+    if (whens.isEmpty()) return;
+    const QString body = QStringLiteral(" BEGIN SELECT CASE ") + whens.join(QLatin1Char(' ')) + QStringLiteral(" END; END;");
+    exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2").arg(ins, quoteId(m.name)) + body);
+    exec(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2").arg(upd, quoteId(m.name)) + body);
+}
+
+// ---------------------------------------------------------------- writes and cursors
+
+void detachRecordset(RecordsetImpl* rs);
+void recordsetBeforeWrite(RecordsetImpl* rs, bool schemaChange);
+
+void DatabaseImpl::beforeWrite() {
+    for (RecordsetImpl* rs : recordsets) recordsetBeforeWrite(rs, false);
+}
+
+void DatabaseImpl::beforeSchemaChange() {
+    if (readOnly) throw Error(errReadOnlyDatabase, QStringLiteral("Cannot update. Database or object is read-only."));
+    for (RecordsetImpl* rs : recordsets) recordsetBeforeWrite(rs, true);
+    clearStatementCache();
+}
+
+// ---------------------------------------------------------------- DDL
+
+void DatabaseImpl::createTable(const QString& name, const std::vector<FieldInfo>& fields, const std::vector<IndexInfo>& idx) {
+    beforeSchemaChange();
+    if (name.trimmed().isEmpty()) throw Error(3125, QStringLiteral("'%1' is not a valid name.").arg(name));
+    if (meta(name)) throw Error(errTableExists, QStringLiteral("Table '%1' already exists.").arg(name));
+    if (fields.empty()) throw Error(3264, QStringLiteral("No field defined--cannot append TableDef or Index."));
+    QStringList cols;
+    QSet<QString> seen;
+    int autoCount = 0;
+    for (const FieldInfo& f : fields) {
+        if (seen.contains(f.name.toLower()))
+            throw Error(errFieldExists, QStringLiteral("Cannot define field more than once: '%1'.").arg(f.name));
+        seen.insert(f.name.toLower());
+        if (f.autoIncrement && ++autoCount > 1)
+            throw Error(3259, QStringLiteral("Invalid field data type: only one counter field per table."));
+        cols << columnDecl(f, true);
+    }
+    Atomic tx(this);
+    exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteId(name), cols.join(QStringLiteral(", "))));
+    for (const FieldInfo& f : fields) saveFieldCatalog(name, f);
+    invalidateMeta(name);
+    for (const IndexInfo& i : idx) createIndex(name, i);
+    writeTriggers(metaOrThrow(name));
+    tx.commit();
+    afterWrite();
+}
+
+void DatabaseImpl::dropTable(const QString& name) {
+    beforeSchemaChange();
+    const TableMeta& m = metaOrThrow(name, errObjectNotFound);
+    const QString actual = m.name;
+    Atomic tx(this);
+    exec(QStringLiteral("DROP TABLE %1").arg(quoteId(actual)));
+    if (hasCatalog) {
+        run(QStringLiteral("DELETE FROM _dao_fields WHERE tbl = ?1"), {actual});
+        run(QStringLiteral("DELETE FROM _dao_indexes WHERE tbl = ?1"), {actual});
+    }
+    tx.commit();
+    invalidateMeta();
+    afterWrite();
+}
+
+void DatabaseImpl::renameTable(const QString& from, const QString& to) {
+    beforeSchemaChange();
+    const TableMeta m = metaOrThrow(from);
+    if (meta(to) && to.compare(m.name, Qt::CaseInsensitive) != 0)
+        throw Error(errTableExists, QStringLiteral("Table '%1' already exists.").arg(to));
+    Atomic tx(this);
+    exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteId(m.name), quoteId(to)));
+    // Index and trigger names carry the table's name: rebuild them under the new one.
+    for (const IndexMeta& im : m.indexes) exec(QStringLiteral("DROP INDEX %1").arg(quoteId(im.sqlName)));
+    exec(QStringLiteral("DROP TRIGGER IF EXISTS %1; DROP TRIGGER IF EXISTS %2;")
+             .arg(quoteId(QStringLiteral("_dao_ins:") + m.name), quoteId(QStringLiteral("_dao_upd:") + m.name)));
+    if (hasCatalog) {
+        run(QStringLiteral("UPDATE _dao_fields SET tbl = ?1 WHERE tbl = ?2"), {to, m.name});
+        run(QStringLiteral("DELETE FROM _dao_indexes WHERE tbl = ?1"), {m.name});
+    }
+    invalidateMeta();
+    for (const IndexMeta& im : m.indexes) createIndex(to, im.info);
+    writeTriggers(metaOrThrow(to));
+    tx.commit();
+    afterWrite();
+}
+
+void DatabaseImpl::addField(const QString& table, FieldInfo f) {
+    beforeSchemaChange();
+    const TableMeta m = metaOrThrow(table);
+    if (f.name.trimmed().isEmpty()) throw Error(3125, QStringLiteral("'%1' is not a valid name.").arg(f.name));
+    if (m.fieldPos(f.name) >= 0)
+        throw Error(errFieldExists, QStringLiteral("Cannot define field more than once: '%1'.").arg(f.name));
+    const int count = int(m.fields.size());
+    if (f.autoIncrement || (f.ordinalPosition >= 0 && f.ordinalPosition < count)) {
+        // The engine cannot place a column or add a counter in place: rebuild the table.
+        std::vector<FieldInfo> nf = m.fields;
+        int at = (f.ordinalPosition >= 0 && f.ordinalPosition < count) ? f.ordinalPosition : count;
+        // A field shares its ordinal with the one it goes before.
+        int insertAt = count;
+        for (int i = 0; i < count; ++i)
+            if (m.fields[i].ordinalPosition >= at) {
+                insertAt = i;
+                break;
+            }
+        nf.insert(nf.begin() + insertAt, f);
+        rebuildTable(m.name, nf);
+        return;
+    }
+    Atomic tx(this);
+    exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteId(m.name), columnDecl(f, false)));
+    saveFieldCatalog(m.name, f);
+    invalidateMeta();
+    writeTriggers(metaOrThrow(m.name));
+    tx.commit();
+    afterWrite();
+}
+
+void DatabaseImpl::dropField(const QString& table, const QString& field) {
+    beforeSchemaChange();
+    const TableMeta m = metaOrThrow(table);
+    const int pos = m.fieldPos(field);
+    if (pos < 0) throw Error(errItemNotFound, QStringLiteral("Item not found in this collection: field '%1'.").arg(field));
+    const QString actual = m.fields[pos].name;
+    for (const IndexMeta& im : m.indexes)
+        for (const IndexField& f : im.info.fields)
+            if (f.name.compare(actual, Qt::CaseInsensitive) == 0)
+                throw Error(errFieldInIndex,
+                            QStringLiteral("Cannot delete a field that is part of an index or is needed by the system ('%1' in '%2').")
+                                .arg(actual, im.info.name));
+    if (m.fields.size() == 1) throw Error(3264, QStringLiteral("A table must keep at least one field."));
+    if (m.fields[pos].autoIncrement) {
+        std::vector<FieldInfo> nf = m.fields;
+        nf.erase(nf.begin() + pos);
+        rebuildTable(m.name, nf);
+        return;
+    }
+    Atomic tx(this);
+    exec(QStringLiteral("DROP TRIGGER IF EXISTS %1; DROP TRIGGER IF EXISTS %2;")
+             .arg(quoteId(QStringLiteral("_dao_ins:") + m.name), quoteId(QStringLiteral("_dao_upd:") + m.name)));
+    exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(quoteId(m.name), quoteId(actual)));
+    if (hasCatalog) run(QStringLiteral("DELETE FROM _dao_fields WHERE tbl = ?1 AND fld = ?2"), {m.name, actual});
+    invalidateMeta();
+    writeTriggers(metaOrThrow(m.name));
+    tx.commit();
+    afterWrite();
+}
+
+void DatabaseImpl::renameField(const QString& table, const QString& from, const QString& to) {
+    beforeSchemaChange();
+    const TableMeta m = metaOrThrow(table);
+    const int pos = m.fieldPos(from);
+    if (pos < 0) throw Error(errItemNotFound, QStringLiteral("Item not found in this collection: field '%1'.").arg(from));
+    const int other = m.fieldPos(to);
+    if (other >= 0 && other != pos)
+        throw Error(errFieldExists, QStringLiteral("Cannot define field more than once: '%1'.").arg(to));
+    if (to.trimmed().isEmpty()) throw Error(3125, QStringLiteral("'%1' is not a valid name.").arg(to));
+    FieldInfo f = m.fields[pos];
+    Atomic tx(this);
+    exec(QStringLiteral("DROP TRIGGER IF EXISTS %1; DROP TRIGGER IF EXISTS %2;")
+             .arg(quoteId(QStringLiteral("_dao_ins:") + m.name), quoteId(QStringLiteral("_dao_upd:") + m.name)));
+    exec(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(quoteId(m.name), quoteId(f.name), quoteId(to)));
+    if (hasCatalog) run(QStringLiteral("DELETE FROM _dao_fields WHERE tbl = ?1 AND fld = ?2"), {m.name, f.name});
+    f.name = to;
+    saveFieldCatalog(m.name, f);
+    invalidateMeta();
+    writeTriggers(metaOrThrow(m.name));
+    tx.commit();
+    afterWrite();
+}
+
+void DatabaseImpl::setFieldProperty(const QString& table, const QString& field, const QString& prop, const QVariant& v) {
+    beforeSchemaChange();
+    const TableMeta m = metaOrThrow(table);
+    const int pos = m.fieldPos(field);
+    if (pos < 0) throw Error(errItemNotFound, QStringLiteral("Item not found in this collection: field '%1'.").arg(field));
+    FieldInfo f = m.fields[pos];
+    const QString p = prop.trimmed().toLower();
+    const bool isText = f.type == dbText || f.type == dbMemo;
+    if (p == QLatin1String("allowzerolength")) {
+        if (!isText) throw Error(3270, QStringLiteral("Property not found: AllowZeroLength of '%1'.").arg(f.name));
+        f.allowZeroLength = v.toBool();
+    } else if (p == QLatin1String("required")) {
+        f.required = v.toBool();
+    } else if (p == QLatin1String("defaultvalue")) {
+        QString nd = isNull(v) ? QString() : v.toString();
+        if (nd == f.defaultValue) return;
+        const bool sqlChanges = sqlDefaultClause(f) != [&] { FieldInfo g = f; g.defaultValue = nd; return sqlDefaultClause(g); }();
+        f.defaultValue = nd;
+        if (sqlChanges) {
+            std::vector<FieldInfo> nf = m.fields;
+            nf[pos] = f;
+            rebuildTable(m.name, nf);
+            return;
+        }
+    } else if (p == QLatin1String("ordinalposition")) {
+        int want = v.toInt();
+        if (want == f.ordinalPosition) return;
+        std::vector<FieldInfo> nf = m.fields;
+        nf.erase(nf.begin() + pos);
+        int insertAt = int(nf.size());
+        for (int i = 0; i < int(nf.size()); ++i)
+            if (nf[i].ordinalPosition >= want) {
+                insertAt = i;
+                break;
+            }
+        nf.insert(nf.begin() + insertAt, f);
+        rebuildTable(m.name, nf);
+        return;
+    } else if (p == QLatin1String("size") || p == QLatin1String("type") || p == QLatin1String("name")) {
+        if (p == QLatin1String("name")) return renameField(table, field, v.toString());
+        throw Error(3219, QStringLiteral("Invalid operation: %1 of an appended field cannot be changed.").arg(prop));
+    } else {
+        throw Error(3270, QStringLiteral("Property not found: %1.").arg(prop));
+    }
+    Atomic tx(this);
+    saveFieldCatalog(m.name, f);
+    invalidateMeta();
+    writeTriggers(metaOrThrow(m.name));
+    tx.commit();
+    afterWrite();
+}
+
+void DatabaseImpl::createIndex(const QString& table, const IndexInfo& idxIn) {
+    beforeSchemaChange();
+    const TableMeta m = metaOrThrow(table);
+    IndexInfo idx = idxIn;
+    if (idx.primary) idx.unique = true;
+    if (idx.name.trimmed().isEmpty()) throw Error(3125, QStringLiteral("'%1' is not a valid name.").arg(idx.name));
+    if (idx.fields.empty()) throw Error(3264, QStringLiteral("No field defined--cannot append TableDef or Index."));
+    for (const IndexMeta& im : m.indexes) {
+        if (im.info.name.compare(idx.name, Qt::CaseInsensitive) == 0)
+            throw Error(errIndexExists, QStringLiteral("Index '%1' already exists.").arg(idx.name));
+        if (idx.primary && im.info.primary)
+            throw Error(errPrimaryKeyExists, QStringLiteral("Primary key already exists."));
+    }
+    QStringList cols;
+    for (IndexField& f : idx.fields) {
+        const int pos = m.fieldPos(f.name);
+        if (pos < 0) throw Error(errItemNotFound, QStringLiteral("Item not found in this collection: field '%1'.").arg(f.name));
+        f.name = m.fields[pos].name;
+        cols << quoteId(f.name) + (f.descending ? QStringLiteral(" DESC") : QString());
+    }
+    if (idx.primary) {
+        for (const IndexField& f : idx.fields) {
+            QVariant nulls = [&] {
+                Stmt st = prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 IS NULL LIMIT 1").arg(quoteId(m.name), quoteId(f.name)));
+                return stepChecked(st.get()) == SQLITE_ROW ? QVariant(1) : QVariant();
+            }();
+            if (!isNull(nulls)) throw Error(errNullInIndex, QStringLiteral("Index or primary key cannot contain a Null value."));
+        }
+    }
+    const QString sqlName = m.name + QLatin1Char('|') + idx.name;
+    Atomic tx(this);
+    exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+             .arg(idx.unique ? QStringLiteral("UNIQUE ") : QString(), quoteId(sqlName), quoteId(m.name), cols.join(QStringLiteral(", "))));
+    ensureCatalog();
+    run(QStringLiteral("INSERT OR REPLACE INTO _dao_indexes(tbl, idx, sqlname, isprimary, ignorenulls) VALUES (?1, ?2, ?3, ?4, ?5)"),
+        {m.name, idx.name, sqlName, idx.primary, idx.ignoreNulls});
+    invalidateMeta();
+    writeTriggers(metaOrThrow(m.name));
+    tx.commit();
+    afterWrite();
+}
+
+void DatabaseImpl::dropIndex(const QString& table, const QString& index) {
+    beforeSchemaChange();
+    const TableMeta m = metaOrThrow(table);
+    for (const IndexMeta& im : m.indexes) {
+        if (im.info.name.compare(index, Qt::CaseInsensitive) != 0) continue;
+        Atomic tx(this);
+        exec(QStringLiteral("DROP INDEX %1").arg(quoteId(im.sqlName)));
+        if (hasCatalog) run(QStringLiteral("DELETE FROM _dao_indexes WHERE sqlname = ?1"), {im.sqlName});
+        invalidateMeta();
+        writeTriggers(metaOrThrow(m.name));
+        tx.commit();
+        afterWrite();
+        return;
+    }
+    throw Error(errItemNotFound, QStringLiteral("Item not found in this collection: index '%1'.").arg(index));
+}
+
+// Recreates a table with the given fields (same names keep their values), its indexes and checks.
+void DatabaseImpl::rebuildTable(const QString& table, const std::vector<FieldInfo>& newFields) {
+    beforeSchemaChange();
+    const TableMeta m = metaOrThrow(table);
+    const QString tmp = QStringLiteral("_dao_rebuild");
+    QStringList cols, copyCols;
+    int autoCount = 0;
+    for (const FieldInfo& f : newFields) {
+        if (f.autoIncrement && ++autoCount > 1) throw Error(3259, QStringLiteral("Only one counter field per table."));
+        cols << columnDecl(f, true);
+        if (m.fieldPos(f.name) >= 0) copyCols << quoteId(f.name);
+    }
+    qint64 seq = -1;
+    {
+        Stmt st = prepare(QByteArray("SELECT 1 FROM sqlite_master WHERE name='sqlite_sequence'"));
+        if (stepChecked(st.get()) == SQLITE_ROW) {
+            Stmt s2 = prepare(QByteArray("SELECT seq FROM sqlite_sequence WHERE name = ?1"));
+            bind(s2.get(), 1, m.name);
+            if (stepChecked(s2.get()) == SQLITE_ROW) seq = sqlite3_column_int64(s2.get(), 0);
+        }
+    }
+    Atomic tx(this);
+    exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoteId(tmp)));
+    exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteId(tmp), cols.join(QStringLiteral(", "))));
+    if (!copyCols.isEmpty())
+        exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(quoteId(tmp), copyCols.join(QStringLiteral(", ")), quoteId(m.name)));
+    exec(QStringLiteral("DROP TABLE %1").arg(quoteId(m.name)));
+    exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteId(tmp), quoteId(m.name)));
+    if (seq >= 0) run(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?1) WHERE name = ?2"), {seq, m.name});
+    if (hasCatalog) {
+        run(QStringLiteral("DELETE FROM _dao_fields WHERE tbl = ?1"), {m.name});
+        run(QStringLiteral("DELETE FROM _dao_indexes WHERE tbl = ?1"), {m.name});
+    }
+    for (const FieldInfo& f : newFields) saveFieldCatalog(m.name, f);
+    invalidateMeta();
+    for (const IndexMeta& im : m.indexes) {
+        bool ok = true;
+        for (const IndexField& f : im.info.fields)
+            if (std::none_of(newFields.begin(), newFields.end(),
+                             [&](const FieldInfo& nf) { return nf.name.compare(f.name, Qt::CaseInsensitive) == 0; }))
+                ok = false;
+        if (ok) createIndex(m.name, im.info);
+    }
+    invalidateMeta();
+    writeTriggers(metaOrThrow(m.name));
+    tx.commit();
+    afterWrite();
+}
+
+std::optional<FieldInfo> DatabaseImpl::originField(sqlite3_stmt* s, int col) {
+    const char* tbl = sqlite3_column_table_name(s, col);
+    const char* org = sqlite3_column_origin_name(s, col);
+    const char* dbn = sqlite3_column_database_name(s, col);
+    if (!tbl || !org) return std::nullopt;
+    if (dbn && qstrcmp(dbn, "main") != 0) {
+        // A column of an attached database: read its catalog there.
+        const QString schemaName = QString::fromUtf8(dbn);
+        try {
+            Stmt st = prepare(QStringLiteral("SELECT type, size, allowzero, required, defaultvalue FROM %1._dao_fields WHERE tbl = ?1 AND fld = ?2")
+                                  .arg(quoteId(schemaName)));
+            bind(st.get(), 1, QString::fromUtf8(tbl));
+            bind(st.get(), 2, QString::fromUtf8(org));
+            if (stepChecked(st.get()) == SQLITE_ROW) {
+                FieldInfo f(QString::fromUtf8(org), sqlite3_column_int(st.get(), 0), sqlite3_column_int(st.get(), 1));
+                f.allowZeroLength = sqlite3_column_int(st.get(), 2) != 0;
+                f.required = sqlite3_column_int(st.get(), 3) != 0;
+                if (sqlite3_column_type(st.get(), 4) != SQLITE_NULL)
+                    f.defaultValue = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 4)));
+                return f;
+            }
+        } catch (const Error&) {
+        }
+        const char* decl = sqlite3_column_decltype(s, col);
+        return inferField(QString::fromUtf8(org), decl ? QString::fromUtf8(decl) : QString());
+    }
+    const TableMeta* m = meta(QString::fromUtf8(tbl));
+    if (!m) return std::nullopt;
+    int pos = m->fieldPos(QString::fromUtf8(org));
+    if (pos < 0) return std::nullopt;
+    return m->fields[pos];
+}
+
+// ---------------------------------------------------------------- statements of the engine's own dialect
+
+namespace {
+
+// Position just after a quoted or bracketed part starting at i.
+int skipQuoted(const QString& s, int i) {
+    const QChar open = s[i];
+    const QChar close = open == '[' ? QChar(']') : open;
+    for (++i; i < s.size(); ++i) {
+        if (s[i] == close) {
+            if (close != ']' && i + 1 < s.size() && s[i + 1] == close) {
+                ++i;
+                continue;
+            }
+            return i + 1;
+        }
+    }
+    return int(s.size());
+}
+
+// Finds a keyword outside quotes and parentheses; returns its start or -1.
+int findTopLevelKeyword(const QString& s, const QString& kw, int from = 0) {
+    int depth = 0;
+    for (int i = from; i < s.size();) {
+        QChar c = s[i];
+        if (c == '\'' || c == '"' || c == '[' || c == '`') {
+            i = skipQuoted(s, i);
+            continue;
+        }
+        if (c == '(') ++depth;
+        else if (c == ')') --depth;
+        else if (depth == 0 && s.mid(i, kw.size()).compare(kw, Qt::CaseInsensitive) == 0) {
+            const bool startOk = i == 0 || !(s[i - 1].isLetterOrNumber() || s[i - 1] == '_');
+            const int end = i + int(kw.size());
+            const bool endOk = end >= s.size() || !(s[end].isLetterOrNumber() || s[end] == '_');
+            if (startOk && endOk) return i;
+        }
+        ++i;
+    }
+    return -1;
+}
+
+// Reads a table or index name (bare, "quoted" or [bracketed]) at i; returns the name and sets end.
+QString readName(const QString& s, int i, int* end) {
+    while (i < s.size() && s[i].isSpace()) ++i;
+    if (i >= s.size()) {
+        *end = i;
+        return QString();
+    }
+    if (s[i] == '[' || s[i] == '"' || s[i] == '`') {
+        int e = skipQuoted(s, i);
+        *end = e;
+        QString inner = s.mid(i + 1, e - i - 2);
+        if (s[i] == '"') inner.replace(QLatin1String("\"\""), QLatin1String("\""));
+        return inner;
+    }
+    int e = i;
+    while (e < s.size() && !s[e].isSpace() && s[e] != '(' && s[e] != ';' && s[e] != ',') ++e;
+    *end = e;
+    return s.mid(i, e - i);
+}
+
+}  // namespace
+
+bool DatabaseImpl::executeSpecial(const QString& sqlIn, const QVariantList& params, int* affected) {
+    QString sql = sqlIn.trimmed();
+    while (sql.endsWith(';')) sql.chop(1);
+    static const QRegularExpression reCreateIndex(
+        QStringLiteral("^CREATE\\s+(UNIQUE\\s+)?INDEX\\s+"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression reDropTable(QStringLiteral("^DROP\\s+TABLE\\s+"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression reDropIndex(QStringLiteral("^DROP\\s+INDEX\\s+"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression ddl(QStringLiteral("^(CREATE|ALTER)\\s+(TABLE|VIEW|TRIGGER)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression select(QStringLiteral("^SELECT\\b"), QRegularExpression::CaseInsensitiveOption);
+
+    if (auto m = reCreateIndex.match(sql); m.hasMatch()) {
+        int end = 0;
+        IndexInfo idx;
+        idx.unique = !m.captured(1).isEmpty();
+        idx.name = readName(sql, int(m.capturedEnd()), &end);
+        int on = findTopLevelKeyword(sql, QStringLiteral("ON"), end);
+        if (on < 0) throw Error(3000 + 75, QStringLiteral("Syntax error in CREATE INDEX statement."));
+        QString table = readName(sql, on + 2, &end);
+        int open = int(sql.indexOf('(', end));
+        int close = int(sql.indexOf(')', open));
+        if (open < 0 || close < 0) throw Error(3000 + 75, QStringLiteral("Syntax error in CREATE INDEX statement."));
+        for (const QString& part : sql.mid(open + 1, close - open - 1).split(',')) {
+            QString p = part.trimmed();
+            IndexField f;
+            static const QRegularExpression dir(QStringLiteral("\\s+(ASC|DESC)$"), QRegularExpression::CaseInsensitiveOption);
+            if (auto dm = dir.match(p); dm.hasMatch()) {
+                f.descending = dm.captured(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+                p = p.left(dm.capturedStart()).trimmed();
+            }
+            int e = 0;
+            f.name = readName(p, 0, &e);
+            idx.fields.push_back(f);
+        }
+        const QString with = sql.mid(close + 1).trimmed().toUpper();
+        if (with.contains(QLatin1String("PRIMARY"))) {
+            idx.primary = true;
+            idx.unique = true;
+        }
+        if (with.contains(QLatin1String("IGNORE NULL"))) idx.ignoreNulls = true;
+        this->createIndex(table, idx);
+        *affected = 0;
+        return true;
+    }
+    if (auto m = reDropTable.match(sql); m.hasMatch()) {
+        int end = 0;
+        dropTable(readName(sql, int(m.capturedEnd()), &end));
+        *affected = 0;
+        return true;
+    }
+    if (auto m = reDropIndex.match(sql); m.hasMatch()) {
+        int end = 0;
+        QString index = readName(sql, int(m.capturedEnd()), &end);
+        int on = findTopLevelKeyword(sql, QStringLiteral("ON"), end);
+        if (on < 0) throw Error(3000 + 75, QStringLiteral("DROP INDEX needs the table: DROP INDEX name ON table."));
+        dropIndex(readName(sql, on + 2, &end), index);
+        *affected = 0;
+        return true;
+    }
+    if (ddl.match(sql).hasMatch())
+        throw Error(errNotSupported, QStringLiteral("Tables are defined through table definitions, not SQL: %1").arg(sqlIn));
+    if (select.match(sql).hasMatch()) {
+        const int into = findTopLevelKeyword(sql, QStringLiteral("INTO"));
+        if (into < 0) return false;
+        int end = 0;
+        const QString name = readName(sql, into + 4, &end);
+        const QString selectSql = sql.left(into) + QLatin1Char(' ') + sql.mid(end);
+        makeTable(name, selectSql, params);
+        *affected = changes;
+        return true;
+    }
+    return false;
+}
+
+// Make-table: the new table's fields take the definitions of the columns they come from, or the
+// type of their first value when they are expressions.
+void DatabaseImpl::makeTable(const QString& name, const QString& selectSql, const QVariantList& params) {
+    if (meta(name)) throw Error(errTableExists, QStringLiteral("Table '%1' already exists.").arg(name));
+    std::vector<FieldInfo> fields;
+    {
+        Stmt st = prepare(selectSql);
+        bindAll(st.get(), params);
+        const int n = sqlite3_column_count(st.get());
+        const bool hasRow = stepChecked(st.get()) == SQLITE_ROW;
+        QSet<QString> seen;
+        for (int c = 0; c < n; ++c) {
+            QString colName = QString::fromUtf8(sqlite3_column_name(st.get(), c));
+            if (colName.isEmpty() || seen.contains(colName.toLower())) colName = QStringLiteral("Expr%1").arg(c + 1, 4, 10, QLatin1Char('0'));
+            seen.insert(colName.toLower());
+            std::optional<FieldInfo> of = originField(st.get(), c);
+            FieldInfo f;
+            if (of) {
+                f = *of;
+                f.autoIncrement = false;
+                if (f.type == dbText || f.type == dbMemo) f.allowZeroLength = true;
+                f.required = false;
+            } else {
+                f.type = dbText;
+                f.allowZeroLength = true;
+                if (hasRow) {
+                    switch (sqlite3_column_type(st.get(), c)) {
+                        case SQLITE_INTEGER: {
+                            const qint64 v = sqlite3_column_int64(st.get(), c);
+                            f.type = (v >= -2147483648LL && v <= 2147483647LL) ? dbLong : dbDouble;
+                            break;
+                        }
+                        case SQLITE_FLOAT: f.type = dbDouble; break;
+                        case SQLITE_BLOB: f.type = dbMemo; break;
+                        default: break;
+                    }
+                }
+            }
+            f.name = colName;
+            f.ordinalPosition = -1;
+            f.defaultValue.clear();
+            fields.push_back(f);
+        }
+    }
+    Atomic tx(this);
+    createTable(name, fields, {});
+    QStringList cols;
+    for (const FieldInfo& f : fields) cols << quoteId(f.name);
+    changes = run(QStringLiteral("INSERT INTO %1 (%2) %3").arg(quoteId(name), cols.join(QStringLiteral(", ")), selectSql), params);
+    tx.commit();
+}
+
+// ---------------------------------------------------------------- Database
+
+Database Database::open(const QString& path, OpenOptions opts) {
+    QFileInfo fi(path);
+    if (path.isEmpty() || !fi.exists()) throw Error(errCantFindFile, QStringLiteral("Could not find file '%1'.").arg(path));
+    if (fi.isDir()) throw Error(errCantOpenFile, QStringLiteral("Could not open '%1': it is a folder.").arg(path));
+    auto d = std::make_shared<DatabaseImpl>();
+    d->path = path;
+    const int flags = (opts.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &d->db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        QString msg = d->db ? QString::fromUtf8(sqlite3_errmsg(d->db)) : QString();
+        sqlite3_close_v2(d->db);
+        d->db = nullptr;
+        throw Error(errCantOpenFile, QStringLiteral("Could not open '%1' (%2).").arg(path, msg));
+    }
+    sqlite3_extended_result_codes(d->db, 1);
+    sqlite3_busy_timeout(d->db, gBusyTimeoutMs);
+    registerFunctions(d->db);
+    d->readOnly = opts.readOnly || sqlite3_db_readonly(d->db, "main") == 1;
+    rc = sqlite3_exec(d->db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const int primary = rc & 0xFF;
+        sqlite3_close_v2(d->db);
+        d->db = nullptr;
+        if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
+            throw Error(errUnrecognizedFormat, QStringLiteral("Unrecognized database format '%1'.").arg(path));
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+            throw Error(3045, QStringLiteral("Could not use '%1'; file already in use.").arg(path));
+        throw Error(errCantOpenFile, QStringLiteral("Could not open '%1'.").arg(path));
+    }
+    if (!d->readOnly) {
+        sqlite3_exec(d->db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+        if (opts.exclusive) {
+            rc = sqlite3_exec(d->db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK) {
+                sqlite3_close_v2(d->db);
+                d->db = nullptr;
+                throw Error(3045, QStringLiteral("Could not use '%1'; file already in use.").arg(path));
+            }
+        }
+    }
+    {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(d->db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name='_dao_fields'", -1, &s, nullptr);
+        d->hasCatalog = s && sqlite3_step(s) == SQLITE_ROW;
+        sqlite3_finalize(s);
+    }
+    try {
+        d->ensureCatalog();
+    } catch (const Error&) {
+        // A file another program holds locked still opens; its catalog is written on a later change.
+    }
+    return Database(d);
+}
+
+Database Database::create(const QString& path) {
+    if (QFileInfo::exists(path)) throw Error(3204, QStringLiteral("Database '%1' already exists.").arg(path));
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db);
+    if (rc != SQLITE_OK) {
+        QFile::remove(path);
+        throw Error(errCantOpenFile, QStringLiteral("Could not create '%1'.").arg(path));
+    }
+    return open(path);
+}
+
+bool Database::isOpen() const { return d && d->db; }
+
+void Database::close() {
+    if (d) d->closeNow();
+}
+
+QString Database::name() const { return d ? d->path : QString(); }
+
+bool Database::readOnly() const { return d && d->readOnly; }
+
+int Database::execute(const QString& sql, const QVariantList& params) {
+    if (!d) throw Error(errObjectInvalid, QStringLiteral("Object invalid or no longer set."));
+    d->ensureOpen();
+    int affected = 0;
+    if (d->executeSpecial(sql, params, &affected)) {
+        d->changes = affected;
+        return affected;
+    }
+    d->changes = d->run(sql, params);
+    return d->changes;
+}
+
+int Database::recordsAffected() const { return d ? d->changes : 0; }
+
+QVariant Database::scalar(const QString& sql, const QVariantList& params) {
+    if (!d) throw Error(errObjectInvalid, QStringLiteral("Object invalid or no longer set."));
+    Stmt st = d->prepare(sql);
+    d->bindAll(st.get(), params);
+    if (d->stepChecked(st.get()) != SQLITE_ROW) return QVariant();
+    std::optional<FieldInfo> f = d->originField(st.get(), 0);
+    return readColumn(st.get(), 0, f ? f->type : 0);
+}
+
+QStringList Database::tableNames() const {
+    if (!d) return {};
+    d->ensureOpen();
+    return d->tableNames();
+}
+
+bool Database::hasTable(const QString& name) const {
+    if (!d) return false;
+    d->ensureOpen();
+    return d->meta(name) != nullptr;
+}
+
+TableDef Database::tableDef(const QString& name) const {
+    if (!d) throw Error(errObjectInvalid, QStringLiteral("Object invalid or no longer set."));
+    const TableMeta& m = d->metaOrThrow(name);
+    return TableDef(d, m.name);
+}
+
+void Database::appendTableDef(TableDef& def) {
+    if (!d) throw Error(errObjectInvalid, QStringLiteral("Object invalid or no longer set."));
+    if (def.isLive()) throw Error(errTableExists, QStringLiteral("Table '%1' already exists.").arg(def.name()));
+    d->createTable(def.name_, def.pendingFields_, def.pendingIndexes_);
+    def.db_ = d;
+    def.name_ = d->metaOrThrow(def.name_).name;
+    def.pendingFields_.clear();
+    def.pendingIndexes_.clear();
+}
+
+void Database::deleteTableDef(const QString& name) {
+    if (!d) throw Error(errObjectInvalid, QStringLiteral("Object invalid or no longer set."));
+    if (!d->meta(name)) throw Error(errItemNotFound, QStringLiteral("Item not found in this collection: table '%1'.").arg(name));
+    d->dropTable(name);
+}
+
+void Database::renameTable(const QString& oldName, const QString& newName) {
+    if (!d) throw Error(errObjectInvalid, QStringLiteral("Object invalid or no longer set."));
+    d->renameTable(oldName, newName);
+}
+
+void Database::attach(const QString& alias, const QString& path) {
+    if (!d) throw Error(errObjectInvalid, QStringLiteral("Object invalid or no longer set."));
+    if (!QFileInfo::exists(path)) throw Error(errCantFindFile, QStringLiteral("Could not find file '%1'.").arg(path));
+    d->beforeSchemaChange();
+    d->run(QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(quoteId(alias)), {path});
+}
+
+void Database::detach(const QString& alias) {
+    if (!d) return;
+    d->clearStatementCache();
+    d->run(QStringLiteral("DETACH DATABASE %1").arg(quoteId(alias)));
+}
+
+void Database::copyTableFrom(const QString& sourcePath, const QString& sourceName, const QString& destName) {
+    if (!d) throw Error(errObjectInvalid, QStringLiteral("Object invalid or no longer set."));
+    const QString src = sourceName.isEmpty() ? destName : sourceName;
+    Database source = Database::open(sourcePath, OpenOptions{true, false});
+    const TableMeta& sm = source.d->metaOrThrow(src, errInputTableNotFound);
+    std::vector<FieldInfo> fields = sm.fields;
+    const QString srcActual = sm.name;
+    source.close();
+    for (FieldInfo& f : fields) {
+        f.autoIncrement = false;
+        f.ordinalPosition = -1;
+    }
+    if (d->meta(destName)) throw Error(errTableExists, QStringLiteral("Table '%1' already exists.").arg(destName));
+    const QString alias = QStringLiteral("_dao_src");
+    attach(alias, sourcePath);
+    try {
+        DatabaseImpl::Atomic tx(d.get());
+        d->createTable(destName, fields, {});
+        QStringList cols;
+        for (const FieldInfo& f : fields) cols << quoteId(f.name);
+        d->changes = d->run(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3.%4")
+                                .arg(quoteId(destName), cols.join(QStringLiteral(", ")), quoteId(alias), quoteId(srcActual)));
+        tx.commit();
+    } catch (...) {
+        try {
+            detach(alias);
+        } catch (...) {
+        }
+        throw;
+    }
+    detach(alias);
+}
+
+void Database::beginTrans() {
+    if (!d) throw Error(errObjectInvalid, QStringLiteral("Object invalid or no longer set."));
+    if (d->transDepth == 0) d->exec(d->readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+    else d->exec(QStringLiteral("SAVEPOINT dao_tx%1").arg(d->transDepth));
+    ++d->transDepth;
+}
+
+void Database::commitTrans() {
+    if (!d || d->transDepth == 0) throw Error(3034, QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."));
+    --d->transDepth;
+    if (d->transDepth == 0) d->exec(QStringLiteral("COMMIT"));
+    else d->exec(QStringLiteral("RELEASE dao_tx%1").arg(d->transDepth));
+}
+
+void Database::rollback() {
+    if (!d || d->transDepth == 0) throw Error(3034, QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."));
+    d->beforeSchemaChange();
+    --d->transDepth;
+    if (d->transDepth == 0) d->exec(QStringLiteral("ROLLBACK"));
+    else d->exec(QStringLiteral("ROLLBACK TO dao_tx%1; RELEASE dao_tx%1;").arg(d->transDepth));
+    d->invalidateMeta();
+    d->afterWrite();
+}
+
+bool Database::inTransaction() const { return d && d->transDepth > 0; }
+
+qint64 Database::lastInsertId() const { return d && d->db ? sqlite3_last_insert_rowid(d->db) : 0; }
+
+// ---------------------------------------------------------------- whole files
+
+namespace {
+
+void backupInto(sqlite3* from, const QString& destination) {
+    sqlite3* to = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(destination).constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
+        if (b) {
+            do {
+                rc = sqlite3_backup_step(b, 256);
+                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(20);
+            } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+            sqlite3_backup_finish(b);
+            rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+        } else {
+            rc = sqlite3_errcode(to);
+        }
+    }
+    // Leave the copy as one self-contained file.
+    if (rc == SQLITE_OK) sqlite3_exec(to, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(to);
+    if (rc != SQLITE_OK) {
+        QFile::remove(destination);
+        throw Error(3043, QStringLiteral("Could not copy the database to '%1'.").arg(destination));
+    }
+}
+
+}  // namespace
+
+void Database::copyFile(const QString& source, const QString& destination) {
+    Database src = Database::open(source, OpenOptions{true, false});
+    const QString tmp = destination + QStringLiteral(".tmp-copy");
+    QFile::remove(tmp);
+    backupInto(src.d->db, tmp);
+    src.close();
+    // Replace the destination in one step so it is never half written.
+    QFile::remove(destination + QStringLiteral("-wal"));
+    QFile::remove(destination + QStringLiteral("-shm"));
+    if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(destination).constData()) != 0) {
+        QFile::remove(tmp);
+        throw Error(3043, QStringLiteral("Could not replace '%1'.").arg(destination));
+    }
+}
+
+void Database::compact(const QString& source, const QString& destination) {
+    if (QFileInfo::exists(destination)) throw Error(3204, QStringLiteral("Database '%1' already exists.").arg(destination));
+    Database src = Database::open(source, OpenOptions{true, false});
+    Stmt st = src.d->prepare(QByteArray("VACUUM INTO ?1"));
+    src.d->bind(st.get(), 1, destination);
+    int rc = sqlite3_step(st.get());
+    if (rc != SQLITE_DONE) {
+        QString msg = QString::fromUtf8(sqlite3_errmsg(src.d->db));
+        st = Stmt();
+        src.close();
+        QFile::remove(destination);
+        throw Error(3043, QStringLiteral("Could not compact '%1' into '%2': %3").arg(source, destination, msg));
+    }
+}
+
+void Database::repair(const QString& path) {
+    Database db = Database::open(path);
+    QStringList problems;
+    {
+        Stmt st = db.d->prepare(QByteArray("PRAGMA integrity_check"));
+        while (db.d->stepChecked(st.get()) == SQLITE_ROW) {
+            const QString line = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
+            if (line != QLatin1String("ok")) problems << line;
+        }
+    }
+    if (problems.isEmpty()) {
+        db.d->exec(QStringLiteral("REINDEX"));
+        return;
+    }
+    // Index damage is mended by rebuilding the indexes; anything else is beyond repair here.
+    try {
+        db.d->exec(QStringLiteral("REINDEX"));
+    } catch (const Error&) {
+    }
+    Stmt st = db.d->prepare(QByteArray("PRAGMA integrity_check"));
+    if (db.d->stepChecked(st.get()) == SQLITE_ROW &&
+        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0))) == QLatin1String("ok"))
+        return;
+    throw Error(errUnrecognizedFormat, QStringLiteral("The database '%1' is damaged: %2").arg(path, problems.join(QStringLiteral("; "))));
+}
+
+bool Database::isInUse(const QString& path) {
+    if (!QFileInfo::exists(path)) return false;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return true;
+    }
+    // An exclusive lock is granted only when no other connection reads or writes the file; in WAL
+    // mode other connections keep a shared lock on the shm file that exclusive mode must wait for.
+    int rc = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr);
+    bool inUse = rc != SQLITE_OK;
+    if (!inUse) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db);
+    return inUse;
+}
+
+// ---------------------------------------------------------------- Transaction
+
+Transaction::Transaction(Database& db) : db_(db) { db_.beginTrans(); }
+
+Transaction::~Transaction() {
+    if (!done_) {
+        try {
+            db_.rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::commit() {
+    db_.commitTrans();
+    done_ = true;
+}
+
+// ---------------------------------------------------------------- TableDef
+
+TableDef::TableDef(const QString& name) : name_(name) {}
+
+bool TableDef::updatable() const {
+    if (!db_) return true;
+    return db_->db && !db_->readOnly;
+}
+
+std::vector<FieldInfo> TableDef::fields() const {
+    if (!db_) return pendingFields_;
+    return db_->metaOrThrow(name_).fields;
+}
+
+std::optional<FieldInfo> TableDef::field(const QString& name) const {
+    if (!db_) {
+        for (const FieldInfo& f : pendingFields_)
+            if (f.name.compare(name, Qt::CaseInsensitive) == 0) return f;
+        return std::nullopt;
+    }
+    const TableMeta& m = db_->metaOrThrow(name_);
+    int pos = m.fieldPos(name);
+    if (pos < 0) return std::nullopt;
+    return m.fields[pos];
+}
+
+std::vector<IndexInfo> TableDef::indexes() const {
+    if (!db_) return pendingIndexes_;
+    std::vector<IndexInfo> out;
+    for (const IndexMeta& im : db_->metaOrThrow(name_).indexes) out.push_back(im.info);
+    return out;
+}
+
+std::optional<IndexInfo> TableDef::index(const QString& name) const {
+    for (const IndexInfo& i : indexes())
+        if (i.name.compare(name, Qt::CaseInsensitive) == 0) return i;
+    return std::nullopt;
+}
+
+void TableDef::appendField(const FieldInfo& f) {
+    if (!db_) {
+        if (field(f.name)) throw Error(errFieldExists, QStringLiteral("Cannot define field more than once: '%1'.").arg(f.name));
+        FieldInfo nf = f;
+        if (nf.ordinalPosition >= 0 && nf.ordinalPosition < int(pendingFields_.size())) {
+            pendingFields_.insert(pendingFields_.begin() + nf.ordinalPosition, nf);
+        } else {
+            pendingFields_.push_back(nf);
+        }
+        return;
+    }
+    if (!updatable()) throw Error(errReadOnlyDatabase, QStringLiteral("Cannot update. Database or object is read-only."));
+    db_->addField(name_, f);
+}
+
+void TableDef::deleteField(const QString& name) {
+    if (!db_) {
+        auto it = std::find_if(pendingFields_.begin(), pendingFields_.end(),
+                               [&](const FieldInfo& f) { return f.name.compare(name, Qt::CaseInsensitive) == 0; });
+        if (it == pendingFields_.end()) throw Error(errItemNotFound, QStringLiteral("Item not found in this collection."));
+        pendingFields_.erase(it);
+        return;
+    }
+    db_->dropField(name_, name);
+}
+
+void TableDef::renameField(const QString& oldName, const QString& newName) {
+    if (!db_) {
+        for (FieldInfo& f : pendingFields_)
+            if (f.name.compare(oldName, Qt::CaseInsensitive) == 0) {
+                f.name = newName;
+                return;
+            }
+        throw Error(errItemNotFound, QStringLiteral("Item not found in this collection."));
+    }
+    db_->renameField(name_, oldName, newName);
+}
+
+void TableDef::setFieldProperty(const QString& fieldName, const QString& property, const QVariant& value) {
+    if (!db_) {
+        for (FieldInfo& f : pendingFields_)
+            if (f.name.compare(fieldName, Qt::CaseInsensitive) == 0) {
+                const QString p = property.toLower();
+                if (p == QLatin1String("allowzerolength")) f.allowZeroLength = value.toBool();
+                else if (p == QLatin1String("required")) f.required = value.toBool();
+                else if (p == QLatin1String("defaultvalue")) f.defaultValue = value.toString();
+                else if (p == QLatin1String("size")) f.size = value.toInt();
+                else if (p == QLatin1String("ordinalposition")) f.ordinalPosition = value.toInt();
+                else throw Error(3270, QStringLiteral("Property not found: %1.").arg(property));
+                return;
+            }
+        throw Error(errItemNotFound, QStringLiteral("Item not found in this collection."));
+    }
+    db_->setFieldProperty(name_, fieldName, property, value);
+}
+
+QVariant TableDef::fieldProperty(const QString& fieldName, const QString& property) const {
+    std::optional<FieldInfo> f = field(fieldName);
+    if (!f) throw Error(errItemNotFound, QStringLiteral("Item not found in this collection: field '%1'.").arg(fieldName));
+    const QString p = property.toLower();
+    if (p == QLatin1String("allowzerolength")) {
+        if (f->type != dbText && f->type != dbMemo) throw Error(3270, QStringLiteral("Property not found."));
+        return f->allowZeroLength;
+    }
+    if (p == QLatin1String("required")) return f->required;
+    if (p == QLatin1String("defaultvalue")) return f->defaultValue;
+    if (p == QLatin1String("size")) return f->effectiveSize();
+    if (p == QLatin1String("type")) return f->type;
+    if (p == QLatin1String("ordinalposition")) return f->ordinalPosition;
+    if (p == QLatin1String("name")) return f->name;
+    throw Error(3270, QStringLiteral("Property not found: %1.").arg(property));
+}
+
+void TableDef::appendIndex(const IndexInfo& idx) {
+    if (!db_) {
+        for (const IndexInfo& i : pendingIndexes_)
+            if (i.name.compare(idx.name, Qt::CaseInsensitive) == 0)
+                throw Error(errIndexExists, QStringLiteral("Index '%1' already exists.").arg(idx.name));
+        pendingIndexes_.push_back(idx);
+        return;
+    }
+    db_->createIndex(name_, idx);
+}
+
+void TableDef::deleteIndex(const QString& name) {
+    if (!db_) {
+        auto it = std::find_if(pendingIndexes_.begin(), pendingIndexes_.end(),
+                               [&](const IndexInfo& i) { return i.name.compare(name, Qt::CaseInsensitive) == 0; });
+        if (it == pendingIndexes_.end()) throw Error(errItemNotFound, QStringLiteral("Item not found in this collection."));
+        pendingIndexes_.erase(it);
+        return;
+    }
+    db_->dropIndex(name_, name);
+}
+
+}  // namespace dao

@@ -1,0 +1,880 @@
+// Recordsets: table cursors in index order with Seek, and query cursors with edits on one base table.
+
+#include "platform/dao/DaoInternal.h"
+
+#include <QRegularExpression>
+
+#include <cstring>
+
+namespace dao {
+
+namespace {
+
+[[noreturn]] void noCurrent() { throw Error(errNoCurrentRecord, QStringLiteral("No current record.")); }
+
+QByteArray rowidBookmark(qint64 rowid) {
+    QByteArray b(sizeof(qint64) + 1, 'T');
+    std::memcpy(b.data() + 1, &rowid, sizeof(qint64));
+    return b;
+}
+
+QByteArray positionBookmark(qint64 pos) {
+    QByteArray b(sizeof(qint64) + 1, 'Q');
+    std::memcpy(b.data() + 1, &pos, sizeof(qint64));
+    return b;
+}
+
+bool readBookmark(const QByteArray& b, char kind, qint64* out) {
+    if (b.size() != int(sizeof(qint64) + 1) || b[0] != kind) return false;
+    std::memcpy(out, b.constData() + 1, sizeof(qint64));
+    return true;
+}
+
+}  // namespace
+
+class RecordsetImpl {
+public:
+    std::shared_ptr<DatabaseImpl> db;
+    RecordsetType type = RecordsetType::Dynaset;
+    bool tableMode = false;
+
+    std::vector<FieldInfo> fields;
+    QHash<QString, int> byName;
+    bool open = true;
+
+    // Position
+    bool hasCurrent = false;
+    bool eof = true;
+    bool bof = true;
+    bool noMatch = false;
+    bool currentDeleted = false;
+    QVariantList cur;
+
+    // Edit buffer
+    int editMode = 0;
+    QVariantList buf;
+    std::vector<char> dirty;
+    QByteArray lastMod;
+
+    // Table mode
+    QString table;
+    QString indexName;
+    std::vector<IndexField> keys;
+    std::vector<int> keyPos;
+    qint64 curRowid = 0;
+    QVariantList curKey;  // key values of the current (or just deleted) row
+    Stmt stream;
+    quint64 streamGen = 0;
+    int streamDir = 0;
+    QString colList;
+
+    // Query mode
+    struct Row {
+        qint64 rowid = 0;
+        QVariantList vals;
+        bool deleted = false;
+    };
+    std::vector<Row> rows;
+    int pos = -1;
+    Stmt query;
+    bool fetchedAll = true;
+    int rowidCol = -1;  // column of the base table's rowid in the query, -1 when read-only
+    int firstCol = 0;
+    QString baseTable;
+    QStringList origin;  // per field: column of the base table, empty when it has none
+    bool updatableQuery = false;
+    int forwardSteps = 0;
+
+    ~RecordsetImpl() { detach(); }
+
+    void detach() {
+        stream = Stmt();
+        query = Stmt();
+        if (db) db->recordsets.erase(this);
+        open = false;
+    }
+
+    void checkOpen() const {
+        if (!open || !db || !db->db) throw Error(errObjectInvalid, QStringLiteral("Object invalid or no longer set."));
+    }
+
+    void setFields(std::vector<FieldInfo> f) {
+        fields = std::move(f);
+        byName.clear();
+        for (int i = 0; i < int(fields.size()); ++i) byName.insert(fields[i].name.toLower(), i);
+    }
+
+    int fieldIndexOrThrow(const QString& name) const {
+        auto it = byName.find(name.toLower());
+        if (it == byName.end()) throw Error(errItemNotFound, QStringLiteral("Item not found in this collection: '%1'.").arg(name));
+        return it.value();
+    }
+
+    void clearPosition(bool atEof) {
+        hasCurrent = false;
+        currentDeleted = false;
+        eof = atEof;
+        bof = !atEof;
+    }
+
+    // ------------------------------------------------------------ table mode
+
+    QString orderBy(bool reverse) const {
+        QStringList parts;
+        for (const IndexField& k : keys)
+            parts << quoteId(k.name) + ((k.descending != reverse) ? QStringLiteral(" DESC") : QString());
+        parts << (reverse ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
+        return parts.join(QStringLiteral(", "));
+    }
+
+    QString selectHead() const { return QStringLiteral("SELECT rowid, %1 FROM %2").arg(colList, quoteId(table)); }
+
+    // A condition that is true for the rows that come after (dir > 0) or before (dir < 0) the given key
+    // in index order; inclusive includes rows equal on the compared fields. With withRowid the rowid
+    // breaks ties, so the condition names exactly the rows past one record.
+    QString keyCondition(const QVariantList& key, int n, bool withRowid, qint64 rowid, int dir, bool inclusive,
+                         QVariantList* params) const {
+        bool fast = true;
+        for (int i = 0; i < n; ++i)
+            if (keys[i].descending || isNull(key[i])) fast = false;
+        if (fast) {
+            QStringList lhs, rhs;
+            for (int i = 0; i < n; ++i) {
+                lhs << quoteId(keys[i].name);
+                rhs << QStringLiteral("?");
+                params->append(key[i]);
+            }
+            if (withRowid) {
+                lhs << QStringLiteral("rowid");
+                rhs << QStringLiteral("?");
+                params->append(rowid);
+            }
+            const QString op = dir > 0 ? (inclusive ? QStringLiteral(">=") : QStringLiteral(">"))
+                                       : (inclusive ? QStringLiteral("<=") : QStringLiteral("<"));
+            if (lhs.size() == 1) return lhs[0] + QLatin1Char(' ') + op + QStringLiteral(" ?");
+            return QStringLiteral("(%1) %2 (%3)").arg(lhs.join(QStringLiteral(", ")), op, rhs.join(QStringLiteral(", ")));
+        }
+        // General form, field by field, with Nulls first in ascending order as the engine sorts them.
+        struct Part {
+            QString col;
+            bool desc;
+            QVariant v;
+        };
+        std::vector<Part> parts;
+        for (int i = 0; i < n; ++i) parts.push_back({quoteId(keys[i].name), keys[i].descending, key[i]});
+        if (withRowid) parts.push_back({QStringLiteral("rowid"), false, QVariant(rowid)});
+        std::function<QString(size_t)> build = [&](size_t i) -> QString {
+            const Part& p = parts[i];
+            const bool wantGreater = (dir > 0) != p.desc;
+            QString strict;
+            if (isNull(p.v)) {
+                strict = wantGreater ? p.col + QStringLiteral(" IS NOT NULL") : QStringLiteral("0");
+            } else {
+                params->append(p.v);
+                strict = wantGreater ? p.col + QStringLiteral(" > ?") : QStringLiteral("(%1 < ? OR %1 IS NULL)").arg(p.col);
+            }
+            const bool last = i + 1 == parts.size();
+            if (last && !inclusive) return strict;
+            QString eq;
+            if (isNull(p.v)) eq = p.col + QStringLiteral(" IS NULL");
+            else {
+                params->append(p.v);
+                eq = p.col + QStringLiteral(" = ?");
+            }
+            if (last) return QStringLiteral("(%1 OR %2)").arg(strict, eq);
+            return QStringLiteral("(%1 OR (%2 AND %3))").arg(strict, eq, build(i + 1));
+        };
+        return build(0);
+    }
+
+    void readTableRow(sqlite3_stmt* s) {
+        curRowid = sqlite3_column_int64(s, 0);
+        cur.resize(int(fields.size()));
+        for (int i = 0; i < int(fields.size()); ++i) cur[i] = readColumn(s, i + 1, fields[i].type);
+        curKey.clear();
+        for (int p : keyPos) curKey.append(cur[p]);
+        hasCurrent = true;
+        currentDeleted = false;
+        eof = bof = false;
+    }
+
+    // Opens a cursor and moves onto its first row; false (and no current record) when it is empty.
+    bool startStream(const QString& where, const QVariantList& params, bool reverse) {
+        QString sql = selectHead();
+        if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+        sql += QStringLiteral(" ORDER BY ") + orderBy(reverse);
+        stream = db->prepare(sql);
+        db->bindAll(stream.get(), params);
+        streamGen = db->generation;
+        streamDir = reverse ? -1 : 1;
+        if (db->stepChecked(stream.get()) == SQLITE_ROW) {
+            readTableRow(stream.get());
+            return true;
+        }
+        stream = Stmt();
+        return false;
+    }
+
+    void tableMove(int dir) {
+        if (!hasCurrent && !currentDeleted) {
+            if ((dir > 0 && eof) || (dir < 0 && bof)) noCurrent();
+            // Before the first or after the last record: start from that end.
+            if (dir > 0) return tableFirst();
+            return tableLast();
+        }
+        if (stream && streamGen == db->generation && streamDir == dir && !currentDeleted) {
+            if (db->stepChecked(stream.get()) == SQLITE_ROW) {
+                readTableRow(stream.get());
+                return;
+            }
+            stream = Stmt();
+            clearPosition(dir > 0);
+            return;
+        }
+        QVariantList params;
+        const QString where = keyCondition(curKey, int(keys.size()), true, curRowid, dir, false, &params);
+        if (!startStream(where, params, dir < 0)) clearPosition(dir > 0);
+    }
+
+    void tableFirst() {
+        if (!startStream(QString(), {}, false)) clearPosition(true), bof = true;
+    }
+
+    void tableLast() {
+        if (!startStream(QString(), {}, true)) clearPosition(true), bof = true;
+    }
+
+    void seek(const QString& opIn, const QVariantList& keyIn) {
+        if (editMode) cancel();
+        if (keys.empty()) throw Error(3019, QStringLiteral("Operation invalid without a current index."));
+        const QString op = opIn.trimmed();
+        if (keyIn.isEmpty() || keyIn.size() > int(keys.size()))
+            throw Error(3001, QStringLiteral("Invalid argument: Seek takes 1 to %1 key values.").arg(keys.size()));
+        const int n = int(keyIn.size());
+        // Key values are compared as the fields hold them, so "01" finds a text field's "01".
+        QVariantList key;
+        for (int i = 0; i < n; ++i) {
+            const FieldInfo& f = fields[keyPos[i]];
+            try {
+                key << coerceForField(f, keyIn[i]);
+            } catch (const Error&) {
+                // A value the field could not hold simply finds nothing equal to it.
+                key << keyIn[i];
+            }
+        }
+        stream = Stmt();
+        QVariantList params;
+        bool found = false;
+        if (op == QLatin1String("=")) {
+            QStringList conds;
+            for (int i = 0; i < n; ++i) {
+                if (isNull(key[i])) conds << quoteId(keys[i].name) + QStringLiteral(" IS NULL");
+                else {
+                    conds << quoteId(keys[i].name) + QStringLiteral(" = ?");
+                    params << key[i];
+                }
+            }
+            const QString sql = selectHead() + QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND ")) +
+                                QStringLiteral(" ORDER BY ") + orderBy(false) + QStringLiteral(" LIMIT 1");
+            Stmt st = db->prepare(sql);
+            db->bindAll(st.get(), params);
+            if (db->stepChecked(st.get()) == SQLITE_ROW) {
+                readTableRow(st.get());
+                found = true;
+            }
+        } else if (op == QLatin1String(">=") || op == QLatin1String(">")) {
+            found = startStream(keyCondition(key, n, false, 0, 1, op == QLatin1String(">="), &params), params, false);
+        } else if (op == QLatin1String("<=") || op == QLatin1String("<")) {
+            found = startStream(keyCondition(key, n, false, 0, -1, op == QLatin1String("<="), &params), params, true);
+        } else {
+            throw Error(3001, QStringLiteral("Invalid argument: comparison '%1'.").arg(opIn));
+        }
+        noMatch = !found;
+        if (!found) clearPosition(true);
+    }
+
+    void refreshCurrentFromTable() {
+        Stmt st = db->prepare(selectHead() + QStringLiteral(" WHERE rowid = ?"));
+        db->bind(st.get(), 1, curRowid);
+        if (db->stepChecked(st.get()) == SQLITE_ROW) readTableRow(st.get());
+        else {
+            hasCurrent = false;
+            currentDeleted = true;
+        }
+    }
+
+    void gotoRowid(qint64 rowid) {
+        if (editMode) cancel();
+        Stmt st = db->prepare(selectHead() + QStringLiteral(" WHERE rowid = ?"));
+        db->bind(st.get(), 1, rowid);
+        if (db->stepChecked(st.get()) != SQLITE_ROW) throw Error(3159, QStringLiteral("Not a valid bookmark."));
+        stream = Stmt();
+        readTableRow(st.get());
+    }
+
+    // ------------------------------------------------------------ query mode
+
+    bool fetchOne() {
+        if (fetchedAll) return false;
+        if (db->stepChecked(query.get()) != SQLITE_ROW) {
+            fetchedAll = true;
+            query = Stmt();
+            return false;
+        }
+        Row r;
+        r.rowid = rowidCol >= 0 ? sqlite3_column_int64(query.get(), rowidCol) : 0;
+        r.vals.reserve(int(fields.size()));
+        for (int i = 0; i < int(fields.size()); ++i) r.vals.append(readColumn(query.get(), firstCol + i, fields[i].type));
+        if (type == RecordsetType::ForwardOnly && !rows.empty()) {
+            rows[0] = std::move(r);  // a forward-only cursor keeps just the row it stands on
+            pos = -1;
+        } else {
+            rows.push_back(std::move(r));
+        }
+        return true;
+    }
+
+    void fetchAll() {
+        while (fetchOne()) {
+        }
+    }
+
+    void setQueryCurrent(int p) {
+        pos = p;
+        cur = rows[p].vals;
+        hasCurrent = true;
+        currentDeleted = false;
+        eof = bof = false;
+    }
+
+    void queryMove(int dir) {
+        if (type == RecordsetType::ForwardOnly) {
+            if (dir < 0) throw Error(3251, QStringLiteral("Operation is not supported for this type of object."));
+            if (eof) noCurrent();
+            ++forwardSteps;
+            if (fetchOne()) setQueryCurrent(int(rows.size()) - 1);
+            else clearPosition(true);
+            return;
+        }
+        if (dir > 0 && eof && !hasCurrent) noCurrent();
+        if (dir < 0 && bof && !hasCurrent) noCurrent();
+        int p = pos;
+        for (;;) {
+            p += dir;
+            if (p < 0) {
+                pos = -1;
+                clearPosition(false);
+                return;
+            }
+            while (p >= int(rows.size()) && fetchOne()) {
+            }
+            if (p >= int(rows.size())) {
+                pos = int(rows.size());
+                clearPosition(true);
+                return;
+            }
+            if (!rows[p].deleted) break;
+        }
+        setQueryCurrent(p);
+    }
+
+    void queryFirst() {
+        if (type == RecordsetType::ForwardOnly) {
+            if (forwardSteps > 1) throw Error(3251, QStringLiteral("Operation is not supported for this type of object."));
+            return;
+        }
+        pos = -1;
+        hasCurrent = false;
+        eof = false;
+        bof = true;
+        queryMove(1);
+        if (!hasCurrent) bof = true;
+    }
+
+    void queryLast() {
+        if (type == RecordsetType::ForwardOnly) throw Error(3251, QStringLiteral("Operation is not supported for this type of object."));
+        fetchAll();
+        pos = int(rows.size());
+        hasCurrent = false;
+        eof = true;
+        bof = false;
+        queryMove(-1);
+        if (!hasCurrent) eof = bof = true;
+    }
+
+    // ------------------------------------------------------------ edits
+
+    void checkUpdatable() const {
+        if (db->readOnly) throw Error(errReadOnlyDatabase, QStringLiteral("Cannot update. Database or object is read-only."));
+        if (!tableMode && !updatableQuery) throw Error(3027, QStringLiteral("Cannot update. Database or object is read-only."));
+    }
+
+    void cancel() {
+        editMode = 0;
+        buf.clear();
+        dirty.clear();
+    }
+
+    void addNew() {
+        checkOpen();
+        checkUpdatable();
+        if (editMode) cancel();
+        buf.clear();
+        dirty.assign(fields.size(), 0);
+        for (const FieldInfo& f : fields) buf.append(defaultValueFor(f));
+        if (tableMode)
+            for (int i = 0; i < int(fields.size()); ++i)
+                if (fields[i].autoIncrement) {
+                    // The counter's next value, so it can be read before Update as the engine allows.
+                    QVariant seq = QVariant();
+                    try {
+                        Stmt st = db->prepare(QByteArray("SELECT seq FROM sqlite_sequence WHERE name = ?1"));
+                        db->bind(st.get(), 1, table);
+                        if (db->stepChecked(st.get()) == SQLITE_ROW) seq = qlonglong(sqlite3_column_int64(st.get(), 0));
+                    } catch (const Error&) {
+                    }
+                    buf[i] = isNull(seq) ? QVariant(qlonglong(1)) : QVariant(seq.toLongLong() + 1);
+                }
+        editMode = 2;
+    }
+
+    void edit() {
+        checkOpen();
+        checkUpdatable();
+        if (!hasCurrent) {
+            if (currentDeleted) throw Error(errRecordDeleted, QStringLiteral("Record is deleted."));
+            noCurrent();
+        }
+        buf = cur;
+        dirty.assign(fields.size(), 0);
+        editMode = 1;
+    }
+
+    void setValue(int i, const QVariant& v) {
+        checkOpen();
+        if (i < 0 || i >= int(fields.size())) throw Error(errItemNotFound, QStringLiteral("Item not found in this collection."));
+        if (!editMode) throw Error(errUpdateWithoutEdit, QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
+        const FieldInfo& f = fields[i];
+        if (f.autoIncrement && editMode == 1) throw Error(3164, QStringLiteral("Field '%1' cannot be updated.").arg(f.name));
+        if (!tableMode && origin[i].isEmpty()) throw Error(3164, QStringLiteral("Field '%1' cannot be updated.").arg(f.name));
+        buf[i] = coerceForField(f, v);
+        dirty[i] = 1;
+    }
+
+    QVariant value(int i) const {
+        if (!open) throw Error(errObjectInvalid, QStringLiteral("Object invalid or no longer set."));
+        if (i < 0 || i >= int(fields.size())) throw Error(errItemNotFound, QStringLiteral("Item not found in this collection."));
+        if (editMode) return buf[i];
+        if (!hasCurrent) {
+            if (currentDeleted) throw Error(errRecordDeleted, QStringLiteral("Record is deleted."));
+            noCurrent();
+        }
+        return cur[i];
+    }
+
+    // The engine's checks that a statement cannot make (a field left Null that must be given).
+    void checkBeforeWrite() const {
+        for (int i = 0; i < int(fields.size()); ++i) {
+            const FieldInfo& f = fields[i];
+            if (f.required && !f.autoIncrement && isNull(buf[i]) && f.type != dbBoolean)
+                throw Error(errRequired,
+                            QStringLiteral("The field '%1' cannot contain a Null value because the Required property for this field is set to True.")
+                                .arg(f.name));
+        }
+    }
+
+    void update() {
+        checkOpen();
+        if (!editMode) throw Error(errUpdateWithoutEdit, QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
+        checkBeforeWrite();
+        const QString target = tableMode ? table : baseTable;
+        QStringList cols;
+        QVariantList params;
+        if (editMode == 2) {
+            for (int i = 0; i < int(fields.size()); ++i) {
+                if (fields[i].autoIncrement && !dirty[i]) continue;
+                if (!tableMode && origin[i].isEmpty()) continue;
+                if (isNull(buf[i]) && !dirty[i]) continue;  // leaves the column's own default
+                cols << quoteId(tableMode ? fields[i].name : origin[i]);
+                params << buf[i];
+            }
+            db->beforeWrite();
+            QString sql;
+            if (cols.isEmpty()) sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteId(target));
+            else {
+                QStringList marks;
+                for (int i = 0; i < cols.size(); ++i) marks << QStringLiteral("?");
+                sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoteId(target), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+            }
+            Stmt st = db->prepare(sql);
+            db->bindAll(st.get(), params);
+            db->stepChecked(st.get());
+            const qint64 rowid = sqlite3_last_insert_rowid(db->db);
+            db->afterWrite();
+            cancel();
+            if (tableMode) {
+                lastMod = rowidBookmark(rowid);
+            } else {
+                // New rows show at the end of a dynaset.
+                fetchAll();
+                Row r;
+                r.rowid = rowid;
+                r.vals = readBaseRow(rowid);
+                rows.push_back(std::move(r));
+                lastMod = positionBookmark(qint64(rows.size()) - 1);
+            }
+            return;
+        }
+        // Edit
+        for (int i = 0; i < int(fields.size()); ++i) {
+            if (!dirty[i]) continue;
+            cols << quoteId(tableMode ? fields[i].name : origin[i]) + QStringLiteral(" = ?");
+            params << buf[i];
+        }
+        const qint64 rowid = tableMode ? curRowid : rows[pos].rowid;
+        if (!cols.isEmpty()) {
+            params << rowid;
+            db->beforeWrite();
+            Stmt st = db->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoteId(target), cols.join(QStringLiteral(", "))));
+            db->bindAll(st.get(), params);
+            db->stepChecked(st.get());
+            db->afterWrite();
+        }
+        cancel();
+        if (tableMode) {
+            lastMod = rowidBookmark(rowid);
+            refreshCurrentFromTable();
+        } else {
+            QVariantList fresh = readBaseRow(rowid);
+            for (int i = 0; i < int(fields.size()); ++i)
+                if (!origin[i].isEmpty()) rows[pos].vals[i] = fresh[i];
+            cur = rows[pos].vals;
+            lastMod = positionBookmark(pos);
+        }
+    }
+
+    // Values of the base table's row for the fields that come from it.
+    QVariantList readBaseRow(qint64 rowid) {
+        QVariantList out;
+        for (int i = 0; i < int(fields.size()); ++i) out.append(QVariant());
+        QStringList cols;
+        std::vector<int> which;
+        for (int i = 0; i < int(fields.size()); ++i)
+            if (!origin[i].isEmpty()) {
+                cols << quoteId(origin[i]);
+                which.push_back(i);
+            }
+        if (cols.isEmpty()) return out;
+        Stmt st = db->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(cols.join(QStringLiteral(", ")), quoteId(baseTable)));
+        db->bind(st.get(), 1, rowid);
+        if (db->stepChecked(st.get()) == SQLITE_ROW)
+            for (int j = 0; j < int(which.size()); ++j) out[which[j]] = readColumn(st.get(), j, fields[which[j]].type);
+        return out;
+    }
+
+    void remove() {
+        checkOpen();
+        checkUpdatable();
+        if (!hasCurrent) {
+            if (currentDeleted) throw Error(errRecordDeleted, QStringLiteral("Record is deleted."));
+            noCurrent();
+        }
+        if (editMode) cancel();
+        const qint64 rowid = tableMode ? curRowid : rows[pos].rowid;
+        db->beforeWrite();
+        Stmt st = db->prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteId(tableMode ? table : baseTable)));
+        db->bind(st.get(), 1, rowid);
+        db->stepChecked(st.get());
+        db->afterWrite();
+        hasCurrent = false;
+        currentDeleted = true;
+        if (!tableMode) rows[pos].deleted = true;
+    }
+
+    // The connection is about to change data: step aside so no cursor reads a table mid-change.
+    void beforeWrite(bool schemaChange) {
+        if (tableMode) {
+            stream = Stmt();
+            return;
+        }
+        if (!fetchedAll && (schemaChange || type != RecordsetType::ForwardOnly)) {
+            if (type == RecordsetType::ForwardOnly) {
+                query = Stmt();
+                fetchedAll = true;
+            } else {
+                fetchAll();
+            }
+        }
+    }
+};
+
+void detachRecordset(RecordsetImpl* rs) { rs->detach(); }
+void recordsetBeforeWrite(RecordsetImpl* rs, bool schemaChange) { rs->beforeWrite(schemaChange); }
+
+// ---------------------------------------------------------------- opening
+
+Recordset Database::openTable(const QString& table) {
+    if (!d) throw Error(errObjectInvalid, QStringLiteral("Object invalid or no longer set."));
+    d->ensureOpen();
+    const TableMeta& m = d->metaOrThrow(table, errObjectNotFound);
+    auto impl = std::make_unique<RecordsetImpl>();
+    impl->db = d;
+    impl->type = RecordsetType::Table;
+    impl->tableMode = true;
+    impl->table = m.name;
+    impl->setFields(m.fields);
+    QStringList cols;
+    for (const FieldInfo& f : impl->fields) cols << quoteId(f.name);
+    impl->colList = cols.join(QStringLiteral(", "));
+    d->recordsets.insert(impl.get());
+    impl->tableFirst();
+    return Recordset(std::move(impl));
+}
+
+Recordset Database::openRecordset(const QString& sqlIn, const QVariantList& params, RecordsetType type) {
+    if (!d) throw Error(errObjectInvalid, QStringLiteral("Object invalid or no longer set."));
+    d->ensureOpen();
+    QString sql = sqlIn.trimmed();
+    // A bare table name opens the table's rows.
+    static const QRegularExpression bareName(QStringLiteral("^(\\[[^\\]]+\\]|\"[^\"]+\"|[\\w/ ]+)$"));
+    if (bareName.match(sql).hasMatch() && !sql.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)) {
+        if (type == RecordsetType::Table) return openTable(sql);
+        QString name = sql;
+        if (name.startsWith('[') || name.startsWith('"')) name = name.mid(1, name.size() - 2);
+        const TableMeta& m = d->metaOrThrow(name, errObjectNotFound);
+        sql = QStringLiteral("SELECT * FROM %1").arg(quoteId(m.name));
+    }
+    if (type == RecordsetType::Table) throw Error(3219, QStringLiteral("Invalid operation: a table recordset needs a table name."));
+
+    auto impl = std::make_unique<RecordsetImpl>();
+    impl->db = d;
+    impl->type = type;
+    impl->tableMode = false;
+
+    Stmt probe = d->prepare(sql);
+    const int n = sqlite3_column_count(probe.get());
+    std::vector<FieldInfo> fields;
+    QStringList origin;
+    QSet<QString> tables;
+    bool allFromOneTable = n > 0;
+    for (int c = 0; c < n; ++c) {
+        std::optional<FieldInfo> of = d->originField(probe.get(), c);
+        FieldInfo f = of ? *of : FieldInfo(QString(), 0, 0);
+        f.name = QString::fromUtf8(sqlite3_column_name(probe.get(), c));
+        fields.push_back(f);
+        const char* tbl = sqlite3_column_table_name(probe.get(), c);
+        const char* dbn = sqlite3_column_database_name(probe.get(), c);
+        if (tbl && dbn && qstrcmp(dbn, "main") == 0) {
+            tables.insert(QString::fromUtf8(tbl));
+            origin << QString::fromUtf8(sqlite3_column_origin_name(probe.get(), c));
+        } else {
+            origin << QString();
+            if (tbl) allFromOneTable = false;
+        }
+    }
+    probe = Stmt();
+    impl->setFields(fields);
+    impl->origin = origin;
+
+    bool editable = false;
+    if (type == RecordsetType::Dynaset && tables.size() == 1 && allFromOneTable && !d->readOnly) {
+        static const QRegularExpression notEditable(QStringLiteral("\\b(DISTINCT|GROUP\\s+BY|UNION|INTERSECT|EXCEPT)\\b"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression head(QStringLiteral("^\\s*SELECT\\s+"), QRegularExpression::CaseInsensitiveOption);
+        if (!notEditable.match(sql).hasMatch() && head.match(sql).hasMatch()) {
+            const QString base = *tables.begin();
+            const QString tail = sql.mid(head.match(sql).capturedEnd());
+            // The rowid of the base table goes first so edits reach the right row.
+            QStringList refs{quoteId(base)};
+            static const QRegularExpression alias(
+                QStringLiteral("\\bFROM\\s+(?:\\[[^\\]]+\\]|\"[^\"]+\"|[\\w/]+)\\s+(?:AS\\s+)?(\\w+)"), QRegularExpression::CaseInsensitiveOption);
+            if (auto m = alias.match(sql); m.hasMatch()) {
+                const QString a = m.captured(1);
+                static const QStringList keywords{"WHERE", "ORDER", "GROUP", "LEFT", "INNER", "JOIN", "LIMIT", "HAVING", "ON", "CROSS"};
+                if (!keywords.contains(a.toUpper())) refs.prepend(a);
+            }
+            for (const QString& ref : refs) {
+                const QString withRowid = QStringLiteral("SELECT %1.rowid AS _dao_rowid, %2").arg(ref, tail);
+                try {
+                    Stmt t = d->prepare(withRowid);
+                    if (sqlite3_column_count(t.get()) == n + 1) {
+                        sql = withRowid;
+                        impl->rowidCol = 0;
+                        impl->firstCol = 1;
+                        impl->baseTable = base;
+                        editable = true;
+                        break;
+                    }
+                } catch (const Error&) {
+                }
+            }
+        }
+    }
+    impl->updatableQuery = editable;
+    if (!editable)
+        for (QString& o : impl->origin) o.clear();
+
+    impl->query = d->prepare(sql);
+    d->bindAll(impl->query.get(), params);
+    impl->fetchedAll = false;
+    d->recordsets.insert(impl.get());
+    impl->eof = false;
+    impl->queryMove(1);
+    if (!impl->hasCurrent) impl->bof = impl->eof = true;
+    return Recordset(std::move(impl));
+}
+
+// ---------------------------------------------------------------- Recordset
+
+Recordset::Recordset() = default;
+Recordset::~Recordset() = default;
+Recordset::Recordset(Recordset&&) noexcept = default;
+Recordset& Recordset::operator=(Recordset&&) noexcept = default;
+Recordset::Recordset(std::unique_ptr<RecordsetImpl> impl) : d(std::move(impl)) {}
+
+static RecordsetImpl* live(const std::unique_ptr<RecordsetImpl>& d) {
+    if (!d) throw Error(errObjectInvalid, QStringLiteral("Object invalid or no longer set."));
+    d->checkOpen();
+    return d.get();
+}
+
+bool Recordset::isOpen() const { return d && d->open && d->db && d->db->db; }
+void Recordset::close() {
+    if (d) d->detach();
+}
+bool Recordset::eof() const { return live(d)->eof; }
+bool Recordset::bof() const { return live(d)->bof; }
+bool Recordset::noMatch() const { return live(d)->noMatch; }
+bool Recordset::updatable() const {
+    RecordsetImpl* r = live(d);
+    return !r->db->readOnly && (r->tableMode || r->updatableQuery);
+}
+
+void Recordset::moveFirst() {
+    RecordsetImpl* r = live(d);
+    r->cancel();
+    r->tableMode ? r->tableFirst() : r->queryFirst();
+}
+
+void Recordset::moveLast() {
+    RecordsetImpl* r = live(d);
+    r->cancel();
+    r->tableMode ? r->tableLast() : r->queryLast();
+}
+
+void Recordset::moveNext() {
+    RecordsetImpl* r = live(d);
+    r->cancel();
+    r->tableMode ? r->tableMove(1) : r->queryMove(1);
+}
+
+void Recordset::movePrevious() {
+    RecordsetImpl* r = live(d);
+    r->cancel();
+    r->tableMode ? r->tableMove(-1) : r->queryMove(-1);
+}
+
+void Recordset::setIndex(const QString& indexName) {
+    RecordsetImpl* r = live(d);
+    if (!r->tableMode) throw Error(3251, QStringLiteral("Operation is not supported for this type of object."));
+    r->cancel();
+    if (indexName.isEmpty()) {
+        r->keys.clear();
+        r->keyPos.clear();
+        r->indexName.clear();
+        r->tableFirst();
+        return;
+    }
+    const TableMeta& m = r->db->metaOrThrow(r->table);
+    for (const IndexMeta& im : m.indexes) {
+        if (im.info.name.compare(indexName, Qt::CaseInsensitive) != 0) continue;
+        r->keys = im.info.fields;
+        r->keyPos.clear();
+        for (const IndexField& k : r->keys) r->keyPos.push_back(r->fieldIndexOrThrow(k.name));
+        r->indexName = im.info.name;
+        r->stream = Stmt();
+        r->tableFirst();
+        return;
+    }
+    throw Error(3800, QStringLiteral("'%1' is not an index in this table.").arg(indexName));
+}
+
+QString Recordset::index() const { return live(d)->indexName; }
+
+void Recordset::seek(const QString& op, const QVariantList& key) {
+    RecordsetImpl* r = live(d);
+    if (!r->tableMode) throw Error(3251, QStringLiteral("Operation is not supported for this type of object."));
+    r->seek(op, key);
+}
+
+int Recordset::fieldCount() const { return int(live(d)->fields.size()); }
+QString Recordset::fieldName(int i) const { return fieldInfo(i).name; }
+FieldInfo Recordset::fieldInfo(int i) const {
+    RecordsetImpl* r = live(d);
+    if (i < 0 || i >= int(r->fields.size())) throw Error(errItemNotFound, QStringLiteral("Item not found in this collection."));
+    return r->fields[i];
+}
+int Recordset::fieldIndex(const QString& name) const { return live(d)->byName.value(name.toLower(), -1); }
+QVariant Recordset::value(const QString& field) const {
+    RecordsetImpl* r = live(d);
+    return r->value(r->fieldIndexOrThrow(field));
+}
+QVariant Recordset::value(int i) const { return live(d)->value(i); }
+void Recordset::setValue(const QString& field, const QVariant& v) {
+    RecordsetImpl* r = live(d);
+    r->setValue(r->fieldIndexOrThrow(field), v);
+}
+void Recordset::setValue(int i, const QVariant& v) { live(d)->setValue(i, v); }
+
+void Recordset::addNew() { live(d)->addNew(); }
+void Recordset::edit() { live(d)->edit(); }
+void Recordset::update() { live(d)->update(); }
+void Recordset::cancelUpdate() {
+    RecordsetImpl* r = live(d);
+    if (!r->editMode) throw Error(errUpdateWithoutEdit, QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
+    r->cancel();
+}
+void Recordset::remove() { live(d)->remove(); }
+int Recordset::editMode() const { return live(d)->editMode; }
+
+QByteArray Recordset::bookmark() const {
+    RecordsetImpl* r = live(d);
+    if (!r->hasCurrent) noCurrent();
+    return r->tableMode ? rowidBookmark(r->curRowid) : positionBookmark(r->pos);
+}
+
+void Recordset::setBookmark(const QByteArray& bm) {
+    RecordsetImpl* r = live(d);
+    qint64 v = 0;
+    if (r->tableMode) {
+        if (!readBookmark(bm, 'T', &v)) throw Error(3159, QStringLiteral("Not a valid bookmark."));
+        r->gotoRowid(v);
+        return;
+    }
+    if (!readBookmark(bm, 'Q', &v) || v < 0 || v >= qint64(r->rows.size()) || r->rows[v].deleted)
+        throw Error(3159, QStringLiteral("Not a valid bookmark."));
+    r->cancel();
+    r->setQueryCurrent(int(v));
+}
+
+QByteArray Recordset::lastModified() const {
+    RecordsetImpl* r = live(d);
+    if (r->lastMod.isEmpty()) throw Error(3159, QStringLiteral("Not a valid bookmark."));
+    return r->lastMod;
+}
+
+int Recordset::recordCount() const {
+    RecordsetImpl* r = live(d);
+    if (r->tableMode) {
+        Stmt st = r->db->prepare(QStringLiteral("SELECT count(*) FROM %1").arg(quoteId(r->table)));
+        r->db->stepChecked(st.get());
+        return sqlite3_column_int(st.get(), 0);
+    }
+    if (r->type == RecordsetType::ForwardOnly) return r->hasCurrent ? 1 : 0;
+    int n = 0;
+    for (const auto& row : r->rows)
+        if (!row.deleted) ++n;
+    return n;
+}
+
+}  // namespace dao

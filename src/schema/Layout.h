@@ -1,0 +1,30 @@
+#pragma once
+// Base layouts of the system's databases: what the template databases of the Windows folder
+// hold before the start-up upgrades run on them. Subsystems add their tables here as they come.
+
+#include "platform/dao/Dao.h"
+
+#include <QString>
+#include <vector>
+
+namespace schema {
+
+struct TableLayout {
+    QString name;
+    std::vector<dao::FieldInfo> fields;
+    std::vector<dao::IndexInfo> indexes;
+};
+
+enum class DbKind {
+    Configurazione,  // configurazione.mdb
+    Terminal,        // terminal.mdb (and the server's terminalsrv.mdb)
+    Kalmir,          // each company's kalmir.mdb
+    WorkDb,          // report\workdb.mdb
+};
+
+const std::vector<TableLayout>& Layout(DbKind kind);
+
+// Creates the database file at path with every table of the layout (the file must not exist).
+void CreateDatabase(DbKind kind, const QString& path);
+
+}  // namespace schema

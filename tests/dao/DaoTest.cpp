@@ -1,0 +1,562 @@
+#include "platform/dao/Dao.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace dao;
+
+namespace {
+
+int errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+class DaoTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const QString& name = QStringLiteral("test.mdb")) const { return dir.filePath(name); }
+
+    // Customers keyed by ledger and code, as the company databases have them.
+    Database makeCustomers() {
+        Database db = Database::create(path());
+        TableDef t(QStringLiteral("Clienti"));
+        t.appendField(FieldInfo("Mastro", dbText, 2));
+        t.appendField(FieldInfo("Codice", dbText, 7));
+        t.appendField(FieldInfo("Nome", dbText, 20).zeroLength());
+        t.appendField(FieldInfo("Fido", dbDouble));
+        t.appendField(FieldInfo("Attivo", dbBoolean));
+        t.appendIndex(IndexInfo("PrimaryKey", "Mastro;Codice", true, true));
+        t.appendIndex(IndexInfo("Nome", "Nome"));
+        db.appendTableDef(t);
+        const char* rows[][3] = {{"01", "A1", "Rossi"}, {"01", "B2", "bianchi"}, {"01", "C3", "Verdi"},
+                                 {"02", "A1", "Neri"},  {"02", "B7", "Gialli"},  {"10", "Z9", "Blu"}};
+        for (auto& r : rows)
+            db.execute("INSERT INTO Clienti (Mastro, Codice, Nome, Fido) VALUES (?, ?, ?, 1.5)",
+                       {QString(r[0]), QString(r[1]), QString(r[2])});
+        return db;
+    }
+
+    static QStringList walk(Recordset& rs, const QString& field = QStringLiteral("Codice")) {
+        QStringList out;
+        while (!rs.eof()) {
+            out << rs.value(QStringLiteral("Mastro")).toString() + "/" + rs.value(field).toString();
+            rs.moveNext();
+        }
+        return out;
+    }
+};
+
+TEST_F(DaoTest, DefinitionsSurviveReopen) {
+    {
+        Database db = Database::create(path());
+        TableDef t(QStringLiteral("ParametriPerAzienda/Manifestazione"));
+        t.appendField(FieldInfo("Codice", dbLong).counter());
+        t.appendField(FieldInfo("Azienda", dbText, 2).req());
+        t.appendField(FieldInfo("Nota", dbMemo).zeroLength());
+        t.appendField(FieldInfo("Flag", dbBoolean).def("True"));
+        t.appendField(FieldInfo("Prezzo", dbCurrency));
+        t.appendField(FieldInfo("2DesArticolo", dbText).def("\" \""));
+        t.appendIndex(IndexInfo("PrimaryKey", "Azienda;-Codice", true, true));
+        t.appendIndex(IndexInfo("Nota idx", "Prezzo", false, false, true));
+        db.appendTableDef(t);
+    }
+    Database db = Database::open(path());
+    ASSERT_TRUE(db.hasTable("parametriperazienda/MANIFESTAZIONE"));
+    TableDef t = db.tableDef("ParametriPerAzienda/Manifestazione");
+    auto fields = t.fields();
+    ASSERT_EQ(fields.size(), 6u);
+    EXPECT_EQ(fields[0].name, "Codice");
+    EXPECT_TRUE(fields[0].autoIncrement);
+    EXPECT_EQ(fields[1].type, dbText);
+    EXPECT_EQ(fields[1].effectiveSize(), 2);
+    EXPECT_TRUE(fields[1].required);
+    EXPECT_FALSE(fields[1].allowZeroLength);
+    EXPECT_EQ(fields[2].type, dbMemo);
+    EXPECT_TRUE(fields[2].allowZeroLength);
+    EXPECT_EQ(fields[3].defaultValue, "True");
+    EXPECT_EQ(fields[4].type, dbCurrency);
+    EXPECT_EQ(fields[5].name, "2DesArticolo");
+    EXPECT_EQ(fields[5].effectiveSize(), kDefaultTextSize);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(fields[i].ordinalPosition, i);
+    auto pk = t.index("primarykey");
+    ASSERT_TRUE(pk);
+    EXPECT_TRUE(pk->primary);
+    EXPECT_TRUE(pk->unique);
+    ASSERT_EQ(pk->fields.size(), 2u);
+    EXPECT_EQ(pk->fields[1].name, "Codice");
+    EXPECT_TRUE(pk->fields[1].descending);
+    auto other = t.index("Nota idx");
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(other->unique);
+    EXPECT_TRUE(other->ignoreNulls);
+
+    // Defaults fill a new record; the counter is known before the row is written.
+    Recordset rs = db.openTable("ParametriPerAzienda/Manifestazione");
+    rs.addNew();
+    EXPECT_EQ(rs.value("Flag").toBool(), true);
+    EXPECT_EQ(rs.value("2DesArticolo").toString(), " ");
+    EXPECT_EQ(rs.value("Codice").toLongLong(), 1);
+    rs.setValue("Azienda", "01");
+    rs.update();
+    rs.setBookmark(rs.lastModified());
+    EXPECT_EQ(rs.value("Codice").toInt(), 1);
+    rs.addNew();
+    rs.setValue("Azienda", "02");
+    rs.update();
+    rs.setBookmark(rs.lastModified());
+    EXPECT_EQ(rs.value("Codice").toInt(), 2);
+    EXPECT_EQ(db.lastInsertId(), 2);
+}
+
+TEST_F(DaoTest, NullAndEmptyTextStayApart) {
+    Database db = makeCustomers();
+    db.execute("UPDATE Clienti SET Nome = NULL WHERE Codice = 'A1' AND Mastro = '01'");
+    db.execute("UPDATE Clienti SET Nome = '' WHERE Codice = 'B2'");
+    Recordset rs = db.openRecordset("SELECT Nome FROM Clienti WHERE Mastro = '01' ORDER BY Codice");
+    EXPECT_TRUE(isNull(rs.value("Nome")));
+    rs.moveNext();
+    EXPECT_FALSE(isNull(rs.value("Nome")));
+    EXPECT_EQ(rs.value("Nome").toString(), "");
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Clienti WHERE Nome IS NULL").toInt(), 1);
+}
+
+TEST_F(DaoTest, WritesAreCheckedAgainstTheDefinitions) {
+    Database db = makeCustomers();
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        int error;
+    };
+    const std::vector<Case> cases = {
+        {"text too long by statement", [&] { db.execute("INSERT INTO Clienti (Mastro, Codice) VALUES ('03', '12345678')"); }, errFieldTooSmall},
+        {"text too long by recordset", [&] {
+             Recordset rs = db.openTable("Clienti");
+             rs.addNew();
+             rs.setValue("Codice", "12345678");
+         }, errFieldTooSmall},
+        {"zero length refused", [&] { db.execute("INSERT INTO Clienti (Mastro, Codice) VALUES ('03', '')"); }, errZeroLength},
+        {"zero length allowed", [&] { db.execute("INSERT INTO Clienti (Mastro, Codice, Nome) VALUES ('03', 'X', '')"); }, 0},
+        {"null in primary key", [&] { db.execute("INSERT INTO Clienti (Mastro) VALUES ('03')"); }, errNullInIndex},
+        {"duplicate key", [&] { db.execute("INSERT INTO Clienti (Mastro, Codice) VALUES ('01', 'a1')"); }, errDuplicateKey},
+        {"duplicate key by recordset", [&] {
+             Recordset rs = db.openTable("Clienti");
+             rs.addNew();
+             rs.setValue("Mastro", "02");
+             rs.setValue("Codice", "B7  ");
+             rs.update();
+         }, errDuplicateKey},
+        {"text into number", [&] { db.execute("UPDATE Clienti SET Fido = 'abc'"); }, errTypeMismatch},
+        {"text into number by recordset", [&] {
+             Recordset rs = db.openTable("Clienti");
+             rs.edit();
+             rs.setValue("Fido", "abc");
+         }, errTypeMismatch},
+        {"missing field", [&] {
+             Recordset rs = db.openTable("Clienti");
+             rs.value("Nessuno");
+         }, errItemNotFound},
+        {"missing table", [&] { db.openTable("Nessuna"); }, errObjectNotFound},
+        {"missing table in a statement", [&] { db.execute("DELETE FROM Nessuna"); }, errInputTableNotFound},
+        {"no current record", [&] {
+             Recordset rs = db.openRecordset("SELECT * FROM Clienti WHERE 0");
+             rs.value("Nome");
+         }, errNoCurrentRecord},
+        {"update without edit", [&] {
+             Recordset rs = db.openTable("Clienti");
+             rs.update();
+         }, errUpdateWithoutEdit},
+    };
+    for (const Case& c : cases) EXPECT_EQ(errorOf(c.write), c.error) << c.what;
+    // The refused writes left nothing behind.
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Clienti").toInt(), 7);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Clienti WHERE Fido <> 1.5").toInt(), 0);
+}
+
+TEST_F(DaoTest, RequiredFieldMustBeGiven) {
+    Database db = Database::create(path());
+    TableDef t("T");
+    t.appendField(FieldInfo("A", dbText, 5).req());
+    t.appendField(FieldInfo("B", dbLong));
+    db.appendTableDef(t);
+    EXPECT_EQ(errorOf([&] { db.execute("INSERT INTO T (B) VALUES (1)"); }), errRequired);
+    Recordset rs = db.openTable("T");
+    rs.addNew();
+    rs.setValue("B", 2);
+    EXPECT_EQ(errorOf([&] { rs.update(); }), errRequired);
+    EXPECT_EQ(errorOf([&] { rs.setValue("B", 3000000000.0); }), errOverflow);
+    rs.setValue("B", "2,6");  // the decimal comma is read, and the value rounded as the engine does
+    rs.setValue("A", "x");
+    rs.update();
+    EXPECT_EQ(db.scalar("SELECT B FROM T").toInt(), 3);
+}
+
+TEST_F(DaoTest, SeekOnCompositeKey) {
+    Database db = makeCustomers();
+    Recordset rs = db.openTable("Clienti");
+    rs.setIndex("PrimaryKey");
+    struct Case {
+        const char* op;
+        QVariantList key;
+        const char* found;  // "" for no match
+    };
+    const std::vector<Case> cases = {
+        {"=", {"01", "B2"}, "01/B2"},
+        {"=", {"01", "b2"}, "01/B2"},       // case does not matter
+        {"=", {"01 ", "B2   "}, "01/B2"},   // nor trailing blanks
+        {"=", {"01", "B3"}, ""},
+        {"=", {"02"}, "02/A1"},             // leading fields only: the first of them
+        {">=", {"01", "B3"}, "01/C3"},
+        {">=", {"01", "C3"}, "01/C3"},
+        {">", {"01", "C3"}, "02/A1"},
+        {">", {"02"}, "10/Z9"},
+        {">", {"10", "Z9"}, ""},
+        {"<=", {"02", "A2"}, "02/A1"},
+        {"<=", {"01"}, "01/C3"},            // the last with that ledger
+        {"<", {"02", "A1"}, "01/C3"},
+        {"<", {"01", "A1"}, ""},
+        {"=", {1, "A1"}, ""},               // a number for a text key is its text: "1" is not "01"
+    };
+    for (const Case& c : cases) {
+        rs.seek(c.op, c.key);
+        if (QString(c.found).isEmpty()) {
+            EXPECT_TRUE(rs.noMatch()) << c.op << " " << c.key[0].toString().toStdString();
+            EXPECT_TRUE(rs.eof());
+        } else {
+            ASSERT_FALSE(rs.noMatch()) << c.op << " " << c.key[0].toString().toStdString();
+            EXPECT_EQ(rs.value("Mastro").toString() + "/" + rs.value("Codice").toString(), c.found);
+        }
+    }
+    // After a seek, moving goes on in index order from the record found.
+    rs.seek(">=", {"01", "B"});
+    EXPECT_EQ(walk(rs), QStringList({"01/B2", "01/C3", "02/A1", "02/B7", "10/Z9"}));
+    rs.seek("<=", {"02", "A1"});
+    rs.movePrevious();
+    EXPECT_EQ(rs.value("Codice").toString(), "C3");
+    rs.seek("=", {"01", "C3"});
+    rs.moveNext();
+    EXPECT_EQ(rs.value("Mastro").toString() + rs.value("Codice").toString(), "02A1");
+}
+
+TEST_F(DaoTest, TableOrderFollowsTheIndexWithNullsAndDescendingFields) {
+    Database db = Database::create(path());
+    TableDef t("T");
+    t.appendField(FieldInfo("A", dbText, 5).zeroLength());
+    t.appendField(FieldInfo("N", dbLong));
+    t.appendIndex(IndexInfo("Mixed", "A;-N"));
+    db.appendTableDef(t);
+    const QVariantList rows[] = {{"b", 1}, {QVariant(), 5}, {"a", QVariant()}, {"a", 3}, {"B", 2}, {"a", 7}, {QVariant(), QVariant()}};
+    for (const auto& r : rows) db.execute("INSERT INTO T (A, N) VALUES (?, ?)", r);
+    Recordset rs = db.openTable("T");
+    rs.setIndex("Mixed");
+    auto text = [&] {
+        return (isNull(rs.value("A")) ? QString("-") : rs.value("A").toString()) + ":" +
+               (isNull(rs.value("N")) ? QString("-") : rs.value("N").toString());
+    };
+    QStringList forward;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) forward << text();
+    // Nulls first in ascending order, last in descending; "b" and "B" are one key.
+    EXPECT_EQ(forward.mid(0, 5), QStringList({"-:5", "-:-", "a:7", "a:3", "a:-"}));
+    EXPECT_EQ(QSet<QString>(forward.begin() + 5, forward.end()), QSet<QString>({"b:1", "B:2"}));
+    QStringList backward;
+    for (rs.moveLast(); !rs.bof(); rs.movePrevious()) backward << text();
+    std::reverse(backward.begin(), backward.end());
+    EXPECT_EQ(backward, forward);
+    // Stepping one by one across a Null key in both directions.
+    rs.seek("=", {"a", QVariant()});
+    ASSERT_FALSE(rs.noMatch());
+    rs.movePrevious();
+    EXPECT_EQ(text(), "a:3");
+    rs.moveNext();
+    rs.moveNext();
+    EXPECT_TRUE(text() == "b:1" || text() == "B:2");
+}
+
+TEST_F(DaoTest, EditsWhileWalkingVisitEachRecordOnce) {
+    Database db = makeCustomers();
+    Recordset rs = db.openTable("Clienti");
+    rs.setIndex("PrimaryKey");
+    int visited = 0;
+    while (!rs.eof()) {
+        // Moving the key forward must not make the walk meet the record again.
+        rs.edit();
+        rs.setValue("Codice", rs.value("Codice").toString() + "x");
+        rs.update();
+        ++visited;
+        rs.moveNext();
+        ASSERT_LT(visited, 20);
+    }
+    EXPECT_EQ(visited, 6);
+    // Deleting while walking.
+    rs.moveFirst();
+    while (!rs.eof()) {
+        if (rs.value("Mastro").toString() == "01") rs.remove();
+        rs.moveNext();
+    }
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Clienti").toInt(), 3);
+    EXPECT_EQ(rs.recordCount(), 3);
+}
+
+TEST_F(DaoTest, DynasetFromQueryEditsItsTable) {
+    Database db = makeCustomers();
+    Recordset rs = db.openRecordset("SELECT c.Codice, c.Nome AS N FROM Clienti AS c WHERE c.Mastro = ? ORDER BY c.Codice", {"01"});
+    ASSERT_TRUE(rs.updatable());
+    EXPECT_EQ(rs.value("N").toString(), "Rossi");
+    rs.edit();
+    rs.setValue("N", "Rossi Spa");
+    rs.update();
+    EXPECT_EQ(rs.value("N").toString(), "Rossi Spa");
+    rs.moveNext();
+    rs.remove();
+    EXPECT_EQ(errorOf([&] { rs.value("N"); }), errRecordDeleted);
+    rs.moveNext();
+    EXPECT_EQ(rs.value("Codice").toString(), "C3");
+    rs.moveLast();
+    EXPECT_EQ(rs.recordCount(), 2);
+    rs.moveFirst();
+    EXPECT_EQ(rs.value("Codice").toString(), "A1");
+    EXPECT_EQ(db.scalar("SELECT Nome FROM Clienti WHERE Mastro='01' AND Codice='A1'").toString(), "Rossi Spa");
+    EXPECT_TRUE(isNull(db.scalar("SELECT Nome FROM Clienti WHERE Codice='B2'")));
+
+    Recordset grouped = db.openRecordset("SELECT Mastro, count(*) AS n FROM Clienti GROUP BY Mastro");
+    EXPECT_FALSE(grouped.updatable());
+    EXPECT_EQ(errorOf([&] { grouped.edit(); }), errReadOnlyDatabase);
+    Recordset snap = db.openRecordset("SELECT * FROM Clienti", {}, RecordsetType::Snapshot);
+    EXPECT_FALSE(snap.updatable());
+}
+
+TEST_F(DaoTest, QueryRowsStaySteadyWhileTheTableChanges) {
+    Database db = makeCustomers();
+    Recordset rs = db.openRecordset("SELECT Mastro, Codice FROM Clienti ORDER BY Mastro, Codice");
+    QStringList seen;
+    while (!rs.eof()) {
+        seen << rs.value("Codice").toString();
+        db.execute("INSERT INTO Clienti (Mastro, Codice) VALUES ('99', ?)", {QString("N%1").arg(seen.size())});
+        rs.moveNext();
+    }
+    EXPECT_EQ(seen.size(), 6);
+}
+
+TEST_F(DaoTest, BooleanAndDateValues) {
+    Database db = Database::create(path());
+    TableDef t("T");
+    t.appendField(FieldInfo("B", dbBoolean));
+    t.appendField(FieldInfo("D", dbDate));
+    db.appendTableDef(t);
+    db.execute("INSERT INTO T (B, D) VALUES (?, ?)", {true, QDate(2024, 2, 29)});
+    db.execute("INSERT INTO T (B) VALUES (NULL)");  // a yes/no field is never Null
+    Recordset rs = db.openRecordset("SELECT B, D FROM T ORDER BY rowid");
+    EXPECT_EQ(rs.value("B").typeId(), QMetaType::Bool);
+    EXPECT_TRUE(rs.value("B").toBool());
+    EXPECT_EQ(rs.value("D").toDateTime().date(), QDate(2024, 2, 29));
+    rs.moveNext();
+    EXPECT_EQ(rs.value("B"), QVariant(false));
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM T WHERE B = ?", {true}).toInt(), 1);
+}
+
+TEST_F(DaoTest, FieldChangesKeepValuesAndPlaces) {
+    Database db = makeCustomers();
+    TableDef t = db.tableDef("Clienti");
+    t.appendField(FieldInfo("Nota", dbText, 10));
+    EXPECT_EQ(errorOf([&] { t.appendField(FieldInfo("nota", dbText, 10)); }), errFieldExists);
+    EXPECT_EQ(errorOf([&] { t.deleteField("Codice"); }), errFieldInIndex);
+    EXPECT_EQ(errorOf([&] { t.deleteField("Nessuno"); }), errItemNotFound);
+    // A field placed before another takes its position; the others keep their values.
+    FieldInfo early("Early", dbText, 4);
+    early.ordinalPosition = 1;
+    t.appendField(early);
+    auto names = [&] {
+        QStringList n;
+        for (const auto& f : db.tableDef("Clienti").fields()) n << f.name;
+        return n;
+    };
+    EXPECT_EQ(names(), QStringList({"Mastro", "Early", "Codice", "Nome", "Fido", "Attivo", "Nota"}));
+    t.setFieldProperty("Nota", "OrdinalPosition", 0);
+    EXPECT_EQ(names().first(), "Nota");
+    t.renameField("Nota", "Annotazione");
+    t.setFieldProperty("Annotazione", "DefaultValue", "\"x\"");
+    EXPECT_EQ(t.fieldProperty("Annotazione", "DefaultValue").toString(), "\"x\"");
+    t.setFieldProperty("Nome", "AllowZeroLength", false);
+    EXPECT_EQ(errorOf([&] { t.setFieldProperty("Fido", "AllowZeroLength", true); }), 3270);
+    EXPECT_EQ(db.scalar("SELECT Nome FROM Clienti WHERE Mastro='02' AND Codice='B7'").toString(), "Gialli");
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Clienti").toInt(), 6);
+    db.execute("INSERT INTO Clienti (Mastro, Codice) VALUES ('05', 'Q')");
+    EXPECT_EQ(db.scalar("SELECT Annotazione FROM Clienti WHERE Mastro='05'").toString(), "x");
+    EXPECT_TRUE(isNull(db.scalar("SELECT Annotazione FROM Clienti WHERE Mastro='01' AND Codice='A1'")));
+    EXPECT_EQ(errorOf([&] { db.execute("UPDATE Clienti SET Nome = '' "); }), errZeroLength);
+    // Indexes survived the rebuilds.
+    EXPECT_TRUE(db.tableDef("Clienti").index("PrimaryKey")->primary);
+    EXPECT_EQ(errorOf([&] { db.execute("INSERT INTO Clienti (Mastro, Codice) VALUES ('01', 'A1')"); }), errDuplicateKey);
+    t.deleteIndex("Nome");
+    t.deleteField("Nome");
+    EXPECT_FALSE(db.tableDef("Clienti").hasField("nome"));
+}
+
+TEST_F(DaoTest, IndexCreationRules) {
+    Database db = makeCustomers();
+    TableDef t = db.tableDef("Clienti");
+    EXPECT_EQ(errorOf([&] { t.appendIndex(IndexInfo("U", "Codice", false, true)); }), errDuplicateKey);
+    EXPECT_FALSE(t.index("U"));
+    EXPECT_EQ(errorOf([&] { t.appendIndex(IndexInfo("P2", "Nome", true, true)); }), errPrimaryKeyExists);
+    EXPECT_EQ(errorOf([&] { t.appendIndex(IndexInfo("Nome", "Fido")); }), errIndexExists);
+    t.appendIndex(IndexInfo("Codice", "Codice"));
+    // Index names belong to their table: another table may use the same ones.
+    TableDef other("Altro");
+    other.appendField(FieldInfo("Codice", dbText, 3));
+    other.appendIndex(IndexInfo("PrimaryKey", "Codice", true, true));
+    other.appendIndex(IndexInfo("Codice", "Codice"));
+    db.appendTableDef(other);
+    EXPECT_EQ(db.tableDef("Altro").indexes().size(), 2u);
+}
+
+TEST_F(DaoTest, EngineStatementsKeepDefinitions) {
+    Database db = Database::create(path());
+    db.execute("SELECT CLng('0') AS Serial, CLng('0') AS Componente INTO Temi;");
+    db.execute("DELETE FROM Temi;");
+    db.execute("CREATE UNIQUE INDEX PrimaryKey ON Temi (Serial, Componente)WITH PRIMARY;");
+    TableDef t = db.tableDef("Temi");
+    EXPECT_EQ(t.field("Serial")->type, dbLong);
+    EXPECT_TRUE(t.index("PrimaryKey")->primary);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Temi").toInt(), 0);
+
+    db.execute("SELECT ' ' AS Codice, Space(30) AS Rag, '1' AS Lingua INTO [Tipologia Azienda]");
+    EXPECT_EQ(db.tableDef("Tipologia Azienda").field("Rag")->type, dbText);
+    EXPECT_EQ(db.scalar("SELECT length(Rag) FROM [Tipologia Azienda]").toInt(), 30);
+    EXPECT_EQ(errorOf([&] { db.execute("SELECT 1 AS X INTO Temi"); }), errTableExists);
+
+    // A make-table from a table carries the source's field definitions.
+    TableDef src("Src");
+    src.appendField(FieldInfo("Cod", dbText, 6));
+    src.appendField(FieldInfo("Qta", dbDouble));
+    db.appendTableDef(src);
+    db.execute("INSERT INTO Src VALUES ('abc', 2.5)");
+    db.execute("SELECT Cod, Qta * 2 AS Doppia INTO Copia FROM Src WHERE Cod = ?", {"ABC"});
+    EXPECT_EQ(db.tableDef("Copia").field("Cod")->effectiveSize(), 6);
+    EXPECT_EQ(db.tableDef("Copia").field("Doppia")->type, dbDouble);
+    EXPECT_EQ(db.recordsAffected(), 1);
+
+    db.execute("DROP INDEX PrimaryKey ON Temi");
+    EXPECT_FALSE(db.tableDef("Temi").index("PrimaryKey"));
+    db.execute("DROP TABLE [Tipologia Azienda]");
+    EXPECT_FALSE(db.hasTable("Tipologia Azienda"));
+    EXPECT_EQ(errorOf([&] { db.execute("CREATE TABLE X (a int)"); }), errNotSupported);
+    EXPECT_EQ(db.tableNames(), QStringList({"Copia", "Src", "Temi"}));
+}
+
+TEST_F(DaoTest, TransactionsRollBackUnlessCommitted) {
+    Database db = makeCustomers();
+    {
+        Transaction tx(db);
+        db.execute("DELETE FROM Clienti");
+    }
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Clienti").toInt(), 6);
+    {
+        Transaction tx(db);
+        db.execute("DELETE FROM Clienti WHERE Mastro = '01'");
+        db.beginTrans();
+        db.execute("DELETE FROM Clienti");
+        db.rollback();
+        tx.commit();
+    }
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Clienti").toInt(), 3);
+}
+
+TEST_F(DaoTest, OpenFailuresAreClear) {
+    EXPECT_EQ(errorOf([&] { Database::open(path("none.mdb")); }), errCantFindFile);
+    QFile f(path("broken.mdb"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8192, 'x'));
+    f.close();
+    EXPECT_EQ(errorOf([&] { Database::open(path("broken.mdb")); }), errUnrecognizedFormat);
+    EXPECT_EQ(errorOf([&] { Database::repair(path("broken.mdb")); }), errUnrecognizedFormat);
+    Database db;
+    EXPECT_EQ(errorOf([&] { db.execute("SELECT 1"); }), errObjectInvalid);
+}
+
+TEST_F(DaoTest, ReadOnlyDatabaseRefusesChanges) {
+    makeCustomers().close();
+    Database db = Database::open(path(), OpenOptions{true, false});
+    EXPECT_FALSE(db.tableDef("Clienti").updatable());
+    EXPECT_EQ(errorOf([&] { db.execute("DELETE FROM Clienti"); }), errReadOnlyDatabase);
+    EXPECT_EQ(errorOf([&] { db.tableDef("Clienti").appendField(FieldInfo("X", dbLong)); }), errReadOnlyDatabase);
+    Recordset rs = db.openTable("Clienti");
+    EXPECT_EQ(errorOf([&] { rs.edit(); }), errReadOnlyDatabase);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Clienti").toInt(), 6);
+}
+
+TEST_F(DaoTest, LockedRowIsReportedNotWaitedForEver) {
+    makeCustomers().close();
+    setBusyTimeout(100);
+    Database a = Database::open(path());
+    Database b = Database::open(path());
+    a.beginTrans();
+    a.execute("UPDATE Clienti SET Fido = 2");
+    EXPECT_EQ(errorOf([&] { b.execute("UPDATE Clienti SET Fido = 3"); }), errLockedByUser);
+    EXPECT_TRUE(Database::isInUse(path()));
+    a.commitTrans();
+    b.execute("UPDATE Clienti SET Fido = 3");
+    EXPECT_EQ(a.scalar("SELECT max(Fido) FROM Clienti").toDouble(), 3.0);
+    a.close();
+    b.close();
+    EXPECT_FALSE(Database::isInUse(path()));
+    setBusyTimeout(3000);
+}
+
+TEST_F(DaoTest, WholeFileOperations) {
+    Database db = makeCustomers();
+    // A copy taken while the database is open and holds uncheckpointed changes.
+    db.execute("UPDATE Clienti SET Nome = 'Cambiato' WHERE Codice = 'Z9'");
+    Database::copyFile(path(), path("copy.mdb"));
+    {
+        Database c = Database::open(path("copy.mdb"));
+        EXPECT_EQ(c.scalar("SELECT Nome FROM Clienti WHERE Codice = 'Z9'").toString(), "Cambiato");
+        EXPECT_TRUE(c.tableDef("Clienti").index("PrimaryKey")->primary);
+    }
+    Database::compact(path(), path("compact.mdb"));
+    EXPECT_EQ(errorOf([&] { Database::compact(path(), path("compact.mdb")); }), 3204);
+    Database::repair(path("compact.mdb"));
+    Database c = Database::open(path("compact.mdb"));
+    EXPECT_EQ(c.scalar("SELECT count(*) FROM Clienti").toInt(), 6);
+    EXPECT_EQ(c.tableDef("Clienti").field("Codice")->effectiveSize(), 7);
+}
+
+TEST_F(DaoTest, CopyTableFromAnotherFile) {
+    makeCustomers().close();
+    Database dest = Database::create(path("dest.mdb"));
+    dest.copyTableFrom(path(), "CLIENTI", "Clienti");
+    EXPECT_EQ(dest.scalar("SELECT count(*) FROM Clienti").toInt(), 6);
+    EXPECT_EQ(dest.tableDef("Clienti").field("Codice")->effectiveSize(), 7);
+    EXPECT_FALSE(dest.tableDef("Clienti").field("Codice")->allowZeroLength);
+    EXPECT_EQ(errorOf([&] { dest.copyTableFrom(path(), "Clienti", "Clienti"); }), errTableExists);
+    EXPECT_EQ(errorOf([&] { dest.copyTableFrom(path(), "Nessuna", "Nessuna"); }), errInputTableNotFound);
+    // A path with quotes and blanks is only ever a bound value.
+    const QString odd = dir.filePath("it's a \"db\".mdb");
+    QFile::copy(path(), odd);
+    dest.copyTableFrom(odd, "Clienti", "Clienti2");
+    EXPECT_EQ(dest.scalar("SELECT count(*) FROM Clienti2").toInt(), 6);
+}
+
+TEST_F(DaoTest, TextComparesWithoutCaseIncludingAccents) {
+    Database db = Database::create(path());
+    TableDef t("T");
+    t.appendField(FieldInfo("A", dbText, 10));
+    t.appendIndex(IndexInfo("PrimaryKey", "A", true, true));
+    db.appendTableDef(t);
+    db.execute("INSERT INTO T VALUES ('Città')");
+    EXPECT_EQ(errorOf([&] { db.execute("INSERT INTO T VALUES ('CITTÀ')"); }), errDuplicateKey);
+    db.execute("INSERT INTO T VALUES ('città b')");
+    db.execute("INSERT INTO T VALUES ('ab')");
+    Recordset rs = db.openTable("T");
+    rs.setIndex("PrimaryKey");
+    rs.seek("=", QVariant("CITTÀ"));
+    EXPECT_FALSE(rs.noMatch());
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM T WHERE A = 'AB'").toInt(), 1);
+}
+
+}  // namespace

@@ -6,10 +6,14 @@ namespace schema {
 
 const std::vector<TableLayout>& Layout(DbKind kind) {
     switch (kind) {
-        case DbKind::Configurazione: return LayoutConfigurazione();
-        case DbKind::Terminal: return LayoutTerminal();
-        case DbKind::Kalmir: return LayoutKalmir();
-        case DbKind::WorkDb: return LayoutWorkDb();
+        case DbKind::Configurazione:
+            return LayoutConfigurazione();
+        case DbKind::Terminal:
+            return LayoutTerminal();
+        case DbKind::Kalmir:
+            return LayoutKalmir();
+        case DbKind::WorkDb:
+            return LayoutWorkDb();
     }
     return LayoutKalmir();
 }

@@ -1,22 +1,15 @@
 #include "platform/dao/Dao.h"
+#include "support/DbDump.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace dao;
+using testsupport::errorOf;
 
 namespace {
-
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 class DaoTest : public ::testing::Test {
 protected:
@@ -135,43 +128,61 @@ TEST_F(DaoTest, WritesAreCheckedAgainstTheDefinitions) {
         int error;
     };
     const std::vector<Case> cases = {
-        {"text too long by statement", [&] { db.execute("INSERT INTO Clienti (Mastro, Codice) VALUES ('03', '12345678')"); }, errFieldTooSmall},
-        {"text too long by recordset", [&] {
+        {"text too long by statement",
+         [&] { db.execute("INSERT INTO Clienti (Mastro, Codice) VALUES ('03', '12345678')"); },
+         errFieldTooSmall},
+        {"text too long by recordset",
+         [&] {
              Recordset rs = db.openTable("Clienti");
              rs.addNew();
              rs.setValue("Codice", "12345678");
-         }, errFieldTooSmall},
-        {"zero length refused", [&] { db.execute("INSERT INTO Clienti (Mastro, Codice) VALUES ('03', '')"); }, errZeroLength},
-        {"zero length allowed", [&] { db.execute("INSERT INTO Clienti (Mastro, Codice, Nome) VALUES ('03', 'X', '')"); }, 0},
-        {"null in primary key", [&] { db.execute("INSERT INTO Clienti (Mastro) VALUES ('03')"); }, errNullInIndex},
-        {"duplicate key", [&] { db.execute("INSERT INTO Clienti (Mastro, Codice) VALUES ('01', 'a1')"); }, errDuplicateKey},
-        {"duplicate key by recordset", [&] {
+         },
+         errFieldTooSmall},
+        {"zero length refused", [&] { db.execute("INSERT INTO Clienti (Mastro, Codice) VALUES ('03', '')"); },
+         errZeroLength},
+        {"zero length allowed",
+         [&] { db.execute("INSERT INTO Clienti (Mastro, Codice, Nome) VALUES ('03', 'X', '')"); }, 0},
+        {"null in primary key", [&] { db.execute("INSERT INTO Clienti (Mastro) VALUES ('03')"); },
+         errNullInIndex},
+        {"duplicate key", [&] { db.execute("INSERT INTO Clienti (Mastro, Codice) VALUES ('01', 'a1')"); },
+         errDuplicateKey},
+        {"duplicate key by recordset",
+         [&] {
              Recordset rs = db.openTable("Clienti");
              rs.addNew();
              rs.setValue("Mastro", "02");
              rs.setValue("Codice", "B7  ");
              rs.update();
-         }, errDuplicateKey},
+         },
+         errDuplicateKey},
         {"text into number", [&] { db.execute("UPDATE Clienti SET Fido = 'abc'"); }, errTypeMismatch},
-        {"text into number by recordset", [&] {
+        {"text into number by recordset",
+         [&] {
              Recordset rs = db.openTable("Clienti");
              rs.edit();
              rs.setValue("Fido", "abc");
-         }, errTypeMismatch},
-        {"missing field", [&] {
+         },
+         errTypeMismatch},
+        {"missing field",
+         [&] {
              Recordset rs = db.openTable("Clienti");
              rs.value("Nessuno");
-         }, errItemNotFound},
+         },
+         errItemNotFound},
         {"missing table", [&] { db.openTable("Nessuna"); }, errObjectNotFound},
         {"missing table in a statement", [&] { db.execute("DELETE FROM Nessuna"); }, errInputTableNotFound},
-        {"no current record", [&] {
+        {"no current record",
+         [&] {
              Recordset rs = db.openRecordset("SELECT * FROM Clienti WHERE 0");
              rs.value("Nome");
-         }, errNoCurrentRecord},
-        {"update without edit", [&] {
+         },
+         errNoCurrentRecord},
+        {"update without edit",
+         [&] {
              Recordset rs = db.openTable("Clienti");
              rs.update();
-         }, errUpdateWithoutEdit},
+         },
+         errUpdateWithoutEdit},
     };
     for (const Case& c : cases) EXPECT_EQ(errorOf(c.write), c.error) << c.what;
     // The refused writes left nothing behind.
@@ -208,20 +219,20 @@ TEST_F(DaoTest, SeekOnCompositeKey) {
     };
     const std::vector<Case> cases = {
         {"=", {"01", "B2"}, "01/B2"},
-        {"=", {"01", "b2"}, "01/B2"},       // case does not matter
-        {"=", {"01 ", "B2   "}, "01/B2"},   // nor trailing blanks
+        {"=", {"01", "b2"}, "01/B2"},      // case does not matter
+        {"=", {"01 ", "B2   "}, "01/B2"},  // nor trailing blanks
         {"=", {"01", "B3"}, ""},
-        {"=", {"02"}, "02/A1"},             // leading fields only: the first of them
+        {"=", {"02"}, "02/A1"},  // leading fields only: the first of them
         {">=", {"01", "B3"}, "01/C3"},
         {">=", {"01", "C3"}, "01/C3"},
         {">", {"01", "C3"}, "02/A1"},
         {">", {"02"}, "10/Z9"},
         {">", {"10", "Z9"}, ""},
         {"<=", {"02", "A2"}, "02/A1"},
-        {"<=", {"01"}, "01/C3"},            // the last with that ledger
+        {"<=", {"01"}, "01/C3"},  // the last with that ledger
         {"<", {"02", "A1"}, "01/C3"},
         {"<", {"01", "A1"}, ""},
-        {"=", {1, "A1"}, ""},               // a number for a text key is its text: "1" is not "01"
+        {"=", {1, "A1"}, ""},  // a number for a text key is its text: "1" is not "01"
     };
     for (const Case& c : cases) {
         rs.seek(c.op, c.key);
@@ -251,7 +262,8 @@ TEST_F(DaoTest, TableOrderFollowsTheIndexWithNullsAndDescendingFields) {
     t.appendField(FieldInfo("N", dbLong));
     t.appendIndex(IndexInfo("Mixed", "A;-N"));
     db.appendTableDef(t);
-    const QVariantList rows[] = {{"b", 1}, {QVariant(), 5}, {"a", QVariant()}, {"a", 3}, {"B", 2}, {"a", 7}, {QVariant(), QVariant()}};
+    const QVariantList rows[] = {{"b", 1}, {QVariant(), 5}, {"a", QVariant()},       {"a", 3},
+                                 {"B", 2}, {"a", 7},        {QVariant(), QVariant()}};
     for (const auto& r : rows) db.execute("INSERT INTO T (A, N) VALUES (?, ?)", r);
     Recordset rs = db.openTable("T");
     rs.setIndex("Mixed");
@@ -305,7 +317,8 @@ TEST_F(DaoTest, EditsWhileWalkingVisitEachRecordOnce) {
 
 TEST_F(DaoTest, DynasetFromQueryEditsItsTable) {
     Database db = makeCustomers();
-    Recordset rs = db.openRecordset("SELECT c.Codice, c.Nome AS N FROM Clienti AS c WHERE c.Mastro = ? ORDER BY c.Codice", {"01"});
+    Recordset rs = db.openRecordset(
+        "SELECT c.Codice, c.Nome AS N FROM Clienti AS c WHERE c.Mastro = ? ORDER BY c.Codice", {"01"});
     ASSERT_TRUE(rs.updatable());
     EXPECT_EQ(rs.value("N").toString(), "Rossi");
     rs.edit();
@@ -321,7 +334,8 @@ TEST_F(DaoTest, DynasetFromQueryEditsItsTable) {
     EXPECT_EQ(rs.recordCount(), 2);
     rs.moveFirst();
     EXPECT_EQ(rs.value("Codice").toString(), "A1");
-    EXPECT_EQ(db.scalar("SELECT Nome FROM Clienti WHERE Mastro='01' AND Codice='A1'").toString(), "Rossi Spa");
+    EXPECT_EQ(db.scalar("SELECT Nome FROM Clienti WHERE Mastro='01' AND Codice='A1'").toString(),
+              "Rossi Spa");
     EXPECT_TRUE(isNull(db.scalar("SELECT Nome FROM Clienti WHERE Codice='B2'")));
 
     Recordset grouped = db.openRecordset("SELECT Mastro, count(*) AS n FROM Clienti GROUP BY Mastro");
@@ -337,7 +351,8 @@ TEST_F(DaoTest, QueryRowsStaySteadyWhileTheTableChanges) {
     QStringList seen;
     while (!rs.eof()) {
         seen << rs.value("Codice").toString();
-        db.execute("INSERT INTO Clienti (Mastro, Codice) VALUES ('99', ?)", {QString("N%1").arg(seen.size())});
+        db.execute("INSERT INTO Clienti (Mastro, Codice) VALUES ('99', ?)",
+                   {QString("N%1").arg(seen.size())});
         rs.moveNext();
     }
     EXPECT_EQ(seen.size(), 6);
@@ -392,7 +407,8 @@ TEST_F(DaoTest, FieldChangesKeepValuesAndPlaces) {
     EXPECT_EQ(errorOf([&] { db.execute("UPDATE Clienti SET Nome = '' "); }), errZeroLength);
     // Indexes survived the rebuilds.
     EXPECT_TRUE(db.tableDef("Clienti").index("PrimaryKey")->primary);
-    EXPECT_EQ(errorOf([&] { db.execute("INSERT INTO Clienti (Mastro, Codice) VALUES ('01', 'A1')"); }), errDuplicateKey);
+    EXPECT_EQ(errorOf([&] { db.execute("INSERT INTO Clienti (Mastro, Codice) VALUES ('01', 'A1')"); }),
+              errDuplicateKey);
     t.deleteIndex("Nome");
     t.deleteField("Nome");
     EXPECT_FALSE(db.tableDef("Clienti").hasField("nome"));
@@ -484,7 +500,8 @@ TEST_F(DaoTest, ReadOnlyDatabaseRefusesChanges) {
     Database db = Database::open(path(), OpenOptions{true, false});
     EXPECT_FALSE(db.tableDef("Clienti").updatable());
     EXPECT_EQ(errorOf([&] { db.execute("DELETE FROM Clienti"); }), errReadOnlyDatabase);
-    EXPECT_EQ(errorOf([&] { db.tableDef("Clienti").appendField(FieldInfo("X", dbLong)); }), errReadOnlyDatabase);
+    EXPECT_EQ(errorOf([&] { db.tableDef("Clienti").appendField(FieldInfo("X", dbLong)); }),
+              errReadOnlyDatabase);
     Recordset rs = db.openTable("Clienti");
     EXPECT_EQ(errorOf([&] { rs.edit(); }), errReadOnlyDatabase);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM Clienti").toInt(), 6);

@@ -1,6 +1,6 @@
 // Shared main of every test program: a headless application, then the tests.
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -70,9 +70,12 @@ double roundHalfEven(double x) {
 }
 
 void fnNz(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) != SQLITE_NULL) sqlite3_result_value(ctx, argv[0]);
-    else if (argc > 1) sqlite3_result_value(ctx, argv[1]);
-    else sqlite3_result_int(ctx, 0);
+    if (sqlite3_value_type(argv[0]) != SQLITE_NULL)
+        sqlite3_result_value(ctx, argv[0]);
+    else if (argc > 1)
+        sqlite3_result_value(ctx, argv[1]);
+    else
+        sqlite3_result_int(ctx, 0);
 }
 
 void fnCLng(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -148,14 +151,129 @@ void fnVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
     for (; i < s.size(); ++i) {
         QChar c = s[i];
         if (c == ' ' || c == '\t') continue;
-        if (c.isDigit()) { num += c; seenDigit = true; }
-        else if (c == '.' && !seenDot) { num += c; seenDot = true; }
-        else break;
+        if (c.isDigit()) {
+            num += c;
+            seenDigit = true;
+        } else if (c == '.' && !seenDot) {
+            num += c;
+            seenDot = true;
+        } else
+            break;
     }
     if (!seenDigit) return sqlite3_result_int(ctx, 0);
     double d = num.toDouble();
-    if (!seenDot && std::fabs(d) < 9e15) sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(d));
-    else sqlite3_result_double(ctx, d);
+    if (!seenDot && std::fabs(d) < 9e15)
+        sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(d));
+    else
+        sqlite3_result_double(ctx, d);
+}
+
+struct FieldCheck {
+    QByteArray name;
+    char kind = 'T';
+    int size = 0;
+    bool zeroLength = false;
+    bool required = false;
+    bool primary = false;
+};
+
+std::vector<FieldCheck>* parseSpec(const char* spec) {
+    auto* out = new std::vector<FieldCheck>;
+    for (const QByteArray& part : QByteArray(spec).split(',')) {
+        FieldCheck c;
+        const int colon = int(part.lastIndexOf(':'));
+        c.name = part.left(colon);
+        const QByteArray code = part.mid(colon + 1);
+        c.kind = code.isEmpty() ? 'T' : code[0];
+        int i = 1;
+        while (i < code.size() && code[i] >= '0' && code[i] <= '9') c.size = c.size * 10 + (code[i++] - '0');
+        for (; i < code.size(); ++i) {
+            if (code[i] == 'z')
+                c.zeroLength = true;
+            else if (code[i] == 'r')
+                c.required = true;
+            else if (code[i] == 'p')
+                c.primary = true;
+        }
+        out->push_back(c);
+    }
+    return out;
+}
+
+void checkError(sqlite3_context* ctx, int code, const QByteArray& field) {
+    const QByteArray msg = "dao:" + QByteArray::number(code) + ":" + field;
+    sqlite3_result_error(ctx, msg.constData(), int(msg.size()));
+}
+
+bool numericText(sqlite3_value* v) {
+    bool ok = false;
+    QByteArray t(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    t.trimmed().toDouble(&ok);
+    return ok;
+}
+
+// Characters of a UTF-8 text.
+int charCount(const unsigned char* p, int n) {
+    int count = 0;
+    for (int i = 0; i < n; ++i)
+        if ((p[i] & 0xC0) != 0x80) ++count;
+    return count;
+}
+
+// dao_check(spec, value, ...): refuses a row that breaks a field's size, zero-length, required,
+// key or type rule, with the engine's error number for it.
+void fnCheck(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    auto* checks = static_cast<std::vector<FieldCheck>*>(sqlite3_get_auxdata(ctx, 0));
+    if (!checks) {
+        checks = parseSpec(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+        sqlite3_set_auxdata(ctx, 0, checks, [](void* p) { delete static_cast<std::vector<FieldCheck>*>(p); });
+        checks = static_cast<std::vector<FieldCheck>*>(sqlite3_get_auxdata(ctx, 0));
+        if (!checks) return sqlite3_result_error_nomem(ctx);
+    }
+    const int n = qMin(argc - 1, int(checks->size()));
+    for (int i = 0; i < n; ++i) {
+        const FieldCheck& c = (*checks)[i];
+        sqlite3_value* v = argv[i + 1];
+        const int type = sqlite3_value_type(v);
+        if (type == SQLITE_NULL) {
+            if (c.primary) return checkError(ctx, errNullInIndex, c.name);
+            if (c.required) return checkError(ctx, errRequired, c.name);
+            continue;
+        }
+        switch (c.kind) {
+            case 'T':
+            case 'M': {
+                const unsigned char* t = sqlite3_value_text(v);
+                const int bytes = sqlite3_value_bytes(v);
+                if (bytes == 0 && !c.zeroLength) return checkError(ctx, errZeroLength, c.name);
+                if (c.kind == 'T' && bytes > c.size && charCount(t, bytes) > c.size)
+                    return checkError(ctx, errFieldTooSmall, c.name);
+                break;
+            }
+            case 'B':
+            case 'I':
+            case 'L': {
+                double d;
+                if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+                    d = sqlite3_value_double(v);
+                else if (type == SQLITE_TEXT && numericText(v))
+                    d = QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(v))).trimmed().toDouble();
+                else
+                    return checkError(ctx, errTypeMismatch, c.name);
+                const double lo = c.kind == 'B' ? 0 : c.kind == 'I' ? -32768 : -2147483648.0;
+                const double hi = c.kind == 'B' ? 255 : c.kind == 'I' ? 32767 : 2147483647.0;
+                if (d < lo - 0.5 || d > hi + 0.5) return checkError(ctx, errOverflow, c.name);
+                break;
+            }
+            case 'D':
+                if (type == SQLITE_BLOB || (type == SQLITE_TEXT && !numericText(v)))
+                    return checkError(ctx, errTypeMismatch, c.name);
+                break;
+            default:
+                break;
+        }
+    }
+    sqlite3_result_null(ctx);
 }
 
 }  // namespace
@@ -169,12 +287,14 @@ void registerFunctions(sqlite3* db) {
         void (*f)(sqlite3_context*, int, sqlite3_value**);
     };
     const Fn fns[] = {
-        {"Nz", 1, fnNz},       {"Nz", 2, fnNz},         {"CLng", 1, fnCLng},   {"CInt", 1, fnCLng},
-        {"CDbl", 1, fnCDbl},   {"CStr", 1, fnCStr},     {"Space", 1, fnSpace}, {"UCase", 1, fnUCase},
-        {"LCase", 1, fnLCase}, {"Left", 2, fnLeft},     {"Right", 2, fnRight}, {"Mid", 2, fnMid},
+        {"Nz", 1, fnNz},       {"Nz", 2, fnNz},     {"CLng", 1, fnCLng},   {"CInt", 1, fnCLng},
+        {"CDbl", 1, fnCDbl},   {"CStr", 1, fnCStr}, {"Space", 1, fnSpace}, {"UCase", 1, fnUCase},
+        {"LCase", 1, fnLCase}, {"Left", 2, fnLeft}, {"Right", 2, fnRight}, {"Mid", 2, fnMid},
         {"Mid", 3, fnMid},     {"Val", 1, fnVal},
     };
-    for (const Fn& f : fns) sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.f, nullptr, nullptr, nullptr);
+    for (const Fn& f : fns)
+        sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.f, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "dao_check", -1, SQLITE_UTF8, nullptr, fnCheck, nullptr, nullptr, nullptr);
 }
 
 }  // namespace dao

@@ -77,7 +77,9 @@ private:
 };
 
 // Null and the empty text are different values: Null is an invalid QVariant.
-inline QVariant Null() { return QVariant(); }
+inline QVariant Null() {
+    return QVariant();
+}
 bool isNull(const QVariant& v);
 
 struct FieldInfo {
@@ -93,10 +95,22 @@ struct FieldInfo {
     FieldInfo() = default;
     FieldInfo(QString n, int t, int s = 0) : name(std::move(n)), type(t), size(s) {}
     // Fluent helpers for layouts
-    FieldInfo& zeroLength(bool b = true) { allowZeroLength = b; return *this; }
-    FieldInfo& req(bool b = true) { required = b; return *this; }
-    FieldInfo& def(const QString& d) { defaultValue = d; return *this; }
-    FieldInfo& counter() { autoIncrement = true; return *this; }
+    FieldInfo& zeroLength(bool b = true) {
+        allowZeroLength = b;
+        return *this;
+    }
+    FieldInfo& req(bool b = true) {
+        required = b;
+        return *this;
+    }
+    FieldInfo& def(const QString& d) {
+        defaultValue = d;
+        return *this;
+    }
+    FieldInfo& counter() {
+        autoIncrement = true;
+        return *this;
+    }
     int effectiveSize() const;
 };
 
@@ -210,7 +224,7 @@ public:
     void edit();
     void update();
     void cancelUpdate();
-    void remove();  // deletes the current record
+    void remove();         // deletes the current record
     int editMode() const;  // 0 none, 1 edit, 2 add
 
     QByteArray bookmark() const;
@@ -290,6 +304,9 @@ public:
     // True when another connection (any process) holds the file open for writing or reading
     // in a way that blocks exclusive use.
     static bool isInUse(const QString& path);
+
+    // A table or field name quoted for SQL text the code builds from names it holds itself.
+    static QString quoteName(const QString& name);
 
     std::shared_ptr<DatabaseImpl> impl() const { return d; }
 

@@ -7,8 +7,8 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <QSet>
 #include <QMap>
+#include <QSet>
 
 #include <functional>
 #include <set>
@@ -33,7 +33,7 @@ struct IndexMeta {
 };
 
 struct TableMeta {
-    QString name;  // as stored
+    QString name;                   // as stored
     std::vector<FieldInfo> fields;  // in column order
     std::vector<IndexMeta> indexes;
     QHash<QString, int> byName;  // lower-cased name -> position
@@ -105,7 +105,8 @@ public:
     QString actualTableName(const QString& table);
 
     // DDL
-    void createTable(const QString& name, const std::vector<FieldInfo>& fields, const std::vector<IndexInfo>& idx);
+    void createTable(const QString& name, const std::vector<FieldInfo>& fields,
+                     const std::vector<IndexInfo>& idx);
     void dropTable(const QString& name);
     void renameTable(const QString& from, const QString& to);
     void addField(const QString& table, FieldInfo f);
@@ -116,6 +117,9 @@ public:
     void dropIndex(const QString& table, const QString& index);
     void rebuildTable(const QString& table, const std::vector<FieldInfo>& newFields);
     void writeTriggers(const TableMeta& m);
+    void markTriggers(const QString& table);
+    void flushTriggers();
+    void recheckTriggers();
     void saveFieldCatalog(const QString& table, const FieldInfo& f);
 
     // Engine-specific statements understood by execute()
@@ -143,6 +147,7 @@ private:
     QHash<QString, TableMeta> meta_;
     bool metaLoaded_ = false;
     int atomicCounter_ = 0;
+    std::set<QString> triggersPending_;
     void loadTableMeta(const QString& name);
     FieldInfo inferField(const QString& name, const QString& declType) const;
 };

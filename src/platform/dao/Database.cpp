@@ -13,20 +13,28 @@ namespace {
 int gBusyTimeoutMs = 3000;
 }
 
-void setBusyTimeout(int ms) { gBusyTimeoutMs = ms; }
-int busyTimeout() { return gBusyTimeoutMs; }
+void setBusyTimeout(int ms) {
+    gBusyTimeoutMs = ms;
+}
+int busyTimeout() {
+    return gBusyTimeoutMs;
+}
 
 // ---------------------------------------------------------------- statements
 
 Stmt::~Stmt() {
-    if (s_ && owner_) owner_->giveBack(s_, key_);
-    else if (s_) sqlite3_finalize(s_);
+    if (s_ && owner_)
+        owner_->giveBack(s_, key_);
+    else if (s_)
+        sqlite3_finalize(s_);
 }
 
 Stmt& Stmt::operator=(Stmt&& o) noexcept {
     if (this != &o) {
-        if (s_ && owner_) owner_->giveBack(s_, key_);
-        else if (s_) sqlite3_finalize(s_);
+        if (s_ && owner_)
+            owner_->giveBack(s_, key_);
+        else if (s_)
+            sqlite3_finalize(s_);
         owner_ = o.owner_;
         s_ = o.s_;
         key_ = std::move(o.key_);
@@ -39,7 +47,9 @@ void Stmt::reset() {
     if (s_) sqlite3_reset(s_);
 }
 
-DatabaseImpl::~DatabaseImpl() { closeNow(); }
+DatabaseImpl::~DatabaseImpl() {
+    closeNow();
+}
 
 void DatabaseImpl::ensureOpen() const {
     if (!db) throw Error(errObjectInvalid, QStringLiteral("Object invalid or no longer set."));
@@ -53,6 +63,10 @@ void DatabaseImpl::clearStatementCache() {
 
 void DatabaseImpl::closeNow() {
     if (!db) return;
+    try {
+        flushTriggers();
+    } catch (const Error&) {
+    }
     for (RecordsetImpl* rs : std::set<RecordsetImpl*>(recordsets)) {
         extern void detachRecordset(RecordsetImpl*);
         detachRecordset(rs);
@@ -65,7 +79,9 @@ void DatabaseImpl::closeNow() {
     db = nullptr;
 }
 
-Stmt DatabaseImpl::prepare(const QString& sql) { return prepare(sql.toUtf8()); }
+Stmt DatabaseImpl::prepare(const QString& sql) {
+    return prepare(sql.toUtf8());
+}
 
 Stmt DatabaseImpl::prepare(const QByteArray& sql) {
     ensureOpen();
@@ -80,7 +96,8 @@ Stmt DatabaseImpl::prepare(const QByteArray& sql) {
     int rc = sqlite3_prepare_v3(db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &s, &tail);
     if (rc != SQLITE_OK) fail(rc, QString::fromUtf8(sql));
     if (!s) throw Error(errGeneric, QStringLiteral("Empty statement."));
-    while (tail && *tail && (*tail == ' ' || *tail == ';' || *tail == '\n' || *tail == '\r' || *tail == '\t')) ++tail;
+    while (tail && *tail && (*tail == ' ' || *tail == ';' || *tail == '\n' || *tail == '\r' || *tail == '\t'))
+        ++tail;
     if (tail && *tail) {
         sqlite3_finalize(s);
         throw Error(errGeneric, QStringLiteral("Characters found after end of SQL statement."));
@@ -96,8 +113,10 @@ void DatabaseImpl::giveBack(sqlite3_stmt* s, const QByteArray& key) {
         return;
     }
     auto& list = cache_[key];
-    if (list.size() < 4) list.push_back(s);
-    else sqlite3_finalize(s);
+    if (list.size() < 4)
+        list.push_back(s);
+    else
+        sqlite3_finalize(s);
 }
 
 void DatabaseImpl::bind(sqlite3_stmt* s, int idx, const QVariant& v) const {
@@ -106,7 +125,9 @@ void DatabaseImpl::bind(sqlite3_stmt* s, int idx, const QVariant& v) const {
         rc = sqlite3_bind_null(s, idx);
     } else {
         switch (v.typeId()) {
-            case QMetaType::Bool: rc = sqlite3_bind_int(s, idx, v.toBool() ? 1 : 0); break;
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int(s, idx, v.toBool() ? 1 : 0);
+                break;
             case QMetaType::Int:
             case QMetaType::LongLong:
             case QMetaType::Short:
@@ -115,9 +136,13 @@ void DatabaseImpl::bind(sqlite3_stmt* s, int idx, const QVariant& v) const {
             case QMetaType::UChar:
             case QMetaType::UShort:
             case QMetaType::UInt:
-            case QMetaType::ULongLong: rc = sqlite3_bind_int64(s, idx, v.toLongLong()); break;
+            case QMetaType::ULongLong:
+                rc = sqlite3_bind_int64(s, idx, v.toLongLong());
+                break;
             case QMetaType::Double:
-            case QMetaType::Float: rc = sqlite3_bind_double(s, idx, v.toDouble()); break;
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(s, idx, v.toDouble());
+                break;
             case QMetaType::QByteArray: {
                 QByteArray b = v.toByteArray();
                 rc = sqlite3_bind_blob(s, idx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
@@ -146,7 +171,9 @@ void DatabaseImpl::bind(sqlite3_stmt* s, int idx, const QVariant& v) const {
 void DatabaseImpl::bindAll(sqlite3_stmt* s, const QVariantList& params) const {
     const int expected = sqlite3_bind_parameter_count(s);
     if (params.size() != expected)
-        throw Error(3061, QStringLiteral("Wrong number of parameters: expected %1, got %2.").arg(expected).arg(params.size()));
+        throw Error(3061, QStringLiteral("Wrong number of parameters: expected %1, got %2.")
+                              .arg(expected)
+                              .arg(params.size()));
     for (int i = 0; i < params.size(); ++i) bind(s, i + 1, params[i]);
 }
 
@@ -165,35 +192,55 @@ namespace {
         QString what = msg.section(':', 2);
         switch (number) {
             case errFieldTooSmall:
-                throw Error(number, QStringLiteral("The field '%1' is too small to accept the amount of data you attempted to add.").arg(what));
+                throw Error(
+                    number,
+                    QStringLiteral(
+                        "The field '%1' is too small to accept the amount of data you attempted to add.")
+                        .arg(what));
             case errRequired:
-                throw Error(number, QStringLiteral("The field '%1' cannot contain a Null value because the Required property for this field is set to True.").arg(what));
-            case errZeroLength: throw Error(number, QStringLiteral("Field '%1' cannot be a zero-length string.").arg(what));
+                throw Error(number, QStringLiteral("The field '%1' cannot contain a Null value because the "
+                                                   "Required property for this field is set to True.")
+                                        .arg(what));
+            case errZeroLength:
+                throw Error(number, QStringLiteral("Field '%1' cannot be a zero-length string.").arg(what));
             case errNullInIndex:
-                throw Error(number, QStringLiteral("Index or primary key cannot contain a Null value (field '%1').").arg(what));
-            case errOverflow: throw Error(number, QStringLiteral("Numeric field overflow (field '%1').").arg(what));
-            default: throw Error(number, QStringLiteral("Data type conversion error (%1).").arg(what));
+                throw Error(number,
+                            QStringLiteral("Index or primary key cannot contain a Null value (field '%1').")
+                                .arg(what));
+            case errOverflow:
+                throw Error(number, QStringLiteral("Numeric field overflow (field '%1').").arg(what));
+            default:
+                throw Error(number, QStringLiteral("Data type conversion error (%1).").arg(what));
         }
     }
     static const QRegularExpression noTable(QStringLiteral("^no such table: (?:\\w+\\.)?(.+)$"));
     static const QRegularExpression noColumn(QStringLiteral("^no such column: (.+)$"));
     static const QRegularExpression exists(QStringLiteral("^table (.+) already exists$"));
     if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY)
-        throw Error(errDuplicateKey,
-                    QStringLiteral("The changes you requested to the table were not successful because they would "
-                                   "create duplicate values in the index, primary key, or relationship. (%1)")
-                        .arg(msg));
+        throw Error(
+            errDuplicateKey,
+            QStringLiteral("The changes you requested to the table were not successful because they would "
+                           "create duplicate values in the index, primary key, or relationship. (%1)")
+                .arg(msg));
     if (auto m = noTable.match(msg); m.hasMatch())
-        throw Error(errInputTableNotFound, QStringLiteral("The database engine cannot find the input table or query '%1'.").arg(m.captured(1)));
-    if (auto m = noColumn.match(msg); m.hasMatch()) throw Error(3061, QStringLiteral("Unknown field name: '%1'.").arg(m.captured(1)));
-    if (auto m = exists.match(msg); m.hasMatch()) throw Error(errTableExists, QStringLiteral("Table '%1' already exists.").arg(m.captured(1)));
-    if (primary == SQLITE_BUSY) throw Error(errLockedByUser, QStringLiteral("Couldn't update; currently locked."));
-    if (primary == SQLITE_LOCKED) throw Error(errLocked, QStringLiteral("Could not update; currently locked."));
-    if (primary == SQLITE_READONLY) throw Error(errReadOnlyDatabase, QStringLiteral("Cannot update. Database or object is read-only."));
+        throw Error(errInputTableNotFound,
+                    QStringLiteral("The database engine cannot find the input table or query '%1'.")
+                        .arg(m.captured(1)));
+    if (auto m = noColumn.match(msg); m.hasMatch())
+        throw Error(3061, QStringLiteral("Unknown field name: '%1'.").arg(m.captured(1)));
+    if (auto m = exists.match(msg); m.hasMatch())
+        throw Error(errTableExists, QStringLiteral("Table '%1' already exists.").arg(m.captured(1)));
+    if (primary == SQLITE_BUSY)
+        throw Error(errLockedByUser, QStringLiteral("Couldn't update; currently locked."));
+    if (primary == SQLITE_LOCKED)
+        throw Error(errLocked, QStringLiteral("Could not update; currently locked."));
+    if (primary == SQLITE_READONLY)
+        throw Error(errReadOnlyDatabase, QStringLiteral("Cannot update. Database or object is read-only."));
     if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
         throw Error(errUnrecognizedFormat, QStringLiteral("Unrecognized database format '%1'.").arg(path));
     if (primary == SQLITE_FULL) throw Error(3035, QStringLiteral("System resource exceeded (disk full)."));
-    if (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) throw Error(3043, QStringLiteral("Disk or network error (%1).").arg(msg));
+    if (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN)
+        throw Error(3043, QStringLiteral("Disk or network error (%1).").arg(msg));
     if (primary == SQLITE_ERROR && msg.contains(QLatin1String("syntax error")))
         throw Error(3075, QStringLiteral("Syntax error in SQL statement: %1 [%2]").arg(msg, context));
     throw Error(errGeneric, context.isEmpty() ? msg : QStringLiteral("%1 [%2]").arg(msg, context));
@@ -261,25 +308,60 @@ void DatabaseImpl::Atomic::commit() {
 void DatabaseImpl::ensureCatalog() {
     if (hasCatalog || readOnly) return;
     exec(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS _dao_fields(tbl TEXT NOT NULL COLLATE NOCASE, fld TEXT NOT NULL COLLATE NOCASE, "
+        "CREATE TABLE IF NOT EXISTS _dao_fields(tbl TEXT NOT NULL COLLATE NOCASE, fld TEXT NOT NULL COLLATE "
+        "NOCASE, "
         "type INTEGER NOT NULL, size INTEGER NOT NULL DEFAULT 0, allowzero INTEGER NOT NULL DEFAULT 0, "
         "required INTEGER NOT NULL DEFAULT 0, defaultvalue TEXT, autoinc INTEGER NOT NULL DEFAULT 0, "
         "PRIMARY KEY(tbl, fld)) WITHOUT ROWID;"
-        "CREATE TABLE IF NOT EXISTS _dao_indexes(tbl TEXT NOT NULL COLLATE NOCASE, idx TEXT NOT NULL COLLATE NOCASE, "
+        "CREATE TABLE IF NOT EXISTS _dao_indexes(tbl TEXT NOT NULL COLLATE NOCASE, idx TEXT NOT NULL COLLATE "
+        "NOCASE, "
         "sqlname TEXT NOT NULL, isprimary INTEGER NOT NULL, ignorenulls INTEGER NOT NULL, "
         "PRIMARY KEY(tbl, idx)) WITHOUT ROWID;"));
     hasCatalog = true;
 }
 
 void DatabaseImpl::invalidateMeta(const QString& table) {
-    if (table.isEmpty()) meta_.clear();
-    else meta_.remove(table.toLower());
+    if (table.isEmpty()) {
+        meta_.clear();
+        return;
+    }
+    for (auto it = meta_.begin(); it != meta_.end();) {
+        if (it.key() == table.toLower() || it.value().name.compare(table, Qt::CaseInsensitive) == 0)
+            it = meta_.erase(it);
+        else
+            ++it;
+    }
+}
+
+void DatabaseImpl::markTriggers(const QString& table) {
+    triggersPending_.insert(table.toLower());
+}
+
+// Checks are rebuilt once after a run of definition changes, before anything writes rows again.
+void DatabaseImpl::flushTriggers() {
+    if (triggersPending_.empty() || !db || readOnly) return;
+    const std::set<QString> pending = std::move(triggersPending_);
+    triggersPending_.clear();
+    for (const QString& t : pending)
+        if (const TableMeta* m = meta(t)) writeTriggers(*m);
+}
+
+// Tables whose checks are missing (a change that never got as far as rebuilding them).
+void DatabaseImpl::recheckTriggers() {
+    if (!hasCatalog || readOnly) return;
+    Stmt st =
+        prepare(QByteArray("SELECT DISTINCT tbl FROM _dao_fields WHERE '_dao_ins:' || tbl NOT IN "
+                           "(SELECT name FROM sqlite_master WHERE type = 'trigger')"));
+    while (stepChecked(st.get()) == SQLITE_ROW)
+        markTriggers(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0))));
 }
 
 QString DatabaseImpl::actualTableName(const QString& table) {
-    Stmt st = prepare(QByteArray("SELECT name FROM sqlite_master WHERE type='table' AND name = ?1 COLLATE NOCASE"));
+    Stmt st =
+        prepare(QByteArray("SELECT name FROM sqlite_master WHERE type='table' AND name = ?1 COLLATE NOCASE"));
     bind(st.get(), 1, table);
-    if (stepChecked(st.get()) == SQLITE_ROW) return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
+    if (stepChecked(st.get()) == SQLITE_ROW)
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
     // Non-ASCII letters are not folded by NOCASE: compare them ourselves.
     for (const QString& n : tableNames())
         if (jetCompare(n, table) == 0 && n.size() == table.size()) return n;
@@ -300,14 +382,20 @@ FieldInfo DatabaseImpl::inferField(const QString& name, const QString& declType)
     const QString t = declType.toUpper();
     FieldInfo f(name, dbText, 0);
     f.allowZeroLength = true;
-    if (t.startsWith(QLatin1String("BOOL")) || t == QLatin1String("BIT") || t == QLatin1String("YESNO")) f.type = dbBoolean;
-    else if (t.contains(QLatin1String("INT")) || t == QLatin1String("LONG") || t == QLatin1String("COUNTER")) f.type = dbLong;
-    else if (t.contains(QLatin1String("CURRENCY")) || t.contains(QLatin1String("MONEY"))) f.type = dbCurrency;
-    else if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("DOUB")) || t.contains(QLatin1String("FLOA")) ||
-             t.contains(QLatin1String("NUMERIC")) || t.contains(QLatin1String("DECIMAL")))
+    if (t.startsWith(QLatin1String("BOOL")) || t == QLatin1String("BIT") || t == QLatin1String("YESNO"))
+        f.type = dbBoolean;
+    else if (t.contains(QLatin1String("INT")) || t == QLatin1String("LONG") || t == QLatin1String("COUNTER"))
+        f.type = dbLong;
+    else if (t.contains(QLatin1String("CURRENCY")) || t.contains(QLatin1String("MONEY")))
+        f.type = dbCurrency;
+    else if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("DOUB")) ||
+             t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("NUMERIC")) ||
+             t.contains(QLatin1String("DECIMAL")))
         f.type = dbDouble;
-    else if (t.contains(QLatin1String("DATE")) || t.contains(QLatin1String("TIME"))) f.type = dbDate;
-    else if (t.contains(QLatin1String("MEMO")) || t == QLatin1String("TEXT") || t.contains(QLatin1String("CLOB")) || t.isEmpty())
+    else if (t.contains(QLatin1String("DATE")) || t.contains(QLatin1String("TIME")))
+        f.type = dbDate;
+    else if (t.contains(QLatin1String("MEMO")) || t == QLatin1String("TEXT") ||
+             t.contains(QLatin1String("CLOB")) || t.isEmpty())
         f.type = t.isEmpty() ? dbText : dbMemo;
     else {
         static const QRegularExpression sz(QStringLiteral("\\((\\d+)\\)"));
@@ -325,8 +413,9 @@ void DatabaseImpl::loadTableMeta(const QString& requested) {
 
     QHash<QString, FieldInfo> catalog;
     if (hasCatalog) {
-        Stmt st = prepare(QByteArray(
-            "SELECT fld, type, size, allowzero, required, defaultvalue, autoinc FROM _dao_fields WHERE tbl = ?1"));
+        Stmt st =
+            prepare(QByteArray("SELECT fld, type, size, allowzero, required, defaultvalue, autoinc FROM "
+                               "_dao_fields WHERE tbl = ?1"));
         bind(st.get(), 1, name);
         while (stepChecked(st.get()) == SQLITE_ROW) {
             FieldInfo f;
@@ -336,7 +425,8 @@ void DatabaseImpl::loadTableMeta(const QString& requested) {
             f.allowZeroLength = sqlite3_column_int(st.get(), 3) != 0;
             f.required = sqlite3_column_int(st.get(), 4) != 0;
             if (sqlite3_column_type(st.get(), 5) != SQLITE_NULL)
-                f.defaultValue = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 5)));
+                f.defaultValue =
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 5)));
             f.autoIncrement = sqlite3_column_int(st.get(), 6) != 0;
             catalog.insert(f.name.toLower(), f);
         }
@@ -346,9 +436,12 @@ void DatabaseImpl::loadTableMeta(const QString& requested) {
         bind(st.get(), 1, name);
         while (stepChecked(st.get()) == SQLITE_ROW) {
             const int cid = sqlite3_column_int(st.get(), 0);
-            const QString col = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1)));
-            const QString decl = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 2)));
-            FieldInfo f = catalog.contains(col.toLower()) ? catalog.value(col.toLower()) : inferField(col, decl);
+            const QString col =
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1)));
+            const QString decl =
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 2)));
+            FieldInfo f =
+                catalog.contains(col.toLower()) ? catalog.value(col.toLower()) : inferField(col, decl);
             f.name = col;
             f.ordinalPosition = cid;
             m.byName.insert(col.toLower(), int(m.fields.size()));
@@ -357,12 +450,14 @@ void DatabaseImpl::loadTableMeta(const QString& requested) {
     }
     QHash<QString, std::tuple<QString, bool, bool>> idxCatalog;  // sqlname -> (name, primary, ignorenulls)
     if (hasCatalog) {
-        Stmt st = prepare(QByteArray("SELECT idx, sqlname, isprimary, ignorenulls FROM _dao_indexes WHERE tbl = ?1"));
+        Stmt st = prepare(
+            QByteArray("SELECT idx, sqlname, isprimary, ignorenulls FROM _dao_indexes WHERE tbl = ?1"));
         bind(st.get(), 1, name);
         while (stepChecked(st.get()) == SQLITE_ROW) {
-            idxCatalog.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1))),
-                              {QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0))),
-                               sqlite3_column_int(st.get(), 2) != 0, sqlite3_column_int(st.get(), 3) != 0});
+            idxCatalog.insert(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1))),
+                {QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0))),
+                 sqlite3_column_int(st.get(), 2) != 0, sqlite3_column_int(st.get(), 3) != 0});
         }
     }
     {
@@ -370,8 +465,9 @@ void DatabaseImpl::loadTableMeta(const QString& requested) {
         bind(st.get(), 1, name);
         std::vector<std::pair<QString, bool>> list;
         while (stepChecked(st.get()) == SQLITE_ROW)
-            list.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0))),
-                              sqlite3_column_int(st.get(), 1) != 0);
+            list.emplace_back(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0))),
+                sqlite3_column_int(st.get(), 1) != 0);
         for (const auto& [sqlName, unique] : list) {
             IndexMeta im;
             im.sqlName = sqlName;
@@ -383,9 +479,11 @@ void DatabaseImpl::loadTableMeta(const QString& requested) {
                 im.info.ignoreNulls = ign;
             } else {
                 const QString prefix = name + QLatin1Char('|');
-                im.info.name = sqlName.startsWith(prefix, Qt::CaseInsensitive) ? sqlName.mid(prefix.size()) : sqlName;
+                im.info.name =
+                    sqlName.startsWith(prefix, Qt::CaseInsensitive) ? sqlName.mid(prefix.size()) : sqlName;
             }
-            Stmt xi = prepare(QByteArray("SELECT name, \"desc\" FROM pragma_index_xinfo(?1) WHERE key = 1 ORDER BY seqno"));
+            Stmt xi = prepare(
+                QByteArray("SELECT name, \"desc\" FROM pragma_index_xinfo(?1) WHERE key = 1 ORDER BY seqno"));
             bind(xi.get(), 1, sqlName);
             while (stepChecked(xi.get()) == SQLITE_ROW) {
                 IndexField f;
@@ -415,7 +513,8 @@ const TableMeta& DatabaseImpl::metaOrThrow(const QString& table, int err) {
     const TableMeta* m = meta(table);
     if (!m) {
         if (err == errObjectNotFound)
-            throw Error(err, QStringLiteral("The database engine could not find the object '%1'.").arg(table));
+            throw Error(err,
+                        QStringLiteral("The database engine could not find the object '%1'.").arg(table));
         throw Error(err, QStringLiteral("Item not found in this collection: table '%1'.").arg(table));
     }
     return *m;
@@ -423,9 +522,10 @@ const TableMeta& DatabaseImpl::metaOrThrow(const QString& table, int err) {
 
 void DatabaseImpl::saveFieldCatalog(const QString& table, const FieldInfo& f) {
     ensureCatalog();
-    Stmt st = prepare(QByteArray(
-        "INSERT OR REPLACE INTO _dao_fields(tbl, fld, type, size, allowzero, required, defaultvalue, autoinc) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"));
+    Stmt st =
+        prepare(QByteArray("INSERT OR REPLACE INTO _dao_fields(tbl, fld, type, size, allowzero, required, "
+                           "defaultvalue, autoinc) "
+                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"));
     bind(st.get(), 1, table);
     bind(st.get(), 2, f.name);
     bind(st.get(), 3, f.type);
@@ -437,7 +537,8 @@ void DatabaseImpl::saveFieldCatalog(const QString& table, const FieldInfo& f) {
     stepChecked(st.get());
 }
 
-// Checks of every write, in the engine itself so statements and recordsets are held to the same rules.
+// Checks of every write, in the engine itself so statements and recordsets are held to the same
+// rules. The trigger hands the new values to dao_check with a compact description of the fields.
 void DatabaseImpl::writeTriggers(const TableMeta& m) {
     const QString ins = quoteId(QStringLiteral("_dao_ins:") + m.name);
     const QString upd = quoteId(QStringLiteral("_dao_upd:") + m.name);
@@ -448,46 +549,49 @@ void DatabaseImpl::writeTriggers(const TableMeta& m) {
         if (im.info.primary)
             for (const auto& f : im.info.fields) primaryFields.insert(f.name.toLower());
 
-    QStringList whens;
-    auto raise = [](int code, const QString& field) {
-        QString n = field;
-        n.replace(QLatin1Char('\''), QLatin1String("''"));
-        return QStringLiteral("RAISE(ABORT, 'dao:%1:%2')").arg(code).arg(n);
-    };
+    QStringList spec, args;
     for (const FieldInfo& f : m.fields) {
-        const QString col = QStringLiteral("NEW.") + quoteId(f.name);
         if (f.autoIncrement) continue;
-        if (primaryFields.contains(f.name.toLower()))
-            whens << QStringLiteral("WHEN %1 IS NULL THEN %2").arg(col, raise(errNullInIndex, f.name));
-        if (f.required && f.type != dbBoolean)
-            whens << QStringLiteral("WHEN %1 IS NULL THEN %2").arg(col, raise(errRequired, f.name));
+        QString code;
         switch (f.type) {
             case dbText:
-                whens << QStringLiteral("WHEN length(%1) > %2 THEN %3").arg(col).arg(f.effectiveSize()).arg(raise(errFieldTooSmall, f.name));
-                [[fallthrough]];
+                code = QStringLiteral("T%1").arg(f.effectiveSize());
+                break;
             case dbMemo:
-                if (!f.allowZeroLength)
-                    whens << QStringLiteral("WHEN length(%1) = 0 THEN %2").arg(col, raise(errZeroLength, f.name));
+                code = QStringLiteral("M");
                 break;
             case dbByte:
-            case dbInteger:
-            case dbLong: {
-                const qint64 lo = f.type == dbByte ? 0 : f.type == dbInteger ? -32768 : -2147483648LL;
-                const qint64 hi = f.type == dbByte ? 255 : f.type == dbInteger ? 32767 : 2147483647LL;
-                whens << QStringLiteral("WHEN typeof(%1) IN ('text','blob') THEN %2").arg(col, raise(errTypeMismatch, f.name));
-                whens << QStringLiteral("WHEN %1 < %2 OR %1 > %3 THEN %4").arg(col).arg(lo).arg(hi).arg(raise(errOverflow, f.name));
+                code = QStringLiteral("B");
                 break;
-            }
+            case dbInteger:
+                code = QStringLiteral("I");
+                break;
+            case dbLong:
+                code = QStringLiteral("L");
+                break;
             case dbCurrency:
             case dbSingle:
             case dbDouble:
-                whens << QStringLiteral("WHEN typeof(%1) IN ('text','blob') THEN %2").arg(col, raise(errTypeMismatch, f.name));
+                code = QStringLiteral("D");
                 break;
-            default: break;
+            default:
+                continue;  // yes/no and dates: nothing to check here
         }
+        const bool text = f.type == dbText || f.type == dbMemo;
+        if (text && f.allowZeroLength) code += QLatin1Char('z');
+        if (f.required) code += QLatin1Char('r');
+        if (primaryFields.contains(f.name.toLower())) code += QLatin1Char('p');
+        if (code == QLatin1String("Mz")) continue;
+        QString name = f.name;
+        name.replace(QLatin1Char(','), QLatin1Char('_'))
+            .replace(QLatin1Char(':'), QLatin1Char('_'))
+            .replace(QLatin1Char('\''), QLatin1Char('_'));
+        spec << name + QLatin1Char(':') + code;
+        args << QStringLiteral("NEW.") + quoteId(f.name);
     }
-    if (whens.isEmpty()) return;
-    const QString body = QStringLiteral(" BEGIN SELECT CASE ") + whens.join(QLatin1Char(' ')) + QStringLiteral(" END; END;");
+    if (spec.isEmpty()) return;
+    const QString body = QStringLiteral(" BEGIN SELECT dao_check('%1', %2); END;")
+                             .arg(spec.join(QLatin1Char(',')), args.join(QStringLiteral(", ")));
     exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2").arg(ins, quoteId(m.name)) + body);
     exec(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2").arg(upd, quoteId(m.name)) + body);
 }
@@ -502,24 +606,28 @@ void DatabaseImpl::beforeWrite() {
 }
 
 void DatabaseImpl::beforeSchemaChange() {
-    if (readOnly) throw Error(errReadOnlyDatabase, QStringLiteral("Cannot update. Database or object is read-only."));
+    if (readOnly)
+        throw Error(errReadOnlyDatabase, QStringLiteral("Cannot update. Database or object is read-only."));
     for (RecordsetImpl* rs : recordsets) recordsetBeforeWrite(rs, true);
     clearStatementCache();
 }
 
 // ---------------------------------------------------------------- DDL
 
-void DatabaseImpl::createTable(const QString& name, const std::vector<FieldInfo>& fields, const std::vector<IndexInfo>& idx) {
+void DatabaseImpl::createTable(const QString& name, const std::vector<FieldInfo>& fields,
+                               const std::vector<IndexInfo>& idx) {
     beforeSchemaChange();
     if (name.trimmed().isEmpty()) throw Error(3125, QStringLiteral("'%1' is not a valid name.").arg(name));
     if (meta(name)) throw Error(errTableExists, QStringLiteral("Table '%1' already exists.").arg(name));
-    if (fields.empty()) throw Error(3264, QStringLiteral("No field defined--cannot append TableDef or Index."));
+    if (fields.empty())
+        throw Error(3264, QStringLiteral("No field defined--cannot append TableDef or Index."));
     QStringList cols;
     QSet<QString> seen;
     int autoCount = 0;
     for (const FieldInfo& f : fields) {
         if (seen.contains(f.name.toLower()))
-            throw Error(errFieldExists, QStringLiteral("Cannot define field more than once: '%1'.").arg(f.name));
+            throw Error(errFieldExists,
+                        QStringLiteral("Cannot define field more than once: '%1'.").arg(f.name));
         seen.insert(f.name.toLower());
         if (f.autoIncrement && ++autoCount > 1)
             throw Error(3259, QStringLiteral("Invalid field data type: only one counter field per table."));
@@ -530,7 +638,7 @@ void DatabaseImpl::createTable(const QString& name, const std::vector<FieldInfo>
     for (const FieldInfo& f : fields) saveFieldCatalog(name, f);
     invalidateMeta(name);
     for (const IndexInfo& i : idx) createIndex(name, i);
-    writeTriggers(metaOrThrow(name));
+    markTriggers(name);
     tx.commit();
     afterWrite();
 }
@@ -546,7 +654,8 @@ void DatabaseImpl::dropTable(const QString& name) {
         run(QStringLiteral("DELETE FROM _dao_indexes WHERE tbl = ?1"), {actual});
     }
     tx.commit();
-    invalidateMeta();
+    invalidateMeta(actual);
+    triggersPending_.erase(actual.toLower());
     afterWrite();
 }
 
@@ -560,14 +669,17 @@ void DatabaseImpl::renameTable(const QString& from, const QString& to) {
     // Index and trigger names carry the table's name: rebuild them under the new one.
     for (const IndexMeta& im : m.indexes) exec(QStringLiteral("DROP INDEX %1").arg(quoteId(im.sqlName)));
     exec(QStringLiteral("DROP TRIGGER IF EXISTS %1; DROP TRIGGER IF EXISTS %2;")
-             .arg(quoteId(QStringLiteral("_dao_ins:") + m.name), quoteId(QStringLiteral("_dao_upd:") + m.name)));
+             .arg(quoteId(QStringLiteral("_dao_ins:") + m.name),
+                  quoteId(QStringLiteral("_dao_upd:") + m.name)));
     if (hasCatalog) {
         run(QStringLiteral("UPDATE _dao_fields SET tbl = ?1 WHERE tbl = ?2"), {to, m.name});
         run(QStringLiteral("DELETE FROM _dao_indexes WHERE tbl = ?1"), {m.name});
     }
-    invalidateMeta();
+    invalidateMeta(m.name);
+    invalidateMeta(to);
+    triggersPending_.erase(m.name.toLower());
     for (const IndexMeta& im : m.indexes) createIndex(to, im.info);
-    writeTriggers(metaOrThrow(to));
+    markTriggers(to);
     tx.commit();
     afterWrite();
 }
@@ -575,7 +687,8 @@ void DatabaseImpl::renameTable(const QString& from, const QString& to) {
 void DatabaseImpl::addField(const QString& table, FieldInfo f) {
     beforeSchemaChange();
     const TableMeta m = metaOrThrow(table);
-    if (f.name.trimmed().isEmpty()) throw Error(3125, QStringLiteral("'%1' is not a valid name.").arg(f.name));
+    if (f.name.trimmed().isEmpty())
+        throw Error(3125, QStringLiteral("'%1' is not a valid name.").arg(f.name));
     if (m.fieldPos(f.name) >= 0)
         throw Error(errFieldExists, QStringLiteral("Cannot define field more than once: '%1'.").arg(f.name));
     const int count = int(m.fields.size());
@@ -597,8 +710,8 @@ void DatabaseImpl::addField(const QString& table, FieldInfo f) {
     Atomic tx(this);
     exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteId(m.name), columnDecl(f, false)));
     saveFieldCatalog(m.name, f);
-    invalidateMeta();
-    writeTriggers(metaOrThrow(m.name));
+    invalidateMeta(m.name);
+    markTriggers(m.name);
     tx.commit();
     afterWrite();
 }
@@ -607,14 +720,16 @@ void DatabaseImpl::dropField(const QString& table, const QString& field) {
     beforeSchemaChange();
     const TableMeta m = metaOrThrow(table);
     const int pos = m.fieldPos(field);
-    if (pos < 0) throw Error(errItemNotFound, QStringLiteral("Item not found in this collection: field '%1'.").arg(field));
+    if (pos < 0)
+        throw Error(errItemNotFound,
+                    QStringLiteral("Item not found in this collection: field '%1'.").arg(field));
     const QString actual = m.fields[pos].name;
     for (const IndexMeta& im : m.indexes)
         for (const IndexField& f : im.info.fields)
             if (f.name.compare(actual, Qt::CaseInsensitive) == 0)
-                throw Error(errFieldInIndex,
-                            QStringLiteral("Cannot delete a field that is part of an index or is needed by the system ('%1' in '%2').")
-                                .arg(actual, im.info.name));
+                throw Error(errFieldInIndex, QStringLiteral("Cannot delete a field that is part of an index "
+                                                            "or is needed by the system ('%1' in '%2').")
+                                                 .arg(actual, im.info.name));
     if (m.fields.size() == 1) throw Error(3264, QStringLiteral("A table must keep at least one field."));
     if (m.fields[pos].autoIncrement) {
         std::vector<FieldInfo> nf = m.fields;
@@ -624,11 +739,13 @@ void DatabaseImpl::dropField(const QString& table, const QString& field) {
     }
     Atomic tx(this);
     exec(QStringLiteral("DROP TRIGGER IF EXISTS %1; DROP TRIGGER IF EXISTS %2;")
-             .arg(quoteId(QStringLiteral("_dao_ins:") + m.name), quoteId(QStringLiteral("_dao_upd:") + m.name)));
+             .arg(quoteId(QStringLiteral("_dao_ins:") + m.name),
+                  quoteId(QStringLiteral("_dao_upd:") + m.name)));
     exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(quoteId(m.name), quoteId(actual)));
-    if (hasCatalog) run(QStringLiteral("DELETE FROM _dao_fields WHERE tbl = ?1 AND fld = ?2"), {m.name, actual});
-    invalidateMeta();
-    writeTriggers(metaOrThrow(m.name));
+    if (hasCatalog)
+        run(QStringLiteral("DELETE FROM _dao_fields WHERE tbl = ?1 AND fld = ?2"), {m.name, actual});
+    invalidateMeta(m.name);
+    markTriggers(m.name);
     tx.commit();
     afterWrite();
 }
@@ -637,7 +754,9 @@ void DatabaseImpl::renameField(const QString& table, const QString& from, const 
     beforeSchemaChange();
     const TableMeta m = metaOrThrow(table);
     const int pos = m.fieldPos(from);
-    if (pos < 0) throw Error(errItemNotFound, QStringLiteral("Item not found in this collection: field '%1'.").arg(from));
+    if (pos < 0)
+        throw Error(errItemNotFound,
+                    QStringLiteral("Item not found in this collection: field '%1'.").arg(from));
     const int other = m.fieldPos(to);
     if (other >= 0 && other != pos)
         throw Error(errFieldExists, QStringLiteral("Cannot define field more than once: '%1'.").arg(to));
@@ -645,34 +764,45 @@ void DatabaseImpl::renameField(const QString& table, const QString& from, const 
     FieldInfo f = m.fields[pos];
     Atomic tx(this);
     exec(QStringLiteral("DROP TRIGGER IF EXISTS %1; DROP TRIGGER IF EXISTS %2;")
-             .arg(quoteId(QStringLiteral("_dao_ins:") + m.name), quoteId(QStringLiteral("_dao_upd:") + m.name)));
-    exec(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(quoteId(m.name), quoteId(f.name), quoteId(to)));
-    if (hasCatalog) run(QStringLiteral("DELETE FROM _dao_fields WHERE tbl = ?1 AND fld = ?2"), {m.name, f.name});
+             .arg(quoteId(QStringLiteral("_dao_ins:") + m.name),
+                  quoteId(QStringLiteral("_dao_upd:") + m.name)));
+    exec(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
+             .arg(quoteId(m.name), quoteId(f.name), quoteId(to)));
+    if (hasCatalog)
+        run(QStringLiteral("DELETE FROM _dao_fields WHERE tbl = ?1 AND fld = ?2"), {m.name, f.name});
     f.name = to;
     saveFieldCatalog(m.name, f);
-    invalidateMeta();
-    writeTriggers(metaOrThrow(m.name));
+    invalidateMeta(m.name);
+    markTriggers(m.name);
     tx.commit();
     afterWrite();
 }
 
-void DatabaseImpl::setFieldProperty(const QString& table, const QString& field, const QString& prop, const QVariant& v) {
+void DatabaseImpl::setFieldProperty(const QString& table, const QString& field, const QString& prop,
+                                    const QVariant& v) {
     beforeSchemaChange();
     const TableMeta m = metaOrThrow(table);
     const int pos = m.fieldPos(field);
-    if (pos < 0) throw Error(errItemNotFound, QStringLiteral("Item not found in this collection: field '%1'.").arg(field));
+    if (pos < 0)
+        throw Error(errItemNotFound,
+                    QStringLiteral("Item not found in this collection: field '%1'.").arg(field));
     FieldInfo f = m.fields[pos];
     const QString p = prop.trimmed().toLower();
     const bool isText = f.type == dbText || f.type == dbMemo;
     if (p == QLatin1String("allowzerolength")) {
-        if (!isText) throw Error(3270, QStringLiteral("Property not found: AllowZeroLength of '%1'.").arg(f.name));
+        if (!isText)
+            throw Error(3270, QStringLiteral("Property not found: AllowZeroLength of '%1'.").arg(f.name));
         f.allowZeroLength = v.toBool();
     } else if (p == QLatin1String("required")) {
         f.required = v.toBool();
     } else if (p == QLatin1String("defaultvalue")) {
         QString nd = isNull(v) ? QString() : v.toString();
         if (nd == f.defaultValue) return;
-        const bool sqlChanges = sqlDefaultClause(f) != [&] { FieldInfo g = f; g.defaultValue = nd; return sqlDefaultClause(g); }();
+        const bool sqlChanges = sqlDefaultClause(f) != [&] {
+            FieldInfo g = f;
+            g.defaultValue = nd;
+            return sqlDefaultClause(g);
+        }();
         f.defaultValue = nd;
         if (sqlChanges) {
             std::vector<FieldInfo> nf = m.fields;
@@ -696,14 +826,15 @@ void DatabaseImpl::setFieldProperty(const QString& table, const QString& field, 
         return;
     } else if (p == QLatin1String("size") || p == QLatin1String("type") || p == QLatin1String("name")) {
         if (p == QLatin1String("name")) return renameField(table, field, v.toString());
-        throw Error(3219, QStringLiteral("Invalid operation: %1 of an appended field cannot be changed.").arg(prop));
+        throw Error(
+            3219, QStringLiteral("Invalid operation: %1 of an appended field cannot be changed.").arg(prop));
     } else {
         throw Error(3270, QStringLiteral("Property not found: %1.").arg(prop));
     }
     Atomic tx(this);
     saveFieldCatalog(m.name, f);
-    invalidateMeta();
-    writeTriggers(metaOrThrow(m.name));
+    invalidateMeta(m.name);
+    markTriggers(m.name);
     tx.commit();
     afterWrite();
 }
@@ -713,8 +844,10 @@ void DatabaseImpl::createIndex(const QString& table, const IndexInfo& idxIn) {
     const TableMeta m = metaOrThrow(table);
     IndexInfo idx = idxIn;
     if (idx.primary) idx.unique = true;
-    if (idx.name.trimmed().isEmpty()) throw Error(3125, QStringLiteral("'%1' is not a valid name.").arg(idx.name));
-    if (idx.fields.empty()) throw Error(3264, QStringLiteral("No field defined--cannot append TableDef or Index."));
+    if (idx.name.trimmed().isEmpty())
+        throw Error(3125, QStringLiteral("'%1' is not a valid name.").arg(idx.name));
+    if (idx.fields.empty())
+        throw Error(3264, QStringLiteral("No field defined--cannot append TableDef or Index."));
     for (const IndexMeta& im : m.indexes) {
         if (im.info.name.compare(idx.name, Qt::CaseInsensitive) == 0)
             throw Error(errIndexExists, QStringLiteral("Index '%1' already exists.").arg(idx.name));
@@ -724,28 +857,35 @@ void DatabaseImpl::createIndex(const QString& table, const IndexInfo& idxIn) {
     QStringList cols;
     for (IndexField& f : idx.fields) {
         const int pos = m.fieldPos(f.name);
-        if (pos < 0) throw Error(errItemNotFound, QStringLiteral("Item not found in this collection: field '%1'.").arg(f.name));
+        if (pos < 0)
+            throw Error(errItemNotFound,
+                        QStringLiteral("Item not found in this collection: field '%1'.").arg(f.name));
         f.name = m.fields[pos].name;
         cols << quoteId(f.name) + (f.descending ? QStringLiteral(" DESC") : QString());
     }
     if (idx.primary) {
         for (const IndexField& f : idx.fields) {
             QVariant nulls = [&] {
-                Stmt st = prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 IS NULL LIMIT 1").arg(quoteId(m.name), quoteId(f.name)));
+                Stmt st = prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 IS NULL LIMIT 1")
+                                      .arg(quoteId(m.name), quoteId(f.name)));
                 return stepChecked(st.get()) == SQLITE_ROW ? QVariant(1) : QVariant();
             }();
-            if (!isNull(nulls)) throw Error(errNullInIndex, QStringLiteral("Index or primary key cannot contain a Null value."));
+            if (!isNull(nulls))
+                throw Error(errNullInIndex,
+                            QStringLiteral("Index or primary key cannot contain a Null value."));
         }
     }
     const QString sqlName = m.name + QLatin1Char('|') + idx.name;
     Atomic tx(this);
     exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-             .arg(idx.unique ? QStringLiteral("UNIQUE ") : QString(), quoteId(sqlName), quoteId(m.name), cols.join(QStringLiteral(", "))));
+             .arg(idx.unique ? QStringLiteral("UNIQUE ") : QString(), quoteId(sqlName), quoteId(m.name),
+                  cols.join(QStringLiteral(", "))));
     ensureCatalog();
-    run(QStringLiteral("INSERT OR REPLACE INTO _dao_indexes(tbl, idx, sqlname, isprimary, ignorenulls) VALUES (?1, ?2, ?3, ?4, ?5)"),
+    run(QStringLiteral("INSERT OR REPLACE INTO _dao_indexes(tbl, idx, sqlname, isprimary, ignorenulls) "
+                       "VALUES (?1, ?2, ?3, ?4, ?5)"),
         {m.name, idx.name, sqlName, idx.primary, idx.ignoreNulls});
-    invalidateMeta();
-    writeTriggers(metaOrThrow(m.name));
+    invalidateMeta(m.name);
+    markTriggers(m.name);
     tx.commit();
     afterWrite();
 }
@@ -758,8 +898,8 @@ void DatabaseImpl::dropIndex(const QString& table, const QString& index) {
         Atomic tx(this);
         exec(QStringLiteral("DROP INDEX %1").arg(quoteId(im.sqlName)));
         if (hasCatalog) run(QStringLiteral("DELETE FROM _dao_indexes WHERE sqlname = ?1"), {im.sqlName});
-        invalidateMeta();
-        writeTriggers(metaOrThrow(m.name));
+        invalidateMeta(m.name);
+        markTriggers(m.name);
         tx.commit();
         afterWrite();
         return;
@@ -775,7 +915,8 @@ void DatabaseImpl::rebuildTable(const QString& table, const std::vector<FieldInf
     QStringList cols, copyCols;
     int autoCount = 0;
     for (const FieldInfo& f : newFields) {
-        if (f.autoIncrement && ++autoCount > 1) throw Error(3259, QStringLiteral("Only one counter field per table."));
+        if (f.autoIncrement && ++autoCount > 1)
+            throw Error(3259, QStringLiteral("Only one counter field per table."));
         cols << columnDecl(f, true);
         if (m.fieldPos(f.name) >= 0) copyCols << quoteId(f.name);
     }
@@ -792,26 +933,29 @@ void DatabaseImpl::rebuildTable(const QString& table, const std::vector<FieldInf
     exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoteId(tmp)));
     exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteId(tmp), cols.join(QStringLiteral(", "))));
     if (!copyCols.isEmpty())
-        exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(quoteId(tmp), copyCols.join(QStringLiteral(", ")), quoteId(m.name)));
+        exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
+                 .arg(quoteId(tmp), copyCols.join(QStringLiteral(", ")), quoteId(m.name)));
     exec(QStringLiteral("DROP TABLE %1").arg(quoteId(m.name)));
     exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteId(tmp), quoteId(m.name)));
-    if (seq >= 0) run(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?1) WHERE name = ?2"), {seq, m.name});
+    if (seq >= 0)
+        run(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?1) WHERE name = ?2"), {seq, m.name});
     if (hasCatalog) {
         run(QStringLiteral("DELETE FROM _dao_fields WHERE tbl = ?1"), {m.name});
         run(QStringLiteral("DELETE FROM _dao_indexes WHERE tbl = ?1"), {m.name});
     }
     for (const FieldInfo& f : newFields) saveFieldCatalog(m.name, f);
-    invalidateMeta();
+    invalidateMeta(m.name);
     for (const IndexMeta& im : m.indexes) {
         bool ok = true;
         for (const IndexField& f : im.info.fields)
-            if (std::none_of(newFields.begin(), newFields.end(),
-                             [&](const FieldInfo& nf) { return nf.name.compare(f.name, Qt::CaseInsensitive) == 0; }))
+            if (std::none_of(newFields.begin(), newFields.end(), [&](const FieldInfo& nf) {
+                    return nf.name.compare(f.name, Qt::CaseInsensitive) == 0;
+                }))
                 ok = false;
         if (ok) createIndex(m.name, im.info);
     }
-    invalidateMeta();
-    writeTriggers(metaOrThrow(m.name));
+    invalidateMeta(m.name);
+    markTriggers(m.name);
     tx.commit();
     afterWrite();
 }
@@ -825,16 +969,19 @@ std::optional<FieldInfo> DatabaseImpl::originField(sqlite3_stmt* s, int col) {
         // A column of an attached database: read its catalog there.
         const QString schemaName = QString::fromUtf8(dbn);
         try {
-            Stmt st = prepare(QStringLiteral("SELECT type, size, allowzero, required, defaultvalue FROM %1._dao_fields WHERE tbl = ?1 AND fld = ?2")
+            Stmt st = prepare(QStringLiteral("SELECT type, size, allowzero, required, defaultvalue FROM "
+                                             "%1._dao_fields WHERE tbl = ?1 AND fld = ?2")
                                   .arg(quoteId(schemaName)));
             bind(st.get(), 1, QString::fromUtf8(tbl));
             bind(st.get(), 2, QString::fromUtf8(org));
             if (stepChecked(st.get()) == SQLITE_ROW) {
-                FieldInfo f(QString::fromUtf8(org), sqlite3_column_int(st.get(), 0), sqlite3_column_int(st.get(), 1));
+                FieldInfo f(QString::fromUtf8(org), sqlite3_column_int(st.get(), 0),
+                            sqlite3_column_int(st.get(), 1));
                 f.allowZeroLength = sqlite3_column_int(st.get(), 2) != 0;
                 f.required = sqlite3_column_int(st.get(), 3) != 0;
                 if (sqlite3_column_type(st.get(), 4) != SQLITE_NULL)
-                    f.defaultValue = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 4)));
+                    f.defaultValue =
+                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 4)));
                 return f;
             }
         } catch (const Error&) {
@@ -878,8 +1025,10 @@ int findTopLevelKeyword(const QString& s, const QString& kw, int from = 0) {
             i = skipQuoted(s, i);
             continue;
         }
-        if (c == '(') ++depth;
-        else if (c == ')') --depth;
+        if (c == '(')
+            ++depth;
+        else if (c == ')')
+            --depth;
         else if (depth == 0 && s.mid(i, kw.size()).compare(kw, Qt::CaseInsensitive) == 0) {
             const bool startOk = i == 0 || !(s[i - 1].isLetterOrNumber() || s[i - 1] == '_');
             const int end = i + int(kw.size());
@@ -916,13 +1065,16 @@ QString readName(const QString& s, int i, int* end) {
 bool DatabaseImpl::executeSpecial(const QString& sqlIn, const QVariantList& params, int* affected) {
     QString sql = sqlIn.trimmed();
     while (sql.endsWith(';')) sql.chop(1);
-    static const QRegularExpression reCreateIndex(
-        QStringLiteral("^CREATE\\s+(UNIQUE\\s+)?INDEX\\s+"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression reDropTable(QStringLiteral("^DROP\\s+TABLE\\s+"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression reDropIndex(QStringLiteral("^DROP\\s+INDEX\\s+"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression reCreateIndex(QStringLiteral("^CREATE\\s+(UNIQUE\\s+)?INDEX\\s+"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression reDropTable(QStringLiteral("^DROP\\s+TABLE\\s+"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression reDropIndex(QStringLiteral("^DROP\\s+INDEX\\s+"),
+                                                QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression ddl(QStringLiteral("^(CREATE|ALTER)\\s+(TABLE|VIEW|TRIGGER)\\b"),
                                         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression select(QStringLiteral("^SELECT\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression select(QStringLiteral("^SELECT\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
 
     if (auto m = reCreateIndex.match(sql); m.hasMatch()) {
         int end = 0;
@@ -934,11 +1086,13 @@ bool DatabaseImpl::executeSpecial(const QString& sqlIn, const QVariantList& para
         QString table = readName(sql, on + 2, &end);
         int open = int(sql.indexOf('(', end));
         int close = int(sql.indexOf(')', open));
-        if (open < 0 || close < 0) throw Error(3000 + 75, QStringLiteral("Syntax error in CREATE INDEX statement."));
+        if (open < 0 || close < 0)
+            throw Error(3000 + 75, QStringLiteral("Syntax error in CREATE INDEX statement."));
         for (const QString& part : sql.mid(open + 1, close - open - 1).split(',')) {
             QString p = part.trimmed();
             IndexField f;
-            static const QRegularExpression dir(QStringLiteral("\\s+(ASC|DESC)$"), QRegularExpression::CaseInsensitiveOption);
+            static const QRegularExpression dir(QStringLiteral("\\s+(ASC|DESC)$"),
+                                                QRegularExpression::CaseInsensitiveOption);
             if (auto dm = dir.match(p); dm.hasMatch()) {
                 f.descending = dm.captured(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
                 p = p.left(dm.capturedStart()).trimmed();
@@ -967,13 +1121,15 @@ bool DatabaseImpl::executeSpecial(const QString& sqlIn, const QVariantList& para
         int end = 0;
         QString index = readName(sql, int(m.capturedEnd()), &end);
         int on = findTopLevelKeyword(sql, QStringLiteral("ON"), end);
-        if (on < 0) throw Error(3000 + 75, QStringLiteral("DROP INDEX needs the table: DROP INDEX name ON table."));
+        if (on < 0)
+            throw Error(3000 + 75, QStringLiteral("DROP INDEX needs the table: DROP INDEX name ON table."));
         dropIndex(readName(sql, on + 2, &end), index);
         *affected = 0;
         return true;
     }
     if (ddl.match(sql).hasMatch())
-        throw Error(errNotSupported, QStringLiteral("Tables are defined through table definitions, not SQL: %1").arg(sqlIn));
+        throw Error(errNotSupported,
+                    QStringLiteral("Tables are defined through table definitions, not SQL: %1").arg(sqlIn));
     if (select.match(sql).hasMatch()) {
         const int into = findTopLevelKeyword(sql, QStringLiteral("INTO"));
         if (into < 0) return false;
@@ -1000,7 +1156,8 @@ void DatabaseImpl::makeTable(const QString& name, const QString& selectSql, cons
         QSet<QString> seen;
         for (int c = 0; c < n; ++c) {
             QString colName = QString::fromUtf8(sqlite3_column_name(st.get(), c));
-            if (colName.isEmpty() || seen.contains(colName.toLower())) colName = QStringLiteral("Expr%1").arg(c + 1, 4, 10, QLatin1Char('0'));
+            if (colName.isEmpty() || seen.contains(colName.toLower()))
+                colName = QStringLiteral("Expr%1").arg(c + 1, 4, 10, QLatin1Char('0'));
             seen.insert(colName.toLower());
             std::optional<FieldInfo> of = originField(st.get(), c);
             FieldInfo f;
@@ -1019,9 +1176,14 @@ void DatabaseImpl::makeTable(const QString& name, const QString& selectSql, cons
                             f.type = (v >= -2147483648LL && v <= 2147483647LL) ? dbLong : dbDouble;
                             break;
                         }
-                        case SQLITE_FLOAT: f.type = dbDouble; break;
-                        case SQLITE_BLOB: f.type = dbMemo; break;
-                        default: break;
+                        case SQLITE_FLOAT:
+                            f.type = dbDouble;
+                            break;
+                        case SQLITE_BLOB:
+                            f.type = dbMemo;
+                            break;
+                        default:
+                            break;
                     }
                 }
             }
@@ -1035,7 +1197,10 @@ void DatabaseImpl::makeTable(const QString& name, const QString& selectSql, cons
     createTable(name, fields, {});
     QStringList cols;
     for (const FieldInfo& f : fields) cols << quoteId(f.name);
-    changes = run(QStringLiteral("INSERT INTO %1 (%2) %3").arg(quoteId(name), cols.join(QStringLiteral(", ")), selectSql), params);
+    flushTriggers();
+    changes = run(QStringLiteral("INSERT INTO %1 (%2) %3")
+                      .arg(quoteId(name), cols.join(QStringLiteral(", ")), selectSql),
+                  params);
     tx.commit();
 }
 
@@ -1043,8 +1208,10 @@ void DatabaseImpl::makeTable(const QString& name, const QString& selectSql, cons
 
 Database Database::open(const QString& path, OpenOptions opts) {
     QFileInfo fi(path);
-    if (path.isEmpty() || !fi.exists()) throw Error(errCantFindFile, QStringLiteral("Could not find file '%1'.").arg(path));
-    if (fi.isDir()) throw Error(errCantOpenFile, QStringLiteral("Could not open '%1': it is a folder.").arg(path));
+    if (path.isEmpty() || !fi.exists())
+        throw Error(errCantFindFile, QStringLiteral("Could not find file '%1'.").arg(path));
+    if (fi.isDir())
+        throw Error(errCantOpenFile, QStringLiteral("Could not open '%1': it is a folder.").arg(path));
     auto d = std::make_shared<DatabaseImpl>();
     d->path = path;
     const int flags = (opts.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
@@ -1065,7 +1232,8 @@ Database Database::open(const QString& path, OpenOptions opts) {
         sqlite3_close_v2(d->db);
         d->db = nullptr;
         if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
-            throw Error(errUnrecognizedFormat, QStringLiteral("Unrecognized database format '%1'.").arg(path));
+            throw Error(errUnrecognizedFormat,
+                        QStringLiteral("Unrecognized database format '%1'.").arg(path));
         if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
             throw Error(3045, QStringLiteral("Could not use '%1'; file already in use.").arg(path));
         throw Error(errCantOpenFile, QStringLiteral("Could not open '%1'.").arg(path));
@@ -1073,7 +1241,8 @@ Database Database::open(const QString& path, OpenOptions opts) {
     if (!d->readOnly) {
         sqlite3_exec(d->db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
         if (opts.exclusive) {
-            rc = sqlite3_exec(d->db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr, nullptr);
+            rc = sqlite3_exec(d->db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr,
+                              nullptr, nullptr);
             if (rc != SQLITE_OK) {
                 sqlite3_close_v2(d->db);
                 d->db = nullptr;
@@ -1083,12 +1252,14 @@ Database Database::open(const QString& path, OpenOptions opts) {
     }
     {
         sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(d->db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name='_dao_fields'", -1, &s, nullptr);
+        sqlite3_prepare_v2(d->db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name='_dao_fields'", -1,
+                           &s, nullptr);
         d->hasCatalog = s && sqlite3_step(s) == SQLITE_ROW;
         sqlite3_finalize(s);
     }
     try {
         d->ensureCatalog();
+        d->recheckTriggers();
     } catch (const Error&) {
         // A file another program holds locked still opens; its catalog is written on a later change.
     }
@@ -1098,7 +1269,8 @@ Database Database::open(const QString& path, OpenOptions opts) {
 Database Database::create(const QString& path) {
     if (QFileInfo::exists(path)) throw Error(3204, QStringLiteral("Database '%1' already exists.").arg(path));
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db);
     if (rc != SQLITE_OK) {
@@ -1108,15 +1280,25 @@ Database Database::create(const QString& path) {
     return open(path);
 }
 
-bool Database::isOpen() const { return d && d->db; }
+QString Database::quoteName(const QString& name) {
+    return quoteId(name);
+}
+
+bool Database::isOpen() const {
+    return d && d->db;
+}
 
 void Database::close() {
     if (d) d->closeNow();
 }
 
-QString Database::name() const { return d ? d->path : QString(); }
+QString Database::name() const {
+    return d ? d->path : QString();
+}
 
-bool Database::readOnly() const { return d && d->readOnly; }
+bool Database::readOnly() const {
+    return d && d->readOnly;
+}
 
 int Database::execute(const QString& sql, const QVariantList& params) {
     if (!d) throw Error(errObjectInvalid, QStringLiteral("Object invalid or no longer set."));
@@ -1126,11 +1308,14 @@ int Database::execute(const QString& sql, const QVariantList& params) {
         d->changes = affected;
         return affected;
     }
+    d->flushTriggers();
     d->changes = d->run(sql, params);
     return d->changes;
 }
 
-int Database::recordsAffected() const { return d ? d->changes : 0; }
+int Database::recordsAffected() const {
+    return d ? d->changes : 0;
+}
 
 QVariant Database::scalar(const QString& sql, const QVariantList& params) {
     if (!d) throw Error(errObjectInvalid, QStringLiteral("Object invalid or no longer set."));
@@ -1161,7 +1346,8 @@ TableDef Database::tableDef(const QString& name) const {
 
 void Database::appendTableDef(TableDef& def) {
     if (!d) throw Error(errObjectInvalid, QStringLiteral("Object invalid or no longer set."));
-    if (def.isLive()) throw Error(errTableExists, QStringLiteral("Table '%1' already exists.").arg(def.name()));
+    if (def.isLive())
+        throw Error(errTableExists, QStringLiteral("Table '%1' already exists.").arg(def.name()));
     d->createTable(def.name_, def.pendingFields_, def.pendingIndexes_);
     def.db_ = d;
     def.name_ = d->metaOrThrow(def.name_).name;
@@ -1171,7 +1357,9 @@ void Database::appendTableDef(TableDef& def) {
 
 void Database::deleteTableDef(const QString& name) {
     if (!d) throw Error(errObjectInvalid, QStringLiteral("Object invalid or no longer set."));
-    if (!d->meta(name)) throw Error(errItemNotFound, QStringLiteral("Item not found in this collection: table '%1'.").arg(name));
+    if (!d->meta(name))
+        throw Error(errItemNotFound,
+                    QStringLiteral("Item not found in this collection: table '%1'.").arg(name));
     d->dropTable(name);
 }
 
@@ -1182,7 +1370,8 @@ void Database::renameTable(const QString& oldName, const QString& newName) {
 
 void Database::attach(const QString& alias, const QString& path) {
     if (!d) throw Error(errObjectInvalid, QStringLiteral("Object invalid or no longer set."));
-    if (!QFileInfo::exists(path)) throw Error(errCantFindFile, QStringLiteral("Could not find file '%1'.").arg(path));
+    if (!QFileInfo::exists(path))
+        throw Error(errCantFindFile, QStringLiteral("Could not find file '%1'.").arg(path));
     d->beforeSchemaChange();
     d->run(QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(quoteId(alias)), {path});
 }
@@ -1205,7 +1394,8 @@ void Database::copyTableFrom(const QString& sourcePath, const QString& sourceNam
         f.autoIncrement = false;
         f.ordinalPosition = -1;
     }
-    if (d->meta(destName)) throw Error(errTableExists, QStringLiteral("Table '%1' already exists.").arg(destName));
+    if (d->meta(destName))
+        throw Error(errTableExists, QStringLiteral("Table '%1' already exists.").arg(destName));
     const QString alias = QStringLiteral("_dao_src");
     attach(alias, sourcePath);
     try {
@@ -1213,8 +1403,10 @@ void Database::copyTableFrom(const QString& sourcePath, const QString& sourceNam
         d->createTable(destName, fields, {});
         QStringList cols;
         for (const FieldInfo& f : fields) cols << quoteId(f.name);
-        d->changes = d->run(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3.%4")
-                                .arg(quoteId(destName), cols.join(QStringLiteral(", ")), quoteId(alias), quoteId(srcActual)));
+        d->flushTriggers();
+        d->changes = d->run(
+            QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3.%4")
+                .arg(quoteId(destName), cols.join(QStringLiteral(", ")), quoteId(alias), quoteId(srcActual)));
         tx.commit();
     } catch (...) {
         try {
@@ -1228,31 +1420,51 @@ void Database::copyTableFrom(const QString& sourcePath, const QString& sourceNam
 
 void Database::beginTrans() {
     if (!d) throw Error(errObjectInvalid, QStringLiteral("Object invalid or no longer set."));
-    if (d->transDepth == 0) d->exec(d->readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
-    else d->exec(QStringLiteral("SAVEPOINT dao_tx%1").arg(d->transDepth));
+    if (d->transDepth == 0)
+        d->exec(d->readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+    else
+        d->exec(QStringLiteral("SAVEPOINT dao_tx%1").arg(d->transDepth));
     ++d->transDepth;
 }
 
 void Database::commitTrans() {
-    if (!d || d->transDepth == 0) throw Error(3034, QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."));
+    if (!d || d->transDepth == 0)
+        throw Error(
+            3034,
+            QStringLiteral(
+                "You tried to commit or rollback a transaction without first beginning a transaction."));
+    if (d->transDepth == 1) d->flushTriggers();
     --d->transDepth;
-    if (d->transDepth == 0) d->exec(QStringLiteral("COMMIT"));
-    else d->exec(QStringLiteral("RELEASE dao_tx%1").arg(d->transDepth));
+    if (d->transDepth == 0)
+        d->exec(QStringLiteral("COMMIT"));
+    else
+        d->exec(QStringLiteral("RELEASE dao_tx%1").arg(d->transDepth));
 }
 
 void Database::rollback() {
-    if (!d || d->transDepth == 0) throw Error(3034, QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."));
+    if (!d || d->transDepth == 0)
+        throw Error(
+            3034,
+            QStringLiteral(
+                "You tried to commit or rollback a transaction without first beginning a transaction."));
     d->beforeSchemaChange();
     --d->transDepth;
-    if (d->transDepth == 0) d->exec(QStringLiteral("ROLLBACK"));
-    else d->exec(QStringLiteral("ROLLBACK TO dao_tx%1; RELEASE dao_tx%1;").arg(d->transDepth));
+    if (d->transDepth == 0)
+        d->exec(QStringLiteral("ROLLBACK"));
+    else
+        d->exec(QStringLiteral("ROLLBACK TO dao_tx%1; RELEASE dao_tx%1;").arg(d->transDepth));
     d->invalidateMeta();
+    d->recheckTriggers();
     d->afterWrite();
 }
 
-bool Database::inTransaction() const { return d && d->transDepth > 0; }
+bool Database::inTransaction() const {
+    return d && d->transDepth > 0;
+}
 
-qint64 Database::lastInsertId() const { return d && d->db ? sqlite3_last_insert_rowid(d->db) : 0; }
+qint64 Database::lastInsertId() const {
+    return d && d->db ? sqlite3_last_insert_rowid(d->db) : 0;
+}
 
 // ---------------------------------------------------------------- whole files
 
@@ -1260,7 +1472,8 @@ namespace {
 
 void backupInto(sqlite3* from, const QString& destination) {
     sqlite3* to = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(destination).constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(QFile::encodeName(destination).constData(), &to,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
         if (b) {
@@ -1301,7 +1514,8 @@ void Database::copyFile(const QString& source, const QString& destination) {
 }
 
 void Database::compact(const QString& source, const QString& destination) {
-    if (QFileInfo::exists(destination)) throw Error(3204, QStringLiteral("Database '%1' already exists.").arg(destination));
+    if (QFileInfo::exists(destination))
+        throw Error(3204, QStringLiteral("Database '%1' already exists.").arg(destination));
     Database src = Database::open(source, OpenOptions{true, false});
     Stmt st = src.d->prepare(QByteArray("VACUUM INTO ?1"));
     src.d->bind(st.get(), 1, destination);
@@ -1311,7 +1525,8 @@ void Database::compact(const QString& source, const QString& destination) {
         st = Stmt();
         src.close();
         QFile::remove(destination);
-        throw Error(3043, QStringLiteral("Could not compact '%1' into '%2': %3").arg(source, destination, msg));
+        throw Error(3043,
+                    QStringLiteral("Could not compact '%1' into '%2': %3").arg(source, destination, msg));
     }
 }
 
@@ -1321,7 +1536,8 @@ void Database::repair(const QString& path) {
     {
         Stmt st = db.d->prepare(QByteArray("PRAGMA integrity_check"));
         while (db.d->stepChecked(st.get()) == SQLITE_ROW) {
-            const QString line = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
+            const QString line =
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
             if (line != QLatin1String("ok")) problems << line;
         }
     }
@@ -1336,15 +1552,19 @@ void Database::repair(const QString& path) {
     }
     Stmt st = db.d->prepare(QByteArray("PRAGMA integrity_check"));
     if (db.d->stepChecked(st.get()) == SQLITE_ROW &&
-        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0))) == QLatin1String("ok"))
+        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0))) ==
+            QLatin1String("ok"))
         return;
-    throw Error(errUnrecognizedFormat, QStringLiteral("The database '%1' is damaged: %2").arg(path, problems.join(QStringLiteral("; "))));
+    throw Error(
+        errUnrecognizedFormat,
+        QStringLiteral("The database '%1' is damaged: %2").arg(path, problems.join(QStringLiteral("; "))));
 }
 
 bool Database::isInUse(const QString& path) {
     if (!QFileInfo::exists(path)) return false;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK) {
         sqlite3_close_v2(db);
         return true;
     }
@@ -1359,7 +1579,9 @@ bool Database::isInUse(const QString& path) {
 
 // ---------------------------------------------------------------- Transaction
 
-Transaction::Transaction(Database& db) : db_(db) { db_.beginTrans(); }
+Transaction::Transaction(Database& db) : db_(db) {
+    db_.beginTrans();
+}
 
 Transaction::~Transaction() {
     if (!done_) {
@@ -1416,7 +1638,9 @@ std::optional<IndexInfo> TableDef::index(const QString& name) const {
 
 void TableDef::appendField(const FieldInfo& f) {
     if (!db_) {
-        if (field(f.name)) throw Error(errFieldExists, QStringLiteral("Cannot define field more than once: '%1'.").arg(f.name));
+        if (field(f.name))
+            throw Error(errFieldExists,
+                        QStringLiteral("Cannot define field more than once: '%1'.").arg(f.name));
         FieldInfo nf = f;
         if (nf.ordinalPosition >= 0 && nf.ordinalPosition < int(pendingFields_.size())) {
             pendingFields_.insert(pendingFields_.begin() + nf.ordinalPosition, nf);
@@ -1425,15 +1649,18 @@ void TableDef::appendField(const FieldInfo& f) {
         }
         return;
     }
-    if (!updatable()) throw Error(errReadOnlyDatabase, QStringLiteral("Cannot update. Database or object is read-only."));
+    if (!updatable())
+        throw Error(errReadOnlyDatabase, QStringLiteral("Cannot update. Database or object is read-only."));
     db_->addField(name_, f);
 }
 
 void TableDef::deleteField(const QString& name) {
     if (!db_) {
-        auto it = std::find_if(pendingFields_.begin(), pendingFields_.end(),
-                               [&](const FieldInfo& f) { return f.name.compare(name, Qt::CaseInsensitive) == 0; });
-        if (it == pendingFields_.end()) throw Error(errItemNotFound, QStringLiteral("Item not found in this collection."));
+        auto it = std::find_if(pendingFields_.begin(), pendingFields_.end(), [&](const FieldInfo& f) {
+            return f.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (it == pendingFields_.end())
+            throw Error(errItemNotFound, QStringLiteral("Item not found in this collection."));
         pendingFields_.erase(it);
         return;
     }
@@ -1457,12 +1684,18 @@ void TableDef::setFieldProperty(const QString& fieldName, const QString& propert
         for (FieldInfo& f : pendingFields_)
             if (f.name.compare(fieldName, Qt::CaseInsensitive) == 0) {
                 const QString p = property.toLower();
-                if (p == QLatin1String("allowzerolength")) f.allowZeroLength = value.toBool();
-                else if (p == QLatin1String("required")) f.required = value.toBool();
-                else if (p == QLatin1String("defaultvalue")) f.defaultValue = value.toString();
-                else if (p == QLatin1String("size")) f.size = value.toInt();
-                else if (p == QLatin1String("ordinalposition")) f.ordinalPosition = value.toInt();
-                else throw Error(3270, QStringLiteral("Property not found: %1.").arg(property));
+                if (p == QLatin1String("allowzerolength"))
+                    f.allowZeroLength = value.toBool();
+                else if (p == QLatin1String("required"))
+                    f.required = value.toBool();
+                else if (p == QLatin1String("defaultvalue"))
+                    f.defaultValue = value.toString();
+                else if (p == QLatin1String("size"))
+                    f.size = value.toInt();
+                else if (p == QLatin1String("ordinalposition"))
+                    f.ordinalPosition = value.toInt();
+                else
+                    throw Error(3270, QStringLiteral("Property not found: %1.").arg(property));
                 return;
             }
         throw Error(errItemNotFound, QStringLiteral("Item not found in this collection."));
@@ -1472,7 +1705,9 @@ void TableDef::setFieldProperty(const QString& fieldName, const QString& propert
 
 QVariant TableDef::fieldProperty(const QString& fieldName, const QString& property) const {
     std::optional<FieldInfo> f = field(fieldName);
-    if (!f) throw Error(errItemNotFound, QStringLiteral("Item not found in this collection: field '%1'.").arg(fieldName));
+    if (!f)
+        throw Error(errItemNotFound,
+                    QStringLiteral("Item not found in this collection: field '%1'.").arg(fieldName));
     const QString p = property.toLower();
     if (p == QLatin1String("allowzerolength")) {
         if (f->type != dbText && f->type != dbMemo) throw Error(3270, QStringLiteral("Property not found."));
@@ -1500,9 +1735,11 @@ void TableDef::appendIndex(const IndexInfo& idx) {
 
 void TableDef::deleteIndex(const QString& name) {
     if (!db_) {
-        auto it = std::find_if(pendingIndexes_.begin(), pendingIndexes_.end(),
-                               [&](const IndexInfo& i) { return i.name.compare(name, Qt::CaseInsensitive) == 0; });
-        if (it == pendingIndexes_.end()) throw Error(errItemNotFound, QStringLiteral("Item not found in this collection."));
+        auto it = std::find_if(pendingIndexes_.begin(), pendingIndexes_.end(), [&](const IndexInfo& i) {
+            return i.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (it == pendingIndexes_.end())
+            throw Error(errItemNotFound, QStringLiteral("Item not found in this collection."));
         pendingIndexes_.erase(it);
         return;
     }

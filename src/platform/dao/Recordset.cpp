@@ -10,7 +10,9 @@ namespace dao {
 
 namespace {
 
-[[noreturn]] void noCurrent() { throw Error(errNoCurrentRecord, QStringLiteral("No current record.")); }
+[[noreturn]] void noCurrent() {
+    throw Error(errNoCurrentRecord, QStringLiteral("No current record."));
+}
 
 QByteArray rowidBookmark(qint64 rowid) {
     QByteArray b(sizeof(qint64) + 1, 'T');
@@ -95,7 +97,8 @@ public:
     }
 
     void checkOpen() const {
-        if (!open || !db || !db->db) throw Error(errObjectInvalid, QStringLiteral("Object invalid or no longer set."));
+        if (!open || !db || !db->db)
+            throw Error(errObjectInvalid, QStringLiteral("Object invalid or no longer set."));
     }
 
     void setFields(std::vector<FieldInfo> f) {
@@ -106,7 +109,9 @@ public:
 
     int fieldIndexOrThrow(const QString& name) const {
         auto it = byName.find(name.toLower());
-        if (it == byName.end()) throw Error(errItemNotFound, QStringLiteral("Item not found in this collection: '%1'.").arg(name));
+        if (it == byName.end())
+            throw Error(errItemNotFound,
+                        QStringLiteral("Item not found in this collection: '%1'.").arg(name));
         return it.value();
     }
 
@@ -127,13 +132,15 @@ public:
         return parts.join(QStringLiteral(", "));
     }
 
-    QString selectHead() const { return QStringLiteral("SELECT rowid, %1 FROM %2").arg(colList, quoteId(table)); }
+    QString selectHead() const {
+        return QStringLiteral("SELECT rowid, %1 FROM %2").arg(colList, quoteId(table));
+    }
 
     // A condition that is true for the rows that come after (dir > 0) or before (dir < 0) the given key
     // in index order; inclusive includes rows equal on the compared fields. With withRowid the rowid
     // breaks ties, so the condition names exactly the rows past one record.
-    QString keyCondition(const QVariantList& key, int n, bool withRowid, qint64 rowid, int dir, bool inclusive,
-                         QVariantList* params) const {
+    QString keyCondition(const QVariantList& key, int n, bool withRowid, qint64 rowid, int dir,
+                         bool inclusive, QVariantList* params) const {
         bool fast = true;
         for (int i = 0; i < n; ++i)
             if (keys[i].descending || isNull(key[i])) fast = false;
@@ -152,7 +159,8 @@ public:
             const QString op = dir > 0 ? (inclusive ? QStringLiteral(">=") : QStringLiteral(">"))
                                        : (inclusive ? QStringLiteral("<=") : QStringLiteral("<"));
             if (lhs.size() == 1) return lhs[0] + QLatin1Char(' ') + op + QStringLiteral(" ?");
-            return QStringLiteral("(%1) %2 (%3)").arg(lhs.join(QStringLiteral(", ")), op, rhs.join(QStringLiteral(", ")));
+            return QStringLiteral("(%1) %2 (%3)")
+                .arg(lhs.join(QStringLiteral(", ")), op, rhs.join(QStringLiteral(", ")));
         }
         // General form, field by field, with Nulls first in ascending order as the engine sorts them.
         struct Part {
@@ -171,12 +179,14 @@ public:
                 strict = wantGreater ? p.col + QStringLiteral(" IS NOT NULL") : QStringLiteral("0");
             } else {
                 params->append(p.v);
-                strict = wantGreater ? p.col + QStringLiteral(" > ?") : QStringLiteral("(%1 < ? OR %1 IS NULL)").arg(p.col);
+                strict = wantGreater ? p.col + QStringLiteral(" > ?")
+                                     : QStringLiteral("(%1 < ? OR %1 IS NULL)").arg(p.col);
             }
             const bool last = i + 1 == parts.size();
             if (last && !inclusive) return strict;
             QString eq;
-            if (isNull(p.v)) eq = p.col + QStringLiteral(" IS NULL");
+            if (isNull(p.v))
+                eq = p.col + QStringLiteral(" IS NULL");
             else {
                 params->append(p.v);
                 eq = p.col + QStringLiteral(" = ?");
@@ -249,7 +259,8 @@ public:
         if (keys.empty()) throw Error(3019, QStringLiteral("Operation invalid without a current index."));
         const QString op = opIn.trimmed();
         if (keyIn.isEmpty() || keyIn.size() > int(keys.size()))
-            throw Error(3001, QStringLiteral("Invalid argument: Seek takes 1 to %1 key values.").arg(keys.size()));
+            throw Error(3001,
+                        QStringLiteral("Invalid argument: Seek takes 1 to %1 key values.").arg(keys.size()));
         const int n = int(keyIn.size());
         // Key values are compared as the fields hold them, so "01" finds a text field's "01".
         QVariantList key;
@@ -268,14 +279,16 @@ public:
         if (op == QLatin1String("=")) {
             QStringList conds;
             for (int i = 0; i < n; ++i) {
-                if (isNull(key[i])) conds << quoteId(keys[i].name) + QStringLiteral(" IS NULL");
+                if (isNull(key[i]))
+                    conds << quoteId(keys[i].name) + QStringLiteral(" IS NULL");
                 else {
                     conds << quoteId(keys[i].name) + QStringLiteral(" = ?");
                     params << key[i];
                 }
             }
-            const QString sql = selectHead() + QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND ")) +
-                                QStringLiteral(" ORDER BY ") + orderBy(false) + QStringLiteral(" LIMIT 1");
+            const QString sql = selectHead() + QStringLiteral(" WHERE ") +
+                                conds.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY ") +
+                                orderBy(false) + QStringLiteral(" LIMIT 1");
             Stmt st = db->prepare(sql);
             db->bindAll(st.get(), params);
             if (db->stepChecked(st.get()) == SQLITE_ROW) {
@@ -283,9 +296,11 @@ public:
                 found = true;
             }
         } else if (op == QLatin1String(">=") || op == QLatin1String(">")) {
-            found = startStream(keyCondition(key, n, false, 0, 1, op == QLatin1String(">="), &params), params, false);
+            found = startStream(keyCondition(key, n, false, 0, 1, op == QLatin1String(">="), &params), params,
+                                false);
         } else if (op == QLatin1String("<=") || op == QLatin1String("<")) {
-            found = startStream(keyCondition(key, n, false, 0, -1, op == QLatin1String("<="), &params), params, true);
+            found = startStream(keyCondition(key, n, false, 0, -1, op == QLatin1String("<="), &params),
+                                params, true);
         } else {
             throw Error(3001, QStringLiteral("Invalid argument: comparison '%1'.").arg(opIn));
         }
@@ -296,7 +311,8 @@ public:
     void refreshCurrentFromTable() {
         Stmt st = db->prepare(selectHead() + QStringLiteral(" WHERE rowid = ?"));
         db->bind(st.get(), 1, curRowid);
-        if (db->stepChecked(st.get()) == SQLITE_ROW) readTableRow(st.get());
+        if (db->stepChecked(st.get()) == SQLITE_ROW)
+            readTableRow(st.get());
         else {
             hasCurrent = false;
             currentDeleted = true;
@@ -307,7 +323,8 @@ public:
         if (editMode) cancel();
         Stmt st = db->prepare(selectHead() + QStringLiteral(" WHERE rowid = ?"));
         db->bind(st.get(), 1, rowid);
-        if (db->stepChecked(st.get()) != SQLITE_ROW) throw Error(3159, QStringLiteral("Not a valid bookmark."));
+        if (db->stepChecked(st.get()) != SQLITE_ROW)
+            throw Error(3159, QStringLiteral("Not a valid bookmark."));
         stream = Stmt();
         readTableRow(st.get());
     }
@@ -324,7 +341,8 @@ public:
         Row r;
         r.rowid = rowidCol >= 0 ? sqlite3_column_int64(query.get(), rowidCol) : 0;
         r.vals.reserve(int(fields.size()));
-        for (int i = 0; i < int(fields.size()); ++i) r.vals.append(readColumn(query.get(), firstCol + i, fields[i].type));
+        for (int i = 0; i < int(fields.size()); ++i)
+            r.vals.append(readColumn(query.get(), firstCol + i, fields[i].type));
         if (type == RecordsetType::ForwardOnly && !rows.empty()) {
             rows[0] = std::move(r);  // a forward-only cursor keeps just the row it stands on
             pos = -1;
@@ -349,11 +367,14 @@ public:
 
     void queryMove(int dir) {
         if (type == RecordsetType::ForwardOnly) {
-            if (dir < 0) throw Error(3251, QStringLiteral("Operation is not supported for this type of object."));
+            if (dir < 0)
+                throw Error(3251, QStringLiteral("Operation is not supported for this type of object."));
             if (eof) noCurrent();
             ++forwardSteps;
-            if (fetchOne()) setQueryCurrent(int(rows.size()) - 1);
-            else clearPosition(true);
+            if (fetchOne())
+                setQueryCurrent(int(rows.size()) - 1);
+            else
+                clearPosition(true);
             return;
         }
         if (dir > 0 && eof && !hasCurrent) noCurrent();
@@ -380,7 +401,8 @@ public:
 
     void queryFirst() {
         if (type == RecordsetType::ForwardOnly) {
-            if (forwardSteps > 1) throw Error(3251, QStringLiteral("Operation is not supported for this type of object."));
+            if (forwardSteps > 1)
+                throw Error(3251, QStringLiteral("Operation is not supported for this type of object."));
             return;
         }
         pos = -1;
@@ -392,7 +414,8 @@ public:
     }
 
     void queryLast() {
-        if (type == RecordsetType::ForwardOnly) throw Error(3251, QStringLiteral("Operation is not supported for this type of object."));
+        if (type == RecordsetType::ForwardOnly)
+            throw Error(3251, QStringLiteral("Operation is not supported for this type of object."));
         fetchAll();
         pos = int(rows.size());
         hasCurrent = false;
@@ -405,8 +428,11 @@ public:
     // ------------------------------------------------------------ edits
 
     void checkUpdatable() const {
-        if (db->readOnly) throw Error(errReadOnlyDatabase, QStringLiteral("Cannot update. Database or object is read-only."));
-        if (!tableMode && !updatableQuery) throw Error(3027, QStringLiteral("Cannot update. Database or object is read-only."));
+        if (db->readOnly)
+            throw Error(errReadOnlyDatabase,
+                        QStringLiteral("Cannot update. Database or object is read-only."));
+        if (!tableMode && !updatableQuery)
+            throw Error(3027, QStringLiteral("Cannot update. Database or object is read-only."));
     }
 
     void cancel() {
@@ -430,7 +456,8 @@ public:
                     try {
                         Stmt st = db->prepare(QByteArray("SELECT seq FROM sqlite_sequence WHERE name = ?1"));
                         db->bind(st.get(), 1, table);
-                        if (db->stepChecked(st.get()) == SQLITE_ROW) seq = qlonglong(sqlite3_column_int64(st.get(), 0));
+                        if (db->stepChecked(st.get()) == SQLITE_ROW)
+                            seq = qlonglong(sqlite3_column_int64(st.get(), 0));
                     } catch (const Error&) {
                     }
                     buf[i] = isNull(seq) ? QVariant(qlonglong(1)) : QVariant(seq.toLongLong() + 1);
@@ -452,18 +479,24 @@ public:
 
     void setValue(int i, const QVariant& v) {
         checkOpen();
-        if (i < 0 || i >= int(fields.size())) throw Error(errItemNotFound, QStringLiteral("Item not found in this collection."));
-        if (!editMode) throw Error(errUpdateWithoutEdit, QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
+        if (i < 0 || i >= int(fields.size()))
+            throw Error(errItemNotFound, QStringLiteral("Item not found in this collection."));
+        if (!editMode)
+            throw Error(errUpdateWithoutEdit,
+                        QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
         const FieldInfo& f = fields[i];
-        if (f.autoIncrement && editMode == 1) throw Error(3164, QStringLiteral("Field '%1' cannot be updated.").arg(f.name));
-        if (!tableMode && origin[i].isEmpty()) throw Error(3164, QStringLiteral("Field '%1' cannot be updated.").arg(f.name));
+        if (f.autoIncrement && editMode == 1)
+            throw Error(3164, QStringLiteral("Field '%1' cannot be updated.").arg(f.name));
+        if (!tableMode && origin[i].isEmpty())
+            throw Error(3164, QStringLiteral("Field '%1' cannot be updated.").arg(f.name));
         buf[i] = coerceForField(f, v);
         dirty[i] = 1;
     }
 
     QVariant value(int i) const {
         if (!open) throw Error(errObjectInvalid, QStringLiteral("Object invalid or no longer set."));
-        if (i < 0 || i >= int(fields.size())) throw Error(errItemNotFound, QStringLiteral("Item not found in this collection."));
+        if (i < 0 || i >= int(fields.size()))
+            throw Error(errItemNotFound, QStringLiteral("Item not found in this collection."));
         if (editMode) return buf[i];
         if (!hasCurrent) {
             if (currentDeleted) throw Error(errRecordDeleted, QStringLiteral("Record is deleted."));
@@ -478,15 +511,19 @@ public:
             const FieldInfo& f = fields[i];
             if (f.required && !f.autoIncrement && isNull(buf[i]) && f.type != dbBoolean)
                 throw Error(errRequired,
-                            QStringLiteral("The field '%1' cannot contain a Null value because the Required property for this field is set to True.")
+                            QStringLiteral("The field '%1' cannot contain a Null value because the Required "
+                                           "property for this field is set to True.")
                                 .arg(f.name));
         }
     }
 
     void update() {
         checkOpen();
-        if (!editMode) throw Error(errUpdateWithoutEdit, QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
+        if (!editMode)
+            throw Error(errUpdateWithoutEdit,
+                        QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
         checkBeforeWrite();
+        db->flushTriggers();
         const QString target = tableMode ? table : baseTable;
         QStringList cols;
         QVariantList params;
@@ -500,11 +537,14 @@ public:
             }
             db->beforeWrite();
             QString sql;
-            if (cols.isEmpty()) sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteId(target));
+            if (cols.isEmpty())
+                sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteId(target));
             else {
                 QStringList marks;
                 for (int i = 0; i < cols.size(); ++i) marks << QStringLiteral("?");
-                sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoteId(target), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+                sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(quoteId(target), cols.join(QStringLiteral(", ")),
+                               marks.join(QStringLiteral(", ")));
             }
             Stmt st = db->prepare(sql);
             db->bindAll(st.get(), params);
@@ -535,7 +575,8 @@ public:
         if (!cols.isEmpty()) {
             params << rowid;
             db->beforeWrite();
-            Stmt st = db->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoteId(target), cols.join(QStringLiteral(", "))));
+            Stmt st = db->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                      .arg(quoteId(target), cols.join(QStringLiteral(", "))));
             db->bindAll(st.get(), params);
             db->stepChecked(st.get());
             db->afterWrite();
@@ -565,10 +606,12 @@ public:
                 which.push_back(i);
             }
         if (cols.isEmpty()) return out;
-        Stmt st = db->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(cols.join(QStringLiteral(", ")), quoteId(baseTable)));
+        Stmt st = db->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                                  .arg(cols.join(QStringLiteral(", ")), quoteId(baseTable)));
         db->bind(st.get(), 1, rowid);
         if (db->stepChecked(st.get()) == SQLITE_ROW)
-            for (int j = 0; j < int(which.size()); ++j) out[which[j]] = readColumn(st.get(), j, fields[which[j]].type);
+            for (int j = 0; j < int(which.size()); ++j)
+                out[which[j]] = readColumn(st.get(), j, fields[which[j]].type);
         return out;
     }
 
@@ -581,8 +624,10 @@ public:
         }
         if (editMode) cancel();
         const qint64 rowid = tableMode ? curRowid : rows[pos].rowid;
+        db->flushTriggers();
         db->beforeWrite();
-        Stmt st = db->prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteId(tableMode ? table : baseTable)));
+        Stmt st = db->prepare(
+            QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteId(tableMode ? table : baseTable)));
         db->bind(st.get(), 1, rowid);
         db->stepChecked(st.get());
         db->afterWrite();
@@ -608,8 +653,12 @@ public:
     }
 };
 
-void detachRecordset(RecordsetImpl* rs) { rs->detach(); }
-void recordsetBeforeWrite(RecordsetImpl* rs, bool schemaChange) { rs->beforeWrite(schemaChange); }
+void detachRecordset(RecordsetImpl* rs) {
+    rs->detach();
+}
+void recordsetBeforeWrite(RecordsetImpl* rs, bool schemaChange) {
+    rs->beforeWrite(schemaChange);
+}
 
 // ---------------------------------------------------------------- opening
 
@@ -644,7 +693,8 @@ Recordset Database::openRecordset(const QString& sqlIn, const QVariantList& para
         const TableMeta& m = d->metaOrThrow(name, errObjectNotFound);
         sql = QStringLiteral("SELECT * FROM %1").arg(quoteId(m.name));
     }
-    if (type == RecordsetType::Table) throw Error(3219, QStringLiteral("Invalid operation: a table recordset needs a table name."));
+    if (type == RecordsetType::Table)
+        throw Error(3219, QStringLiteral("Invalid operation: a table recordset needs a table name."));
 
     auto impl = std::make_unique<RecordsetImpl>();
     impl->db = d;
@@ -678,19 +728,23 @@ Recordset Database::openRecordset(const QString& sqlIn, const QVariantList& para
 
     bool editable = false;
     if (type == RecordsetType::Dynaset && tables.size() == 1 && allFromOneTable && !d->readOnly) {
-        static const QRegularExpression notEditable(QStringLiteral("\\b(DISTINCT|GROUP\\s+BY|UNION|INTERSECT|EXCEPT)\\b"),
-                                                    QRegularExpression::CaseInsensitiveOption);
-        static const QRegularExpression head(QStringLiteral("^\\s*SELECT\\s+"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression notEditable(
+            QStringLiteral("\\b(DISTINCT|GROUP\\s+BY|UNION|INTERSECT|EXCEPT)\\b"),
+            QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression head(QStringLiteral("^\\s*SELECT\\s+"),
+                                             QRegularExpression::CaseInsensitiveOption);
         if (!notEditable.match(sql).hasMatch() && head.match(sql).hasMatch()) {
             const QString base = *tables.begin();
             const QString tail = sql.mid(head.match(sql).capturedEnd());
             // The rowid of the base table goes first so edits reach the right row.
             QStringList refs{quoteId(base)};
             static const QRegularExpression alias(
-                QStringLiteral("\\bFROM\\s+(?:\\[[^\\]]+\\]|\"[^\"]+\"|[\\w/]+)\\s+(?:AS\\s+)?(\\w+)"), QRegularExpression::CaseInsensitiveOption);
+                QStringLiteral("\\bFROM\\s+(?:\\[[^\\]]+\\]|\"[^\"]+\"|[\\w/]+)\\s+(?:AS\\s+)?(\\w+)"),
+                QRegularExpression::CaseInsensitiveOption);
             if (auto m = alias.match(sql); m.hasMatch()) {
                 const QString a = m.captured(1);
-                static const QStringList keywords{"WHERE", "ORDER", "GROUP", "LEFT", "INNER", "JOIN", "LIMIT", "HAVING", "ON", "CROSS"};
+                static const QStringList keywords{"WHERE", "ORDER", "GROUP",  "LEFT", "INNER",
+                                                  "JOIN",  "LIMIT", "HAVING", "ON",   "CROSS"};
                 if (!keywords.contains(a.toUpper())) refs.prepend(a);
             }
             for (const QString& ref : refs) {
@@ -738,13 +792,21 @@ static RecordsetImpl* live(const std::unique_ptr<RecordsetImpl>& d) {
     return d.get();
 }
 
-bool Recordset::isOpen() const { return d && d->open && d->db && d->db->db; }
+bool Recordset::isOpen() const {
+    return d && d->open && d->db && d->db->db;
+}
 void Recordset::close() {
     if (d) d->detach();
 }
-bool Recordset::eof() const { return live(d)->eof; }
-bool Recordset::bof() const { return live(d)->bof; }
-bool Recordset::noMatch() const { return live(d)->noMatch; }
+bool Recordset::eof() const {
+    return live(d)->eof;
+}
+bool Recordset::bof() const {
+    return live(d)->bof;
+}
+bool Recordset::noMatch() const {
+    return live(d)->noMatch;
+}
 bool Recordset::updatable() const {
     RecordsetImpl* r = live(d);
     return !r->db->readOnly && (r->tableMode || r->updatableQuery);
@@ -776,7 +838,8 @@ void Recordset::movePrevious() {
 
 void Recordset::setIndex(const QString& indexName) {
     RecordsetImpl* r = live(d);
-    if (!r->tableMode) throw Error(3251, QStringLiteral("Operation is not supported for this type of object."));
+    if (!r->tableMode)
+        throw Error(3251, QStringLiteral("Operation is not supported for this type of object."));
     r->cancel();
     if (indexName.isEmpty()) {
         r->keys.clear();
@@ -799,43 +862,68 @@ void Recordset::setIndex(const QString& indexName) {
     throw Error(3800, QStringLiteral("'%1' is not an index in this table.").arg(indexName));
 }
 
-QString Recordset::index() const { return live(d)->indexName; }
+QString Recordset::index() const {
+    return live(d)->indexName;
+}
 
 void Recordset::seek(const QString& op, const QVariantList& key) {
     RecordsetImpl* r = live(d);
-    if (!r->tableMode) throw Error(3251, QStringLiteral("Operation is not supported for this type of object."));
+    if (!r->tableMode)
+        throw Error(3251, QStringLiteral("Operation is not supported for this type of object."));
     r->seek(op, key);
 }
 
-int Recordset::fieldCount() const { return int(live(d)->fields.size()); }
-QString Recordset::fieldName(int i) const { return fieldInfo(i).name; }
+int Recordset::fieldCount() const {
+    return int(live(d)->fields.size());
+}
+QString Recordset::fieldName(int i) const {
+    return fieldInfo(i).name;
+}
 FieldInfo Recordset::fieldInfo(int i) const {
     RecordsetImpl* r = live(d);
-    if (i < 0 || i >= int(r->fields.size())) throw Error(errItemNotFound, QStringLiteral("Item not found in this collection."));
+    if (i < 0 || i >= int(r->fields.size()))
+        throw Error(errItemNotFound, QStringLiteral("Item not found in this collection."));
     return r->fields[i];
 }
-int Recordset::fieldIndex(const QString& name) const { return live(d)->byName.value(name.toLower(), -1); }
+int Recordset::fieldIndex(const QString& name) const {
+    return live(d)->byName.value(name.toLower(), -1);
+}
 QVariant Recordset::value(const QString& field) const {
     RecordsetImpl* r = live(d);
     return r->value(r->fieldIndexOrThrow(field));
 }
-QVariant Recordset::value(int i) const { return live(d)->value(i); }
+QVariant Recordset::value(int i) const {
+    return live(d)->value(i);
+}
 void Recordset::setValue(const QString& field, const QVariant& v) {
     RecordsetImpl* r = live(d);
     r->setValue(r->fieldIndexOrThrow(field), v);
 }
-void Recordset::setValue(int i, const QVariant& v) { live(d)->setValue(i, v); }
+void Recordset::setValue(int i, const QVariant& v) {
+    live(d)->setValue(i, v);
+}
 
-void Recordset::addNew() { live(d)->addNew(); }
-void Recordset::edit() { live(d)->edit(); }
-void Recordset::update() { live(d)->update(); }
+void Recordset::addNew() {
+    live(d)->addNew();
+}
+void Recordset::edit() {
+    live(d)->edit();
+}
+void Recordset::update() {
+    live(d)->update();
+}
 void Recordset::cancelUpdate() {
     RecordsetImpl* r = live(d);
-    if (!r->editMode) throw Error(errUpdateWithoutEdit, QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
+    if (!r->editMode)
+        throw Error(errUpdateWithoutEdit, QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
     r->cancel();
 }
-void Recordset::remove() { live(d)->remove(); }
-int Recordset::editMode() const { return live(d)->editMode; }
+void Recordset::remove() {
+    live(d)->remove();
+}
+int Recordset::editMode() const {
+    return live(d)->editMode;
+}
 
 QByteArray Recordset::bookmark() const {
     RecordsetImpl* r = live(d);

@@ -17,7 +17,9 @@ Error::Error(int number, const QString& description)
       number_(number),
       description_(description) {}
 
-bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+bool isNull(const QVariant& v) {
+    return !v.isValid() || v.isNull();
+}
 
 QString quoteId(const QString& name) {
     QString q = name;
@@ -25,20 +27,31 @@ QString quoteId(const QString& name) {
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
-QByteArray quoteIdUtf8(const QString& name) { return quoteId(name).toUtf8(); }
+QByteArray quoteIdUtf8(const QString& name) {
+    return quoteId(name).toUtf8();
+}
 
 int FieldInfo::effectiveSize() const {
     if (type == dbText) return size > 0 ? qMin(size, 255) : kDefaultTextSize;
     switch (type) {
-        case dbBoolean: return 1;
-        case dbByte: return 1;
-        case dbInteger: return 2;
-        case dbLong: return 4;
-        case dbCurrency: return 8;
-        case dbSingle: return 4;
-        case dbDouble: return 8;
-        case dbDate: return 8;
-        default: return 0;
+        case dbBoolean:
+            return 1;
+        case dbByte:
+            return 1;
+        case dbInteger:
+            return 2;
+        case dbLong:
+            return 4;
+        case dbCurrency:
+            return 8;
+        case dbSingle:
+            return 4;
+        case dbDouble:
+            return 8;
+        case dbDate:
+            return 8;
+        default:
+            return 0;
     }
 }
 
@@ -67,9 +80,15 @@ QStringList IndexInfo::fieldNames() const {
 
 namespace {
 
-bool isIntegerType(int t) { return t == dbByte || t == dbInteger || t == dbLong; }
-bool isRealType(int t) { return t == dbCurrency || t == dbSingle || t == dbDouble; }
-bool isTextType(int t) { return t == dbText || t == dbMemo; }
+bool isIntegerType(int t) {
+    return t == dbByte || t == dbInteger || t == dbLong;
+}
+bool isRealType(int t) {
+    return t == dbCurrency || t == dbSingle || t == dbDouble;
+}
+bool isTextType(int t) {
+    return t == dbText || t == dbMemo;
+}
 
 // Accepts the engine's own decimal point and the Italian decimal comma.
 bool parseNumber(QString s, double* out) {
@@ -87,9 +106,12 @@ bool parseNumber(QString s, double* out) {
 
 std::pair<qint64, qint64> integerRange(int type) {
     switch (type) {
-        case dbByte: return {0, 255};
-        case dbInteger: return {-32768, 32767};
-        default: return {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
+        case dbByte:
+            return {0, 255};
+        case dbInteger:
+            return {-32768, 32767};
+        default:
+            return {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
     }
 }
 
@@ -120,12 +142,14 @@ QString dateToStorage(const QDateTime& dt) {
 
 QVariant readColumn(sqlite3_stmt* s, int col, int fieldType) {
     switch (sqlite3_column_type(s, col)) {
-        case SQLITE_NULL: return QVariant();
+        case SQLITE_NULL:
+            return QVariant();
         case SQLITE_INTEGER: {
             sqlite3_int64 v = sqlite3_column_int64(s, col);
             if (fieldType == dbBoolean) return QVariant(v != 0);
             if (isRealType(fieldType)) return QVariant(double(v));
-            if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) return QVariant(int(v));
+            if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+                return QVariant(int(v));
             return QVariant(qlonglong(v));
         }
         case SQLITE_FLOAT: {
@@ -134,7 +158,8 @@ QVariant readColumn(sqlite3_stmt* s, int col, int fieldType) {
             return QVariant(d);
         }
         case SQLITE_BLOB:
-            return QByteArray(static_cast<const char*>(sqlite3_column_blob(s, col)), sqlite3_column_bytes(s, col));
+            return QByteArray(static_cast<const char*>(sqlite3_column_blob(s, col)),
+                              sqlite3_column_bytes(s, col));
         default: {
             QString t = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, col)),
                                           sqlite3_column_bytes(s, col));
@@ -154,24 +179,31 @@ QVariant coerceForField(const FieldInfo& f, const QVariant& v) {
     const int t = f.type;
     if (isTextType(t)) {
         QString s;
-        if (v.typeId() == QMetaType::Bool) s = v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-        else if (v.typeId() == QMetaType::Double) s = QString::number(v.toDouble(), 'g', 15);
-        else if (v.typeId() == QMetaType::QDate) s = v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-        else s = v.toString();
+        if (v.typeId() == QMetaType::Bool)
+            s = v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        else if (v.typeId() == QMetaType::Double)
+            s = QString::number(v.toDouble(), 'g', 15);
+        else if (v.typeId() == QMetaType::QDate)
+            s = v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        else
+            s = v.toString();
         if (t == dbText && s.size() > f.effectiveSize())
             throw Error(errFieldTooSmall,
-                        QStringLiteral("The field '%1' is too small to accept the amount of data you attempted to add.")
+                        QStringLiteral(
+                            "The field '%1' is too small to accept the amount of data you attempted to add.")
                             .arg(f.name));
         return s;
     }
     if (t == dbBoolean) {
         switch (v.typeId()) {
-            case QMetaType::Bool: return v.toBool();
+            case QMetaType::Bool:
+                return v.toBool();
             case QMetaType::Int:
             case QMetaType::LongLong:
             case QMetaType::UInt:
             case QMetaType::ULongLong:
-            case QMetaType::Double: return v.toDouble() != 0;
+            case QMetaType::Double:
+                return v.toDouble() != 0;
             default: {
                 QString s = v.toString().trimmed();
                 if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
@@ -190,10 +222,14 @@ QVariant coerceForField(const FieldInfo& f, const QVariant& v) {
     }
     if (isIntegerType(t)) {
         double d;
-        if (v.typeId() == QMetaType::Bool) d = v.toBool() ? -1 : 0;
-        else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) d = double(v.toLongLong());
-        else if (v.typeId() == QMetaType::Double) d = v.toDouble();
-        else if (!parseNumber(v.toString(), &d)) conversionError(f);
+        if (v.typeId() == QMetaType::Bool)
+            d = v.toBool() ? -1 : 0;
+        else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+            d = double(v.toLongLong());
+        else if (v.typeId() == QMetaType::Double)
+            d = v.toDouble();
+        else if (!parseNumber(v.toString(), &d))
+            conversionError(f);
         d = std::nearbyint(d);
         auto [lo, hi] = integerRange(t);
         if (d < double(lo) || d > double(hi))
@@ -202,9 +238,12 @@ QVariant coerceForField(const FieldInfo& f, const QVariant& v) {
     }
     if (isRealType(t)) {
         double d;
-        if (v.typeId() == QMetaType::Bool) d = v.toBool() ? -1 : 0;
-        else if (v.canConvert<double>() && v.typeId() != QMetaType::QString) d = v.toDouble();
-        else if (!parseNumber(v.toString(), &d)) conversionError(f);
+        if (v.typeId() == QMetaType::Bool)
+            d = v.toBool() ? -1 : 0;
+        else if (v.canConvert<double>() && v.typeId() != QMetaType::QString)
+            d = v.toDouble();
+        else if (!parseNumber(v.toString(), &d))
+            conversionError(f);
         if (t == dbCurrency) d = std::nearbyint(d * 10000.0) / 10000.0;
         if (t == dbSingle) d = double(float(d));
         return d;
@@ -242,10 +281,13 @@ QVariant defaultConstant(const FieldInfo& f) {
 QString sqlLiteral(const QVariant& v) {
     if (isNull(v)) return QStringLiteral("NULL");
     switch (v.typeId()) {
-        case QMetaType::Bool: return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        case QMetaType::Bool:
+            return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
         case QMetaType::Int:
-        case QMetaType::LongLong: return QString::number(v.toLongLong());
-        case QMetaType::Double: return QString::number(v.toDouble(), 'g', 17);
+        case QMetaType::LongLong:
+            return QString::number(v.toLongLong());
+        case QMetaType::Double:
+            return QString::number(v.toDouble(), 'g', 17);
         default: {
             QString s = v.toString();
             s.replace(QLatin1Char('\''), QLatin1String("''"));
@@ -265,7 +307,8 @@ QVariant defaultValueFor(const FieldInfo& f) {
 
 QString sqlDefaultClause(const FieldInfo& f) {
     QVariant v = defaultConstant(f);
-    if (f.type == dbBoolean) return QStringLiteral(" DEFAULT ") + (isNull(v) ? QStringLiteral("0") : sqlLiteral(v));
+    if (f.type == dbBoolean)
+        return QStringLiteral(" DEFAULT ") + (isNull(v) ? QStringLiteral("0") : sqlLiteral(v));
     if (isNull(v)) return QString();
     return QStringLiteral(" DEFAULT ") + sqlLiteral(v);
 }
@@ -274,17 +317,31 @@ QString columnDecl(const FieldInfo& f, bool inCreateTable) {
     QString decl = quoteId(f.name) + QLatin1Char(' ');
     if (f.autoIncrement && inCreateTable) return decl + QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
     switch (f.type) {
-        case dbBoolean: decl += QStringLiteral("BOOLEAN NOT NULL ON CONFLICT REPLACE"); break;
+        case dbBoolean:
+            decl += QStringLiteral("BOOLEAN NOT NULL ON CONFLICT REPLACE");
+            break;
         case dbByte:
         case dbInteger:
-        case dbLong: decl += QStringLiteral("INTEGER"); break;
-        case dbCurrency: decl += QStringLiteral("CURRENCY"); break;  // numeric affinity
+        case dbLong:
+            decl += QStringLiteral("INTEGER");
+            break;
+        case dbCurrency:
+            decl += QStringLiteral("CURRENCY");
+            break;  // numeric affinity
         case dbSingle:
-        case dbDouble: decl += QStringLiteral("REAL"); break;
-        case dbDate: decl += QStringLiteral("DATETIME"); break;
-        case dbMemo: decl += QStringLiteral("TEXT COLLATE ") + QLatin1String(kCollation); break;
+        case dbDouble:
+            decl += QStringLiteral("REAL");
+            break;
+        case dbDate:
+            decl += QStringLiteral("DATETIME");
+            break;
+        case dbMemo:
+            decl += QStringLiteral("TEXT COLLATE ") + QLatin1String(kCollation);
+            break;
         case dbText:
-        default: decl += QStringLiteral("VARCHAR(%1) COLLATE ").arg(f.effectiveSize()) + QLatin1String(kCollation); break;
+        default:
+            decl += QStringLiteral("VARCHAR(%1) COLLATE ").arg(f.effectiveSize()) + QLatin1String(kCollation);
+            break;
     }
     return decl + sqlDefaultClause(f);
 }

@@ -1,0 +1,173 @@
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace platform {
+
+namespace {
+
+QMutex gRootMutex;
+QString gRootOverride;
+
+bool isSeparator(QChar c) {
+    return c == u'\\' || c == u'/';
+}
+
+// Finds `name` in `dir`: the exact spelling first, then any spelling that differs only in case.
+QString findEntry(const QString& dir, const QString& name) {
+    if (QFileInfo::exists(dir + u'/' + name)) return name;
+    const QStringList entries = QDir(dir).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& e : entries) {
+        if (e.compare(name, Qt::CaseInsensitive) == 0) return e;
+    }
+    return {};
+}
+
+// Splits on both separators, dropping empty parts and ".", and applying ".." (never above the
+// first component kept, as Windows stops at the drive's root).
+QStringList components(QStringView path) {
+    QStringList out;
+    QString part;
+    auto flush = [&] {
+        if (part.isEmpty() || part == u"."_s) {
+        } else if (part == u".."_s) {
+            if (!out.isEmpty()) out.removeLast();
+        } else {
+            out.append(part);
+        }
+        part.clear();
+    };
+    for (QChar c : path) {
+        if (isSeparator(c))
+            flush();
+        else
+            part.append(c);
+    }
+    flush();
+    return out;
+}
+
+QString joinResolved(const QString& base, const QStringList& parts, bool trailingSlash) {
+    QString current = base;
+    bool existing = true;
+    for (const QString& p : parts) {
+        QString name = p;
+        if (existing) {
+            const QString found = findEntry(current, p);
+            if (found.isEmpty())
+                existing = false;  // nothing below a missing folder can exist
+            else
+                name = found;
+        }
+        current += u'/' + name;
+    }
+    if (trailingSlash) current += u'/';
+    return current;
+}
+
+bool isDriveLetter(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+}  // namespace
+
+QString Paths::root() {
+    {
+        QMutexLocker lock(&gRootMutex);
+        if (!gRootOverride.isEmpty()) return gRootOverride;
+    }
+    QString r = qEnvironmentVariable("ORVELPRO_ROOT");
+    if (r.isEmpty()) {
+        const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
+        // The XDG rules say a relative value is to be ignored.
+        if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
+            r = xdg + u"/orvelpro"_s;
+        else
+            r = QDir::homePath() + u"/.local/share/orvelpro"_s;
+    }
+    return QDir::cleanPath(QDir(r).absolutePath());
+}
+
+void Paths::setRoot(const QString& root) {
+    QMutexLocker lock(&gRootMutex);
+    gRootOverride = root.isEmpty() ? QString() : QDir::cleanPath(QDir(root).absolutePath());
+}
+
+QString Paths::resolveCase(const QString& base, const QString& relative) {
+    const bool trailing = !relative.isEmpty() && isSeparator(relative.back());
+    return joinResolved(base, components(relative), trailing);
+}
+
+QString Paths::driveDir(QChar letter) {
+    return resolveCase(root(), QString(letter.toLower()));
+}
+
+QString Paths::toHost(const QString& windowsPath) {
+    const QString& p = windowsPath;
+    if (p.startsWith(u'/')) return p;
+    const bool trailing = !p.isEmpty() && isSeparator(p.back());
+
+    if (p.size() >= 2 && isDriveLetter(p[0]) && p[1] == u':') {
+        // "C:" and "C:x" are taken from the drive's root: the program has no per-drive
+        // current folder to be relative to.
+        QStringList parts = components(QStringView(p).mid(2));
+        parts.prepend(QString(p[0].toLower()));
+        return joinResolved(root(), parts, trailing || p.size() == 2);
+    }
+    if (p.size() >= 2 && isSeparator(p[0]) && isSeparator(p[1])) {
+        QStringList parts = components(p);
+        parts.prepend(u"unc"_s);
+        return joinResolved(root(), parts, trailing);
+    }
+    if (!p.isEmpty() && isSeparator(p[0])) {
+        QStringList parts = components(p);
+        parts.prepend(u"c"_s);
+        return joinResolved(root(), parts, trailing);
+    }
+    // A relative path: the folder the program was started in, which on Windows was its own.
+    QStringList parts = components(p);
+    parts.prepend(u"program"_s);
+    return joinResolved(root(), parts, trailing);
+}
+
+QString Paths::toWindows(const QString& hostPath) {
+    const QString r = root();
+    if (!hostPath.startsWith(r + u'/')) return hostPath;
+    const QString rest = hostPath.mid(r.size() + 1);
+    if (rest.isEmpty() || !isDriveLetter(rest[0]) || (rest.size() > 1 && rest[1] != u'/')) return hostPath;
+    QString out = QString(rest[0].toUpper()) + u":\\"_s + rest.mid(2);
+    out.replace(u'/', u'\\');
+    return out;
+}
+
+QString Paths::programDir() {
+    return resolveCase(root(), u"program"_s);
+}
+
+QString Paths::windowsDir() {
+    return toHost(u"C:\\WINDOWS"_s);
+}
+
+QString Paths::registryFile() {
+    return root() + u"/registry.ini"_s;
+}
+
+QString Paths::makePath(const QString& path) {
+    QString host = toHost(path);
+    while (host.size() > 1 && host.endsWith(u'/')) host.chop(1);
+    if (!QDir().mkpath(host)) return {};
+    return host;
+}
+
+bool Paths::exists(const QString& windowsPath) {
+    return QFileInfo::exists(toHost(windowsPath));
+}
+
+}  // namespace platform

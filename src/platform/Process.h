@@ -1,0 +1,33 @@
+#pragma once
+// External programs started and waited for: an argument vector (never a shell line), a working
+// folder, a time limit after which the program and everything it started are killed.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+struct ProcessResult {
+    bool started = false;
+    bool timedOut = false;
+    bool crashed = false;  // ended by a signal (a kill on time-out included)
+    int exitCode = -1;     // the program's exit code when it ended normally
+    QByteArray standardOutput;
+    QByteArray standardError;
+    QString errorText;  // why it didn't start or didn't end normally
+
+    bool ok() const { return started && !timedOut && !crashed && exitCode == 0; }
+};
+
+class Process {
+public:
+    // Runs the program and waits up to timeoutMs (negative: no limit).
+    static ProcessResult run(const QString& program, const QStringList& arguments = {},
+                             const QString& workingDir = {}, int timeoutMs = 30000);
+    // Starts the program and leaves it running; false when it can't be started.
+    static bool startDetached(const QString& program, const QStringList& arguments = {},
+                              const QString& workingDir = {});
+};
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+#pragma once
+// Schema changes at start-up: the field primitives, the upgrades of the shared and company
+// databases, and the copy of a table from one database into another.
+
+#include "platform/dao/Dao.h"
+#include "schema/Layout.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace ModuleMain {
+
+// A null table definition stands for a table that was not found: the call does nothing.
+void ModificaCampo(dao::TableDef* tabella, const QString& azione, const QString& nomeCampo,
+                   const QVariant& tipo = QVariant(), const QVariant& dimensione = QVariant());
+void ImpostaProprietaCampo(dao::TableDef* tabella, const QString& nomeCampo, const QString& proprieta,
+                           const QVariant& valore);
+void CreaIndice(dao::TableDef* tabella, const QString& nomeIndice, const QString& campo, bool primario,
+                bool univoco, bool ignoraNull);
+void RidimensionaCampo(dao::Database& db, dao::TableDef* tabella, const QString& nomeCampo,
+                       const QVariant& dimensione);
+
+// Terminal, configuration and report work databases, in this order.
+void AggiornaStrutturaDatabase();
+void AggiornaDatabaseTerminale(const QString& percorso);
+void AggiornaDatabaseConfigurazione(const QString& percorso);
+void AggiornaDatabaseLavoro(const QString& percorso);
+
+// Every company database, by company code; and one database of the company layout.
+void AggiornaDatabaseAziende(const QStringList& codiciAziende);
+void AggiornaDatabaseAzienda(const QString& percorso);
+
+// Windows paths of the system's fixed databases.
+QString PercorsoDatabaseTerminale();                            // data folder + "\terminal.mdb"
+QString PercorsoDatabaseConfigurazione();                       // data folder + "\configurazione.mdb"
+QString PercorsoDatabaseLavoro();                               // "c:\kalmir\orvelpro\report\workdb.mdb"
+QString PercorsoDatabaseAzienda(const QString& codiceAzienda);  // data folder + "\Azienda01\kalmir.mdb"
+
+// Copies a table with its rows and indexes from the company database at percorsoOrigine into
+// destinazione. The strict form shows every failure in a box and answers whether it worked.
+bool ImportaTabella(dao::Database& destinazione, const QString& percorsoOrigine, const QString& nomeTabella);
+void ImportaTabellaClienti(dao::Database& destinazione, const QString& percorsoOrigine,
+                           const QString& nomeTabella);
+
+}  // namespace ModuleMain
+
+namespace schema {
+
+// Path of the template of a kind in the Windows folder ("c:\windows\kalmir.mdb", ...), and the
+// template made there from the base layout when it is missing. Answers the host path.
+QString TemplatePath(DbKind kind);
+QString EnsureTemplate(DbKind kind);
+// The report work database comes with the installation: made from its layout when missing.
+QString EnsureWorkDb();
+
+}  // namespace schema

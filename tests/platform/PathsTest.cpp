@@ -1,0 +1,119 @@
+#include "platform/Paths.h"
+
+#include "TempRoot.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using platform::Paths;
+
+class PathsTest : public TempRootTest {
+protected:
+    void SetUp() override {
+        TempRootTest::SetUp();
+        mkdir("c/KALMIR/ORVELPRO/Azienda01");
+        mkdir("c/WINDOWS");
+        mkdir("program");
+        writeBytes(path("c/KALMIR/ORVELPRO/Orvel.ini"), "[GENERAL]\r\n");
+    }
+};
+
+TEST_F(PathsTest, MapsWindowsPathsUnderTheDriveRoot) {
+    const struct {
+        const char* windows;
+        const char* host;  // relative to the root
+    } cases[] = {
+        {"C:\\KALMIR\\ORVELPRO", "c/KALMIR/ORVELPRO"},
+        {"c:\\kalmir\\orvelpro\\orvel.INI", "c/KALMIR/ORVELPRO/Orvel.ini"},
+        {"C:\\Kalmir\\NewDir\\Sub\\x.txt", "c/KALMIR/NewDir/Sub/x.txt"},
+        {"c:\\KALMIR\\orvelpro\\azienda01\\kalmir.mdb", "c/KALMIR/ORVELPRO/Azienda01/kalmir.mdb"},
+        {"C:\\KALMIR\\ORVELPRO\\", "c/KALMIR/ORVELPRO/"},
+        {"C:/kalmir/ORVELPRO", "c/KALMIR/ORVELPRO"},
+        {"C:\\KALMIR\\\\ORVELPRO", "c/KALMIR/ORVELPRO"},
+        {"C:\\KALMIR\\.\\X\\..\\ORVELPRO", "c/KALMIR/ORVELPRO"},
+        {"C:\\..\\..\\kalmir", "c/KALMIR"},
+        {"A:\\", "a/"},
+        {"a:", "a/"},
+        {"D:\\Dati\\file.txt", "d/Dati/file.txt"},
+        {"\\Azienda01\\kalmir.mdb", "c/Azienda01/kalmir.mdb"},
+        {"\\kalmir\\orvelpro", "c/KALMIR/ORVELPRO"},
+        {"c:\\windows\\terminal.mdb", "c/WINDOWS/terminal.mdb"},
+        {"report\\workdb.mdb", "program/report/workdb.mdb"},
+        {"\\\\server\\share\\x.zip", "unc/server/share/x.zip"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Paths::toHost(QString::fromUtf8(c.windows)), path(QString::fromUtf8(c.host))) << c.windows;
+    }
+}
+
+TEST_F(PathsTest, HostPathsAreUsedAsTheyAre) {
+    EXPECT_EQ(Paths::toHost("/tmp/Some/Where"), "/tmp/Some/Where");
+    EXPECT_EQ(Paths::toHost(path("C/kalmir")), path("C/kalmir"));
+}
+
+TEST_F(PathsTest, PrefersTheExactSpellingWhenSeveralMatch) {
+    mkdir("c/Data");
+    mkdir("c/DATA");
+    EXPECT_EQ(Paths::toHost("C:\\DATA\\x"), path("c/DATA/x"));
+    EXPECT_EQ(Paths::toHost("C:\\Data\\x"), path("c/Data/x"));
+}
+
+TEST_F(PathsTest, FixedFoldersResolveCaseBlind) {
+    QDir(path("c")).rename("WINDOWS", "windows");
+    EXPECT_EQ(Paths::windowsDir(), path("c/windows"));
+    EXPECT_EQ(Paths::programDir(), path("program"));
+    EXPECT_EQ(Paths::registryFile(), path("registry.ini"));
+    EXPECT_EQ(Paths::driveDir(u'C'), path("c"));
+}
+
+TEST_F(PathsTest, MakePathReusesExistingFoldersWhateverTheirCase) {
+    const QString made = Paths::makePath("c:\\kalmir\\orvelpro\\Report\\Lingua1");
+    EXPECT_EQ(made, path("c/KALMIR/ORVELPRO/Report/Lingua1"));
+    EXPECT_TRUE(QFileInfo(made).isDir());
+    EXPECT_FALSE(QFileInfo::exists(path("c/kalmir")));
+    // Asked again in another spelling, the same folder.
+    EXPECT_EQ(Paths::makePath("C:\\KALMIR\\ORVELPRO\\REPORT\\lingua1\\"), made);
+    EXPECT_EQ(QDir(path("c/KALMIR/ORVELPRO")).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList({"Azienda01", "Report"}));
+}
+
+TEST_F(PathsTest, MakePathReportsFailure) {
+    writeBytes(path("c/blocker"), "x");  // a file where a folder should go
+    EXPECT_TRUE(Paths::makePath("C:\\blocker\\sub").isEmpty());
+}
+
+TEST_F(PathsTest, ToWindowsReversesTheMapping) {
+    EXPECT_EQ(Paths::toWindows(path("c/KALMIR/ORVELPRO/Orvel.ini")), "C:\\KALMIR\\ORVELPRO\\Orvel.ini");
+    EXPECT_EQ(Paths::toWindows(path("a")), "A:\\");
+    EXPECT_EQ(Paths::toWindows(path("program/x")), path("program/x"));
+    EXPECT_EQ(Paths::toWindows("/etc/passwd"), "/etc/passwd");
+}
+
+TEST_F(PathsTest, RootFollowsTheEnvironmentOnEveryCall) {
+    EXPECT_EQ(Paths::root(), root());
+    qputenv("ORVELPRO_ROOT", path("elsewhere/").toUtf8());
+    EXPECT_EQ(Paths::root(), path("elsewhere"));
+    Paths::setRoot(path("fixed"));
+    EXPECT_EQ(Paths::root(), path("fixed"));
+    EXPECT_EQ(Paths::toHost("C:\\X"), path("fixed/c/X"));
+    Paths::setRoot({});
+    EXPECT_EQ(Paths::root(), path("elsewhere"));
+}
+
+TEST_F(PathsTest, DefaultRootIsUnderTheUsersDataFolder) {
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray xdg = qgetenv("XDG_DATA_HOME");
+    const bool hadXdg = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    qunsetenv("ORVELPRO_ROOT");
+    qputenv("HOME", path("home").toUtf8());
+
+    qputenv("XDG_DATA_HOME", path("xdg").toUtf8());
+    EXPECT_EQ(Paths::root(), path("xdg/orvelpro"));
+    qputenv("XDG_DATA_HOME", "relative/ignored");
+    EXPECT_EQ(Paths::root(), path("home/.local/share/orvelpro"));
+    qunsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(Paths::root(), path("home/.local/share/orvelpro"));
+
+    qputenv("HOME", home);
+    if (hadXdg) qputenv("XDG_DATA_HOME", xdg);
+}

@@ -1,8 +1,50 @@
 #include "frame/Globals.h"
 
+#include "frame/Module1.h"
+
 #include <QDebug>
 
+using namespace Qt::StringLiterals;
+
 bool gModalitaServer = false;
+bool gModalitaDebug = false;
+
+int gLinguaUtente = 1;
+int gTipoImportazione = 0;
+QString gTipoTerm = u"1"_s;
+QString gComPort = u"0"_s;
+QString gComSpeed = u"115200"_s;
+QString gFontName = u"Ms Sans Serif"_s;
+QString gFontSize = u"8"_s;
+bool gFontBold = false;
+bool gFontItalic = false;
+QVariant gForeColor = frame::kColoreTestoPulsanti;
+QVariant gBackColor = frame::kColoreSfondoPulsanti;
+QString gAzienda;
+bool gIOSDevice = false;
+QString gPathExportApache = u" "_s;
+QString gLungBarcodeArticolo = u" "_s;
+QString gLungBarcodeColore = u" "_s;
+QString gLungBarcodeCliente = u" "_s;
+QString gLungBarcodeListino = u" "_s;
+QString gLungBarcodeSerie = u" "_s;
+int gNumeroCopie = 2;
+QString gAddressXML;
+QString gNomeXMLListini;
+QString gNomeXMLAnagr;
+
+QString gAziendaCorrente = u"  "_s;
+QString gLineaCorrente = u"  "_s;
+QString gTipoAzienda;
+bool gSceltaLinea = false;
+bool gSceltaAnnullata = false;
+QString gProssimaFinestra;
+QString gAziendaSelezionata;
+QString gRagioneSocialeSelezionata;
+QString gErroreServer;
+
+std::unique_ptr<CLog> gLog;
+QHash<QString, int> gDizionario;
 
 namespace frame {
 
@@ -22,7 +64,9 @@ void SetLogHook(LogHook h) {
 }
 
 void Log(const QString& modulo, const QString& procedura, const QString& testo) {
-    if (hook())
+    if (gLog && !gLog->fileName.isEmpty())
+        gLog->AddToLog(testo, QVariantList{modulo, procedura});
+    else if (hook())
         hook()(modulo, procedura, testo);
     else
         qWarning().noquote() << modulo << procedura << testo;
@@ -30,6 +74,45 @@ void Log(const QString& modulo, const QString& procedura, const QString& testo) 
 
 void ResetGlobals() {
     gModalitaServer = false;
+    gModalitaDebug = false;
+
+    gLinguaUtente = 1;
+    gTipoImportazione = 0;
+    gTipoTerm = u"1"_s;
+    gComPort = u"0"_s;
+    gComSpeed = u"115200"_s;
+    gFontName = u"Ms Sans Serif"_s;
+    gFontSize = u"8"_s;
+    gFontBold = false;
+    gFontItalic = false;
+    gForeColor = kColoreTestoPulsanti;
+    gBackColor = kColoreSfondoPulsanti;
+    gAzienda.clear();
+    gIOSDevice = false;
+    gPathExportApache = u" "_s;
+    gLungBarcodeArticolo = u" "_s;
+    gLungBarcodeColore = u" "_s;
+    gLungBarcodeCliente = u" "_s;
+    gLungBarcodeListino = u" "_s;
+    gLungBarcodeSerie = u" "_s;
+    gNumeroCopie = 2;
+    gAddressXML.clear();
+    gNomeXMLListini.clear();
+    gNomeXMLAnagr.clear();
+
+    gAziendaCorrente = u"  "_s;
+    gLineaCorrente = u"  "_s;
+    gTipoAzienda.clear();
+    gSceltaLinea = false;
+    gSceltaAnnullata = false;
+    gProssimaFinestra.clear();
+    gAziendaSelezionata.clear();
+    gRagioneSocialeSelezionata.clear();
+    gErroreServer.clear();
+
+    gLog.reset();
+    gDizionario.clear();
+    gInizioCronometro = 0;
 }
 
 }  // namespace frame

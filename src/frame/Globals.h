@@ -1,20 +1,74 @@
 #pragma once
 // Globals of the application frame.
 
+#include "frame/CLog.h"
+
+#include <QHash>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
+#include <memory>
 
 // True in the server program, set first thing by its start.
 extern bool gModalitaServer;
+extern bool gModalitaDebug;
+
+// Working copies of the settings (FileINI), filled by the main menu and refreshed by the windows
+// that edit or reload them. They start at the values a missing key gives.
+extern int gLinguaUtente;  // 1 Italian .. 6 Portuguese
+extern int gTipoImportazione;
+extern QString gTipoTerm;
+extern QString gComPort;
+extern QString gComSpeed;
+extern QString gFontName;
+extern QString gFontSize;
+extern bool gFontBold;
+extern bool gFontItalic;
+extern QVariant gForeColor;  // a Windows colour value (see FileINI::ColoreQt)
+extern QVariant gBackColor;
+extern QString gAzienda;
+extern bool gIOSDevice;
+extern QString gPathExportApache;
+extern QString gLungBarcodeArticolo;
+extern QString gLungBarcodeColore;
+extern QString gLungBarcodeCliente;
+extern QString gLungBarcodeListino;
+extern QString gLungBarcodeSerie;
+extern int gNumeroCopie;
+extern QString gAddressXML;
+extern QString gNomeXMLListini;
+extern QString gNomeXMLAnagr;
+
+// The working company and line: two blanks while none is chosen.
+extern QString gAziendaCorrente;
+extern QString gLineaCorrente;
+extern QString gTipoAzienda;  // "LANIFICIO", "FILATURA" or "ABBIGLIAMENTO"
+extern bool gSceltaLinea;
+extern bool gSceltaAnnullata;
+extern QString gProssimaFinestra;  // "", "C" or "O"
+extern QString gAziendaSelezionata;
+extern QString gRagioneSocialeSelezionata;
+extern QString gErroreServer;
+
+// The session log; empty until the main menu opens it.
+extern std::unique_ptr<CLog> gLog;
+// Italian text of the translation table -> its identifier (10000 + row). Keys are the text
+// without surrounding blanks, case-folded (ModuleMain::CaricaDizionario).
+extern QHash<QString, int> gDizionario;
 
 namespace frame {
+
+// The Windows system colours the settings default to (button text and button face).
+constexpr qint32 kColoreTestoPulsanti = -2147483630;   // 0x80000012
+constexpr qint32 kColoreSfondoPulsanti = -2147483633;  // 0x8000000F
 
 // The caption of the program's own boxes.
 QString TitoloProgramma();
 
-// Where procedures that must not show a box note what went wrong; the session log takes it once
-// it is open, until then it goes to the standard error.
+// Where procedures that must not show a box note what went wrong: the session log once it is
+// open (module and procedure as the line's further values), until then the hook, else the
+// standard error.
 using LogHook = std::function<void(const QString& modulo, const QString& procedura, const QString& testo)>;
 void SetLogHook(LogHook hook);
 void Log(const QString& modulo, const QString& procedura, const QString& testo);

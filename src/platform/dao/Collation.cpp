@@ -37,8 +37,21 @@ int collationCallback(void*, int na, const void* a, int nb, const void* b) {
 int jetCompare(const char* a, int na, const char* b, int nb) {
     auto pa = reinterpret_cast<const unsigned char*>(a);
     auto pb = reinterpret_cast<const unsigned char*>(b);
-    const unsigned char* ea = pa + na;
-    const unsigned char* eb = pb + nb;
+    // Plain ASCII, the usual case for codes and keys, compares byte by byte.
+    const int n = na < nb ? na : nb;
+    int i = 0;
+    for (; i < n; ++i) {
+        unsigned ca = pa[i], cb = pb[i];
+        if ((ca | cb) & 0x80) break;
+        if (ca == cb) continue;
+        ca = (ca >= 'A' && ca <= 'Z') ? ca + 32 : ca;
+        cb = (cb >= 'A' && cb <= 'Z') ? cb + 32 : cb;
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    pa += i;
+    pb += i;
+    const unsigned char* ea = reinterpret_cast<const unsigned char*>(a) + na;
+    const unsigned char* eb = reinterpret_cast<const unsigned char*>(b) + nb;
     while (pa < ea || pb < eb) {
         char32_t ca = pa < ea ? fold(nextCodePoint(pa, ea)) : U' ';
         char32_t cb = pb < eb ? fold(nextCodePoint(pb, eb)) : U' ';
@@ -168,114 +181,6 @@ void fnVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_double(ctx, d);
 }
 
-struct FieldCheck {
-    QByteArray name;
-    char kind = 'T';
-    int size = 0;
-    bool zeroLength = false;
-    bool required = false;
-    bool primary = false;
-};
-
-std::vector<FieldCheck>* parseSpec(const char* spec) {
-    auto* out = new std::vector<FieldCheck>;
-    for (const QByteArray& part : QByteArray(spec).split(',')) {
-        FieldCheck c;
-        const int colon = int(part.lastIndexOf(':'));
-        c.name = part.left(colon);
-        const QByteArray code = part.mid(colon + 1);
-        c.kind = code.isEmpty() ? 'T' : code[0];
-        int i = 1;
-        while (i < code.size() && code[i] >= '0' && code[i] <= '9') c.size = c.size * 10 + (code[i++] - '0');
-        for (; i < code.size(); ++i) {
-            if (code[i] == 'z')
-                c.zeroLength = true;
-            else if (code[i] == 'r')
-                c.required = true;
-            else if (code[i] == 'p')
-                c.primary = true;
-        }
-        out->push_back(c);
-    }
-    return out;
-}
-
-void checkError(sqlite3_context* ctx, int code, const QByteArray& field) {
-    const QByteArray msg = "dao:" + QByteArray::number(code) + ":" + field;
-    sqlite3_result_error(ctx, msg.constData(), int(msg.size()));
-}
-
-bool numericText(sqlite3_value* v) {
-    bool ok = false;
-    QByteArray t(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
-    t.trimmed().toDouble(&ok);
-    return ok;
-}
-
-// Characters of a UTF-8 text.
-int charCount(const unsigned char* p, int n) {
-    int count = 0;
-    for (int i = 0; i < n; ++i)
-        if ((p[i] & 0xC0) != 0x80) ++count;
-    return count;
-}
-
-// dao_check(spec, value, ...): refuses a row that breaks a field's size, zero-length, required,
-// key or type rule, with the engine's error number for it.
-void fnCheck(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    auto* checks = static_cast<std::vector<FieldCheck>*>(sqlite3_get_auxdata(ctx, 0));
-    if (!checks) {
-        checks = parseSpec(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
-        sqlite3_set_auxdata(ctx, 0, checks, [](void* p) { delete static_cast<std::vector<FieldCheck>*>(p); });
-        checks = static_cast<std::vector<FieldCheck>*>(sqlite3_get_auxdata(ctx, 0));
-        if (!checks) return sqlite3_result_error_nomem(ctx);
-    }
-    const int n = qMin(argc - 1, int(checks->size()));
-    for (int i = 0; i < n; ++i) {
-        const FieldCheck& c = (*checks)[i];
-        sqlite3_value* v = argv[i + 1];
-        const int type = sqlite3_value_type(v);
-        if (type == SQLITE_NULL) {
-            if (c.primary) return checkError(ctx, errNullInIndex, c.name);
-            if (c.required) return checkError(ctx, errRequired, c.name);
-            continue;
-        }
-        switch (c.kind) {
-            case 'T':
-            case 'M': {
-                const unsigned char* t = sqlite3_value_text(v);
-                const int bytes = sqlite3_value_bytes(v);
-                if (bytes == 0 && !c.zeroLength) return checkError(ctx, errZeroLength, c.name);
-                if (c.kind == 'T' && bytes > c.size && charCount(t, bytes) > c.size)
-                    return checkError(ctx, errFieldTooSmall, c.name);
-                break;
-            }
-            case 'B':
-            case 'I':
-            case 'L': {
-                double d;
-                if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
-                    d = sqlite3_value_double(v);
-                else if (type == SQLITE_TEXT && numericText(v))
-                    d = QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(v))).trimmed().toDouble();
-                else
-                    return checkError(ctx, errTypeMismatch, c.name);
-                const double lo = c.kind == 'B' ? 0 : c.kind == 'I' ? -32768 : -2147483648.0;
-                const double hi = c.kind == 'B' ? 255 : c.kind == 'I' ? 32767 : 2147483647.0;
-                if (d < lo - 0.5 || d > hi + 0.5) return checkError(ctx, errOverflow, c.name);
-                break;
-            }
-            case 'D':
-                if (type == SQLITE_BLOB || (type == SQLITE_TEXT && !numericText(v)))
-                    return checkError(ctx, errTypeMismatch, c.name);
-                break;
-            default:
-                break;
-        }
-    }
-    sqlite3_result_null(ctx);
-}
-
 }  // namespace
 
 void registerFunctions(sqlite3* db) {
@@ -294,7 +199,6 @@ void registerFunctions(sqlite3* db) {
     };
     for (const Fn& f : fns)
         sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.f, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "dao_check", -1, SQLITE_UTF8, nullptr, fnCheck, nullptr, nullptr, nullptr);
 }
 
 }  // namespace dao

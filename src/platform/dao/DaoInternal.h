@@ -85,8 +85,10 @@ public:
     Stmt prepare(const QByteArray& sqlUtf8);
     void giveBack(sqlite3_stmt* s, const QByteArray& key);
     void clearStatementCache();
-    void bind(sqlite3_stmt* s, int idx, const QVariant& v) const;
-    void bindAll(sqlite3_stmt* s, const QVariantList& params) const;
+    // keepsValue: the caller keeps the values alive until the statement is reset, so text is
+    // bound without a copy.
+    void bind(sqlite3_stmt* s, int idx, const QVariant& v, bool keepsValue = false) const;
+    void bindAll(sqlite3_stmt* s, const QVariantList& params, bool keepsValues = false) const;
     int stepChecked(sqlite3_stmt* s);  // SQLITE_ROW or SQLITE_DONE, throws otherwise
     void exec(const QString& sql);     // internal statements without parameters
     int run(const QString& sql, const QVariantList& params = {});
@@ -113,13 +115,14 @@ public:
     void dropField(const QString& table, const QString& field);
     void renameField(const QString& table, const QString& from, const QString& to);
     void setFieldProperty(const QString& table, const QString& field, const QString& prop, const QVariant& v);
-    void createIndex(const QString& table, const IndexInfo& idx);
+    void createIndex(const QString& table, const IndexInfo& idx, bool checkKeyNulls = true);
+    bool hasRowWhere(const QString& table, const QString& condition);
     void dropIndex(const QString& table, const QString& index);
     void rebuildTable(const QString& table, const std::vector<FieldInfo>& newFields);
-    void writeTriggers(const TableMeta& m);
-    void markTriggers(const QString& table);
-    void flushTriggers();
-    void recheckTriggers();
+    // Checks live in the table's definition; a change to them rebuilds the table once, before
+    // rows are written again.
+    void markChecks(const QString& table);
+    void flushChecks();
     void saveFieldCatalog(const QString& table, const FieldInfo& f);
 
     // Engine-specific statements understood by execute()
@@ -143,11 +146,15 @@ public:
     std::optional<FieldInfo> originField(sqlite3_stmt* s, int col);
 
 private:
+    // Text bound without a copy lives here until the next such binding.
+    mutable std::vector<char> scratch_;
+    mutable std::vector<std::vector<char>> scratchBlocks_;
+    mutable qsizetype scratchUsed_ = 0;
     QHash<QByteArray, std::vector<sqlite3_stmt*>> cache_;
     QHash<QString, TableMeta> meta_;
     bool metaLoaded_ = false;
     int atomicCounter_ = 0;
-    std::set<QString> triggersPending_;
+    std::set<QString> checksPending_;
     void loadTableMeta(const QString& name);
     FieldInfo inferField(const QString& name, const QString& declType) const;
 };
@@ -158,6 +165,6 @@ QVariant readColumn(sqlite3_stmt* s, int col, int fieldType);
 QVariant coerceForField(const FieldInfo& f, const QVariant& v);  // throws dao::Error
 QVariant defaultValueFor(const FieldInfo& f);
 QString sqlDefaultClause(const FieldInfo& f);
-QString columnDecl(const FieldInfo& f, bool inCreateTable);
+QString columnDecl(const FieldInfo& f, bool inCreateTable, bool inPrimaryKey = false);
 
 }  // namespace dao

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringEncoder>
 
 namespace dao {
 
@@ -64,7 +65,7 @@ void DatabaseImpl::clearStatementCache() {
 void DatabaseImpl::closeNow() {
     if (!db) return;
     try {
-        flushTriggers();
+        flushChecks();
     } catch (const Error&) {
     }
     for (RecordsetImpl* rs : std::set<RecordsetImpl*>(recordsets)) {
@@ -119,9 +120,24 @@ void DatabaseImpl::giveBack(sqlite3_stmt* s, const QByteArray& key) {
         sqlite3_finalize(s);
 }
 
-void DatabaseImpl::bind(sqlite3_stmt* s, int idx, const QVariant& v) const {
+void DatabaseImpl::bind(sqlite3_stmt* s, int idx, const QVariant& v, bool keepsValue) const {
     int rc;
-    if (isNull(v)) {
+    if (keepsValue && v.typeId() == QMetaType::QString) {
+        // Encoded into the connection's scratch buffer, which stays put until the next binding
+        // of a statement that is reset before it.
+        const QString& t = *static_cast<const QString*>(v.constData());
+        const qsizetype need = t.size() * 3;
+        if (scratchUsed_ + need > qsizetype(scratch_.size())) {
+            scratchBlocks_.push_back(std::move(scratch_));
+            scratch_.assign(std::max<size_t>(size_t(need), 4096), '\0');
+            scratchUsed_ = 0;
+        }
+        char* start = scratch_.data() + scratchUsed_;
+        QStringEncoder encoder(QStringEncoder::Utf8);
+        char* end = encoder.appendToBuffer(start, t);
+        scratchUsed_ += end - start;
+        rc = sqlite3_bind_text(s, idx, start, int(end - start), SQLITE_STATIC);
+    } else if (isNull(v)) {
         rc = sqlite3_bind_null(s, idx);
     } else {
         switch (v.typeId()) {
@@ -168,13 +184,17 @@ void DatabaseImpl::bind(sqlite3_stmt* s, int idx, const QVariant& v) const {
     if (rc != SQLITE_OK) fail(rc);
 }
 
-void DatabaseImpl::bindAll(sqlite3_stmt* s, const QVariantList& params) const {
+void DatabaseImpl::bindAll(sqlite3_stmt* s, const QVariantList& params, bool keepsValues) const {
     const int expected = sqlite3_bind_parameter_count(s);
     if (params.size() != expected)
         throw Error(3061, QStringLiteral("Wrong number of parameters: expected %1, got %2.")
                               .arg(expected)
                               .arg(params.size()));
-    for (int i = 0; i < params.size(); ++i) bind(s, i + 1, params[i]);
+    if (keepsValues) {
+        scratchUsed_ = 0;
+        scratchBlocks_.clear();
+    }
+    for (int i = 0; i < params.size(); ++i) bind(s, i + 1, params[i], keepsValues);
 }
 
 int DatabaseImpl::stepChecked(sqlite3_stmt* s) {
@@ -187,9 +207,10 @@ namespace {
 
 [[noreturn]] void raiseEngineError(int ext, const QString& msg, const QString& path, const QString& context) {
     const int primary = ext & 0xFF;
-    if (msg.startsWith(QLatin1String("dao:"))) {
-        int number = msg.section(':', 1, 1).toInt();
-        QString what = msg.section(':', 2);
+    static const QRegularExpression named(QStringLiteral("dao:(\\d+):(.*)$"));
+    if (auto nm = named.match(msg); nm.hasMatch()) {
+        int number = nm.captured(1).toInt();
+        QString what = nm.captured(2);
         switch (number) {
             case errFieldTooSmall:
                 throw Error(
@@ -333,27 +354,19 @@ void DatabaseImpl::invalidateMeta(const QString& table) {
     }
 }
 
-void DatabaseImpl::markTriggers(const QString& table) {
-    triggersPending_.insert(table.toLower());
+void DatabaseImpl::markChecks(const QString& table) {
+    checksPending_.insert(table.toLower());
 }
 
-// Checks are rebuilt once after a run of definition changes, before anything writes rows again.
-void DatabaseImpl::flushTriggers() {
-    if (triggersPending_.empty() || !db || readOnly) return;
-    const std::set<QString> pending = std::move(triggersPending_);
-    triggersPending_.clear();
+void DatabaseImpl::flushChecks() {
+    if (checksPending_.empty() || !db || readOnly) return;
+    const std::set<QString> pending = std::move(checksPending_);
+    checksPending_.clear();
     for (const QString& t : pending)
-        if (const TableMeta* m = meta(t)) writeTriggers(*m);
-}
-
-// Tables whose checks are missing (a change that never got as far as rebuilding them).
-void DatabaseImpl::recheckTriggers() {
-    if (!hasCatalog || readOnly) return;
-    Stmt st =
-        prepare(QByteArray("SELECT DISTINCT tbl FROM _dao_fields WHERE '_dao_ins:' || tbl NOT IN "
-                           "(SELECT name FROM sqlite_master WHERE type = 'trigger')"));
-    while (stepChecked(st.get()) == SQLITE_ROW)
-        markTriggers(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0))));
+        if (const TableMeta* m = meta(t)) {
+            const TableMeta current = *m;  // the rebuild drops the cached definition
+            rebuildTable(current.name, current.fields);
+        }
 }
 
 QString DatabaseImpl::actualTableName(const QString& table) {
@@ -537,65 +550,6 @@ void DatabaseImpl::saveFieldCatalog(const QString& table, const FieldInfo& f) {
     stepChecked(st.get());
 }
 
-// Checks of every write, in the engine itself so statements and recordsets are held to the same
-// rules. The trigger hands the new values to dao_check with a compact description of the fields.
-void DatabaseImpl::writeTriggers(const TableMeta& m) {
-    const QString ins = quoteId(QStringLiteral("_dao_ins:") + m.name);
-    const QString upd = quoteId(QStringLiteral("_dao_upd:") + m.name);
-    exec(QStringLiteral("DROP TRIGGER IF EXISTS %1; DROP TRIGGER IF EXISTS %2;").arg(ins, upd));
-
-    QSet<QString> primaryFields;
-    for (const auto& im : m.indexes)
-        if (im.info.primary)
-            for (const auto& f : im.info.fields) primaryFields.insert(f.name.toLower());
-
-    QStringList spec, args;
-    for (const FieldInfo& f : m.fields) {
-        if (f.autoIncrement) continue;
-        QString code;
-        switch (f.type) {
-            case dbText:
-                code = QStringLiteral("T%1").arg(f.effectiveSize());
-                break;
-            case dbMemo:
-                code = QStringLiteral("M");
-                break;
-            case dbByte:
-                code = QStringLiteral("B");
-                break;
-            case dbInteger:
-                code = QStringLiteral("I");
-                break;
-            case dbLong:
-                code = QStringLiteral("L");
-                break;
-            case dbCurrency:
-            case dbSingle:
-            case dbDouble:
-                code = QStringLiteral("D");
-                break;
-            default:
-                continue;  // yes/no and dates: nothing to check here
-        }
-        const bool text = f.type == dbText || f.type == dbMemo;
-        if (text && f.allowZeroLength) code += QLatin1Char('z');
-        if (f.required) code += QLatin1Char('r');
-        if (primaryFields.contains(f.name.toLower())) code += QLatin1Char('p');
-        if (code == QLatin1String("Mz")) continue;
-        QString name = f.name;
-        name.replace(QLatin1Char(','), QLatin1Char('_'))
-            .replace(QLatin1Char(':'), QLatin1Char('_'))
-            .replace(QLatin1Char('\''), QLatin1Char('_'));
-        spec << name + QLatin1Char(':') + code;
-        args << QStringLiteral("NEW.") + quoteId(f.name);
-    }
-    if (spec.isEmpty()) return;
-    const QString body = QStringLiteral(" BEGIN SELECT dao_check('%1', %2); END;")
-                             .arg(spec.join(QLatin1Char(',')), args.join(QStringLiteral(", ")));
-    exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2").arg(ins, quoteId(m.name)) + body);
-    exec(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2").arg(upd, quoteId(m.name)) + body);
-}
-
 // ---------------------------------------------------------------- writes and cursors
 
 void detachRecordset(RecordsetImpl* rs);
@@ -621,6 +575,10 @@ void DatabaseImpl::createTable(const QString& name, const std::vector<FieldInfo>
     if (meta(name)) throw Error(errTableExists, QStringLiteral("Table '%1' already exists.").arg(name));
     if (fields.empty())
         throw Error(3264, QStringLiteral("No field defined--cannot append TableDef or Index."));
+    QSet<QString> primaryFields;
+    for (const IndexInfo& i : idx)
+        if (i.primary)
+            for (const IndexField& f : i.fields) primaryFields.insert(f.name.toLower());
     QStringList cols;
     QSet<QString> seen;
     int autoCount = 0;
@@ -631,14 +589,13 @@ void DatabaseImpl::createTable(const QString& name, const std::vector<FieldInfo>
         seen.insert(f.name.toLower());
         if (f.autoIncrement && ++autoCount > 1)
             throw Error(3259, QStringLiteral("Invalid field data type: only one counter field per table."));
-        cols << columnDecl(f, true);
+        cols << columnDecl(f, true, primaryFields.contains(f.name.toLower()));
     }
     Atomic tx(this);
     exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteId(name), cols.join(QStringLiteral(", "))));
     for (const FieldInfo& f : fields) saveFieldCatalog(name, f);
     invalidateMeta(name);
-    for (const IndexInfo& i : idx) createIndex(name, i);
-    markTriggers(name);
+    for (const IndexInfo& i : idx) createIndex(name, i, false);
     tx.commit();
     afterWrite();
 }
@@ -655,7 +612,7 @@ void DatabaseImpl::dropTable(const QString& name) {
     }
     tx.commit();
     invalidateMeta(actual);
-    triggersPending_.erase(actual.toLower());
+    checksPending_.erase(actual.toLower());
     afterWrite();
 }
 
@@ -666,20 +623,17 @@ void DatabaseImpl::renameTable(const QString& from, const QString& to) {
         throw Error(errTableExists, QStringLiteral("Table '%1' already exists.").arg(to));
     Atomic tx(this);
     exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteId(m.name), quoteId(to)));
-    // Index and trigger names carry the table's name: rebuild them under the new one.
+    // Index names carry the table's name: rebuild them under the new one.
     for (const IndexMeta& im : m.indexes) exec(QStringLiteral("DROP INDEX %1").arg(quoteId(im.sqlName)));
-    exec(QStringLiteral("DROP TRIGGER IF EXISTS %1; DROP TRIGGER IF EXISTS %2;")
-             .arg(quoteId(QStringLiteral("_dao_ins:") + m.name),
-                  quoteId(QStringLiteral("_dao_upd:") + m.name)));
     if (hasCatalog) {
         run(QStringLiteral("UPDATE _dao_fields SET tbl = ?1 WHERE tbl = ?2"), {to, m.name});
         run(QStringLiteral("DELETE FROM _dao_indexes WHERE tbl = ?1"), {m.name});
     }
     invalidateMeta(m.name);
     invalidateMeta(to);
-    triggersPending_.erase(m.name.toLower());
-    for (const IndexMeta& im : m.indexes) createIndex(to, im.info);
-    markTriggers(to);
+    const bool pending = checksPending_.erase(m.name.toLower()) > 0;
+    for (const IndexMeta& im : m.indexes) createIndex(to, im.info, false);
+    if (pending) markChecks(to);
     tx.commit();
     afterWrite();
 }
@@ -711,7 +665,6 @@ void DatabaseImpl::addField(const QString& table, FieldInfo f) {
     exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteId(m.name), columnDecl(f, false)));
     saveFieldCatalog(m.name, f);
     invalidateMeta(m.name);
-    markTriggers(m.name);
     tx.commit();
     afterWrite();
 }
@@ -738,14 +691,10 @@ void DatabaseImpl::dropField(const QString& table, const QString& field) {
         return;
     }
     Atomic tx(this);
-    exec(QStringLiteral("DROP TRIGGER IF EXISTS %1; DROP TRIGGER IF EXISTS %2;")
-             .arg(quoteId(QStringLiteral("_dao_ins:") + m.name),
-                  quoteId(QStringLiteral("_dao_upd:") + m.name)));
     exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(quoteId(m.name), quoteId(actual)));
     if (hasCatalog)
         run(QStringLiteral("DELETE FROM _dao_fields WHERE tbl = ?1 AND fld = ?2"), {m.name, actual});
     invalidateMeta(m.name);
-    markTriggers(m.name);
     tx.commit();
     afterWrite();
 }
@@ -763,9 +712,6 @@ void DatabaseImpl::renameField(const QString& table, const QString& from, const 
     if (to.trimmed().isEmpty()) throw Error(3125, QStringLiteral("'%1' is not a valid name.").arg(to));
     FieldInfo f = m.fields[pos];
     Atomic tx(this);
-    exec(QStringLiteral("DROP TRIGGER IF EXISTS %1; DROP TRIGGER IF EXISTS %2;")
-             .arg(quoteId(QStringLiteral("_dao_ins:") + m.name),
-                  quoteId(QStringLiteral("_dao_upd:") + m.name)));
     exec(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
              .arg(quoteId(m.name), quoteId(f.name), quoteId(to)));
     if (hasCatalog)
@@ -773,7 +719,7 @@ void DatabaseImpl::renameField(const QString& table, const QString& from, const 
     f.name = to;
     saveFieldCatalog(m.name, f);
     invalidateMeta(m.name);
-    markTriggers(m.name);
+    markChecks(m.name);  // the checks are named after the field
     tx.commit();
     afterWrite();
 }
@@ -792,9 +738,24 @@ void DatabaseImpl::setFieldProperty(const QString& table, const QString& field, 
     if (p == QLatin1String("allowzerolength")) {
         if (!isText)
             throw Error(3270, QStringLiteral("Property not found: AllowZeroLength of '%1'.").arg(f.name));
-        f.allowZeroLength = v.toBool();
+        const bool allow = v.toBool();
+        if (!allow && f.allowZeroLength &&
+            hasRowWhere(m.name, QStringLiteral("length(%1) = 0").arg(quoteId(f.name))))
+            throw Error(
+                3317,
+                QStringLiteral(
+                    "Existing data in field '%1' violates the new setting: it holds zero-length strings.")
+                    .arg(f.name));
+        f.allowZeroLength = allow;
     } else if (p == QLatin1String("required")) {
-        f.required = v.toBool();
+        const bool req = v.toBool();
+        if (req && !f.required && f.type != dbBoolean && !f.autoIncrement &&
+            hasRowWhere(m.name, QStringLiteral("%1 IS NULL").arg(quoteId(f.name))))
+            throw Error(
+                3317,
+                QStringLiteral("Existing data in field '%1' violates the new setting: it holds Null values.")
+                    .arg(f.name));
+        f.required = req;
     } else if (p == QLatin1String("defaultvalue")) {
         QString nd = isNull(v) ? QString() : v.toString();
         if (nd == f.defaultValue) return;
@@ -831,15 +792,22 @@ void DatabaseImpl::setFieldProperty(const QString& table, const QString& field, 
     } else {
         throw Error(3270, QStringLiteral("Property not found: %1.").arg(prop));
     }
+    const bool checksChange =
+        f.allowZeroLength != m.fields[pos].allowZeroLength || f.required != m.fields[pos].required;
     Atomic tx(this);
     saveFieldCatalog(m.name, f);
     invalidateMeta(m.name);
-    markTriggers(m.name);
+    if (checksChange) markChecks(m.name);
     tx.commit();
     afterWrite();
 }
 
-void DatabaseImpl::createIndex(const QString& table, const IndexInfo& idxIn) {
+bool DatabaseImpl::hasRowWhere(const QString& table, const QString& condition) {
+    Stmt st = prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(quoteId(table), condition));
+    return stepChecked(st.get()) == SQLITE_ROW;
+}
+
+void DatabaseImpl::createIndex(const QString& table, const IndexInfo& idxIn, bool checkKeyNulls) {
     beforeSchemaChange();
     const TableMeta m = metaOrThrow(table);
     IndexInfo idx = idxIn;
@@ -864,16 +832,10 @@ void DatabaseImpl::createIndex(const QString& table, const IndexInfo& idxIn) {
         cols << quoteId(f.name) + (f.descending ? QStringLiteral(" DESC") : QString());
     }
     if (idx.primary) {
-        for (const IndexField& f : idx.fields) {
-            QVariant nulls = [&] {
-                Stmt st = prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 IS NULL LIMIT 1")
-                                      .arg(quoteId(m.name), quoteId(f.name)));
-                return stepChecked(st.get()) == SQLITE_ROW ? QVariant(1) : QVariant();
-            }();
-            if (!isNull(nulls))
+        for (const IndexField& f : idx.fields)
+            if (hasRowWhere(m.name, quoteId(f.name) + QStringLiteral(" IS NULL")))
                 throw Error(errNullInIndex,
                             QStringLiteral("Index or primary key cannot contain a Null value."));
-        }
     }
     const QString sqlName = m.name + QLatin1Char('|') + idx.name;
     Atomic tx(this);
@@ -885,7 +847,7 @@ void DatabaseImpl::createIndex(const QString& table, const IndexInfo& idxIn) {
                        "VALUES (?1, ?2, ?3, ?4, ?5)"),
         {m.name, idx.name, sqlName, idx.primary, idx.ignoreNulls});
     invalidateMeta(m.name);
-    markTriggers(m.name);
+    if (idx.primary && checkKeyNulls) markChecks(m.name);
     tx.commit();
     afterWrite();
 }
@@ -899,7 +861,7 @@ void DatabaseImpl::dropIndex(const QString& table, const QString& index) {
         exec(QStringLiteral("DROP INDEX %1").arg(quoteId(im.sqlName)));
         if (hasCatalog) run(QStringLiteral("DELETE FROM _dao_indexes WHERE sqlname = ?1"), {im.sqlName});
         invalidateMeta(m.name);
-        markTriggers(m.name);
+        if (im.info.primary) markChecks(m.name);
         tx.commit();
         afterWrite();
         return;
@@ -912,12 +874,16 @@ void DatabaseImpl::rebuildTable(const QString& table, const std::vector<FieldInf
     beforeSchemaChange();
     const TableMeta m = metaOrThrow(table);
     const QString tmp = QStringLiteral("_dao_rebuild");
+    QSet<QString> primaryFields;
+    for (const IndexMeta& im : m.indexes)
+        if (im.info.primary)
+            for (const IndexField& f : im.info.fields) primaryFields.insert(f.name.toLower());
     QStringList cols, copyCols;
     int autoCount = 0;
     for (const FieldInfo& f : newFields) {
         if (f.autoIncrement && ++autoCount > 1)
             throw Error(3259, QStringLiteral("Only one counter field per table."));
-        cols << columnDecl(f, true);
+        cols << columnDecl(f, true, primaryFields.contains(f.name.toLower()));
         if (m.fieldPos(f.name) >= 0) copyCols << quoteId(f.name);
     }
     qint64 seq = -1;
@@ -952,10 +918,10 @@ void DatabaseImpl::rebuildTable(const QString& table, const std::vector<FieldInf
                     return nf.name.compare(f.name, Qt::CaseInsensitive) == 0;
                 }))
                 ok = false;
-        if (ok) createIndex(m.name, im.info);
+        if (ok) createIndex(m.name, im.info, false);
     }
     invalidateMeta(m.name);
-    markTriggers(m.name);
+    checksPending_.erase(m.name.toLower());
     tx.commit();
     afterWrite();
 }
@@ -1197,7 +1163,7 @@ void DatabaseImpl::makeTable(const QString& name, const QString& selectSql, cons
     createTable(name, fields, {});
     QStringList cols;
     for (const FieldInfo& f : fields) cols << quoteId(f.name);
-    flushTriggers();
+    flushChecks();
     changes = run(QStringLiteral("INSERT INTO %1 (%2) %3")
                       .arg(quoteId(name), cols.join(QStringLiteral(", ")), selectSql),
                   params);
@@ -1259,7 +1225,6 @@ Database Database::open(const QString& path, OpenOptions opts) {
     }
     try {
         d->ensureCatalog();
-        d->recheckTriggers();
     } catch (const Error&) {
         // A file another program holds locked still opens; its catalog is written on a later change.
     }
@@ -1308,7 +1273,7 @@ int Database::execute(const QString& sql, const QVariantList& params) {
         d->changes = affected;
         return affected;
     }
-    d->flushTriggers();
+    d->flushChecks();
     d->changes = d->run(sql, params);
     return d->changes;
 }
@@ -1403,7 +1368,7 @@ void Database::copyTableFrom(const QString& sourcePath, const QString& sourceNam
         d->createTable(destName, fields, {});
         QStringList cols;
         for (const FieldInfo& f : fields) cols << quoteId(f.name);
-        d->flushTriggers();
+        d->flushChecks();
         d->changes = d->run(
             QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3.%4")
                 .arg(quoteId(destName), cols.join(QStringLiteral(", ")), quoteId(alias), quoteId(srcActual)));
@@ -1433,7 +1398,7 @@ void Database::commitTrans() {
             3034,
             QStringLiteral(
                 "You tried to commit or rollback a transaction without first beginning a transaction."));
-    if (d->transDepth == 1) d->flushTriggers();
+    if (d->transDepth == 1) d->flushChecks();
     --d->transDepth;
     if (d->transDepth == 0)
         d->exec(QStringLiteral("COMMIT"));
@@ -1454,7 +1419,6 @@ void Database::rollback() {
     else
         d->exec(QStringLiteral("ROLLBACK TO dao_tx%1; RELEASE dao_tx%1;").arg(d->transDepth));
     d->invalidateMeta();
-    d->recheckTriggers();
     d->afterWrite();
 }
 

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <cstring>
+#include <map>
 
 namespace dao {
 
@@ -57,6 +58,7 @@ public:
     QVariantList buf;
     std::vector<char> dirty;
     QByteArray lastMod;
+    QVariantList defaults;  // a new record's values
 
     // Table mode
     QString table;
@@ -64,9 +66,11 @@ public:
     std::vector<IndexField> keys;
     std::vector<int> keyPos;
     qint64 curRowid = 0;
-    QVariantList curKey;  // key values of the current (or just deleted) row
-    Stmt stream;
+    sqlite3_stmt* stream = nullptr;  // one of own's statements, stepping in index order
     quint64 streamGen = 0;
+    // Statements this recordset keeps prepared: by a code of what they do, then by their text.
+    QHash<quint64, sqlite3_stmt*> byCode;
+    std::map<QByteArray, Stmt> own;
     int streamDir = 0;
     QString colList;
 
@@ -90,7 +94,8 @@ public:
     ~RecordsetImpl() { detach(); }
 
     void detach() {
-        stream = Stmt();
+        stopStream();
+        own.clear();
         query = Stmt();
         if (db) db->recordsets.erase(this);
         open = false;
@@ -197,32 +202,107 @@ public:
         return build(0);
     }
 
+    void stopStream() {
+        if (stream) sqlite3_reset(stream);
+        stream = nullptr;
+    }
+
+    // A statement of this recordset, ready to bind; made once per distinct text.
+    sqlite3_stmt* statement(const QByteArray& sql) {
+        auto it = own.find(sql);
+        if (it == own.end()) it = own.emplace(sql, db->prepare(sql)).first;
+        if (it->second.get() != stream) sqlite3_reset(it->second.get());
+        return it->second.get();
+    }
+
+    sqlite3_stmt* statement(quint64 code, const std::function<QString()>& make) {
+        auto it = byCode.find(code);
+        if (it == byCode.end())
+            it = byCode.insert(code, statement(make().toUtf8()));
+        else if (it.value() != stream)
+            sqlite3_reset(it.value());
+        return it.value();
+    }
+
+    // Which key values are Null, as bits; part of a statement's code since the text depends on it.
+    static quint64 nullMask(const QVariantList& key, int n) {
+        quint64 m = 0;
+        for (int i = 0; i < n && i < 16; ++i)
+            if (isNull(key[i])) m |= quint64(1) << i;
+        return m;
+    }
+
+    // The values keyCondition binds, in the order its text uses them.
+    QVariantList keyParams(const QVariantList& key, int n, bool withRowid, qint64 rowid,
+                           bool inclusive) const {
+        QVariantList params;
+        bool fast = true;
+        for (int i = 0; i < n; ++i)
+            if (keys[i].descending || isNull(key[i])) fast = false;
+        if (fast) {
+            for (int i = 0; i < n; ++i) params.append(key[i]);
+            if (withRowid) params.append(rowid);
+            return params;
+        }
+        const int parts = n + (withRowid ? 1 : 0);
+        for (int i = 0; i < parts; ++i) {
+            const QVariant v = i < n ? key[i] : QVariant(rowid);
+            const bool last = i + 1 == parts;
+            if (!isNull(v)) params.append(v);
+            if (last && !inclusive) break;
+            if (!isNull(v)) params.append(v);
+        }
+        return params;
+    }
+
     void readTableRow(sqlite3_stmt* s) {
         curRowid = sqlite3_column_int64(s, 0);
         cur.resize(int(fields.size()));
         for (int i = 0; i < int(fields.size()); ++i) cur[i] = readColumn(s, i + 1, fields[i].type);
-        curKey.clear();
-        for (int p : keyPos) curKey.append(cur[p]);
         hasCurrent = true;
         currentDeleted = false;
         eof = bof = false;
     }
 
     // Opens a cursor and moves onto its first row; false (and no current record) when it is empty.
-    bool startStream(const QString& where, const QVariantList& params, bool reverse) {
-        QString sql = selectHead();
-        if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
-        sql += QStringLiteral(" ORDER BY ") + orderBy(reverse);
-        stream = db->prepare(sql);
-        db->bindAll(stream.get(), params);
+    // code 0: no condition; otherwise the code of keyCondition's text, whose values are params.
+    bool startStream(quint64 code, const std::function<QString()>& where, const QVariantList& params,
+                     bool reverse) {
+        stopStream();
+        sqlite3_stmt* st = statement(code | (reverse ? quint64(1) << 62 : 0), [&] {
+            QString sql = selectHead();
+            const QString w = where ? where() : QString();
+            if (!w.isEmpty()) sql += QStringLiteral(" WHERE ") + w;
+            return sql + QStringLiteral(" ORDER BY ") + orderBy(reverse);
+        });
+        db->bindAll(st, params);
+        stream = st;
         streamGen = db->generation;
         streamDir = reverse ? -1 : 1;
-        if (db->stepChecked(stream.get()) == SQLITE_ROW) {
-            readTableRow(stream.get());
+        if (db->stepChecked(st) == SQLITE_ROW) {
+            readTableRow(st);
             return true;
         }
-        stream = Stmt();
+        stopStream();
         return false;
+    }
+
+    // Code of a key condition: what it compares and which values are Null.
+    static quint64 conditionCode(int kind, int n, bool withRowid, int dir, bool inclusive, quint64 nulls) {
+        return (quint64(kind) << 48) | (quint64(n) << 40) | (quint64(withRowid) << 39) |
+               (quint64(dir > 0) << 38) | (quint64(inclusive) << 37) | nulls;
+    }
+
+    bool streamFromKey(int kind, const QVariantList& key, int n, bool withRowid, qint64 rowid, int dir,
+                       bool inclusive) {
+        const quint64 code = conditionCode(kind, n, withRowid, dir, inclusive, nullMask(key, n));
+        return startStream(
+            code,
+            [&] {
+                QVariantList unused;
+                return keyCondition(key, n, withRowid, rowid, dir, inclusive, &unused);
+            },
+            keyParams(key, n, withRowid, rowid, inclusive), dir < 0);
     }
 
     void tableMove(int dir) {
@@ -233,25 +313,26 @@ public:
             return tableLast();
         }
         if (stream && streamGen == db->generation && streamDir == dir && !currentDeleted) {
-            if (db->stepChecked(stream.get()) == SQLITE_ROW) {
-                readTableRow(stream.get());
+            if (db->stepChecked(stream) == SQLITE_ROW) {
+                readTableRow(stream);
                 return;
             }
-            stream = Stmt();
+            stopStream();
             clearPosition(dir > 0);
             return;
         }
-        QVariantList params;
-        const QString where = keyCondition(curKey, int(keys.size()), true, curRowid, dir, false, &params);
-        if (!startStream(where, params, dir < 0)) clearPosition(dir > 0);
+        // The current (or just deleted) record's key: its values are still in cur.
+        QVariantList curKey;
+        for (int p : keyPos) curKey.append(cur[p]);
+        if (!streamFromKey(1, curKey, int(keys.size()), true, curRowid, dir, false)) clearPosition(dir > 0);
     }
 
     void tableFirst() {
-        if (!startStream(QString(), {}, false)) clearPosition(true), bof = true;
+        if (!startStream(0, nullptr, {}, false)) clearPosition(true), bof = true;
     }
 
     void tableLast() {
-        if (!startStream(QString(), {}, true)) clearPosition(true), bof = true;
+        if (!startStream(0, nullptr, {}, true)) clearPosition(true), bof = true;
     }
 
     void seek(const QString& opIn, const QVariantList& keyIn) {
@@ -273,34 +354,30 @@ public:
                 key << keyIn[i];
             }
         }
-        stream = Stmt();
-        QVariantList params;
+        stopStream();
         bool found = false;
         if (op == QLatin1String("=")) {
-            QStringList conds;
-            for (int i = 0; i < n; ++i) {
-                if (isNull(key[i]))
-                    conds << quoteId(keys[i].name) + QStringLiteral(" IS NULL");
-                else {
-                    conds << quoteId(keys[i].name) + QStringLiteral(" = ?");
-                    params << key[i];
-                }
-            }
-            const QString sql = selectHead() + QStringLiteral(" WHERE ") +
-                                conds.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY ") +
-                                orderBy(false) + QStringLiteral(" LIMIT 1");
-            Stmt st = db->prepare(sql);
-            db->bindAll(st.get(), params);
-            if (db->stepChecked(st.get()) == SQLITE_ROW) {
-                readTableRow(st.get());
+            QVariantList params;
+            for (int i = 0; i < n; ++i)
+                if (!isNull(key[i])) params << key[i];
+            sqlite3_stmt* st = statement(conditionCode(2, n, false, 1, true, nullMask(key, n)), [&] {
+                QStringList conds;
+                for (int i = 0; i < n; ++i)
+                    conds << quoteId(keys[i].name) +
+                                 (isNull(key[i]) ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?"));
+                return selectHead() + QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND ")) +
+                       QStringLiteral(" ORDER BY ") + orderBy(false) + QStringLiteral(" LIMIT 1");
+            });
+            db->bindAll(st, params, true);
+            if (db->stepChecked(st) == SQLITE_ROW) {
+                readTableRow(st);
                 found = true;
             }
+            sqlite3_reset(st);
         } else if (op == QLatin1String(">=") || op == QLatin1String(">")) {
-            found = startStream(keyCondition(key, n, false, 0, 1, op == QLatin1String(">="), &params), params,
-                                false);
+            found = streamFromKey(3, key, n, false, 0, 1, op == QLatin1String(">="));
         } else if (op == QLatin1String("<=") || op == QLatin1String("<")) {
-            found = startStream(keyCondition(key, n, false, 0, -1, op == QLatin1String("<="), &params),
-                                params, true);
+            found = streamFromKey(3, key, n, false, 0, -1, op == QLatin1String("<="));
         } else {
             throw Error(3001, QStringLiteral("Invalid argument: comparison '%1'.").arg(opIn));
         }
@@ -308,25 +385,31 @@ public:
         if (!found) clearPosition(true);
     }
 
+    sqlite3_stmt* byRowid() {
+        return statement(quint64(4) << 48, [&] { return selectHead() + QStringLiteral(" WHERE rowid = ?"); });
+    }
+
     void refreshCurrentFromTable() {
-        Stmt st = db->prepare(selectHead() + QStringLiteral(" WHERE rowid = ?"));
-        db->bind(st.get(), 1, curRowid);
-        if (db->stepChecked(st.get()) == SQLITE_ROW)
-            readTableRow(st.get());
-        else {
+        sqlite3_stmt* st = byRowid();
+        db->bind(st, 1, curRowid);
+        if (db->stepChecked(st) == SQLITE_ROW) {
+            readTableRow(st);
+        } else {
             hasCurrent = false;
             currentDeleted = true;
         }
+        sqlite3_reset(st);
     }
 
     void gotoRowid(qint64 rowid) {
         if (editMode) cancel();
-        Stmt st = db->prepare(selectHead() + QStringLiteral(" WHERE rowid = ?"));
-        db->bind(st.get(), 1, rowid);
-        if (db->stepChecked(st.get()) != SQLITE_ROW)
-            throw Error(3159, QStringLiteral("Not a valid bookmark."));
-        stream = Stmt();
-        readTableRow(st.get());
+        stopStream();
+        sqlite3_stmt* st = byRowid();
+        db->bind(st, 1, rowid);
+        const bool found = db->stepChecked(st) == SQLITE_ROW;
+        if (found) readTableRow(st);
+        sqlite3_reset(st);
+        if (!found) throw Error(3159, QStringLiteral("Not a valid bookmark."));
     }
 
     // ------------------------------------------------------------ query mode
@@ -447,7 +530,11 @@ public:
         if (editMode) cancel();
         buf.clear();
         dirty.assign(fields.size(), 0);
-        for (const FieldInfo& f : fields) buf.append(defaultValueFor(f));
+        if (size_t(defaults.size()) != fields.size()) {
+            defaults.clear();
+            for (const FieldInfo& f : fields) defaults.append(defaultValueFor(f));
+        }
+        buf = defaults;
         if (tableMode)
             for (int i = 0; i < int(fields.size()); ++i)
                 if (fields[i].autoIncrement) {
@@ -523,32 +610,39 @@ public:
             throw Error(errUpdateWithoutEdit,
                         QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
         checkBeforeWrite();
-        db->flushTriggers();
+        db->flushChecks();
         const QString target = tableMode ? table : baseTable;
-        QStringList cols;
+        // The columns a statement writes, as bits: its code among this recordset's statements.
+        const bool small = fields.size() <= 40;
+        quint64 mask = 0;
         QVariantList params;
+        std::vector<int> which;
         if (editMode == 2) {
             for (int i = 0; i < int(fields.size()); ++i) {
                 if (fields[i].autoIncrement && !dirty[i]) continue;
                 if (!tableMode && origin[i].isEmpty()) continue;
                 if (isNull(buf[i]) && !dirty[i]) continue;  // leaves the column's own default
-                cols << quoteId(tableMode ? fields[i].name : origin[i]);
+                which.push_back(i);
                 params << buf[i];
+                if (small) mask |= quint64(1) << i;
             }
+            auto make = [&] {
+                if (which.empty())
+                    return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteId(target));
+                QStringList cols, marks;
+                for (int i : which) {
+                    cols << quoteId(tableMode ? fields[i].name : origin[i]);
+                    marks << QStringLiteral("?");
+                }
+                return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(quoteId(target), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+            };
             db->beforeWrite();
-            QString sql;
-            if (cols.isEmpty())
-                sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteId(target));
-            else {
-                QStringList marks;
-                for (int i = 0; i < cols.size(); ++i) marks << QStringLiteral("?");
-                sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                          .arg(quoteId(target), cols.join(QStringLiteral(", ")),
-                               marks.join(QStringLiteral(", ")));
-            }
-            Stmt st = db->prepare(sql);
-            db->bindAll(st.get(), params);
-            db->stepChecked(st.get());
+            sqlite3_stmt* st =
+                small ? statement((quint64(5) << 48) | mask, make) : statement(make().toUtf8());
+            db->bindAll(st, params, true);
+            db->stepChecked(st);
+            sqlite3_reset(st);
             const qint64 rowid = sqlite3_last_insert_rowid(db->db);
             db->afterWrite();
             cancel();
@@ -568,17 +662,26 @@ public:
         // Edit
         for (int i = 0; i < int(fields.size()); ++i) {
             if (!dirty[i]) continue;
-            cols << quoteId(tableMode ? fields[i].name : origin[i]) + QStringLiteral(" = ?");
+            which.push_back(i);
             params << buf[i];
+            if (small) mask |= quint64(1) << i;
         }
         const qint64 rowid = tableMode ? curRowid : rows[pos].rowid;
-        if (!cols.isEmpty()) {
+        if (!which.empty()) {
             params << rowid;
+            auto make = [&] {
+                QStringList cols;
+                for (int i : which)
+                    cols << quoteId(tableMode ? fields[i].name : origin[i]) + QStringLiteral(" = ?");
+                return QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                    .arg(quoteId(target), cols.join(QStringLiteral(", ")));
+            };
             db->beforeWrite();
-            Stmt st = db->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                      .arg(quoteId(target), cols.join(QStringLiteral(", "))));
-            db->bindAll(st.get(), params);
-            db->stepChecked(st.get());
+            sqlite3_stmt* st =
+                small ? statement((quint64(6) << 48) | mask, make) : statement(make().toUtf8());
+            db->bindAll(st, params, true);
+            db->stepChecked(st);
+            sqlite3_reset(st);
             db->afterWrite();
         }
         cancel();
@@ -624,7 +727,7 @@ public:
         }
         if (editMode) cancel();
         const qint64 rowid = tableMode ? curRowid : rows[pos].rowid;
-        db->flushTriggers();
+        db->flushChecks();
         db->beforeWrite();
         Stmt st = db->prepare(
             QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteId(tableMode ? table : baseTable)));
@@ -639,7 +742,11 @@ public:
     // The connection is about to change data: step aside so no cursor reads a table mid-change.
     void beforeWrite(bool schemaChange) {
         if (tableMode) {
-            stream = Stmt();
+            stopStream();
+            if (schemaChange) {
+                own.clear();
+                byCode.clear();
+            }
             return;
         }
         if (!fetchedAll && (schemaChange || type != RecordsetType::ForwardOnly)) {
@@ -855,7 +962,9 @@ void Recordset::setIndex(const QString& indexName) {
         r->keyPos.clear();
         for (const IndexField& k : r->keys) r->keyPos.push_back(r->fieldIndexOrThrow(k.name));
         r->indexName = im.info.name;
-        r->stream = Stmt();
+        r->stopStream();
+        r->own.clear();
+        r->byCode.clear();
         r->tableFirst();
         return;
     }

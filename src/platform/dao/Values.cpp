@@ -313,9 +313,21 @@ QString sqlDefaultClause(const FieldInfo& f) {
     return QStringLiteral(" DEFAULT ") + sqlLiteral(v);
 }
 
-QString columnDecl(const FieldInfo& f, bool inCreateTable) {
+namespace {
+
+QString checkClause(int code, const FieldInfo& f, const QString& condition) {
+    return QStringLiteral(" CONSTRAINT %1 CHECK (%2)")
+        .arg(quoteId(QStringLiteral("dao:%1:").arg(code) + f.name), condition);
+}
+
+}  // namespace
+
+// The column with the engine's rules as named checks, so every write, by statement or by
+// recordset, is refused with the error number the code expects.
+QString columnDecl(const FieldInfo& f, bool inCreateTable, bool inPrimaryKey) {
     QString decl = quoteId(f.name) + QLatin1Char(' ');
     if (f.autoIncrement && inCreateTable) return decl + QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    const QString col = quoteId(f.name);
     switch (f.type) {
         case dbBoolean:
             decl += QStringLiteral("BOOLEAN NOT NULL ON CONFLICT REPLACE");
@@ -343,7 +355,40 @@ QString columnDecl(const FieldInfo& f, bool inCreateTable) {
             decl += QStringLiteral("VARCHAR(%1) COLLATE ").arg(f.effectiveSize()) + QLatin1String(kCollation);
             break;
     }
-    return decl + sqlDefaultClause(f);
+    decl += sqlDefaultClause(f);
+    if (f.type == dbBoolean || f.autoIncrement || qEnvironmentVariableIsSet("DAO_NOCHECK")) return decl;
+    if (inPrimaryKey) decl += checkClause(errNullInIndex, f, col + QStringLiteral(" IS NOT NULL"));
+    if (f.required) decl += checkClause(errRequired, f, col + QStringLiteral(" IS NOT NULL"));
+    switch (f.type) {
+        case dbText:
+            decl += checkClause(errFieldTooSmall, f,
+                                QStringLiteral("length(%1) <= %2").arg(col).arg(f.effectiveSize()));
+            [[fallthrough]];
+        case dbMemo:
+            if (!f.allowZeroLength)
+                decl += checkClause(errZeroLength, f, QStringLiteral("length(%1) > 0").arg(col));
+            break;
+        case dbByte:
+        case dbInteger:
+        case dbLong: {
+            const qint64 lo = f.type == dbByte ? 0 : f.type == dbInteger ? -32768 : -2147483648LL;
+            const qint64 hi = f.type == dbByte ? 255 : f.type == dbInteger ? 32767 : 2147483647LL;
+            decl += checkClause(errTypeMismatch, f,
+                                QStringLiteral("typeof(%1) NOT IN ('text', 'blob')").arg(col));
+            decl +=
+                checkClause(errOverflow, f, QStringLiteral("%1 BETWEEN %2 AND %3").arg(col).arg(lo).arg(hi));
+            break;
+        }
+        case dbCurrency:
+        case dbSingle:
+        case dbDouble:
+            decl += checkClause(errTypeMismatch, f,
+                                QStringLiteral("typeof(%1) NOT IN ('text', 'blob')").arg(col));
+            break;
+        default:
+            break;
+    }
+    return decl;
 }
 
 }  // namespace dao

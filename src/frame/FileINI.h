@@ -1,0 +1,90 @@
+#pragma once
+// The system's settings: section "GENERAL" of Orvel.ini in the data folder, read and written with
+// the Windows profile-string rules. The properties are plain fields: any part of the program
+// reads or changes them and calls Save to keep a change. The server program never writes.
+
+#include <QColor>
+#include <QString>
+#include <QVariant>
+
+class FileINI {
+public:
+    // The file is gPercorsoDati + "\Orvel.ini" as the folder stands now.
+    FileINI();
+
+    QString AppSchedaClienteConInfoStag;
+    QString Azienda;
+    qint32 Manifestazione = 0;
+    QString INIApp_Path;
+    int Lingua = 0;
+    QString AppFontName;
+    QString AppFontSize;
+    bool AppFontBold = false;
+    bool AppFontItalic = false;
+    qint32 AppNumeroCopie = 0;
+    bool AppIniziale = false;
+    bool AppCercaSuTutte = false;
+    bool AppStampaPrezzi = false;
+    bool AppImpNuoviClienti = false;
+    int AppTipoImportazione = 0;
+    QString AppPathImportazione;
+    QString AppPathSalvaRipristinaDB;
+    QString AppPathEsportazione;
+    bool AppZipFormat = false;
+    QString AppCodiceLinea;
+    QString AppCodiceDitta;
+    QString AppTipoTerm;
+    QString AppComPort;
+    QString AppComSpeed;
+    QString AppGestioneTirFC;
+    QString AppGestioneTirFCnr;
+    QString AppGestioneTirFCQta;
+    QString AppGestioneCodiceOperatore;
+    bool AppIOSDevice = false;
+    QString AppPathExportApache;
+    QString AppLungBarcodeArticolo;
+    QString AppLungBarcodeColore;
+    QString AppLungBarcodeCliente;
+    QString AppLungBarcodeListino;
+    QString AppLungBarcodeSerie;
+    QString AppAziendaMobile;
+    bool AppIOSRegistraNoStampa = false;
+    QString AppAddressXML;
+    QString AppNomeXMLListini;
+    QString AppNomeXMLAnagr;
+    // A Windows colour: an int (0x00BBGGRR, or 0x80000000 + a system colour index) or, when the
+    // file holds something else, that text as read (written back unchanged).
+    QVariant AppForeColor;
+    QVariant AppBackColor;
+    QString Euro1;
+    QString Euro2;
+    QString Euro3;
+    QString Euro4;
+    QString AppGestioneCommerciale;
+    QString AppEmailCordalis;  // not in the file
+    QString AppEmailMittenteCordalis;
+    QString AppCodiceLDAP;
+    QString AppPrefissoTestDitta;
+
+    // Writes every property into the file; nothing in the server program. A write the system
+    // refuses (read-only file, missing folder) is noted in the log; the properties keep their
+    // values.
+    void Save();
+    // Reads every key into its property with the defaults of a missing or empty key; a value that
+    // can't be converted leaves its property as it was.
+    void Load();
+
+    // The Windows name of the file, fixed at creation.
+    const QString& NomeFile() const { return nomeFile_; }
+
+    // The colour a settings value stands for: system colours through the application palette.
+    // Invalid when the value is no colour.
+    static QColor ColoreQt(const QVariant& colore);
+
+private:
+    bool ScriviValoreIni(const QString& sezione, const QString& chiave, const QString& valore);
+    QString LeggiValoreIni(const QString& sezione, const QString& chiave);
+
+    QString nomeFile_;
+    QStringList rifiutate_;  // keys of the current Save that the system refused
+};

@@ -1,0 +1,25 @@
+#include "frame/Msg.h"
+
+#include "frame/Globals.h"
+#include "frame/TabellaStringhe.h"
+#include "frame/Traduzione.h"
+#include "platform/Ui.h"
+
+using namespace Qt::StringLiterals;
+
+namespace Msg {
+
+int Messaggio(const QString& testo, std::optional<int> stile) {
+    // The table's own wording of the row, not padded: in Italian too.
+    QString mostrato = testo;
+    const auto it = gDizionario.constFind(frame::TabellaStringhe::Chiave(testo));
+    if (it != gDizionario.cend()) {
+        if (const auto t = frame::TabellaStringhe::Testo(gLinguaUtente, *it - 10000)) mostrato = *t;
+    }
+    const QString titolo = ModuleMain::Traduci(u"Ravedoze Daziru"_s);
+    const int flags = stile ? (*stile | platform::vbDefaultButton2 | platform::vbSystemModal)
+                            : (platform::vbOKOnly | platform::vbSystemModal);
+    return platform::Ui::messageBox(mostrato, flags, titolo);
+}
+
+}  // namespace Msg

@@ -1,0 +1,115 @@
+#include "frame/Traduzione.h"
+
+#include "frame/Globals.h"
+#include "frame/TabellaStringhe.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QSet>
+#include <QTabBar>
+#include <QTableView>
+#include <QTreeView>
+#include <QWidget>
+
+#include <optional>
+
+using frame::TabellaStringhe;
+
+namespace {
+
+constexpr int kBloccoItaliano = 10000;
+
+// The text of the user's block for the row of `testo`, padded with blanks to the length of the
+// text it replaces; nullopt when the text is not in the dictionary or the block has no such row.
+std::optional<QString> traduzione(const QString& testo) {
+    if (testo.isEmpty()) return std::nullopt;
+    const auto it = gDizionario.constFind(TabellaStringhe::Chiave(testo));
+    if (it == gDizionario.cend()) return std::nullopt;
+    std::optional<QString> t = TabellaStringhe::Testo(gLinguaUtente, *it - kBloccoItaliano);
+    if (!t) return std::nullopt;
+    if (t->size() < testo.size()) t->append(QString(testo.size() - t->size(), u' '));
+    return t;
+}
+
+QString tradotto(const QString& testo) {
+    return traduzione(testo).value_or(testo);
+}
+
+template <typename Get, typename Set>
+void traduciTesto(Get get, Set set) {
+    const QString prima = get();
+    if (const auto dopo = traduzione(prima)) set(*dopo);
+}
+
+// The captions of the columns: the header row of a grid.
+void traduciIntestazioni(QAbstractItemModel* model) {
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const QVariant v = model->headerData(c, Qt::Horizontal, Qt::DisplayRole);
+        if (v.typeId() != QMetaType::QString) continue;  // numbered columns have no caption
+        if (const auto dopo = traduzione(v.toString())) model->setHeaderData(c, Qt::Horizontal, *dopo);
+    }
+}
+
+}  // namespace
+
+namespace ModuleMain {
+
+void CaricaDizionario() {
+    gDizionario = QHash<QString, int>();
+    for (int id = kBloccoItaliano + 1; id <= 2 * kBloccoItaliano; ++id) {
+        const std::optional<QString> testo = TabellaStringhe::Testo(id);
+        if (!testo) break;
+        const QString chiave = TabellaStringhe::Chiave(*testo);
+        if (!gDizionario.contains(chiave)) gDizionario.insert(chiave, id);  // the first row keeps it
+    }
+}
+
+QString Traduci(const QString& testo) {
+    if (gLinguaUtente == 1) return testo;
+    return tradotto(testo);
+}
+
+void TraduciForm(QWidget* finestra) {
+    if (!finestra || gLinguaUtente == 1) return;
+    traduciTesto([&] { return finestra->windowTitle(); },
+                 [&](const QString& t) { finestra->setWindowTitle(t); });
+
+    // A menu's title is its menu action's text, and a model may serve several views: each is
+    // translated once, or a translated caption would be looked up again.
+    QSet<QAction*> azioni;
+    QSet<QAbstractItemModel*> modelli;
+    auto traduciAzione = [&](QAction* a) {
+        if (!a || azioni.contains(a)) return;
+        azioni.insert(a);
+        traduciTesto([&] { return a->text(); }, [&](const QString& t) { a->setText(t); });
+    };
+
+    for (QObject* o : finestra->findChildren<QObject*>()) {
+        if (auto* l = qobject_cast<QLabel*>(o)) {
+            traduciTesto([&] { return l->text(); }, [&](const QString& t) { l->setText(t); });
+        } else if (auto* b = qobject_cast<QAbstractButton*>(o)) {
+            traduciTesto([&] { return b->text(); }, [&](const QString& t) { b->setText(t); });
+        } else if (auto* g = qobject_cast<QGroupBox*>(o)) {
+            traduciTesto([&] { return g->title(); }, [&](const QString& t) { g->setTitle(t); });
+        } else if (auto* m = qobject_cast<QMenu*>(o)) {
+            traduciAzione(m->menuAction());
+        } else if (auto* a = qobject_cast<QAction*>(o)) {
+            traduciAzione(a);
+        } else if (auto* tb = qobject_cast<QTabBar*>(o)) {
+            for (int i = 0; i < tb->count(); ++i)
+                traduciTesto([&] { return tb->tabText(i); }, [&](const QString& t) { tb->setTabText(i, t); });
+        } else if (qobject_cast<QTableView*>(o) || qobject_cast<QTreeView*>(o)) {
+            QAbstractItemModel* model = static_cast<QAbstractItemView*>(o)->model();
+            if (model && !modelli.contains(model)) {
+                modelli.insert(model);
+                traduciIntestazioni(model);
+            }
+        }
+    }
+}
+
+}  // namespace ModuleMain

@@ -134,7 +134,7 @@ TableLayout ParametriStampa() {
     f.push_back(Text("Azienda", 2));
     f.push_back(Long("Manifestazione"));
     f.push_back(Text("Linea", 2));
-    f.push_back(Text("Intestazione", 255));
+    f.push_back(Memo("Intestazione"));  // the letterhead may be longer than a text field holds
     for (int i = 1; i <= 16; ++i) f.push_back(Text(QString("Indirizzo%1").arg(i), 100));
     f.push_back(Text("Stagione", 20));
     for (const char* lang : {"Ita", "Ing", "Ted", "Fra", "Spa"})

@@ -27,8 +27,10 @@ void AggiornaDatabaseTerminale(const QString& percorso);
 void AggiornaDatabaseConfigurazione(const QString& percorso);
 void AggiornaDatabaseLavoro(const QString& percorso);
 
-// Every company database, by company code; and one database of the company layout.
+// Every company database, by company code; and one database of the company layout. Without
+// codes, the companies of the application object.
 void AggiornaDatabaseAziende(const QStringList& codiciAziende);
+void AggiornaDatabaseAziende();
 void AggiornaDatabaseAzienda(const QString& percorso);
 
 // Windows paths of the system's fixed databases.

@@ -3,6 +3,7 @@
 // values, boxes answered by a script and log lines collected.
 
 #include "frame/Globals.h"
+#include "model/CORVEL.h"
 #include "model/Globals.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
@@ -30,6 +31,7 @@ protected:
         });
     }
     void TearDown() override {
+        if (gApplicazione.Esiste()) gApplicazione.Rilascia();
         frame::SetLogHook({});
         ui.reset();
         platform::Paths::setRoot({});

@@ -1,0 +1,209 @@
+#include "model/CORVEL.h"
+
+#include "frame/Globals.h"
+#include "model/Globals.h"
+#include "model/ModuloAmbiente.h"
+#include "platform/Clock.h"
+#include "platform/Codec1252.h"
+#include "platform/Paths.h"
+#include "platform/Vb.h"
+#include "schema/ModuleMainSchema.h"
+
+#include <QFileInfo>
+
+#include <functional>
+#include <limits>
+#include <stdexcept>
+
+ApplicazioneGlobale gApplicazione;
+
+namespace {
+
+const QString kModulo = QStringLiteral("CORVEL");
+
+// Construction never fails towards its caller: a step that fails is skipped and noted.
+void Passo(const QString& procedura, const std::function<void()>& passo) {
+    try {
+        passo();
+    } catch (const dao::Error& e) {
+        frame::Log(kModulo, procedura, QStringLiteral("ERRORE %1 : %2").arg(e.number()).arg(e.description()));
+    } catch (const std::exception& e) {
+        frame::Log(kModulo, procedura, QStringLiteral("ERRORE : %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+// The shared database in the fixed program folder, copied from its template when missing; an
+// existing file is never overwritten.
+void CopiaModelloSeManca(schema::DbKind tipo, const QString& nome) {
+    const QString destinazione = platform::Paths::toHost(QStringLiteral("c:\\kalmir\\orvelpro\\") + nome);
+    if (QFileInfo::exists(destinazione)) return;
+    dao::Database::copyFile(schema::EnsureTemplate(tipo), destinazione);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Cronometro
+
+void Cronometro::inizio() {
+    Inizio = platform::Clock::instance().tickCount();
+}
+
+void Cronometro::Fine() {
+    FineTick = platform::Clock::instance().tickCount();
+}
+
+QString Cronometro::Durata() const {
+    const qint64 durata = FineTick - Inizio;
+    if (durata > std::numeric_limits<qint32>::max() || durata < std::numeric_limits<qint32>::min())
+        throw std::overflow_error("Overflow");
+    return vb::Format(durata, QStringLiteral("##0,000"));
+}
+
+// ---------------------------------------------------------------- CORVEL
+
+QString CORVEL::GETKEYRAG(const QString& Stringa) {
+    QString chiave;
+    chiave.reserve(80);
+    for (const QChar c : Stringa) {
+        const int codice = platform::Codec1252::encodeChar(c.unicode());
+        if (codice == 32 || (codice >= 48 && codice <= 57) || (codice >= 64 && codice <= 90))
+            chiave += QChar(codice);
+        else if (codice >= 97 && codice <= 122)
+            chiave += QChar(codice - 32);
+        if (chiave.size() == 80) break;  // the key holds 80 characters
+    }
+    return chiave.leftJustified(80, QLatin1Char(' '));
+}
+
+void CORVEL::Costruisci() {
+    gPercorsoDati = QString::fromLatin1(model::kPercorsoDatiPredefinito);
+    fileIni_ = std::make_unique<::FileINI>();
+    Passo(QStringLiteral("Load"), [&] { fileIni_->Load(); });
+    Passo(QStringLiteral("PercorsoDati"), [&] {
+        const QString percorso = fileIni_->INIApp_Path.trimmed();
+        gPercorsoDati = percorso.isEmpty() ? QString::fromLatin1(model::kPercorsoDatiPredefinito) : percorso;
+        while (gPercorsoDati.endsWith(QLatin1Char('\\')) && gPercorsoDati.size() > 3) gPercorsoDati.chop(1);
+    });
+    Passo(QStringLiteral("Cartelle"), [&] {
+        platform::Paths::makePath(QStringLiteral("c:\\kalmir"));
+        platform::Paths::makePath(QStringLiteral("c:\\kalmir\\orvelpro"));
+    });
+    Passo(QStringLiteral("configurazione.mdb"),
+          [&] { CopiaModelloSeManca(schema::DbKind::Configurazione, QStringLiteral("configurazione.mdb")); });
+    Passo(QStringLiteral("terminal.mdb"),
+          [&] { CopiaModelloSeManca(schema::DbKind::Terminal, QStringLiteral("terminal.mdb")); });
+    // The report work database comes with the installation: put it in place when it is missing.
+    Passo(QStringLiteral("workdb.mdb"), [&] { schema::EnsureWorkDb(); });
+    if (!gModalitaServer)
+        Passo(QStringLiteral("AggiornaStrutturaDatabase"), [&] { ModuleMain::AggiornaStrutturaDatabase(); });
+
+    mastro_ = std::make_unique<::mastro>();
+    parametri_ = std::make_unique<::parametri>();
+    // The loaders read what they can and never throw.
+    aziende_ = std::make_unique<::Aziende>();
+    azienda_ = aziende_->Item(1);
+    manifestazioni_ = std::make_unique<::Manifestazioni>();
+    if (manifestazioni_->Count() > 0) manifestazione_ = manifestazioni_->Item(manifestazioni_->Count());
+
+    Passo(QStringLiteral("AziendaIniziale"), [&] {
+        if (gModalitaServer) {
+            fileIni_->AppCodiceDitta.clear();
+            if (!fileIni_->AppAziendaMobile.isEmpty()) {
+                azienda_ = aziende_->Item(fileIni_->AppAziendaMobile);
+                fileIni_->AppCodiceDitta = fileIni_->AppAziendaMobile;
+            }
+        } else if (!fileIni_->Azienda.isEmpty()) {
+            if (!fileIni_->AppCodiceDitta.isEmpty())
+                azienda_ = aziende_->Item(fileIni_->AppCodiceDitta);
+            else if (azienda_)
+                fileIni_->AppCodiceDitta = azienda_->Azienda;
+        }
+    });
+    if (!gModalitaServer)
+        Passo(QStringLiteral("AggiornaDatabaseAziende"), [&] { ModuleMain::AggiornaDatabaseAziende(); });
+
+    attiva_ = true;
+    Passo(QStringLiteral("ManifestazioneAttiva"), [&] {
+        if (manifestazioni_->Count() == 0) return;
+        auto ultima = manifestazioni_->Item(manifestazioni_->Count());
+        const int n = ultima->ManifestazioneAttiva();
+        if (n == ultima->codice) return;
+        if (n < 0) {
+            attiva_ = false;
+            return;
+        }
+        manifestazione_ = manifestazioni_->Item(QString::number(n));
+    });
+}
+
+::Manifestazioni& CORVEL::Manifestazioni() {
+    if (!manifestazioni_) manifestazioni_ = std::make_unique<::Manifestazioni>();
+    return *manifestazioni_;
+}
+
+std::shared_ptr<::Manifestazione> CORVEL::Manifestazione() {
+    try {
+        auto& fiere = Manifestazioni();
+        if (fiere.Count() == 0) return manifestazione_ = nullptr;
+        const int n = fiere.Item(fiere.Count())->ManifestazioneAttiva();
+        manifestazione_ = n < 0 ? nullptr : fiere.Item(QString::number(n));
+    } catch (const std::exception&) {
+        manifestazione_ = nullptr;
+    }
+    return manifestazione_;
+}
+
+CORVEL::~CORVEL() {
+    try {
+        parametri_.reset();
+        mastro_.reset();
+        if (fileIni_) {
+            if (azienda_) fileIni_->Azienda = azienda_->Azienda;
+            fileIni_->Save();
+        }
+    } catch (const std::exception& e) {
+        frame::Log(kModulo, QStringLiteral("Rilascio"), QString::fromUtf8(e.what()));
+    }
+}
+
+bool CORVEL::CreaAmbiente() {
+    return ModuloAmbiente::CreaAmbiente(Aziende());
+}
+bool CORVEL::ImportaDati() {
+    return ModuloAmbiente::ImportaDati(Aziende());
+}
+bool CORVEL::EsportaDati() {
+    return ModuloAmbiente::EsportaDati(Aziende());
+}
+
+// ---------------------------------------------------------------- the global
+
+CORVEL& ApplicazioneGlobale::get() {
+    if (!istanza_) {
+        istanza_.reset(new CORVEL());
+        istanza_->Costruisci();
+    }
+    return *istanza_;
+}
+
+void ApplicazioneGlobale::Rilascia() {
+    std::unique_ptr<CORVEL> vecchia = std::move(istanza_);
+    vecchia.reset();
+}
+
+namespace ModuleMain {
+
+QString TestoTipologia(int tipologia) {
+    const QString t = QString::number(tipologia).trimmed();
+    if (t == QLatin1String("0")) return QStringLiteral("LANIFICIO");
+    if (t == QLatin1String("1")) return QStringLiteral("FILATURA");
+    return QStringLiteral("ABBIGLIAMENTO");
+}
+
+void AggiornaDatabaseAziende() {
+    QStringList codici;
+    for (const auto& azienda : gApplicazione->Aziende()) codici << azienda->Azienda;
+    AggiornaDatabaseAziende(codici);
+}
+
+}  // namespace ModuleMain

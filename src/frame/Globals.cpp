@@ -1,5 +1,7 @@
 #include "frame/Globals.h"
 
+#include "platform/dao/Dao.h"
+
 #include "frame/Module1.h"
 
 #include <QDebug>
@@ -113,6 +115,18 @@ void ResetGlobals() {
     gLog.reset();
     gDizionario.clear();
     gInizioCronometro = 0;
+}
+
+bool Prova(const QString& modulo, const QString& procedura, const std::function<void()>& passo) {
+    try {
+        passo();
+        return true;
+    } catch (const dao::Error& e) {
+        Log(modulo, procedura, QStringLiteral("ERRORE %1 : %2").arg(e.number()).arg(e.description()));
+    } catch (const std::exception& e) {
+        Log(modulo, procedura, QStringLiteral("ERRORE : %1").arg(QString::fromUtf8(e.what())));
+    }
+    return false;
 }
 
 }  // namespace frame

@@ -73,6 +73,10 @@ using LogHook = std::function<void(const QString& modulo, const QString& procedu
 void SetLogHook(LogHook hook);
 void Log(const QString& modulo, const QString& procedura, const QString& testo);
 
+// Runs one step of a procedure that goes on past failures: a failure is noted in the log as
+// "ERRORE n : description" and the answer is false.
+bool Prova(const QString& modulo, const QString& procedura, const std::function<void()>& passo);
+
 // Puts every frame global back to its start value (tests).
 void ResetGlobals();
 

@@ -104,23 +104,11 @@ bool AziendeManifestazione::Remove(int posizione) {
 }
 
 bool AziendeManifestazione::Rimuovi(const std::shared_ptr<::AziendaManifestazione>& voce) {
-    try {
-        {
-            dao::Database& db = DbConfigurazione::ApriCondiviso();
-            dao::Recordset rs = DbConfigurazione::Tabella(db, kTabella);
-            DbConfigurazione::Cancella(rs, {Manifestazione, voce->codice, voce->linea, voce->collezione});
-        }
-        DbConfigurazione::ChiudiCondiviso();
-    } catch (const std::exception& e) {
-        DbConfigurazione::ChiudiCondiviso();
-        DbConfigurazione::LogErrore(kModulo, QStringLiteral("Remove"), e);
+    if (!DbConfigurazione::CancellaRiga(kTabella,
+                                        {Manifestazione, voce->codice, voce->linea, voce->collezione},
+                                        kModulo, QStringLiteral("Remove")))
         return false;
-    }
-    for (int i = 1; i <= voci_.Count(); ++i)
-        if (voci_.Item(i) == voce) {
-            voci_.Remove(i);
-            break;
-        }
+    voci_.RemoveItem(voce);
     return true;
 }
 

@@ -23,13 +23,7 @@ const QString kModulo = QStringLiteral("CORVEL");
 
 // Construction never fails towards its caller: a step that fails is skipped and noted.
 void Passo(const QString& procedura, const std::function<void()>& passo) {
-    try {
-        passo();
-    } catch (const dao::Error& e) {
-        frame::Log(kModulo, procedura, QStringLiteral("ERRORE %1 : %2").arg(e.number()).arg(e.description()));
-    } catch (const std::exception& e) {
-        frame::Log(kModulo, procedura, QStringLiteral("ERRORE : %1").arg(QString::fromUtf8(e.what())));
-    }
+    frame::Prova(kModulo, procedura, passo);
 }
 
 // The shared database in the fixed program folder, copied from its template when missing; an
@@ -108,7 +102,8 @@ void CORVEL::Costruisci() {
     Passo(QStringLiteral("AziendaIniziale"), [&] {
         if (gModalitaServer) {
             fileIni_->AppCodiceDitta.clear();
-            if (!fileIni_->AppAziendaMobile.isEmpty()) {
+            // The settings' default for a missing key is one blank: that is no company either.
+            if (!fileIni_->AppAziendaMobile.trimmed().isEmpty()) {
                 azienda_ = aziende_->Item(fileIni_->AppAziendaMobile);
                 fileIni_->AppCodiceDitta = fileIni_->AppAziendaMobile;
             }
@@ -124,7 +119,11 @@ void CORVEL::Costruisci() {
 
     attiva_ = true;
     Passo(QStringLiteral("ManifestazioneAttiva"), [&] {
-        if (manifestazioni_->Count() == 0) return;
+        // With no fair at all none can be active.
+        if (manifestazioni_->Count() == 0) {
+            attiva_ = false;
+            return;
+        }
         auto ultima = manifestazioni_->Item(manifestazioni_->Count());
         const int n = ultima->ManifestazioneAttiva();
         if (n == ultima->codice) return;

@@ -120,4 +120,21 @@ QString CartellaAzienda(const QString& codice) {
     return gPercorsoDati + QStringLiteral("\\Azienda") + vb::Format(codice.trimmed(), QStringLiteral("00"));
 }
 
+bool CancellaRiga(const QString& tabella, const QVariantList& chiave, const QString& modulo,
+                  const QString& procedura) {
+    try {
+        {
+            dao::Database& db = ApriCondiviso();
+            dao::Recordset rs = Tabella(db, tabella);
+            Cancella(rs, chiave);
+        }
+        ChiudiCondiviso();
+        return true;
+    } catch (const std::exception& e) {
+        ChiudiCondiviso();
+        LogErrore(modulo, procedura, e);
+        return false;
+    }
+}
+
 }  // namespace DbConfigurazione

@@ -30,6 +30,11 @@ bool AggiungiOModifica(dao::Recordset& rs, const QVariantList& chiave);
 // Seeks "=" the key and deletes the row found. Answers whether there was one.
 bool Cancella(dao::Recordset& rs, const QVariantList& chiave);
 
+// Deletes the row of the key through gDbCondiviso, closing it after; a failure goes to the log
+// with the caller's module and procedure and the answer is false.
+bool CancellaRiga(const QString& tabella, const QVariantList& chiave, const QString& modulo,
+                  const QString& procedura);
+
 // A column read by itself: a missing column, Null or a value of the wrong kind leaves the target
 // as it was. Answers whether the target was set.
 bool Leggi(const dao::Recordset& rs, const QString& campo, QString& valore);

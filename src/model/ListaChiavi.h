@@ -68,6 +68,13 @@ public:
         return true;
     }
 
+    // Removes the item itself, wherever it stands.
+    bool RemoveItem(const std::shared_ptr<T>& item) {
+        for (int i = 1; i <= Count(); ++i)
+            if (items_[i - 1] == item) return Remove(i);
+        return false;
+    }
+
     void Clear() {
         items_.clear();
         chiavi_.clear();

@@ -84,23 +84,10 @@ bool Mastri::Remove(int posizione) {
 }
 
 bool Mastri::Rimuovi(const std::shared_ptr<::mastro>& m) {
-    try {
-        {
-            dao::Database& db = DbConfigurazione::ApriCondiviso();
-            dao::Recordset rs = DbConfigurazione::Tabella(db, kTabella);
-            DbConfigurazione::Cancella(rs, {Manifestazione, CodiceAzienda, m->codice, m->linea});
-        }
-        DbConfigurazione::ChiudiCondiviso();
-    } catch (const std::exception& e) {
-        DbConfigurazione::ChiudiCondiviso();
-        DbConfigurazione::LogErrore(kModulo, QStringLiteral("Remove"), e);
+    if (!DbConfigurazione::CancellaRiga(kTabella, {Manifestazione, CodiceAzienda, m->codice, m->linea},
+                                        kModulo, QStringLiteral("Remove")))
         return false;
-    }
-    for (int i = 1; i <= mastri_.Count(); ++i)
-        if (mastri_.Item(i) == m) {
-            mastri_.Remove(i);
-            break;
-        }
+    mastri_.RemoveItem(m);
     return true;
 }
 

@@ -1,11 +1,11 @@
 #include "model/ModuleMainParametri.h"
 
 #include "frame/Globals.h"
+#include "model/CORVEL.h"
 #include "model/DbConfigurazione.h"
 #include "model/Globals.h"
 #include "model/Manifestazione.h"
 #include "model/Mastri.h"
-#include "model/CORVEL.h"
 
 namespace ModuleMain {
 

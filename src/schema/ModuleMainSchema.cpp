@@ -23,15 +23,7 @@ const QString kModulo = QStringLiteral("ModuleMain");
 
 // A step the engine refuses is skipped; the log keeps a note of it so no half-made change goes unseen.
 bool Prova(const QString& procedura, const std::function<void()>& passo) {
-    try {
-        passo();
-        return true;
-    } catch (const dao::Error& e) {
-        frame::Log(kModulo, procedura, QStringLiteral("ERRORE %1 : %2").arg(e.number()).arg(e.description()));
-    } catch (const std::exception& e) {
-        frame::Log(kModulo, procedura, QStringLiteral("ERRORE : %1").arg(QString::fromUtf8(e.what())));
-    }
-    return false;
+    return frame::Prova(kModulo, procedura, passo);
 }
 
 // Like Prova for steps whose failure is expected and harmless (an index that is already there).
@@ -655,7 +647,8 @@ bool ImportaTabella(dao::Database& destinazione, const QString& percorsoOrigine,
     CursoreOccupato cursore;
     const QString host = platform::Paths::toHost(percorsoOrigine);
     try {
-        dao::Database origine = dao::Database::open(host, dao::OpenOptions{true, false});
+        dao::Database origine =
+            dao::Database::open(host, dao::OpenOptions{!QFileInfo(host).isWritable(), false});
         const std::optional<QString> nome = NomeInOrigine(origine, nomeTabella);
         if (!nome)
             throw dao::Error(-2147220904,
@@ -684,7 +677,8 @@ void ImportaTabellaClienti(dao::Database& destinazione, const QString& percorsoO
     std::vector<IndexInfo> indici;
     std::optional<QString> nome;
     ProvaMuta([&] {
-        dao::Database origine = dao::Database::open(host, dao::OpenOptions{true, false});
+        dao::Database origine =
+            dao::Database::open(host, dao::OpenOptions{!QFileInfo(host).isWritable(), false});
         nome = NomeInOrigine(origine, nomeTabella);
         if (nome) indici = origine.tableDef(*nome).indexes();
     });
@@ -735,7 +729,7 @@ const char* NomeModello(DbKind kind) {
 }  // namespace
 
 QString TemplatePath(DbKind kind) {
-    return platform::Paths::toHost(QStringLiteral("c:\\windows\\") + QString::fromLatin1(NomeModello(kind)));
+    return platform::Paths::windowsDir() + QLatin1Char('/') + QString::fromLatin1(NomeModello(kind));
 }
 
 QString EnsureTemplate(DbKind kind) {

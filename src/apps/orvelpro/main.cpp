@@ -1,6 +1,10 @@
+// ORVELPRO: the desktop program.
+#include "frame/ModuleMainAvvio.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("ORVELPRO"));
+    return ModuleMain::Main(false, QApplication::arguments());
 }

@@ -1,6 +1,13 @@
+// SRVORVELPRO: the same system run unattended; without a display it draws off screen.
+#include "frame/ModuleMainAvvio.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("SRVORVELPRO"));
+    return ModuleMain::Main(true, QApplication::arguments());
 }

@@ -1170,6 +1170,12 @@ void DatabaseImpl::makeTable(const QString& name, const QString& selectSql, cons
     tx.commit();
 }
 
+// A source that can be written is opened for writing, so closing it folds its log back into the
+// file instead of leaving the log files beside it.
+Database openSource(const QString& source) {
+    return Database::open(source, OpenOptions{!QFileInfo(source).isWritable(), false});
+}
+
 // ---------------------------------------------------------------- Database
 
 Database Database::open(const QString& path, OpenOptions opts) {
@@ -1350,7 +1356,7 @@ void Database::detach(const QString& alias) {
 void Database::copyTableFrom(const QString& sourcePath, const QString& sourceName, const QString& destName) {
     if (!d) throw Error(errObjectInvalid, QStringLiteral("Object invalid or no longer set."));
     const QString src = sourceName.isEmpty() ? destName : sourceName;
-    Database source = Database::open(sourcePath, OpenOptions{true, false});
+    Database source = openSource(sourcePath);
     const TableMeta& sm = source.d->metaOrThrow(src, errInputTableNotFound);
     std::vector<FieldInfo> fields = sm.fields;
     const QString srcActual = sm.name;
@@ -1463,7 +1469,7 @@ void backupInto(sqlite3* from, const QString& destination) {
 }  // namespace
 
 void Database::copyFile(const QString& source, const QString& destination) {
-    Database src = Database::open(source, OpenOptions{true, false});
+    Database src = openSource(source);
     const QString tmp = destination + QStringLiteral(".tmp-copy");
     QFile::remove(tmp);
     backupInto(src.d->db, tmp);
@@ -1480,7 +1486,7 @@ void Database::copyFile(const QString& source, const QString& destination) {
 void Database::compact(const QString& source, const QString& destination) {
     if (QFileInfo::exists(destination))
         throw Error(3204, QStringLiteral("Database '%1' already exists.").arg(destination));
-    Database src = Database::open(source, OpenOptions{true, false});
+    Database src = openSource(source);
     Stmt st = src.d->prepare(QByteArray("VACUUM INTO ?1"));
     src.d->bind(st.get(), 1, destination);
     int rc = sqlite3_step(st.get());

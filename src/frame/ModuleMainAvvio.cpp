@@ -1,0 +1,147 @@
+#include "frame/ModuleMainAvvio.h"
+
+#include "frame/CLog.h"
+#include "frame/Globals.h"
+#include "frame/ModuloDLL.h"
+#include "frame/Registry.h"
+#include "frame/frmMENU.h"
+#include "model/CORVEL.h"
+#include "model/Globals.h"
+#include "model/ModuleMainParametri.h"
+#include "platform/Clock.h"
+#include "platform/Paths.h"
+#include "platform/Ui.h"
+#include "schema/ModuleMainSchema.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+
+namespace ModuleMain {
+
+namespace {
+
+const QString kModulo = QStringLiteral("ModuleMain");
+
+void SenzaErrori(const QString& procedura, const std::function<void()>& passo) {
+    frame::Prova(kModulo, procedura, passo);
+}
+
+// The menu comes alive or the program ends, releasing what was built.
+bool Inizializza(frmMENU& menu) {
+    try {
+        menu.Form_Initialize();
+        return true;
+    } catch (const std::exception& e) {
+        frame::Log(kModulo, QStringLiteral("Main"), QString::fromUtf8(e.what()));
+        gApplicazione.Rilascia();
+        return false;
+    }
+}
+
+// The mobile export is writing its document: the server waits for it to finish.
+bool EsportazioneInCorso() {
+    const QDir tmp(platform::Paths::toHost(gPercorsoDati + QStringLiteral("\\tmp")));
+    if (!tmp.exists()) return false;
+    for (const QString& nome : tmp.entryList(QDir::Files | QDir::Hidden))
+        if (nome.compare(QLatin1String("orvel.xml"), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// Boxes of the server go to the session log; nobody is there to answer them.
+void InstradaBoxNelLog() {
+    platform::Ui::setUnattended(true);
+    platform::Ui::setLogSink([](const QString& testo) {
+        if (gLog)
+            gLog->AddToLog(testo);
+        else
+            qWarning().noquote() << testo;
+    });
+}
+
+int Server(frmMENU& menu) {
+    // A second server on the same data must not run: the lock lives in the default data folder.
+    const QString cartella = platform::Paths::makePath(gPercorsoDati);
+    QLockFile blocco(QDir(cartella.isEmpty() ? platform::Paths::toHost(gPercorsoDati) : cartella)
+                         .filePath(QStringLiteral("SRVORVELPRO.lck")));
+    blocco.setStaleLockTime(0);
+    if (!blocco.tryLock(0)) return 0;
+
+    InstradaBoxNelLog();
+    if (!Inizializza(menu)) return 0;
+    if (!menu.Form_Load()) {
+        menu.Form_QueryUnload();
+        return 0;
+    }
+    if (!AziendaMobileInFiera()) {
+        platform::Ui::messageBox(
+            QStringLiteral("Configurazione errata: controllare il parametro il azienda mobile"),
+            platform::vbOKOnly, frame::TitoloProgramma());
+        menu.Form_QueryUnload();
+        return 0;
+    }
+    gAziendaCorrente = gApplicazione->FileINI().AppAziendaMobile;
+    SenzaErrori(QStringLiteral("CaricaParametri"), [] { CaricaParametri(); });
+    SenzaErrori(QStringLiteral("AggiornaStrutturaDatabase"), [] { AggiornaStrutturaDatabase(); });
+    SenzaErrori(QStringLiteral("AggiornaDatabaseAziende"), [] { AggiornaDatabaseAziende(); });
+    SenzaErrori(QStringLiteral("terminalsrv.mdb"), [] {
+        dao::Database::copyFile(platform::Paths::toHost(gPercorsoDati + QStringLiteral("\\terminal.mdb")),
+                                platform::Paths::toHost(gPercorsoDati + QStringLiteral("\\terminalsrv.mdb")));
+    });
+    CicloServer([&menu] { return menu.executeAsServer(); });
+    menu.Form_QueryUnload();
+    return 0;
+}
+
+int Desktop(frmMENU& menu) {
+    if (!Inizializza(menu)) return 0;
+    if (menu.Form_Load()) menu.exec();
+    menu.Form_QueryUnload();
+    return 0;
+}
+
+}  // namespace
+
+bool RigaComandoDebug(const QStringList& argomenti) {
+    return argomenti.mid(1).join(QLatin1Char(' ')).contains(QLatin1String("DEBUG"));
+}
+
+bool AziendaMobileInFiera() {
+    const QString mobile = gApplicazione->FileINI().AppAziendaMobile;
+    auto fiera = gApplicazione->Manifestazione();
+    if (!fiera) return false;
+    bool trovata = false;
+    for (const auto& voce : fiera->AziendeManifestazione())
+        if (voce->codice == mobile) trovata = true;
+    return trovata;
+}
+
+void CicloServer(const std::function<bool()>& passo) {
+    for (;;) {
+        if (!EsportazioneInCorso() && !passo()) return;
+        platform::Clock::instance().processEvents();
+        ModuloDLL::Attendi(2000);
+    }
+}
+
+int Main(bool server, const QStringList& argomenti) {
+    SenzaErrori(QStringLiteral("Main"), [] {
+        Registry::ScriviRegistro(Registry::HKEY_USERS,
+                                 QStringLiteral(".DEFAULT\\Software\\Vorandel\\Orvelpro\\Main"),
+                                 QStringLiteral("Version"), QStringLiteral("19.0.1"));
+        Registry::ScriviRegistro(Registry::HKEY_USERS,
+                                 QStringLiteral(".DEFAULT\\Software\\Microsoft\\Internet Explorer\\Main"),
+                                 QStringLiteral("FullScreen"), QStringLiteral("yes"));
+    });
+    gModalitaDebug = RigaComandoDebug(argomenti);
+    gModalitaServer = server;
+    if (server) InstradaBoxNelLog();
+    if (gModalitaDebug)
+        platform::Ui::messageBox(QStringLiteral("DEBUG MODE ABILITATO !!!"),
+                                 platform::vbOKOnly | platform::vbSystemModal, frame::TitoloProgramma());
+    gSceltaLinea = false;
+    frmMENU menu;
+    return server ? Server(menu) : Desktop(menu);
+}
+
+}  // namespace ModuleMain

@@ -1,0 +1,398 @@
+#include "frame/frmMENU.h"
+
+#include "frame/CLog.h"
+#include "frame/Globals.h"
+#include "frame/ModuleMainForm.h"
+#include "frame/Registry.h"
+#include "frame/Traduzione.h"
+#include "model/CORVEL.h"
+#include "model/Globals.h"
+#include "platform/Clock.h"
+#include "platform/Paths.h"
+#include "platform/Ui.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <map>
+
+namespace {
+
+const QString kChiaveVersione = QStringLiteral(".DEFAULT\\Software\\Vorandel\\Orvelpro\\Main");
+
+std::map<int, frmMENU::Apertura>& Finestre() {
+    static std::map<int, frmMENU::Apertura> finestre;
+    return finestre;
+}
+
+std::function<void()>& Ripristino() {
+    static std::function<void()> ripristino;
+    return ripristino;
+}
+
+std::function<bool()>& PassoServer() {
+    static std::function<bool()> passo;
+    return passo;
+}
+
+// The captions the menu picture shows, per user language (Italian, English, French, German,
+// Spanish, Portuguese), in the order of the entries.
+const char* const kDidascalie[6][frmMENU::kVoci] = {
+    {"Manifestazioni", "Archivi", "Ordini", "Consultazioni", "Esportazione", "Configurazione",
+     "Gestione Database"},
+    {"Fairs", "Archives", "Orders", "Consultations", "Export", "Configuration", "Database Management"},
+    {"Salons", "Archives", "Commandes", "Consultations", "Exportation", "Configuration", "Gestion des bases"},
+    {"Messen", "Archive", "Auftr\xc3\xa4ge", "Auswertungen", "Export", "Konfiguration",
+     "Datenbankverwaltung"},
+    {"Ferias", "Archivos", "Pedidos", "Consultas", "Exportaci\xc3\xb3n", "Configuraci\xc3\xb3n",
+     "Gesti\xc3\xb3n de bases"},
+    {"Feiras", "Arquivos", "Encomendas", "Consultas", "Exporta\xc3\xa7\xc3\xa3o",
+     "Configura\xc3\xa7\xc3\xa3o", "Gest\xc3\xa3o de bases"},
+};
+
+// Short Italian names of what each hot spot does, for screen readers and tooltips.
+const char* const kNomiAccessibili[frmMENU::kVoci] = {
+    "Apri le manifestazioni",   "Apri gli archivi",    "Apri gli ordini",
+    "Apri le consultazioni",    "Apri l'esportazione", "Apri la configurazione di sistema",
+    "Apri la gestione database"};
+
+// The object names of the hot spots, as the menu's design calls them.
+const char* const kNomiHotSpot[frmMENU::kVoci] = {"Label2", "Label3", "Label4", "Label5",
+                                                  "Label6", "label1", "Label7"};
+
+int IndiceLingua() {
+    return (gLinguaUtente >= 1 && gLinguaUtente <= 6) ? gLinguaUtente : 1;
+}
+
+}  // namespace
+
+// The menu picture: a background drawn for the layout and the language.
+class ImmagineMenu : public QWidget {
+public:
+    explicit ImmagineMenu(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("ImageHome")); }
+    void Imposta(bool mobile, int lingua) {
+        mobile_ = mobile;
+        lingua_ = lingua;
+        update();
+    }
+    bool Mobile() const { return mobile_; }
+    int Lingua() const { return lingua_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QLinearGradient g(0, 0, 0, height());
+        g.setColorAt(0, mobile_ ? QColor(22, 62, 104) : QColor(60, 32, 24));
+        g.setColorAt(1, mobile_ ? QColor(92, 150, 196) : QColor(176, 128, 88));
+        p.fillRect(rect(), g);
+    }
+
+private:
+    bool mobile_ = false;
+    int lingua_ = 1;
+};
+
+void frmMENU::RegistraFinestra(Voce voce, Apertura apertura) {
+    Finestre()[voce] = std::move(apertura);
+}
+bool frmMENU::FinestraDisponibile(Voce voce) {
+    return Finestre().count(voce) && Finestre()[voce];
+}
+void frmMENU::RegistraRipristinoManifestazione(std::function<void()> ripristino) {
+    Ripristino() = std::move(ripristino);
+}
+void frmMENU::RegistraPassoServer(std::function<bool()> passo) {
+    PassoServer() = std::move(passo);
+}
+
+frmMENU::frmMENU(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmMENU"));
+    setWindowTitle(QStringLiteral("ORVEL"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setFixedHeight(64);
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    layout->addWidget(Image1);
+
+    ImageHome = new ImmagineMenu(this);
+    auto* griglia = new QGridLayout(ImageHome);
+    griglia->setContentsMargins(48, 24, 48, 24);
+    griglia->setVerticalSpacing(10);
+    for (int v = 0; v < kVoci; ++v) {
+        for (int i = 0; i < 2; ++i) {
+            auto* b = new QToolButton(ImageHome);
+            b->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(kNomiHotSpot[v])).arg(i));
+            b->setAccessibleName(QString::fromUtf8(kNomiAccessibili[v]));
+            b->setToolTip(QString::fromUtf8(kNomiAccessibili[v]));
+            b->setAutoRaise(true);
+            b->setCursor(Qt::PointingHandCursor);
+            b->setMinimumSize(260, 36);
+            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            b->setStyleSheet(QStringLiteral(
+                "QToolButton { color: white; font-size: 15px; font-weight: bold; border: none; }"
+                "QToolButton:hover, QToolButton:focus { background: rgba(255,255,255,60); }"
+                "QToolButton:disabled { color: rgba(255,255,255,90); }"));
+            griglia->addWidget(b, v, i == 0 ? 0 : 1);
+            connect(b, &QToolButton::clicked, this, [this, v] { Apri(Voce(v)); });
+            hotSpot_[v][i] = b;
+        }
+    }
+    layout->addWidget(ImageHome, 1);
+
+    auto* piede = new QHBoxLayout();
+    Image3 = new QLabel(this);
+    Image3->setObjectName(QStringLiteral("Image3"));
+    Image3->setFixedSize(24, 24);
+    Image3->installEventFilter(this);
+    piede->addWidget(Image3);
+    piede->addStretch(1);
+    Label8 = new QLabel(QStringLiteral("Versione X.X"), this);
+    Label8->setObjectName(QStringLiteral("Label8"));
+    piede->addWidget(Label8);
+    piede->setContentsMargins(6, 2, 6, 2);
+    layout->addLayout(piede);
+    resize(640, 520);
+}
+
+frmMENU::~frmMENU() = default;
+
+void frmMENU::Form_Initialize() {
+    Registry::ScriviRegistro(Registry::HKEY_CURRENT_USER,
+                             QStringLiteral("Software\\Microsoft\\Internet Explorer\\Main"),
+                             QStringLiteral("FullScreen"), QStringLiteral("yes"));
+    // The terminal transfer utility is no longer copied into the Windows folder: the program runs
+    // it from where its own setting says, so nothing is planted in a folder users write to.
+    FileINI& ini = gApplicazione->FileINI();
+    gLinguaUtente = ini.Lingua == 0 ? 1 : ini.Lingua;
+    gTipoImportazione = ini.AppTipoImportazione;
+    gTipoTerm = ini.AppTipoTerm;
+    gComPort = ini.AppComPort;
+    gComSpeed = ini.AppComSpeed;
+    gFontName = ini.AppFontName;
+    gFontSize = ini.AppFontSize;
+    gFontBold = ini.AppFontBold;
+    gFontItalic = ini.AppFontItalic;
+    gForeColor = ini.AppForeColor;
+    gBackColor = ini.AppBackColor;
+    gAzienda = ini.Azienda;
+    gIOSDevice = ini.AppIOSDevice;
+    gPathExportApache = ini.AppPathExportApache;
+    gLungBarcodeArticolo = ini.AppLungBarcodeArticolo;
+    gLungBarcodeColore = ini.AppLungBarcodeColore;
+    gLungBarcodeCliente = ini.AppLungBarcodeCliente;
+    gLungBarcodeListino = ini.AppLungBarcodeListino;
+    gLungBarcodeSerie = ini.AppLungBarcodeSerie;
+    gNumeroCopie = int(ini.AppNumeroCopie);
+    gAddressXML = ini.AppAddressXML;
+    gNomeXMLListini = ini.AppNomeXMLListini;
+    gNomeXMLAnagr = ini.AppNomeXMLAnagr;
+
+    gLog = std::make_unique<CLog>();
+    gLog->fileName =
+        QDir(platform::Paths::programDir())
+            .filePath(gModalitaServer ? QStringLiteral("OrvelproSRV.log") : QStringLiteral("Orvelpro.log"));
+    gLog->MaxFileSize = 5000000;
+    QDir().mkpath(platform::Paths::programDir());
+    gLog->AddToLog(QStringLiteral("Inizio Sessione Orvelpro"));
+
+    const QString azienda = gModalitaServer ? ini.AppAziendaMobile : ini.AppCodiceDitta;
+    if (!azienda.trimmed().isEmpty()) gAziendaCorrente = azienda;
+    ModuleMain::CaricaDizionario();
+    ScegliLayout();
+    gSceltaLinea = false;
+}
+
+void frmMENU::ScegliLayout() {
+    FileINI& ini = gApplicazione->FileINI();
+    mobile_ = ini.AppTipoImportazione == 2 || ini.AppIOSDevice;
+    const int indice = mobile_ ? 0 : 1;
+    const int lingua = IndiceLingua();
+    for (int v = 0; v < kVoci; ++v) {
+        for (int i = 0; i < 2; ++i) {
+            QToolButton* b = hotSpot_[v][i];
+            b->setVisible(i == indice);
+            b->setText(QString::fromUtf8(kDidascalie[lingua - 1][v]));
+            b->setEnabled(FinestraDisponibile(Voce(v)));
+        }
+    }
+    ImageHome->Imposta(mobile_, lingua);
+    const QString titolo = mobile_ ? QStringLiteral("ORVEL MOBILE") : QStringLiteral("ORVELPRO");
+    QPixmap banner(width() > 0 ? width() : 640, 64);
+    banner.fill(mobile_ ? QColor(14, 42, 74) : QColor(40, 20, 14));
+    {
+        QPainter p(&banner);
+        p.setPen(Qt::white);
+        QFont f = p.font();
+        f.setPointSize(20);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(banner.rect().adjusted(16, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, titolo);
+    }
+    Image1->setPixmap(banner);
+    Image1->setAccessibleName(titolo);
+}
+
+bool frmMENU::Form_Load() {
+    try {
+        ModuleMain::ImpostaForm(this);
+    } catch (const std::exception&) {
+    }
+    const std::optional<QString> versione =
+        Registry::LeggiRegistro(Registry::HKEY_USERS, kChiaveVersione, QStringLiteral("Version"));
+    Label8->setText(QStringLiteral("Version ") + versione.value_or(QString()));
+    setWindowTitle(
+        (mobile_ ? QStringLiteral("ORVEL MOBILE - Version ") : QStringLiteral("ORVELPRO - Version ")) +
+        versione.value_or(QString()));
+
+    if (!gApplicazione->IsManifestazioneAttiva()) {
+        gProssimaFinestra.clear();
+        if (Ripristino()) Ripristino()();
+        if (!gApplicazione->IsManifestazioneAttiva()) {
+            if (gLog) gLog->AddToLog(QStringLiteral("Nessuna manifestazione attiva: fine del programma"));
+            return false;
+        }
+    }
+    if (!gModalitaServer) {
+        try {
+            if (gApplicazione->Manifestazioni().Count() < 1) return true;
+            auto attiva = gApplicazione->Manifestazione();
+            if (!attiva) return true;
+            const QString scadenza = attiva->scadenza.trimmed();
+            if (scadenza.size() != 8) return true;
+            const QDate data(scadenza.left(4).toInt(), scadenza.mid(4, 2).toInt(),
+                             scadenza.mid(6, 2).toInt());
+            if (data.isValid() && platform::Clock::instance().today().daysTo(data) < 0)
+                platform::Ui::messageBox(
+                    ModuleMain::Traduci(QStringLiteral("La manifestazione attiva risulta scaduta")),
+                    platform::vbOKOnly, ModuleMain::Traduci(QStringLiteral("Attenzione")).toUpper());
+        } catch (const std::exception&) {
+        }
+    }
+    return true;
+}
+
+void frmMENU::Form_QueryUnload() {
+    if (chiuso_) return;
+    chiuso_ = true;
+    try {
+        gApplicazione.Rilascia();
+    } catch (const std::exception&) {
+    }
+    if (gLog) {
+        gLog->AddToLog(QStringLiteral("Fine Sessione Orvelpro"));
+        gLog->AddToLog(QString(54, QLatin1Char('-')));
+    }
+    gLog.reset();
+}
+
+void frmMENU::closeEvent(QCloseEvent* event) {
+    Form_QueryUnload();
+    event->accept();
+    QDialog::closeEvent(event);
+}
+
+void frmMENU::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (Image1) Image1->setFixedWidth(width());
+}
+
+void frmMENU::Apri(Voce voce) {
+    // The order and consultation windows hand over to each other through the next-window code.
+    for (Voce corrente = voce;;) {
+        gProssimaFinestra.clear();
+        auto it = Finestre().find(corrente);
+        if (it == Finestre().end() || !it->second) return;
+        try {
+            it->second(this);
+        } catch (const std::exception& e) {
+            frame::Log(QStringLiteral("frmMENU"), QStringLiteral("Apri"), QString::fromUtf8(e.what()));
+            return;
+        }
+        if (corrente == Ordini && gProssimaFinestra == QLatin1String("C"))
+            corrente = Consultazioni;
+        else if (corrente == Consultazioni && gProssimaFinestra == QLatin1String("O"))
+            corrente = Ordini;
+        else
+            return;
+    }
+}
+
+bool frmMENU::eventFilter(QObject* oggetto, QEvent* evento) {
+    if (oggetto == Image3 && evento->type() == QEvent::MouseButtonPress) {
+        auto* m = static_cast<QMouseEvent*>(evento);
+        Image3_MouseDown(m->button(), m->modifiers());
+        return true;
+    }
+    return QDialog::eventFilter(oggetto, evento);
+}
+
+void frmMENU::Image3_MouseDown(Qt::MouseButton bottone, Qt::KeyboardModifiers tasti) {
+    if (bottone != Qt::RightButton || tasti != Qt::ShiftModifier) return;
+    if (platform::Ui::messageBox(QStringLiteral("Vuoi riparere tutti i database ?"),
+                                 platform::vbYesNo | platform::vbQuestion | platform::vbSystemModal,
+                                 frame::TitoloProgramma()) != platform::vbYes)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QStringList saltati = ModuleMain::RiparaDatabase();
+    QApplication::restoreOverrideCursor();
+    for (const QString& s : saltati)
+        frame::Log(QStringLiteral("frmMENU"), QStringLiteral("Image3_MouseDown"), s);
+    platform::Ui::messageBox(QStringLiteral("Ripristino DataBase Terminato"),
+                             platform::vbOKOnly | platform::vbInformation | platform::vbSystemModal,
+                             frame::TitoloProgramma());
+}
+
+bool frmMENU::executeAsServer() {
+    if (!PassoServer()) {
+        static bool annotato = false;
+        if (!annotato && gLog) gLog->AddToLog(QStringLiteral("Passo del server non disponibile"));
+        annotato = true;
+        return true;
+    }
+    return PassoServer()();
+}
+
+namespace ModuleMain {
+
+QStringList RiparaDatabase() {
+    QStringList percorsi{gPercorsoDati + QStringLiteral("\\configurazione.mdb"),
+                         gPercorsoDati + QStringLiteral("\\terminal.mdb")};
+    const QDir dati(platform::Paths::toHost(gPercorsoDati));
+    for (const QFileInfo& voce :
+         dati.entryInfoList({QStringLiteral("Azienda*")}, QDir::AllEntries | QDir::NoDotAndDotDot,
+                            QDir::Name | QDir::IgnoreCase))
+        if (!voce.fileName().contains(QLatin1Char('.')))
+            percorsi << gPercorsoDati + QLatin1Char('\\') + voce.fileName() + QStringLiteral("\\kalmir.mdb");
+    // Our own shared handle must not count as another program holding a file.
+    gDbCondiviso.close();
+    QStringList saltati;
+    for (const QString& percorso : percorsi) {
+        const QString host = platform::Paths::toHost(percorso);
+        if (!QFileInfo::exists(host)) continue;
+        if (dao::Database::isInUse(host)) {
+            saltati << QStringLiteral("Database in uso, non riparato: ") + percorso;
+            continue;
+        }
+        try {
+            dao::Database::repair(host);
+        } catch (const dao::Error& e) {
+            saltati << QStringLiteral("ERRORE %1 : %2").arg(e.number()).arg(e.description());
+        }
+    }
+    return saltati;
+}
+
+}  // namespace ModuleMain

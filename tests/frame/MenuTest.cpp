@@ -1,0 +1,460 @@
+#include "frame/CLog.h"
+#include "frame/ModuleMainAvvio.h"
+#include "frame/ModuleMainFiera.h"
+#include "frame/frmMENU.h"
+#include "frame/frmSceltaAzienda.h"
+#include "platform/Clock.h"
+#include "platform/Paths.h"
+#include "support/DbDump.h"
+#include "support/Installazione.h"
+#include "support/RootedTest.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QToolButton>
+
+using namespace testsupport;
+
+namespace {
+
+QString LeggiLog(const QString& nome) {
+    QFile f(QDir(platform::Paths::programDir()).filePath(nome));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+}
+
+// An installation with two companies in an active fair.
+class FieraTest : public RootedTest {
+protected:
+    int fiera = 0;
+    void SetUp() override {
+        RootedTest::SetUp();
+        PreparaDatabaseCondivisi();
+        AggiungiAzienda("01", "Lanificio Uno", 0, {{"A", "Linea A"}, {"B", "Linea B"}});
+        AggiungiAzienda("02", "Confezioni Due", 2, {{"A", "Donna"}});
+        fiera = AggiungiFiera("Milano Unica", "20240110", "20240131");
+        ImpostaFieraAttiva(fiera);
+    }
+    void TearDown() override {
+        for (int v = 0; v < frmMENU::kVoci; ++v) frmMENU::RegistraFinestra(frmMENU::Voce(v), {});
+        frmMENU::RegistraRipristinoManifestazione({});
+        frmMENU::RegistraPassoServer({});
+        RootedTest::TearDown();
+    }
+};
+
+class MenuTest : public FieraTest {};
+
+TEST_F(MenuTest, LayoutFollowsImportTypeAndMobileSwitch) {
+    struct Case {
+        const char* tipo;
+        const char* ios;
+        bool mobile;
+    };
+    for (const Case& c : {Case{"2", "False", true}, Case{"0", "True", true}, Case{"1", "False", false}}) {
+        ScriviImpostazione("TipoImportazione", c.tipo);
+        ScriviImpostazione("IOSDevice", c.ios);
+        frmMENU menu;
+        menu.Form_Initialize();
+        EXPECT_EQ(menu.EdizioneMobile(), c.mobile) << c.tipo << c.ios;
+        const int visibile = c.mobile ? 0 : 1;
+        for (int v = 0; v < frmMENU::kVoci; ++v) {
+            EXPECT_FALSE(menu.HotSpot(frmMENU::Voce(v), visibile)->isHidden());
+            EXPECT_TRUE(menu.HotSpot(frmMENU::Voce(v), 1 - visibile)->isHidden());
+        }
+        menu.Form_QueryUnload();
+    }
+}
+
+TEST_F(MenuTest, InitialisationFillsTheGlobalsAndStartsTheLog) {
+    ScriviImpostazione("Lingua", "0");
+    ScriviImpostazione("CodiceDitta", "02");
+    ScriviImpostazione("NumeroCopie", "3");
+    frmMENU menu;
+    menu.Form_Initialize();
+    EXPECT_EQ(gLinguaUtente, 1);
+    EXPECT_EQ(gNumeroCopie, 3);
+    EXPECT_EQ(gAziendaCorrente, "02");
+    EXPECT_FALSE(gSceltaLinea);
+    EXPECT_EQ(menu.HotSpot(frmMENU::Ordini, 1)->text(), "Ordini");
+    EXPECT_FALSE(menu.HotSpot(frmMENU::Ordini, 1)->accessibleName().isEmpty());
+    EXPECT_EQ(gDizionario.size(), 638);
+    EXPECT_TRUE(LeggiLog("Orvelpro.log").contains("Inizio Sessione Orvelpro"));
+    menu.Form_QueryUnload();
+    const QString log = LeggiLog("Orvelpro.log");
+    EXPECT_TRUE(log.contains("Fine Sessione Orvelpro\r\n"));
+    EXPECT_TRUE(log.contains(QString(54, '-')));
+    EXPECT_FALSE(gApplicazione.Esiste());
+    EXPECT_EQ(gLog, nullptr);
+}
+
+TEST_F(MenuTest, EnglishCaptionsAndServerLog) {
+    ScriviImpostazione("Lingua", "2");
+    ScriviImpostazione("IOSAziendaMobile", "01");
+    gModalitaServer = true;
+    frmMENU menu;
+    menu.Form_Initialize();
+    EXPECT_EQ(menu.HotSpot(frmMENU::Ordini, 1)->text(), "Orders");
+    EXPECT_EQ(gAziendaCorrente, "01");
+    menu.Form_QueryUnload();
+    EXPECT_TRUE(LeggiLog("OrvelproSRV.log").contains("Inizio Sessione Orvelpro"));
+    EXPECT_TRUE(LeggiLog("Orvelpro.log").isEmpty());
+}
+
+TEST_F(MenuTest, ExpiryWarning) {
+    struct Case {
+        QDate oggi;
+        QString scadenza;
+        bool server;
+        bool avviso;
+    };
+    const std::vector<Case> cases = {
+        {QDate(2024, 1, 31), "20240131", false, false}, {QDate(2024, 2, 1), "20240131", false, true},
+        {QDate(2024, 2, 1), "2024013", false, false},   {QDate(2024, 2, 1), " ", false, false},
+        {QDate(2024, 2, 1), "20240131", true, false},
+    };
+    for (const Case& c : cases) {
+        dao::Database::open(platform::Paths::toHost(Dati("configurazione.mdb")))
+            .execute("UPDATE Manifestazioni SET Scadenza = ?", {c.scadenza});
+        platform::ManualClock clock(QDateTime(c.oggi, QTime(10, 0)));
+        platform::ClockScope scope(&clock);
+        gModalitaServer = c.server;
+        ui->clear();
+        frmMENU menu;
+        menu.Form_Initialize();
+        EXPECT_TRUE(menu.Form_Load());
+        if (c.avviso) {
+            ASSERT_EQ(boxTexts(), QStringList{"La manifestazione attiva risulta scaduta"});
+            EXPECT_EQ(ui->messageBoxes().first().title, "ATTENZIONE");
+        } else {
+            EXPECT_TRUE(boxTexts().isEmpty()) << c.scadenza.toStdString();
+        }
+        EXPECT_TRUE(menu.windowTitle().startsWith("ORVELPRO - Version "));
+        menu.Form_QueryUnload();
+    }
+}
+
+TEST_F(MenuTest, NoActiveFairOffersTheFairsWindowThenEnds) {
+    ImpostaFieraAttiva(-1);
+    int offerte = 0;
+    frmMENU::RegistraRipristinoManifestazione([&] { ++offerte; });
+    {
+        frmMENU menu;
+        menu.Form_Initialize();
+        EXPECT_FALSE(menu.Form_Load());
+        menu.Form_QueryUnload();
+    }
+    EXPECT_EQ(offerte, 1);
+    // The fairs window activates a fair and rebuilds the application object.
+    frmMENU::RegistraRipristinoManifestazione([&] {
+        ImpostaFieraAttiva(fiera);
+        gApplicazione.Rilascia();
+    });
+    frmMENU menu;
+    menu.Form_Initialize();
+    EXPECT_TRUE(menu.Form_Load());
+    menu.Form_QueryUnload();
+}
+
+TEST_F(MenuTest, EntriesOpenTheirWindowsAndHandOver) {
+    QStringList aperte;
+    int giri = 0;
+    frmMENU::RegistraFinestra(frmMENU::Ordini, [&](QWidget* owner) {
+        EXPECT_NE(owner, nullptr);
+        aperte << "O";
+        if (giri++ < 2) gProssimaFinestra = "C";
+    });
+    frmMENU::RegistraFinestra(frmMENU::Consultazioni, [&](QWidget*) {
+        aperte << "C";
+        if (giri < 2) gProssimaFinestra = "O";
+    });
+    frmMENU menu;
+    menu.Form_Initialize();
+    EXPECT_TRUE(menu.HotSpot(frmMENU::Ordini, 1)->isEnabled());
+    EXPECT_FALSE(menu.HotSpot(frmMENU::Archivi, 1)->isEnabled());  // no window yet
+    menu.HotSpot(frmMENU::Ordini, 1)->click();
+    EXPECT_EQ(aperte, QStringList({"O", "C", "O", "C"}));
+    EXPECT_TRUE(gProssimaFinestra.isEmpty());
+    aperte.clear();
+    menu.Label3_Click();  // nothing registered: nothing happens
+    EXPECT_TRUE(aperte.isEmpty());
+    menu.Form_QueryUnload();
+}
+
+TEST_F(MenuTest, RepairGestureAsksAndSkipsDatabasesInUse) {
+    CreaDatabaseAzienda("01");
+    const QString due = CreaDatabaseAzienda("02");
+    QFile txt(platform::Paths::toHost(Dati("Azienda.txt")));
+    ASSERT_TRUE(txt.open(QIODevice::WriteOnly));
+    txt.write("not a database");
+    txt.close();
+    frmMENU menu;
+    menu.Form_Initialize();
+    menu.Image3_MouseDown(Qt::RightButton, Qt::ControlModifier | Qt::ShiftModifier);
+    menu.Image3_MouseDown(Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_TRUE(boxTexts().isEmpty());
+    ui->answer(platform::vbNo);
+    menu.Image3_MouseDown(Qt::RightButton, Qt::ShiftModifier);
+    EXPECT_EQ(boxTexts(), QStringList{"Vuoi riparere tutti i database ?"});
+    ui->clear();
+    // Another program holds company 02 open in a transaction: it is left alone.
+    dao::Database altro = dao::Database::open(due);
+    altro.beginTrans();
+    altro.execute("DELETE FROM Clienti");
+    ui->answer(platform::vbYes);
+    menu.Image3_MouseDown(Qt::RightButton, Qt::ShiftModifier);
+    EXPECT_EQ(boxTexts(), QStringList({"Vuoi riparere tutti i database ?", "Ripristino DataBase Terminato"}));
+    const QStringList saltati = ModuleMain::RiparaDatabase();
+    ASSERT_EQ(saltati.size(), 1);
+    EXPECT_TRUE(saltati.first().contains("Azienda02"));
+    altro.rollback();
+    EXPECT_EQ(QFile(platform::Paths::toHost(Dati("Azienda.txt"))).size(), 14);
+    menu.Form_QueryUnload();
+}
+
+// ------------------------------------------------------------ company choice
+
+class SceltaAziendaTest : public FieraTest {};
+
+TEST_F(SceltaAziendaTest, TwoCompaniesShowTheDialogWithTheLastChoice) {
+    AggiungiVoce(fiera, "01", "A", "00012");
+    AggiungiVoce(fiera, "01", "B", "00013");
+    AggiungiVoce(fiera, "02", "A", "00020");
+    ScriviImpostazione("CodiceDitta", "02");
+    frmSceltaAzienda dlg;
+    ASSERT_TRUE(dlg.Form_Load());
+    ASSERT_EQ(dlg.cmbAziende->count(), 2);
+    EXPECT_EQ(dlg.cmbAziende->itemText(0), "Lanificio Uno");
+    EXPECT_EQ(dlg.cmbAziende->currentText(), "Confezioni Due");
+    EXPECT_TRUE(dlg.cmbLinea->isHidden());
+    EXPECT_EQ(gAziendaCorrente, "  ");
+    EXPECT_EQ(gAziendaSelezionata, "02");
+    dlg.cmdOK_Click();
+    EXPECT_EQ(gAziendaCorrente, "02");
+    EXPECT_EQ(gLineaCorrente, "  ");
+    EXPECT_EQ(gTipoAzienda, "ABBIGLIAMENTO");
+    EXPECT_EQ(LeggiImpostazione("CodiceDitta"), "02");
+    // Cancel afterwards blanks the choice.
+    ASSERT_TRUE(dlg.Form_Load());
+    dlg.cmdCancel_Click();
+    EXPECT_EQ(gAziendaCorrente, "  ");
+    EXPECT_TRUE(gSceltaAnnullata);
+    EXPECT_TRUE(gTipoAzienda.isEmpty());
+}
+
+TEST_F(SceltaAziendaTest, OneCompanyWithCommonCustomersOffersTheLine) {
+    AggiungiVoce(fiera, "01", "A", "00012");
+    AggiungiVoce(fiera, "01", "A", "00014");
+    AggiungiVoce(fiera, "01", "B", "00013");
+    gSceltaLinea = true;
+    frmSceltaAzienda dlg;
+    ASSERT_TRUE(dlg.Form_Load());
+    ASSERT_EQ(dlg.cmbLinea->count(), 2);
+    EXPECT_EQ(dlg.cmbLinea->itemText(0), "A Linea A");
+    EXPECT_FALSE(dlg.cmbLinea->isHidden());
+    dlg.cmbLinea->setCurrentIndex(1);
+    dlg.cmdOK_Click();
+    EXPECT_EQ(gAziendaCorrente, "01");
+    EXPECT_EQ(gLineaCorrente, "B");
+    EXPECT_EQ(gTipoAzienda, "LANIFICIO");
+}
+
+TEST_F(SceltaAziendaTest, OneCompanyIsChosenWithoutShowing) {
+    struct Case {
+        bool clientiDiversi;
+        bool sceltaLinea;
+    };
+    AggiungiVoce(fiera, "01", "A", "00012");
+    for (const Case& c : {Case{true, true}, Case{false, false}}) {
+        dao::Database::open(platform::Paths::toHost(Dati("configurazione.mdb")))
+            .execute("UPDATE Manifestazioni SET ClientiDiversi = ?", {c.clientiDiversi});
+        gApplicazione.Rilascia();
+        gSceltaLinea = c.sceltaLinea;
+        frmSceltaAzienda dlg;
+        EXPECT_FALSE(dlg.Form_Load());
+        EXPECT_EQ(gAziendaCorrente, "01");
+        EXPECT_EQ(gLineaCorrente, "  ");
+        EXPECT_EQ(gTipoAzienda, "LANIFICIO");
+        EXPECT_TRUE(LeggiImpostazione("CodiceDitta").isEmpty());  // not saved
+    }
+}
+
+TEST(TestoTipologia, TypesAndTexts) {
+    const std::vector<std::pair<int, QString>> cases = {
+        {0, "LANIFICIO"}, {1, "FILATURA"}, {2, "ABBIGLIAMENTO"}, {3, "ABBIGLIAMENTO"}, {7, "ABBIGLIAMENTO"}};
+    for (const auto& [t, testo] : cases) EXPECT_EQ(ModuleMain::TestoTipologia(t), testo);
+}
+
+// ------------------------------------------------------------ fair-wide checks
+
+class ControlliFieraTest : public FieraTest {};
+
+TEST_F(ControlliFieraTest, CountsAndLines) {
+    EXPECT_EQ(ModuleMain::ContaAziendeDistinte(), 0);
+    EXPECT_EQ(ModuleMain::ContaAziendeManifestazione(), 0);
+    AggiungiVoce(fiera, "01", "A", "00012");
+    AggiungiVoce(fiera, "01", "B", "00013");
+    AggiungiVoce(fiera, "02", "A", "00020");
+    AggiungiVoce(fiera, "01", "A", "00014");
+    gApplicazione.Rilascia();
+    EXPECT_EQ(ModuleMain::ContaAziendeDistinte(), 2);
+    EXPECT_EQ(ModuleMain::ContaAziendeManifestazione(), 4);
+    gAziendaCorrente = "01";
+    QComboBox combo;
+    ModuleMain::CaricaComboLinee(&combo);
+    ASSERT_EQ(combo.count(), 3);
+    EXPECT_EQ(combo.itemText(0), "Tutte le Linee");
+    EXPECT_EQ(combo.itemText(1), "A Linea A");
+    EXPECT_EQ(combo.itemText(2), "B Linea B");
+    ImpostaFieraAttiva(-1);
+    gApplicazione.Rilascia();
+    QListWidget lista;
+    ModuleMain::CaricaComboLinee(&lista);
+    EXPECT_EQ(lista.count(), 1);
+    EXPECT_THROW(ModuleMain::ContaAziendeManifestazione(), std::exception);
+}
+
+TEST_F(ControlliFieraTest, SalesAreasOfEveryPriceList) {
+    AggiungiVoce(fiera, "01", "A", "00012");
+    AggiungiVoce(fiera, "02", "A", "00020");
+    const QString uno = CreaDatabaseAzienda("01");
+    const QString due = CreaDatabaseAzienda("02");
+    auto testata = [](const QString& db, const QString& listino, const QString& raggr,
+                      const QString& divisa) {
+        dao::Database::open(db).execute(
+            "INSERT INTO Testata_listini (Cod_list, raggr, Divisa, um) VALUES (?, ?, ?, 'MT')",
+            {listino, raggr, divisa});
+    };
+    auto area = [](const QString& azienda, const QString& listino, const QString& raggr,
+                   const QString& divisa) {
+        dao::Database::open(platform::Paths::toHost(Dati("terminal.mdb")))
+            .execute(
+                "INSERT INTO AreeDiVendita (Azienda, Codice, Collezione, Raggr, Divisa, UM) VALUES (?, 'A1', "
+                "?, ?, ?, 'MT')",
+                {azienda, listino, raggr, divisa});
+    };
+    // Company 02's header table is empty: false.
+    testata(uno, "00012", "G1", "EUR");
+    testata(uno, "00012", "G2", "USD");
+    testata(uno, "00099", "G1", "EUR");
+    area("01", "00012", "G1", "EUR");
+    area("01", "00012", "G2", "USD");
+    EXPECT_FALSE(ModuleMain::ControllaAreeDiVendita());
+    // Company 02's list has no header among others: it passes.
+    testata(due, "00030", "G1", "EUR");
+    EXPECT_TRUE(ModuleMain::ControllaAreeDiVendita());
+    // A header of the list without its area: false.
+    testata(due, "00020", "G9", "CHF");
+    EXPECT_FALSE(ModuleMain::ControllaAreeDiVendita());
+    area("02", "00020", "G9", "CHF");
+    EXPECT_TRUE(ModuleMain::ControllaAreeDiVendita());
+    QFile::remove(platform::Paths::toHost(Dati("terminal.mdb")));
+    EXPECT_FALSE(ModuleMain::ControllaAreeDiVendita());
+}
+
+// ------------------------------------------------------------ start-up and server loop
+
+TEST(RigaComando, DebugNoticeOnlyForTheUpperCaseWord) {
+    const std::vector<std::pair<QStringList, bool>> cases = {
+        {{"orvelpro"}, false},
+        {{"orvelpro", "DEBUG"}, true},
+        {{"orvelpro", "/xDEBUGx"}, true},
+        {{"orvelpro", "debug"}, false},
+        {{"DEBUG"}, false},  // the program's own name is not its command line
+    };
+    for (const auto& [args, atteso] : cases) {
+        EXPECT_EQ(ModuleMain::RigaComandoDebug(args), atteso) << args.join(' ').toStdString();
+    }
+}
+
+// A clock whose sleeps run a step, so a test can change the world between two cycles.
+class OrologioConPasso : public platform::ManualClock {
+public:
+    std::function<void(int)> allaPausa;
+    int pause = 0;
+    void sleep(int ms) override {
+        platform::ManualClock::sleep(ms);
+        ++pause;
+        if (allaPausa) allaPausa(pause);
+    }
+};
+
+class CicloServerTest : public RootedTest {};
+
+TEST_F(CicloServerTest, PassesUntilOneAnswersFalse) {
+    OrologioConPasso clock;
+    platform::ClockScope scope(&clock);
+    int passi = 0;
+    ModuleMain::CicloServer([&] { return ++passi < 3; });
+    EXPECT_EQ(passi, 3);
+    EXPECT_EQ(clock.pause, 2);
+    EXPECT_EQ(clock.totalSlept(), 4000);
+    EXPECT_EQ(clock.processEventsCalls(), 2);
+}
+
+TEST_F(CicloServerTest, SkipsWhileTheMobileExportIsBeingWritten) {
+    const QString tmp = host("C:\\KALMIR\\ORVELPRO\\TMP\\Orvel.XML");
+    QFile f(tmp);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    OrologioConPasso clock;
+    clock.allaPausa = [&](int n) {
+        if (n == 3) QFile::remove(tmp);
+    };
+    platform::ClockScope scope(&clock);
+    int passi = 0;
+    int primaPausa = -1;
+    ModuleMain::CicloServer([&] {
+        if (primaPausa < 0) primaPausa = clock.pause;
+        return ++passi < 2;
+    });
+    EXPECT_EQ(primaPausa, 3);  // three cycles slept without a pass
+    EXPECT_EQ(passi, 2);
+}
+
+class AziendaMobileTest : public FieraTest {};
+
+TEST_F(AziendaMobileTest, MobileCompanyMustBeAnEntryAsWritten) {
+    AggiungiVoce(fiera, "01", "A", "00012");
+    AggiungiVoce(fiera, "02", "A", "00020");
+    for (const auto& [mobile, atteso] :
+         std::vector<std::pair<QString, bool>>{{" ", false}, {"01", true}, {"1", false}, {"02", true}}) {
+        gApplicazione.Rilascia();  // its release saves the settings: write after it
+        ScriviImpostazione("IOSDevice", "True");
+        ScriviImpostazione("IOSAziendaMobile", mobile);
+        EXPECT_EQ(ModuleMain::AziendaMobileInFiera(), atteso) << mobile.toStdString();
+    }
+}
+
+TEST_F(AziendaMobileTest, ServerEndsOnAWrongMobileCompanyAndSecondInstance) {
+    AggiungiVoce(fiera, "01", "A", "00012");
+    ScriviImpostazione("IOSAziendaMobile", "05");
+    EXPECT_EQ(ModuleMain::Main(true, {"srvorvelpro"}), 0);
+    EXPECT_TRUE(LeggiLog("OrvelproSRV.log")
+                    .contains("Configurazione errata: controllare il parametro il azienda mobile"));
+    EXPECT_TRUE(LeggiLog("OrvelproSRV.log").contains("Fine Sessione Orvelpro"));
+
+    // With the right company the server prepares its staging copy and polls until a pass says stop.
+    ScriviImpostazione("IOSAziendaMobile", "01");
+    platform::ManualClock clock;
+    platform::ClockScope scope(&clock);
+    int passi = 0;
+    frmMENU::RegistraPassoServer([&] {
+        if (passi == 0) {
+            // A second server started meanwhile ends at once, without a session of its own.
+            const int sessioni = int(LeggiLog("OrvelproSRV.log").count("Inizio Sessione"));
+            EXPECT_EQ(ModuleMain::Main(true, {"srvorvelpro"}), 0);
+            EXPECT_EQ(int(LeggiLog("OrvelproSRV.log").count("Inizio Sessione")), sessioni);
+            EXPECT_TRUE(gApplicazione.Esiste());
+        }
+        return ++passi < 2;
+    });
+    EXPECT_EQ(ModuleMain::Main(true, {"srvorvelpro"}), 0);
+    EXPECT_EQ(passi, 2);
+    EXPECT_TRUE(QFileInfo::exists(platform::Paths::toHost(Dati("terminalsrv.mdb"))));
+    EXPECT_EQ(gAziendaCorrente, "01");
+    frmMENU::RegistraPassoServer({});
+}
+
+}  // namespace

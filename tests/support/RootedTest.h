@@ -4,6 +4,7 @@
 
 #include "frame/Globals.h"
 #include "model/CORVEL.h"
+#include "setup/Globals.h"
 #include "model/Globals.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
@@ -25,6 +26,7 @@ protected:
         platform::Paths::setRoot(dir_.path());
         frame::ResetGlobals();
         model::ResetGlobals();
+        setup::ResetGlobals();
         ui = std::make_unique<platform::ScriptedUi>();
         frame::SetLogHook([this](const QString& m, const QString& p, const QString& t) {
             logLines << m + "." + p + ": " + t;

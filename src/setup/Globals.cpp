@@ -1,0 +1,15 @@
+#include "setup/Globals.h"
+
+#include "model/Manifestazione.h"
+
+std::shared_ptr<Manifestazione> ManifestazioneSelezionata;
+qint32 CodiceManifestazioneSelezionata = 0;
+
+namespace setup {
+
+void ResetGlobals() {
+    ManifestazioneSelezionata.reset();
+    CodiceManifestazioneSelezionata = 0;
+}
+
+}  // namespace setup

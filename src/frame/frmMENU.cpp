@@ -259,7 +259,19 @@ bool frmMENU::Form_Load() {
 
     if (!gApplicazione->IsManifestazioneAttiva()) {
         gProssimaFinestra.clear();
-        if (Ripristino()) Ripristino()();
+        if (!gModalitaServer && gApplicazione->Manifestazioni().Count() == 0) {
+            // A new installation: lead the user through companies and lines, then the first fair,
+            // instead of ending before anything can be set up.
+            platform::Ui::messageBox(
+                QStringLiteral(
+                    "Non esiste ancora nessuna manifestazione.\n"
+                    "Configurare le aziende e le linee, poi creare e attivare una manifestazione."),
+                platform::vbOKOnly | platform::vbInformation, frame::TitoloProgramma());
+            Apri(Configurazione);
+            Apri(Manifestazioni);
+        } else if (Ripristino()) {
+            Ripristino()();
+        }
         if (!gApplicazione->IsManifestazioneAttiva()) {
             if (gLog) gLog->AddToLog(QStringLiteral("Nessuna manifestazione attiva: fine del programma"));
             return false;

@@ -157,6 +157,54 @@ TEST_F(MenuTest, NoActiveFairOffersTheFairsWindowThenEnds) {
     menu.Form_QueryUnload();
 }
 
+class PrimoAvvioTest : public RootedTest {
+protected:
+    void TearDown() override {
+        for (int v = 0; v < frmMENU::kVoci; ++v) frmMENU::RegistraFinestra(frmMENU::Voce(v), {});
+        RootedTest::TearDown();
+    }
+};
+
+TEST_F(PrimoAvvioTest, NewInstallationLeadsToCompaniesThenFairs) {
+    PreparaDatabaseCondivisi();
+    QStringList aperte;
+    frmMENU::RegistraFinestra(frmMENU::Configurazione, [&](QWidget*) {
+        aperte << "sistema";
+        AggiungiAzienda("01", "Uno", 0);
+    });
+    frmMENU::RegistraFinestra(frmMENU::Manifestazioni, [&](QWidget*) {
+        aperte << "fiere";
+        ImpostaFieraAttiva(AggiungiFiera("Prima", "20240110"));
+        gApplicazione.Rilascia();
+    });
+    frmMENU menu;
+    menu.Form_Initialize();
+    EXPECT_TRUE(menu.Form_Load());
+    EXPECT_EQ(aperte, QStringList({"sistema", "fiere"}));
+    ASSERT_FALSE(ui->messageBoxes().isEmpty());
+    EXPECT_TRUE(ui->messageBoxes().first().text.startsWith("Non esiste ancora nessuna manifestazione"));
+    menu.Form_QueryUnload();
+}
+
+TEST_F(PrimoAvvioTest, ClosingWithoutAFairEndsTheProgram) {
+    PreparaDatabaseCondivisi();
+    int aperte = 0;
+    frmMENU::RegistraFinestra(frmMENU::Manifestazioni, [&](QWidget*) { ++aperte; });
+    frmMENU menu;
+    menu.Form_Initialize();
+    EXPECT_FALSE(menu.Form_Load());
+    EXPECT_EQ(aperte, 1);
+    menu.Form_QueryUnload();
+    // The server never waits for a person: it ends with a line that says why.
+    gModalitaServer = true;
+    frmMENU server;
+    server.Form_Initialize();
+    EXPECT_FALSE(server.Form_Load());
+    EXPECT_EQ(aperte, 1);
+    server.Form_QueryUnload();
+    EXPECT_TRUE(LeggiLog("OrvelproSRV.log").contains("Nessuna manifestazione attiva"));
+}
+
 TEST_F(MenuTest, EntriesOpenTheirWindowsAndHandOver) {
     QStringList aperte;
     int giri = 0;

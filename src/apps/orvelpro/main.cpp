@@ -1,10 +1,12 @@
 // ORVELPRO: the desktop program.
 #include "frame/ModuleMainAvvio.h"
+#include "setup/FinestreInstallazione.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ORVELPRO"));
+    setup::RegistraFinestre();
     return ModuleMain::Main(false, QApplication::arguments());
 }

@@ -1,5 +1,6 @@
 // SRVORVELPRO: the same system run unattended; without a display it draws off screen.
 #include "frame/ModuleMainAvvio.h"
+#include "setup/FinestreInstallazione.h"
 
 #include <QApplication>
 
@@ -9,5 +10,6 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("SRVORVELPRO"));
+    setup::RegistraFinestre();
     return ModuleMain::Main(true, QApplication::arguments());
 }

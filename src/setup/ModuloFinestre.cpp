@@ -1,0 +1,25 @@
+#include "setup/ModuloFinestre.h"
+
+#include <QDialog>
+
+namespace ModuloFinestre {
+
+namespace {
+Esecutore& Corrente() {
+    static Esecutore esecutore;
+    return esecutore;
+}
+}  // namespace
+
+Esecutore ImpostaEsecutore(Esecutore esecutore) {
+    Esecutore precedente = std::move(Corrente());
+    Corrente() = std::move(esecutore);
+    return precedente;
+}
+
+int EseguiModale(QDialog& finestra) {
+    if (Corrente()) return Corrente()(finestra);
+    return finestra.exec();
+}
+
+}  // namespace ModuloFinestre

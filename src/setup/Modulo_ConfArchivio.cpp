@@ -1,0 +1,135 @@
+// The archive of the active fair: copies of the company and terminal databases into the fair's
+// archive folders and, for a new fair, the emptying of the fair tables.
+
+#include "frame/Globals.h"
+#include "model/Manifestazione.h"
+#include "platform/Paths.h"
+#include "setup/Modulo_Conf.h"
+#include "setup/Modulo_ConfInterno.h"
+
+#include <QDir>
+
+#include <vector>
+
+namespace Modulo_Conf {
+
+using namespace interno;
+
+namespace {
+
+const QString kProc = QStringLiteral("StoricizzaManifestazioneAttiva");
+
+void LogErrore(const dao::Error& e) {
+    frame::Log(kModulo, kProc, QStringLiteral("ERRORE %1 : %2").arg(e.number()).arg(e.description()));
+}
+
+bool NuovaFiera(const QString& modalita) {
+    return modalita.trimmed().compare(QLatin1String("NUOVAFIERA"), Qt::CaseInsensitive) == 0;
+}
+
+struct Archivio {
+    int fiera = 0;
+    QStringList aziende;
+};
+
+// A fair that cannot be found has no company: nothing to archive.
+Archivio Leggi(const QString& codice) {
+    Archivio a;
+    try {
+        if (auto fiera = Fiera(codice)) {
+            a.fiera = fiera->codice;
+            a.aziende = AziendeDellaFiera(*fiera);
+        }
+    } catch (const std::exception&) {
+    }
+    return a;
+}
+
+QStringList DaSostituire(const Archivio& a, bool svuota) {
+    QStringList percorsi;
+    for (const QString& azienda : a.aziende) {
+        const QString cartella = CartellaArchivio(azienda, a.fiera);
+        percorsi << cartella + QStringLiteral("/kalmir.mdb") << cartella + QStringLiteral("/terminal.mdb");
+        if (svuota) percorsi << DatabaseAzienda(azienda);
+    }
+    return percorsi;
+}
+
+// The sixteen tables of every company go in one transaction per database, all committed only
+// when every company has been emptied, so a failure leaves every company as it was.
+void Svuota(const QStringList& aziende) {
+    std::vector<dao::Database> aperti;
+    size_t confermati = 0;
+    try {
+        for (const QString& azienda : aziende) {
+            aperti.push_back(dao::Database::open(DatabaseAzienda(azienda)));
+            aperti.back().beginTrans();
+        }
+        for (int i = 0; i < aziende.size(); ++i) {
+            ProvaGuasto(QStringLiteral("SVUOTA"), DatabaseAzienda(aziende[i]));
+            for (const QString& tabella : TabelleFiera())
+                aperti[i].execute(QStringLiteral("DELETE FROM ") + dao::Database::quoteName(tabella));
+        }
+        for (; confermati < aperti.size(); ++confermati) aperti[confermati].commitTrans();
+        for (dao::Database& db : aperti) db.close();
+    } catch (const dao::Error&) {
+        for (size_t i = confermati; i < aperti.size(); ++i) {
+            try {
+                if (aperti[i].inTransaction()) aperti[i].rollback();
+            } catch (const dao::Error&) {
+            }
+        }
+        for (dao::Database& db : aperti) db.close();
+        if (confermati > 0)
+            frame::Log(kModulo, kProc,
+                       QStringLiteral("Svuotate solo le aziende ") +
+                           QStringList(aziende.mid(0, int(confermati))).join(QStringLiteral(", ")));
+        throw;
+    }
+}
+
+}  // namespace
+
+QStringList DatabaseInUsoStoricizzazione(const QString& CodiceManifestazione, const QString& Modalita) {
+    return InUso(DaSostituire(Leggi(CodiceManifestazione), NuovaFiera(Modalita)));
+}
+
+QString StoricizzaManifestazioneAttiva(const QString& CodiceManifestazione, const QString& Modalita) {
+    const Archivio a = Leggi(CodiceManifestazione);
+    const bool svuota = NuovaFiera(Modalita);
+    const QString fiera = QString::number(a.fiera);
+
+    const QStringList occupati = InUso(DaSostituire(a, svuota));
+    if (!occupati.isEmpty()) {
+        // Nothing is touched while someone else has one of the databases open.
+        LogErrore(
+            dao::Error(kErrInUso, QStringLiteral("Database in uso: ") + occupati.join(QStringLiteral(", "))));
+        return QStringLiteral("ERRORE_STORIA");
+    }
+    try {
+        QString terminale;  // every folder gets the same copy of the terminal database
+        for (const QString& azienda : a.aziende) {
+            frame::Log(
+                kModulo, kProc,
+                QStringLiteral("Storicizzo Azienda") + azienda + QStringLiteral(" Manifestazione") + fiera);
+            const QString cartella = CartellaArchivio(azienda, a.fiera);
+            platform::Paths::makePath(cartella);
+            Copia(DatabaseAzienda(azienda), cartella + QStringLiteral("/kalmir.mdb"));
+            const QString copia = cartella + QStringLiteral("/terminal.mdb");
+            Copia(terminale.isEmpty() ? DatabaseTerminale() : terminale, copia);
+            if (terminale.isEmpty()) terminale = copia;
+        }
+        if (svuota) Svuota(a.aziende);
+        return QStringLiteral("OK");
+    } catch (const dao::Error& e) {
+        LogErrore(e);
+        for (const QString& azienda : a.aziende) {
+            RiordinaCopie(CartellaArchivio(azienda, a.fiera) + QStringLiteral("/kalmir.mdb"), kProc);
+            RiordinaCopie(DatabaseAzienda(azienda), kProc);
+        }
+        RiordinaCopie(DatabaseTerminale(), kProc);
+        return QStringLiteral("ERRORE_STORIA");
+    }
+}
+
+}  // namespace Modulo_Conf

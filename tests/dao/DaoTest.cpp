@@ -550,6 +550,11 @@ TEST_F(DaoTest, CopyTableFromAnotherFile) {
     EXPECT_EQ(dest.scalar("SELECT count(*) FROM Clienti").toInt(), 6);
     EXPECT_EQ(dest.tableDef("Clienti").field("Codice")->effectiveSize(), 7);
     EXPECT_FALSE(dest.tableDef("Clienti").field("Codice")->allowZeroLength);
+    // The copy refuses a Null key once its primary index is added, as the source does.
+    dest.tableDef("Clienti").appendIndex(IndexInfo("PrimaryKey", "Mastro;Codice", true, true));
+    EXPECT_EQ(errorOf([&] { dest.execute("INSERT INTO Clienti (Mastro) VALUES ('07')"); }), errNullInIndex);
+    EXPECT_EQ(errorOf([&] { dest.execute("INSERT INTO Clienti (Mastro, Codice) VALUES ('01', 'A1')"); }),
+              errDuplicateKey);
     EXPECT_EQ(errorOf([&] { dest.copyTableFrom(path(), "Clienti", "Clienti"); }), errTableExists);
     EXPECT_EQ(errorOf([&] { dest.copyTableFrom(path(), "Nessuna", "Nessuna"); }), errInputTableNotFound);
     // A path with quotes and blanks is only ever a bound value.

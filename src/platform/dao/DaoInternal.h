@@ -107,8 +107,11 @@ public:
     QString actualTableName(const QString& table);
 
     // DDL
+    // keyFields: fields that get the key's Null check now, for a primary index made later.
     void createTable(const QString& name, const std::vector<FieldInfo>& fields,
-                     const std::vector<IndexInfo>& idx);
+                     const std::vector<IndexInfo>& idx, const QSet<QString>& keyFields = {});
+    // True when the table's definition already refuses Nulls in the field as a key does.
+    bool hasKeyCheck(const QString& table, const QString& field);
     void dropTable(const QString& name);
     void renameTable(const QString& from, const QString& to);
     void addField(const QString& table, FieldInfo f);

@@ -569,13 +569,14 @@ void DatabaseImpl::beforeSchemaChange() {
 // ---------------------------------------------------------------- DDL
 
 void DatabaseImpl::createTable(const QString& name, const std::vector<FieldInfo>& fields,
-                               const std::vector<IndexInfo>& idx) {
+                               const std::vector<IndexInfo>& idx, const QSet<QString>& keyFields) {
     beforeSchemaChange();
     if (name.trimmed().isEmpty()) throw Error(3125, QStringLiteral("'%1' is not a valid name.").arg(name));
     if (meta(name)) throw Error(errTableExists, QStringLiteral("Table '%1' already exists.").arg(name));
     if (fields.empty())
         throw Error(3264, QStringLiteral("No field defined--cannot append TableDef or Index."));
     QSet<QString> primaryFields;
+    for (const QString& k : keyFields) primaryFields.insert(k.toLower());
     for (const IndexInfo& i : idx)
         if (i.primary)
             for (const IndexField& f : i.fields) primaryFields.insert(f.name.toLower());
@@ -802,6 +803,14 @@ void DatabaseImpl::setFieldProperty(const QString& table, const QString& field, 
     afterWrite();
 }
 
+bool DatabaseImpl::hasKeyCheck(const QString& table, const QString& field) {
+    Stmt st = prepare(QByteArray("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1"));
+    bind(st.get(), 1, table);
+    if (stepChecked(st.get()) != SQLITE_ROW) return false;
+    const QString sql = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
+    return sql.contains(quoteId(QStringLiteral("dao:%1:").arg(errNullInIndex) + field), Qt::CaseInsensitive);
+}
+
 bool DatabaseImpl::hasRowWhere(const QString& table, const QString& condition) {
     Stmt st = prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(quoteId(table), condition));
     return stepChecked(st.get()) == SQLITE_ROW;
@@ -847,7 +856,13 @@ void DatabaseImpl::createIndex(const QString& table, const IndexInfo& idxIn, boo
                        "VALUES (?1, ?2, ?3, ?4, ?5)"),
         {m.name, idx.name, sqlName, idx.primary, idx.ignoreNulls});
     invalidateMeta(m.name);
-    if (idx.primary && checkKeyNulls) markChecks(m.name);
+    if (idx.primary && checkKeyNulls) {
+        // A table made with its key's checks (a copy of another) needs no rebuild for them.
+        bool presenti = true;
+        for (const IndexField& f : idx.fields)
+            if (!hasKeyCheck(m.name, f.name)) presenti = false;
+        if (!presenti) markChecks(m.name);
+    }
     tx.commit();
     afterWrite();
 }
@@ -1360,6 +1375,12 @@ void Database::copyTableFrom(const QString& sourcePath, const QString& sourceNam
     const TableMeta& sm = source.d->metaOrThrow(src, errInputTableNotFound);
     std::vector<FieldInfo> fields = sm.fields;
     const QString srcActual = sm.name;
+    // The copy refuses Nulls in the source's key from the start, so adding that key afterwards
+    // costs no rebuild of the rows.
+    QSet<QString> keyFields;
+    for (const IndexMeta& im : sm.indexes)
+        if (im.info.primary)
+            for (const IndexField& f : im.info.fields) keyFields.insert(f.name);
     source.close();
     for (FieldInfo& f : fields) {
         f.autoIncrement = false;
@@ -1371,7 +1392,7 @@ void Database::copyTableFrom(const QString& sourcePath, const QString& sourceNam
     attach(alias, sourcePath);
     try {
         DatabaseImpl::Atomic tx(d.get());
-        d->createTable(destName, fields, {});
+        d->createTable(destName, fields, {}, keyFields);
         QStringList cols;
         for (const FieldInfo& f : fields) cols << quoteId(f.name);
         d->flushChecks();

@@ -290,3 +290,33 @@ QColor FileINI::ColoreQt(const QVariant& colore) {
             return p.color(QPalette::Window);
     }
 }
+
+namespace frame {
+
+void CopiaImpostazioniNeiGlobali(const FileINI& ini) {
+    gLinguaUtente = ini.Lingua == 0 ? 1 : ini.Lingua;
+    gTipoImportazione = ini.AppTipoImportazione;
+    gTipoTerm = ini.AppTipoTerm;
+    gComPort = ini.AppComPort;
+    gComSpeed = ini.AppComSpeed;
+    gFontName = ini.AppFontName;
+    gFontSize = ini.AppFontSize;
+    gFontBold = ini.AppFontBold;
+    gFontItalic = ini.AppFontItalic;
+    gForeColor = ini.AppForeColor;
+    gBackColor = ini.AppBackColor;
+    gAzienda = ini.Azienda;
+    gIOSDevice = ini.AppIOSDevice;
+    gPathExportApache = ini.AppPathExportApache;
+    gLungBarcodeArticolo = ini.AppLungBarcodeArticolo;
+    gLungBarcodeColore = ini.AppLungBarcodeColore;
+    gLungBarcodeCliente = ini.AppLungBarcodeCliente;
+    gLungBarcodeListino = ini.AppLungBarcodeListino;
+    gLungBarcodeSerie = ini.AppLungBarcodeSerie;
+    gNumeroCopie = int(ini.AppNumeroCopie);
+    gAddressXML = ini.AppAddressXML;
+    gNomeXMLListini = ini.AppNomeXMLListini;
+    gNomeXMLAnagr = ini.AppNomeXMLAnagr;
+}
+
+}  // namespace frame

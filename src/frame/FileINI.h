@@ -88,3 +88,9 @@ private:
     QString nomeFile_;
     QStringList rifiutate_;  // keys of the current Save that the system refused
 };
+
+namespace frame {
+// The settings' working copies in the frame's globals (language, import type, terminal, fonts,
+// colours, company, mobile edition, barcode lengths, copies, XML names).
+void CopiaImpostazioniNeiGlobali(const FileINI& ini);
+}  // namespace frame

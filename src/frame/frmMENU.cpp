@@ -176,29 +176,7 @@ void frmMENU::Form_Initialize() {
     // The terminal transfer utility is no longer copied into the Windows folder: the program runs
     // it from where its own setting says, so nothing is planted in a folder users write to.
     FileINI& ini = gApplicazione->FileINI();
-    gLinguaUtente = ini.Lingua == 0 ? 1 : ini.Lingua;
-    gTipoImportazione = ini.AppTipoImportazione;
-    gTipoTerm = ini.AppTipoTerm;
-    gComPort = ini.AppComPort;
-    gComSpeed = ini.AppComSpeed;
-    gFontName = ini.AppFontName;
-    gFontSize = ini.AppFontSize;
-    gFontBold = ini.AppFontBold;
-    gFontItalic = ini.AppFontItalic;
-    gForeColor = ini.AppForeColor;
-    gBackColor = ini.AppBackColor;
-    gAzienda = ini.Azienda;
-    gIOSDevice = ini.AppIOSDevice;
-    gPathExportApache = ini.AppPathExportApache;
-    gLungBarcodeArticolo = ini.AppLungBarcodeArticolo;
-    gLungBarcodeColore = ini.AppLungBarcodeColore;
-    gLungBarcodeCliente = ini.AppLungBarcodeCliente;
-    gLungBarcodeListino = ini.AppLungBarcodeListino;
-    gLungBarcodeSerie = ini.AppLungBarcodeSerie;
-    gNumeroCopie = int(ini.AppNumeroCopie);
-    gAddressXML = ini.AppAddressXML;
-    gNomeXMLListini = ini.AppNomeXMLListini;
-    gNomeXMLAnagr = ini.AppNomeXMLAnagr;
+    frame::CopiaImpostazioniNeiGlobali(ini);
 
     gLog = std::make_unique<CLog>();
     gLog->fileName =

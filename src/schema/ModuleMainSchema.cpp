@@ -1,4 +1,5 @@
 #include "schema/ModuleMainSchema.h"
+#include "frame/CursoreOccupato.h"
 
 #include "frame/Globals.h"
 #include "model/Globals.h"
@@ -603,22 +604,7 @@ void AggiornaDatabaseAzienda(const QString& percorso) {
 
 namespace {
 
-// The hourglass while a copy runs, restored however it ends.
-class CursoreOccupato {
-public:
-    CursoreOccupato() {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            attivo_ = true;
-        }
-    }
-    ~CursoreOccupato() {
-        if (attivo_) QApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool attivo_ = false;
-};
+using frame::CursoreOccupato;
 
 // A missing source is made from the empty company template and brought to the current layout,
 // so the copy takes an empty table.

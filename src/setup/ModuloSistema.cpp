@@ -84,32 +84,9 @@ CopiaCaratteri CopiaCaratteriCorrente() {
 void CaricaImpostazioni() {
     FileINI& ini = gApplicazione->FileINI();
     Passo([&] { ini.Load(); });
-    Passo([&] { gLinguaUtente = ini.Lingua == 0 ? 1 : ini.Lingua; });
-    Passo([&] { gTipoImportazione = ini.AppTipoImportazione; });
-    Passo([&] { gTipoTerm = ini.AppTipoTerm; });
-    Passo([&] { gComPort = ini.AppComPort; });
-    Passo([&] { gComSpeed = ini.AppComSpeed; });
-    Passo([&] { gFontName = ini.AppFontName; });
-    Passo([&] { gFontSize = ini.AppFontSize; });
-    Passo([&] { gFontBold = ini.AppFontBold; });
-    Passo([&] { gFontItalic = ini.AppFontItalic; });
-    Passo([&] { gForeColor = ini.AppForeColor; });
-    Passo([&] { gBackColor = ini.AppBackColor; });
-    Passo([&] { gAzienda = ini.Azienda; });
-    Passo([&] { gNumeroCopie = int(ini.AppNumeroCopie); });
-    Passo([&] { gIOSDevice = ini.AppIOSDevice; });
-    Passo([&] { gPathExportApache = ini.AppPathExportApache; });
-    Passo([&] { gLungBarcodeArticolo = ini.AppLungBarcodeArticolo; });
-    Passo([&] { gLungBarcodeColore = ini.AppLungBarcodeColore; });
-    Passo([&] { gLungBarcodeCliente = ini.AppLungBarcodeCliente; });
-    Passo([&] { gLungBarcodeListino = ini.AppLungBarcodeListino; });
-    Passo([&] { gLungBarcodeSerie = ini.AppLungBarcodeSerie; });
+    Passo([&] { frame::CopiaImpostazioniNeiGlobali(ini); });
     Passo([&] { gAziendaMobile = ini.AppAziendaMobile; });
     Passo([&] { gIOSRegistraNoStampa = ini.AppIOSRegistraNoStampa; });
-    // The XML names too, so no working copy is left from before a save.
-    Passo([&] { gAddressXML = ini.AppAddressXML; });
-    Passo([&] { gNomeXMLListini = ini.AppNomeXMLListini; });
-    Passo([&] { gNomeXMLAnagr = ini.AppNomeXMLAnagr; });
 }
 
 std::optional<int> NumeroCopie(const QString& testo) {

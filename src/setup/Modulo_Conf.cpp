@@ -1,4 +1,5 @@
 #include "setup/Modulo_Conf.h"
+#include "frame/CursoreOccupato.h"
 
 #include "frame/Globals.h"
 #include "model/CORVEL.h"
@@ -335,24 +336,7 @@ void Sposta(const QString& origine, const QString& destinazione) {
     Elimina(origine);
 }
 
-// The hourglass while the work runs, restored however it ends.
-class CursoreOccupato {
-public:
-    CursoreOccupato() {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            attivo_ = true;
-        }
-    }
-    ~CursoreOccupato() {
-        if (attivo_) QApplication::restoreOverrideCursor();
-    }
-    CursoreOccupato(const CursoreOccupato&) = delete;
-    CursoreOccupato& operator=(const CursoreOccupato&) = delete;
-
-private:
-    bool attivo_ = false;
-};
+using frame::CursoreOccupato;
 
 }  // namespace
 

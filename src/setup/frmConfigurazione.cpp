@@ -345,24 +345,7 @@ void frmConfigurazione::ShowDocument() {
     Passo(QStringLiteral("ShowDocument"), [] {
         FileINI& ini = gApplicazione->FileINI();
         ini.Load();
-        gLinguaUtente = ini.Lingua == 0 ? 1 : ini.Lingua;
-        gTipoImportazione = ini.AppTipoImportazione;
-        gTipoTerm = ini.AppTipoTerm;
-        gComPort = ini.AppComPort;
-        gComSpeed = ini.AppComSpeed;
-        gFontName = ini.AppFontName;
-        gFontSize = ini.AppFontSize;
-        gFontBold = ini.AppFontBold;
-        gFontItalic = ini.AppFontItalic;
-        gForeColor = ini.AppForeColor;
-        gBackColor = ini.AppBackColor;
-        gAzienda = ini.Azienda;
-        gIOSDevice = ini.AppIOSDevice;
-        gPathExportApache = ini.AppPathExportApache;
-        gLungBarcodeArticolo = ini.AppLungBarcodeArticolo;
-        gLungBarcodeColore = ini.AppLungBarcodeColore;
-        gLungBarcodeCliente = ini.AppLungBarcodeCliente;
-        gLungBarcodeListino = ini.AppLungBarcodeListino;
+        frame::CopiaImpostazioniNeiGlobali(ini);
     });
     AggiornaPulsantiLaterali();
 }

@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-serialport-dev libgl-dev
   libsqlite3-dev libzip-dev libcurl4-openssl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev
   xvfb xauth socat python3-aiosmtpd poppler-utils
   fonts-dejavu-core
 )

@@ -124,7 +124,7 @@ frmConfigurazione::frmConfigurazione(QWidget* parent) : QDialog(parent) {
     radice->setContentsMargins(0, 0, 0, 0);
     radice->setSpacing(0);
 
-    // Left strip with the three side buttons; they have pictures, no captions.
+    // Left strip with the three side buttons: a picture with its name under it.
     lblLeft = new QFrame(this);
     lblLeft->setObjectName(QStringLiteral("lblLeft"));
     lblLeft->setFrameShape(QFrame::StyledPanel);
@@ -142,6 +142,8 @@ frmConfigurazione::frmConfigurazione(QWidget* parent) : QDialog(parent) {
         b->setToolTip(nome);
         b->setIcon(style()->standardIcon(laterali[i].second));
         b->setIconSize(QSize(40, 40));
+        b->setText(nome);
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::StrongFocus);
         connect(b, &QToolButton::clicked, this, [this, i] { lblFunz_Click(i); });

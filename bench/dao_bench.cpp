@@ -170,11 +170,11 @@ int main(int argc, char** argv) {
         sqlite3_exec(
             db,
             "CREATE TABLE Checked (Listino VARCHAR(5) COLLATE NOCASE CHECK (Listino IS NOT NULL) "
-            "CHECK (length(Listino) <= 5) CHECK (length(Listino) > 0), "
+            "CHECK (length(Listino) <= 5) CHECK (Listino COLLATE BINARY <> ''), "
             "Articolo VARCHAR(18) COLLATE NOCASE CHECK (Articolo IS NOT NULL) CHECK (length(Articolo) <= 18) "
-            "CHECK (length(Articolo) > 0), "
+            "CHECK (Articolo COLLATE BINARY <> ''), "
             "Colore VARCHAR(12) COLLATE NOCASE CHECK (Colore IS NOT NULL) CHECK (length(Colore) <= 12) "
-            "CHECK (length(Colore) > 0), "
+            "CHECK (Colore COLLATE BINARY <> ''), "
             "Prezzo REAL CHECK (typeof(Prezzo) NOT IN ('text', 'blob')), "
             "Minimo INTEGER CHECK (typeof(Minimo) NOT IN ('text', 'blob')) CHECK (Minimo BETWEEN -2147483648 "
             "AND 2147483647));"

@@ -366,7 +366,7 @@ QString columnDecl(const FieldInfo& f, bool inCreateTable, bool inPrimaryKey) {
             [[fallthrough]];
         case dbMemo:
             if (!f.allowZeroLength)
-                decl += checkClause(errZeroLength, f, QStringLiteral("length(%1) > 0").arg(col));
+                decl += checkClause(errZeroLength, f, QStringLiteral("%1 COLLATE BINARY <> ''").arg(col));
             break;
         case dbByte:
         case dbInteger:

@@ -1,5 +1,6 @@
 #include "frame/frmSceltaAzienda.h"
 
+#include "frame/Controlli.h"
 #include "frame/Globals.h"
 #include "frame/ModuleMainFiera.h"
 #include "frame/ModuleMainForm.h"
@@ -32,12 +33,7 @@ frmSceltaAzienda::frmSceltaAzienda(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmSceltaAzienda"));
     setWindowTitle(QStringLiteral("Scelta Azienda"));
     auto* griglia = new QGridLayout(this);
-    lblTitolo = new QLabel(QStringLiteral("    Scelta Azienda"), this);
-    lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
-    QFont f = lblTitolo->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 3);
-    lblTitolo->setFont(f);
+    lblTitolo = frame::EtichettaTitolo(this, QStringLiteral("    Scelta Azienda"));
     griglia->addWidget(lblTitolo, 0, 0, 1, 2);
     lblAzienda = new QLabel(QStringLiteral("Azienda"), this);
     lblAzienda->setObjectName(QStringLiteral("lblAzienda"));

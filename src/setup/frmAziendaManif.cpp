@@ -1,5 +1,6 @@
 #include "setup/frmAziendaManif.h"
 
+#include "frame/Controlli.h"
 #include "frame/ModuleMainForm.h"
 #include "frame/Msg.h"
 #include "model/CORVEL.h"
@@ -35,12 +36,7 @@ frmAziendaManif::frmAziendaManif(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Azienda Gestita"));
     auto* griglia = new QGridLayout(this);
 
-    lblTitolo = new QLabel(QStringLiteral("    Azienda Gestita"), this);
-    lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
-    QFont f = lblTitolo->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 3);
-    lblTitolo->setFont(f);
+    lblTitolo = frame::EtichettaTitolo(this, QStringLiteral("    Azienda Gestita"));
     griglia->addWidget(lblTitolo, 0, 0, 1, 2);
 
     cmbAzienda = new QComboBox(this);

@@ -1,5 +1,6 @@
 #include "setup/frmManifestazione.h"
 
+#include "frame/Controlli.h"
 #include "frame/Globals.h"
 #include "frame/ModuleMainForm.h"
 #include "frame/Msg.h"
@@ -74,12 +75,7 @@ frmManifestazione::frmManifestazione(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Manifestazione"));
     auto* griglia = new QGridLayout(this);
 
-    lblTitolo = new QLabel(QStringLiteral("    Manifestazione"), this);
-    lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
-    QFont f = lblTitolo->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 3);
-    lblTitolo->setFont(f);
+    lblTitolo = frame::EtichettaTitolo(this, QStringLiteral("    Manifestazione"));
     griglia->addWidget(lblTitolo, 0, 0, 1, 4);
 
     txtManifestazione = new QLineEdit(this);

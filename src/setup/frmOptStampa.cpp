@@ -1,5 +1,6 @@
 #include "setup/frmOptStampa.h"
 
+#include "frame/Controlli.h"
 #include "frame/Globals.h"
 #include "frame/ModuleMainForm.h"
 #include "frame/Msg.h"
@@ -382,16 +383,7 @@ void frmOptStampa::keyPress(int& keyAscii) {
 bool frmOptStampa::eventFilter(QObject* o, QEvent* e) {
     if ((o == txtTop || o == txtBottom) && e->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(e);
-        switch (k->key()) {
-            case Qt::Key_Tab:
-            case Qt::Key_Backtab:
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-            case Qt::Key_Escape:
-                return QDialog::eventFilter(o, e);
-            default:
-                break;
-        }
+        if (frame::TastoDiNavigazione(k)) return QDialog::eventFilter(o, e);
         // Keys without a character (arrows, Delete) edit as usual; Backspace is refused too.
         const QString t = k->text();
         if (!t.isEmpty() && !(t.size() == 1 && CarattereMargine(t[0]))) return true;

@@ -1,5 +1,6 @@
 #include "setup/frmParametri.h"
 
+#include "frame/Controlli.h"
 #include "frame/Globals.h"
 #include "frame/ModuleMainForm.h"
 #include "frame/Msg.h"
@@ -952,16 +953,7 @@ bool frmParametri::eventFilter(QObject* o, QEvent* e) {
         return QDialog::eventFilter(o, e);
     if (e->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(e);
-        switch (k->key()) {
-            case Qt::Key_Tab:
-            case Qt::Key_Backtab:
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-            case Qt::Key_Escape:
-                return QDialog::eventFilter(o, e);
-            default:
-                break;
-        }
+        if (frame::TastoDiNavigazione(k)) return QDialog::eventFilter(o, e);
         const QString t = k->text();
         if (!t.isEmpty() && !(t.size() == 1 && t[0] >= u'0' && t[0] <= u'9')) {
             QApplication::beep();

@@ -194,6 +194,18 @@ void RidimensionaCampo(dao::Database& db, dao::TableDef* tabella, const QString&
     std::optional<FieldInfo> vecchio;
     ProvaMuta([&] { vecchio = tabella->field(nomeCampo); });
     if (!vecchio) return;
+    // A text field outside every index is widened where it stands: the same outcome as the copy
+    // below, without copying the table's rows once per field.
+    bool indicizzato = false;
+    ProvaMuta([&] {
+        for (const IndexInfo& i : tabella->indexes())
+            for (const dao::IndexField& f : i.fields)
+                if (f.name.compare(vecchio->name, Qt::CaseInsensitive) == 0) indicizzato = true;
+    });
+    if (vecchio->type == dao::dbText && !indicizzato && dimensione.toInt() >= vecchio->effectiveSize() &&
+        Prova(QStringLiteral("RidimensionaCampo"),
+              [&] { tabella->setFieldProperty(vecchio->name, QStringLiteral("Size"), dimensione.toInt()); }))
+        return;
     Prova(QStringLiteral("RidimensionaCampo"), [&] {
         dao::Transaction tx(db);
         FieldInfo nuovo(QStringLiteral("tmpField"), vecchio->type, dimensione.toInt());

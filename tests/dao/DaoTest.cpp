@@ -409,6 +409,16 @@ TEST_F(DaoTest, FieldChangesKeepValuesAndPlaces) {
     EXPECT_TRUE(db.tableDef("Clienti").index("PrimaryKey")->primary);
     EXPECT_EQ(errorOf([&] { db.execute("INSERT INTO Clienti (Mastro, Codice) VALUES ('01', 'A1')"); }),
               errDuplicateKey);
+    // A text field grows in place; it never shrinks.
+    EXPECT_EQ(errorOf([&] { db.execute("UPDATE Clienti SET Early = '12345' WHERE Mastro = '05'"); }),
+              errFieldTooSmall);
+    t.setFieldProperty("Early", "Size", 6);
+    db.execute("UPDATE Clienti SET Early = '123456' WHERE Mastro = '05'");
+    EXPECT_EQ(errorOf([&] { db.execute("UPDATE Clienti SET Early = '1234567' WHERE Mastro = '05'"); }),
+              errFieldTooSmall);
+    EXPECT_EQ(errorOf([&] { t.setFieldProperty("Early", "Size", 3); }), 3219);
+    EXPECT_EQ(t.field("Early")->effectiveSize(), 6);
+    EXPECT_EQ(t.field("Early")->ordinalPosition, 2);
     t.deleteIndex("Nome");
     t.deleteField("Nome");
     EXPECT_FALSE(db.tableDef("Clienti").hasField("nome"));

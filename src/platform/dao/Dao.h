@@ -163,7 +163,8 @@ public:
     void appendField(const FieldInfo& f);
     void deleteField(const QString& name);
     void renameField(const QString& oldName, const QString& newName);
-    // Properties by name: "AllowZeroLength", "Required", "DefaultValue", "OrdinalPosition", "Size".
+    // Properties by name: "AllowZeroLength", "Required", "DefaultValue", "OrdinalPosition", "Size"
+    // (the size of an appended field only grows, and only for text).
     void setFieldProperty(const QString& field, const QString& property, const QVariant& value);
     QVariant fieldProperty(const QString& field, const QString& property) const;
 

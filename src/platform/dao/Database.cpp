@@ -786,6 +786,11 @@ void DatabaseImpl::setFieldProperty(const QString& table, const QString& field, 
         nf.insert(nf.begin() + insertAt, f);
         rebuildTable(m.name, nf);
         return;
+    } else if (p == QLatin1String("size") && f.type == dbText && v.toInt() >= f.effectiveSize() &&
+               v.toInt() <= 255) {
+        // Widening a text field only relaxes its size check: every value still fits.
+        if (v.toInt() == f.effectiveSize()) return;
+        f.size = v.toInt();
     } else if (p == QLatin1String("size") || p == QLatin1String("type") || p == QLatin1String("name")) {
         if (p == QLatin1String("name")) return renameField(table, field, v.toString());
         throw Error(
@@ -793,8 +798,9 @@ void DatabaseImpl::setFieldProperty(const QString& table, const QString& field, 
     } else {
         throw Error(3270, QStringLiteral("Property not found: %1.").arg(prop));
     }
-    const bool checksChange =
-        f.allowZeroLength != m.fields[pos].allowZeroLength || f.required != m.fields[pos].required;
+    const bool checksChange = f.allowZeroLength != m.fields[pos].allowZeroLength ||
+                              f.required != m.fields[pos].required ||
+                              f.effectiveSize() != m.fields[pos].effectiveSize();
     Atomic tx(this);
     saveFieldCatalog(m.name, f);
     invalidateMeta(m.name);

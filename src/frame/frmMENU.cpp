@@ -1,6 +1,7 @@
 #include "frame/frmMENU.h"
 
 #include "frame/CLog.h"
+#include "frame/CursoreOccupato.h"
 #include "frame/Globals.h"
 #include "frame/ModuleMainForm.h"
 #include "frame/Registry.h"
@@ -335,9 +336,11 @@ void frmMENU::Image3_MouseDown(Qt::MouseButton bottone, Qt::KeyboardModifiers ta
                                  platform::vbYesNo | platform::vbQuestion | platform::vbSystemModal,
                                  frame::TitoloProgramma()) != platform::vbYes)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QStringList saltati = ModuleMain::RiparaDatabase();
-    QApplication::restoreOverrideCursor();
+    QStringList saltati;
+    {
+        frame::CursoreOccupato cursore;
+        saltati = ModuleMain::RiparaDatabase();
+    }
     for (const QString& s : saltati)
         frame::Log(QStringLiteral("frmMENU"), QStringLiteral("Image3_MouseDown"), s);
     platform::Ui::messageBox(QStringLiteral("Ripristino DataBase Terminato"),

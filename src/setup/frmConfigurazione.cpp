@@ -1,5 +1,6 @@
 #include "setup/frmConfigurazione.h"
 
+#include "frame/CursoreOccupato.h"
 #include "frame/FileINI.h"
 #include "frame/Globals.h"
 #include "frame/ImageList.h"
@@ -44,13 +45,7 @@ void Passo(const QString& procedura, const std::function<void()>& passo) {
     frame::Prova(kFinestra, procedura, passo);
 }
 
-class Clessidra {
-public:
-    Clessidra() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Clessidra() { QApplication::restoreOverrideCursor(); }
-    Clessidra(const Clessidra&) = delete;
-    Clessidra& operator=(const Clessidra&) = delete;
-};
+using Clessidra = frame::CursoreOccupato;
 
 std::shared_ptr<Manifestazione> FieraAttiva() {
     try {

@@ -1,6 +1,7 @@
 #include "setup/frmOptStampa.h"
 
 #include "frame/Controlli.h"
+#include "frame/CursoreOccupato.h"
 #include "frame/Globals.h"
 #include "frame/ModuleMainForm.h"
 #include "frame/Msg.h"
@@ -53,11 +54,7 @@ QString P::*const kConsegne[5][2] = {{&P::ConsegnaIta1, &P::ConsegnaIta2},
 const char* const kLingue[5] = {"Italiano", "Inglese", "Tedesco", "Francese", "Spagnolo"};
 const char* const kSigle[5] = {"Ita", "Ing", "Ted", "Fra", "Spa"};
 
-class Clessidra {
-public:
-    Clessidra() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Clessidra() { QApplication::restoreOverrideCursor(); }
-};
+using Clessidra = frame::CursoreOccupato;
 
 template <typename F>
 void Passo(F f) {

@@ -1,6 +1,7 @@
 #include "setup/frmParametri.h"
 
 #include "frame/Controlli.h"
+#include "frame/CursoreOccupato.h"
 #include "frame/Globals.h"
 #include "frame/ModuleMainForm.h"
 #include "frame/Msg.h"
@@ -60,11 +61,7 @@ constexpr int kLunghezzaRappresentazione = 4;
 constexpr int kLunghezzaCodiceUtente = 5;
 constexpr int kLunghezzaCodiceDitta = 3;
 
-class Clessidra {
-public:
-    Clessidra() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Clessidra() { QApplication::restoreOverrideCursor(); }
-};
+using Clessidra = frame::CursoreOccupato;
 
 template <typename F>
 void Passo(F f) {

@@ -1,5 +1,6 @@
 #include "setup/frmPiePagina.h"
 
+#include "frame/CursoreOccupato.h"
 #include "frame/Globals.h"
 #include "frame/ModuleMainForm.h"
 #include "model/CORVEL.h"
@@ -38,11 +39,7 @@ const char* const kSchede[] = {"Standard", "PELLETTERIA", "CALZATURE"};
 const QColor kColoreAttivo(63, 50, 127);
 const QColor kColoreInattivo(Qt::white);
 
-class Clessidra {
-public:
-    Clessidra() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Clessidra() { QApplication::restoreOverrideCursor(); }
-};
+using Clessidra = frame::CursoreOccupato;
 
 // The stored texts keep the Windows line break; the box shows plain line feeds.
 QString PerLaCasella(const QString& testo) {

@@ -4,7 +4,7 @@
 //
 //   build/bench/fiere_bench
 
-#include "frame/Globals.h"
+#include "base/Globals.h"
 #include "model/CORVEL.h"
 #include "model/Globals.h"
 #include "platform/Paths.h"

@@ -1,9 +1,9 @@
 #include "frame/ModuleMainAvvio.h"
 
-#include "frame/CLog.h"
-#include "frame/Globals.h"
-#include "frame/ModuloDLL.h"
-#include "frame/Registry.h"
+#include "base/CLog.h"
+#include "base/Globals.h"
+#include "base/ModuloDLL.h"
+#include "base/Registry.h"
 #include "frame/frmMENU.h"
 #include "model/CORVEL.h"
 #include "model/Globals.h"

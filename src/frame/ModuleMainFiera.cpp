@@ -1,7 +1,7 @@
 #include "frame/ModuleMainFiera.h"
 
-#include "frame/Globals.h"
-#include "frame/Traduzione.h"
+#include "base/Globals.h"
+#include "base/Traduzione.h"
 #include "model/CORVEL.h"
 #include "model/Globals.h"
 #include "platform/Paths.h"

@@ -1,9 +1,9 @@
 #include "frame/frmSceltaAzienda.h"
 
-#include "frame/Controlli.h"
-#include "frame/Globals.h"
+#include "base/Controlli.h"
+#include "base/Globals.h"
 #include "frame/ModuleMainFiera.h"
-#include "frame/ModuleMainForm.h"
+#include "base/ModuleMainForm.h"
 #include "model/CORVEL.h"
 
 #include <QComboBox>

@@ -3,7 +3,7 @@
 // choice is handed back through the globals gAziendaCorrente, gLineaCorrente, gTipoAzienda and
 // gSceltaAnnullata.
 
-#include "frame/KeyPreviewHandler.h"
+#include "base/KeyPreviewHandler.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #include "model/CORVEL.h"
 
-#include "frame/Globals.h"
+#include "base/Globals.h"
 #include "model/Globals.h"
 #include "model/ModuloAmbiente.h"
 #include "platform/Clock.h"

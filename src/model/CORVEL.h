@@ -2,7 +2,7 @@
 // The application object: the one root through which every part of the system reaches the
 // settings, the selling companies, the fairs and the active fair. It builds itself on first use.
 
-#include "frame/FileINI.h"
+#include "base/FileINI.h"
 #include "model/Aziende.h"
 #include "model/Manifestazioni.h"
 #include "model/mastro.h"

@@ -1,6 +1,6 @@
 #include "model/DbConfigurazione.h"
 
-#include "frame/Globals.h"
+#include "base/Globals.h"
 #include "model/ErroreCollezione.h"
 #include "model/Globals.h"
 #include "platform/Paths.h"

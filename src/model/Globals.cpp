@@ -2,7 +2,6 @@
 
 #include "model/Mastri.h"
 
-QString gPercorsoDati = QString::fromLatin1(model::kPercorsoDatiPredefinito);
 dao::Database gDbCondiviso;
 std::shared_ptr<Mastri> gMastri;
 ParametriGenerali gParametriGenerali;

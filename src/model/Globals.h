@@ -1,6 +1,7 @@
 #pragma once
 // Globals of the application object and its master records.
 
+#include "base/Globals.h"
 #include "model/ParametriGenerali.h"
 #include "model/ParametriStampa.h"
 #include "platform/dao/Dao.h"
@@ -10,9 +11,6 @@
 #include <memory>
 
 class Mastri;
-
-// The data folder as the system writes it, without a trailing backslash.
-extern QString gPercorsoDati;
 
 // The database handle without an owner: whoever opens a database into it replaces what it held.
 // The configuration database stays open in it after Aziende.Add, Manifestazioni.Add and the two
@@ -28,7 +26,7 @@ extern ParametriStampa gParametriStampa;
 
 namespace model {
 
-constexpr const char* kPercorsoDatiPredefinito = "C:\\KALMIR\\ORVELPRO";
+using frame::kPercorsoDatiPredefinito;
 
 // Puts every global of this folder back to its start value, closing the shared handle (tests).
 void ResetGlobals();

@@ -1,6 +1,6 @@
 #include "model/ModuleMainParametri.h"
 
-#include "frame/Globals.h"
+#include "base/Globals.h"
 #include "model/CORVEL.h"
 #include "model/DbConfigurazione.h"
 #include "model/Globals.h"

@@ -1,6 +1,6 @@
 #include "model/ModuloAmbiente.h"
 
-#include "frame/Globals.h"
+#include "base/Globals.h"
 #include "model/Aziende.h"
 
 namespace ModuloAmbiente {

@@ -1,6 +1,6 @@
 #include "model/Replicas.h"
 
-#include "frame/Globals.h"
+#include "base/Globals.h"
 
 ::DBDocuments& Replicas::DBDocuments() {
     if (!documenti_) documenti_ = std::make_shared<::DBDocuments>();

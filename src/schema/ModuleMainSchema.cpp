@@ -1,7 +1,7 @@
 #include "schema/ModuleMainSchema.h"
-#include "frame/CursoreOccupato.h"
+#include "base/CursoreOccupato.h"
 
-#include "frame/Globals.h"
+#include "base/Globals.h"
 #include "model/Globals.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"

@@ -1,6 +1,6 @@
 #include "setup/FinestreFiere.h"
 
-#include "frame/Globals.h"
+#include "base/Globals.h"
 
 #include <QCoreApplication>
 

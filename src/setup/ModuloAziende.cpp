@@ -1,6 +1,6 @@
 #include "setup/ModuloAziende.h"
 
-#include "frame/Msg.h"
+#include "base/Msg.h"
 #include "model/CORVEL.h"
 #include "model/DbConfigurazione.h"
 #include "platform/Ui.h"

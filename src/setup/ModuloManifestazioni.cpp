@@ -1,7 +1,7 @@
 #include "setup/ModuloManifestazioni.h"
 
-#include "frame/Globals.h"
-#include "frame/Msg.h"
+#include "base/Globals.h"
+#include "base/Msg.h"
 #include "model/CORVEL.h"
 #include "model/DbConfigurazione.h"
 #include "model/Globals.h"

@@ -1,7 +1,7 @@
 #include "setup/ModuloSistema.h"
 
-#include "frame/FileINI.h"
-#include "frame/Globals.h"
+#include "base/FileINI.h"
+#include "base/Globals.h"
 #include "model/CORVEL.h"
 #include "model/DbConfigurazione.h"
 #include "model/Globals.h"

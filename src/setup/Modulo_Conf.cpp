@@ -1,7 +1,7 @@
 #include "setup/Modulo_Conf.h"
-#include "frame/CursoreOccupato.h"
+#include "base/CursoreOccupato.h"
 
-#include "frame/Globals.h"
+#include "base/Globals.h"
 #include "model/CORVEL.h"
 #include "model/DbConfigurazione.h"
 #include "model/Globals.h"

@@ -1,7 +1,7 @@
 // The archive of the active fair: copies of the company and terminal databases into the fair's
 // archive folders and, for a new fair, the emptying of the fair tables.
 
-#include "frame/Globals.h"
+#include "base/Globals.h"
 #include "model/Manifestazione.h"
 #include "platform/Paths.h"
 #include "setup/Modulo_Conf.h"

@@ -1,7 +1,7 @@
 // Re-activation of an archived fair: each company database and the terminal database are rebuilt
 // beside the live ones with the archived fair tables and sales areas, and put in place together.
 
-#include "frame/Globals.h"
+#include "base/Globals.h"
 #include "model/Manifestazione.h"
 #include "schema/ModuleMainSchema.h"
 #include "setup/Modulo_Conf.h"

@@ -1,8 +1,8 @@
 // Carry-over from the previous fair's archive into the current company: the whole database with
 // the company's collections, or only the new customers, or only the themes.
 
-#include "frame/Globals.h"
-#include "frame/Msg.h"
+#include "base/Globals.h"
+#include "base/Msg.h"
 #include "model/CORVEL.h"
 #include "model/Manifestazione.h"
 #include "platform/Ui.h"

@@ -1,13 +1,13 @@
 #include "setup/frmAzienda.h"
 
-#include "frame/ModuleMainForm.h"
-#include "frame/Msg.h"
-#include "frame/Traduzione.h"
+#include "base/ModuleMainForm.h"
+#include "base/Msg.h"
+#include "base/Traduzione.h"
 #include "model/CORVEL.h"
 #include "platform/Ui.h"
 #include "platform/Vb.h"
 #include "setup/ModuloAziende.h"
-#include "setup/ModuloFinestre.h"
+#include "base/ModuloFinestre.h"
 #include "setup/frmLinea.h"
 
 #include <QEvent>

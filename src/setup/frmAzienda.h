@@ -7,7 +7,7 @@
 // txtDescrAzienda, disable txtAzienda, check the type's button and add the lines with
 // AggiungiVoce before showing.
 
-#include "frame/KeyPreviewHandler.h"
+#include "base/KeyPreviewHandler.h"
 
 #include <QDialog>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "setup/frmAziendaManif.h"
 
-#include "frame/Controlli.h"
-#include "frame/ModuleMainForm.h"
-#include "frame/Msg.h"
+#include "base/Controlli.h"
+#include "base/ModuleMainForm.h"
+#include "base/Msg.h"
 #include "model/CORVEL.h"
 #include "platform/Ui.h"
 

@@ -3,7 +3,7 @@
 // its description. The caller presets the public values, shows the dialog and reads them back;
 // MyCmbAziendaListIndex -1 means that nothing was chosen. It reads and writes no database.
 
-#include "frame/KeyPreviewHandler.h"
+#include "base/KeyPreviewHandler.h"
 
 #include <QDialog>
 

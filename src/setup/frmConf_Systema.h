@@ -3,7 +3,7 @@
 // and two panels, at most one open at a time: the companies and their lines, and the
 // workstation's settings. The main menu opens it modally through frmConf_Systema::Apri.
 
-#include "frame/KeyPreviewHandler.h"
+#include "base/KeyPreviewHandler.h"
 #include "setup/ModuloSistema.h"
 
 #include <QDialog>

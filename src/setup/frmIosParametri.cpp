@@ -1,6 +1,6 @@
 #include "setup/frmIosParametri.h"
 
-#include "frame/Globals.h"
+#include "base/Globals.h"
 #include "model/CORVEL.h"
 #include "platform/Ui.h"
 #include "platform/Vb.h"

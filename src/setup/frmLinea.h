@@ -3,7 +3,7 @@
 // the caller sets linea and descrizione, optionally locks txtLinea, shows it modally and reads
 // the two variables back ("Chiudi" leaves them as the caller wrote them).
 
-#include "frame/KeyPreviewHandler.h"
+#include "base/KeyPreviewHandler.h"
 
 #include <QDialog>
 #include <QString>

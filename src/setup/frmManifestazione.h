@@ -4,7 +4,7 @@
 // fills the grid when it changes a fair, shows the dialog and reads the values back. An empty
 // ManifDescrizione afterwards means that nothing was confirmed. It writes nothing itself.
 
-#include "frame/KeyPreviewHandler.h"
+#include "base/KeyPreviewHandler.h"
 
 #include <QDate>
 #include <QDialog>

@@ -8,7 +8,7 @@
 // Context, set before it opens: ManifestazioneSelezionata, CodiceManifestazioneSelezionata
 // (setup/Globals.h), gAziendaSelezionata and gRagioneSocialeSelezionata (frame/Globals.h).
 
-#include "frame/KeyPreviewHandler.h"
+#include "base/KeyPreviewHandler.h"
 
 #include <QDialog>
 #include <QString>

@@ -1,11 +1,11 @@
 #include "setup/frmParametri.h"
 
-#include "frame/Controlli.h"
-#include "frame/CursoreOccupato.h"
-#include "frame/Globals.h"
-#include "frame/ModuleMainForm.h"
-#include "frame/Msg.h"
-#include "frame/Traduzione.h"
+#include "base/Controlli.h"
+#include "base/CursoreOccupato.h"
+#include "base/Globals.h"
+#include "base/ModuleMainForm.h"
+#include "base/Msg.h"
+#include "base/Traduzione.h"
 #include "model/CORVEL.h"
 #include "model/DbConfigurazione.h"
 #include "model/Globals.h"
@@ -118,13 +118,8 @@ QLineEdit* Casella(QWidget* padre, const QString& nome, int limite, const QStrin
     return e;
 }
 
-QPushButton* Pulsante(QWidget* padre, const QString& nome, const QString& testo) {
-    auto* b = new QPushButton(testo, padre);
-    b->setObjectName(nome);
-    // Enter moves between fields here; it must never save or delete by surprise.
-    b->setAutoDefault(false);
-    return b;
-}
+// Enter moves between fields here; a button must never save or delete by surprise.
+using frame::Pulsante;
 
 // The check box whose mouse release (not a keyboard toggle) opens the commercial-export dialog.
 class CasellaConRilascio : public QCheckBox {

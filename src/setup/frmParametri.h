@@ -8,7 +8,7 @@
 // (setup/Globals.h), gAziendaSelezionata, gRagioneSocialeSelezionata and gAziendaCorrente
 // (frame/Globals.h); gParametriGenerali loaded for that company and fair (Mostra does it).
 
-#include "frame/KeyPreviewHandler.h"
+#include "base/KeyPreviewHandler.h"
 #include "model/mastro.h"
 
 #include <QDialog>

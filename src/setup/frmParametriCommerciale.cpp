@@ -1,7 +1,7 @@
 #include "setup/frmParametriCommerciale.h"
 
-#include "frame/ModuleMainForm.h"
-#include "frame/Msg.h"
+#include "base/ModuleMainForm.h"
+#include "base/Msg.h"
 #include "platform/Ui.h"
 
 #include <QFormLayout>

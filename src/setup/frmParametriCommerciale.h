@@ -3,7 +3,7 @@
 // the sender address of the export mails and the management-system company code with its
 // optional test prefix. It saves nothing; the caller reads the answer.
 
-#include "frame/KeyPreviewHandler.h"
+#include "base/KeyPreviewHandler.h"
 
 #include <QDialog>
 #include <QString>

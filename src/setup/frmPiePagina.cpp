@@ -1,8 +1,8 @@
 #include "setup/frmPiePagina.h"
 
-#include "frame/CursoreOccupato.h"
-#include "frame/Globals.h"
-#include "frame/ModuleMainForm.h"
+#include "base/CursoreOccupato.h"
+#include "base/Globals.h"
+#include "base/ModuleMainForm.h"
 #include "model/CORVEL.h"
 #include "model/Globals.h"
 

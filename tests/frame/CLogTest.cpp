@@ -1,5 +1,5 @@
-#include "frame/CLog.h"
-#include "frame/Globals.h"
+#include "base/CLog.h"
+#include "base/Globals.h"
 
 #include "StampaQt.h"
 #include "platform/Clock.h"

@@ -1,5 +1,5 @@
-#include "frame/FileINI.h"
-#include "frame/FileINILock.h"
+#include "base/FileINI.h"
+#include "base/FileINILock.h"
 
 #include "StampaQt.h"
 #include "platform/Codec1252.h"

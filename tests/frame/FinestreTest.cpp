@@ -1,8 +1,8 @@
-#include "frame/ImageList.h"
-#include "frame/KeyPreviewHandler.h"
-#include "frame/ModuleMainForm.h"
-#include "frame/Traduzione.h"
-#include "frame/frmAttesa.h"
+#include "base/ImageList.h"
+#include "base/KeyPreviewHandler.h"
+#include "base/ModuleMainForm.h"
+#include "base/Traduzione.h"
+#include "base/frmAttesa.h"
 
 #include "StampaQt.h"
 #include "support/RootedTest.h"

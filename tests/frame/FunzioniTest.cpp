@@ -1,4 +1,4 @@
-#include "frame/Funzioni.h"
+#include "base/Funzioni.h"
 
 #include "StampaQt.h"
 #include "support/RootedTest.h"

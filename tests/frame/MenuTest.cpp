@@ -1,4 +1,4 @@
-#include "frame/CLog.h"
+#include "base/CLog.h"
 #include "frame/ModuleMainAvvio.h"
 #include "frame/ModuleMainFiera.h"
 #include "frame/frmMENU.h"

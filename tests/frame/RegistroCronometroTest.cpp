@@ -1,6 +1,6 @@
-#include "frame/Module1.h"
-#include "frame/ModuloDLL.h"
-#include "frame/Registry.h"
+#include "base/Module1.h"
+#include "base/ModuloDLL.h"
+#include "base/Registry.h"
 
 #include "StampaQt.h"
 #include "platform/Clock.h"

@@ -1,6 +1,6 @@
-#include "frame/Msg.h"
-#include "frame/TabellaStringhe.h"
-#include "frame/Traduzione.h"
+#include "base/Msg.h"
+#include "base/TabellaStringhe.h"
+#include "base/Traduzione.h"
 
 #include "StampaQt.h"
 #include "support/RootedTest.h"

@@ -8,7 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/dao/Dao.h"
 #include "setup/FinestreFiere.h"
-#include "setup/ModuloFinestre.h"
+#include "base/ModuloFinestre.h"
 #include "setup/Modulo_Conf.h"
 #include "support/Installazione.h"
 #include "support/RootedTest.h"

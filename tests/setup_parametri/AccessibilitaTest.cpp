@@ -1,6 +1,6 @@
 #include "FinestraParametriFixture.h"
 
-#include "frame/Traduzione.h"
+#include "base/Traduzione.h"
 #include "setup/frmIosParametri.h"
 #include "setup/frmOptStampa.h"
 #include "setup/frmParametriCommerciale.h"

@@ -3,7 +3,7 @@
 // one company, and ways to read the configuration database or hold it locked from a second
 // connection.
 
-#include "frame/Globals.h"
+#include "base/Globals.h"
 #include "model/CORVEL.h"
 #include "model/Globals.h"
 #include "model/Manifestazione.h"

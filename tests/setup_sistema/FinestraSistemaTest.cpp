@@ -2,8 +2,8 @@
 // working copies, the dependent controls, the mobile-device box, the keyboard and the names
 // screen readers find.
 
-#include "frame/ImageList.h"
-#include "frame/Traduzione.h"
+#include "base/ImageList.h"
+#include "base/Traduzione.h"
 #include "setup/frmAzienda.h"
 #include "setup/frmLinea.h"
 

@@ -1,8 +1,8 @@
 // "Conferma" of the settings panel: what reaches the settings file and the working copies, the
 // rebuilt application object, and the refusals that must leave everything as it was.
 
-#include "frame/FileINI.h"
-#include "frame/ImageList.h"
+#include "base/FileINI.h"
+#include "base/ImageList.h"
 #include "model/Globals.h"
 #include "setup/ModuloAziende.h"
 

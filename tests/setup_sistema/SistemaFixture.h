@@ -6,7 +6,7 @@
 #include "platform/Paths.h"
 #include "platform/ProfileIni.h"
 #include "platform/dao/Dao.h"
-#include "setup/ModuloFinestre.h"
+#include "base/ModuloFinestre.h"
 #include "setup/ModuloSistema.h"
 #include "setup/frmConf_Systema.h"
 #include "support/Installazione.h"

@@ -2,7 +2,7 @@
 // A test with its own drive root in a fresh temporary folder, the system's globals at their start
 // values, boxes answered by a script and log lines collected.
 
-#include "frame/Globals.h"
+#include "base/Globals.h"
 #include "model/CORVEL.h"
 #include "setup/Globals.h"
 #include "model/Globals.h"

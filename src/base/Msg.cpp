@@ -1,8 +1,8 @@
-#include "frame/Msg.h"
+#include "base/Msg.h"
 
-#include "frame/Globals.h"
-#include "frame/TabellaStringhe.h"
-#include "frame/Traduzione.h"
+#include "base/Globals.h"
+#include "base/TabellaStringhe.h"
+#include "base/Traduzione.h"
 #include "platform/Ui.h"
 
 using namespace Qt::StringLiterals;

@@ -1,7 +1,7 @@
 #pragma once
 // Globals of the application frame.
 
-#include "frame/CLog.h"
+#include "base/CLog.h"
 
 #include <QHash>
 #include <QString>
@@ -40,6 +40,9 @@ extern QString gAddressXML;
 extern QString gNomeXMLListini;
 extern QString gNomeXMLAnagr;
 
+// The data folder as the system writes it, without a trailing backslash.
+extern QString gPercorsoDati;
+
 // The working company and line: two blanks while none is chosen.
 extern QString gAziendaCorrente;
 extern QString gLineaCorrente;
@@ -58,6 +61,8 @@ extern std::unique_ptr<CLog> gLog;
 extern QHash<QString, int> gDizionario;
 
 namespace frame {
+
+constexpr const char* kPercorsoDatiPredefinito = "C:\\KALMIR\\ORVELPRO";
 
 // The Windows system colours the settings default to (button text and button face).
 constexpr qint32 kColoreTestoPulsanti = -2147483630;   // 0x80000012

@@ -1,4 +1,4 @@
-#include "setup/ModuloFinestre.h"
+#include "base/ModuloFinestre.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
-#include "frame/Globals.h"
+#include "base/Globals.h"
 
 #include "platform/dao/Dao.h"
 
-#include "frame/Module1.h"
+#include "base/Module1.h"
 
 #include <QDebug>
 
@@ -35,6 +35,7 @@ QString gAddressXML;
 QString gNomeXMLListini;
 QString gNomeXMLAnagr;
 
+QString gPercorsoDati = QString::fromLatin1(frame::kPercorsoDatiPredefinito);
 QString gAziendaCorrente = u"  "_s;
 QString gLineaCorrente = u"  "_s;
 QString gTipoAzienda;

@@ -1,7 +1,7 @@
-#include "frame/Traduzione.h"
+#include "base/Traduzione.h"
 
-#include "frame/Globals.h"
-#include "frame/TabellaStringhe.h"
+#include "base/Globals.h"
+#include "base/TabellaStringhe.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>

@@ -1,4 +1,4 @@
-#include "frame/CLog.h"
+#include "base/CLog.h"
 
 #include "platform/Clock.h"
 #include "platform/Codec1252.h"

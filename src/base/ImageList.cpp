@@ -1,4 +1,4 @@
-#include "frame/ImageList.h"
+#include "base/ImageList.h"
 
 namespace frame {
 

@@ -1,4 +1,4 @@
-#include "frame/TabellaStringhe.h"
+#include "base/TabellaStringhe.h"
 
 #include "platform/Vb.h"
 

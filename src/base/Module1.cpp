@@ -1,4 +1,4 @@
-#include "frame/Module1.h"
+#include "base/Module1.h"
 
 #include "platform/Clock.h"
 

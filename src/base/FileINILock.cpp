@@ -1,7 +1,6 @@
-#include "frame/FileINILock.h"
+#include "base/FileINILock.h"
 
-#include "frame/Globals.h"
-#include "model/Globals.h"
+#include "base/Globals.h"
 #include "platform/Paths.h"
 #include "platform/ProfileIni.h"
 #include "platform/Ui.h"

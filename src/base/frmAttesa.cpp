@@ -1,4 +1,4 @@
-#include "frame/frmAttesa.h"
+#include "base/frmAttesa.h"
 
 #include "platform/Paths.h"
 

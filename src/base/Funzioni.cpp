@@ -1,4 +1,4 @@
-#include "frame/Funzioni.h"
+#include "base/Funzioni.h"
 
 #include "platform/Paths.h"
 #include "platform/Vb.h"

@@ -1,7 +1,6 @@
-#include "frame/FileINI.h"
+#include "base/FileINI.h"
 
-#include "frame/Globals.h"
-#include "model/Globals.h"
+#include "base/Globals.h"
 #include "platform/Paths.h"
 #include "platform/ProfileIni.h"
 #include "platform/Ui.h"
@@ -124,8 +123,8 @@ void FileINI::Load() {
     if (AppNumeroCopie == 0) AppNumeroCopie = 2;
 
     leggiBooleano(u"StampaPrezzi"_s, AppStampaPrezzi, true);
-    INIApp_Path = leggiODefault(u"AppPath"_s, QString::fromLatin1(model::kPercorsoDatiPredefinito));
-    if (vb::Trim(INIApp_Path).isEmpty()) INIApp_Path = QString::fromLatin1(model::kPercorsoDatiPredefinito);
+    INIApp_Path = leggiODefault(u"AppPath"_s, QString::fromLatin1(frame::kPercorsoDatiPredefinito));
+    if (vb::Trim(INIApp_Path).isEmpty()) INIApp_Path = QString::fromLatin1(frame::kPercorsoDatiPredefinito);
     leggiBooleano(u"Iniziale"_s, AppIniziale, true);
     leggiBooleano(u"CercaSuTutte"_s, AppCercaSuTutte, true);
     leggiBooleano(u"ImpNuoviClienti"_s, AppImpNuoviClienti, false);

@@ -1,9 +1,9 @@
-#include "frame/ModuleMainForm.h"
+#include "base/ModuleMainForm.h"
 
-#include "frame/Globals.h"
-#include "frame/ImageList.h"
-#include "frame/KeyPreviewHandler.h"
-#include "frame/Traduzione.h"
+#include "base/Globals.h"
+#include "base/ImageList.h"
+#include "base/KeyPreviewHandler.h"
+#include "base/Traduzione.h"
 #include "platform/Codec1252.h"
 #include "platform/System.h"
 

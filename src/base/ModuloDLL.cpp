@@ -1,4 +1,4 @@
-#include "frame/ModuloDLL.h"
+#include "base/ModuloDLL.h"
 
 #include "platform/Clock.h"
 

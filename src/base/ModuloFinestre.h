@@ -1,6 +1,6 @@
 #pragma once
-// Modal showing of the windows of the system configuration: one seam, so tests drive the nested
-// dialogs (company dialog, line dialog) without a running event loop.
+// Modal showing of every window: one seam, so tests drive nested dialogs (a card opened from a
+// search, a line dialog opened from the order window) without a running event loop.
 
 #include <functional>
 

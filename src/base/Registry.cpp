@@ -1,6 +1,6 @@
-#include "frame/Registry.h"
+#include "base/Registry.h"
 
-#include "frame/Globals.h"
+#include "base/Globals.h"
 
 using namespace Qt::StringLiterals;
 

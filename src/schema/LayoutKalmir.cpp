@@ -302,6 +302,98 @@ TableLayout Spedizionieri() {
             {PrimaryKey("Spedizioniere")}};
 }
 
+// Tables the exchange-file imports fill. Amounts and stock quantities are numbers; every text
+// column is as wide as its field in the files.
+TableLayout Note() {
+    TableLayout t{"note",
+                  {Text("keyid", 2), Text("serial_104", 10), Text("codice", 9)},
+                  {IndexInfo("codice", "codice")}};
+    for (int i = 1; i <= 4; ++i) t.fields.push_back(Text(Numbered("nota", i), 46));
+    return t;
+}
+
+TableLayout Zone() {
+    return {"zone", {Text("zona", 2), Text("descr", 30), Text("Italia_Estero", 1)}, {PrimaryKey("zona")}};
+}
+
+TableLayout Destinazioni() {
+    return {"Destinazioni",
+            {
+                Text("Cliente", 9),
+                Text("Destinazione", 1),
+                Text("Ragionesociale", 30),
+                Text("Indirizzo", 30),
+                Text("cap", 5),
+                Text("Provincia", 2),
+                Text("Localita", 25),
+                Text("Nazione", 15),
+            },
+            {PrimaryKey("Cliente;Destinazione")}};
+}
+
+TableLayout Esposizione() {
+    return {"esposizione",
+            {
+                Text("cliente", 9),
+                Text("keyrag", 6),
+                Text("tipo", 1),
+                Text("scadenza", 8),
+                Double("importo"),
+                Text("Progressivo", 9),
+            },
+            {PrimaryKey("Progressivo"), IndexInfo("cliente", "cliente")}};
+}
+
+TableLayout Scadenziario() {
+    return {"scadenziario",
+            {
+                Text("tipo", 1),
+                Text("tiporec", 1),
+                Text("cliente", 9),
+                Text("keyrag", 6),
+                Text("divisa", 5),
+                Text("banca", 9),
+                Text("zona", 2),
+                Text("agente", 5),
+                Text("nazione", 15),
+                Text("partita", 6),
+                Text("subpartita", 8),
+                Text("serial_104", 10),
+                Text("tipo_registrazione", 1),
+                Text("serie_registrazione", 2),
+                Text("esercizio_registrazione", 3),
+                Text("numero_registrazione", 6),
+                Text("riga_registrazione", 3),
+                Double("importo"),
+                Double("importo_val"),
+                Text("data_registrazione", 8),
+                Text("tipo_pagamento", 1),
+                Text("scadenza", 8),
+                Text("descrizione", 60),
+                Text("data_documento", 8),
+                Text("partitastampa", 6),
+                Text("num_scad", 3),
+            },
+            {IndexInfo("cliente", "cliente")}};
+}
+
+TableLayout Giacenze() {
+    return {"giacenze",
+            {
+                Text("articolo", 18),
+                Text("colore", 12),
+                Double("1sc_mag_mt"),
+                Double("1sc_mag_pz"),
+                Double("1sc_lav_mt"),
+                Double("1sc_lav_pz"),
+                Double("2sc_mt"),
+                Double("2sc_pz"),
+                Double("campionario_mt"),
+                Double("qta_offerte"),
+            },
+            {IndexInfo("articolo", "articolo;colore")}};
+}
+
 std::vector<TableLayout> Build() {
     return {TestateOrdiniFiera(),
             RigheOrdiniFiera(),
@@ -316,7 +408,13 @@ std::vector<TableLayout> Build() {
             CodiciCosto(),
             Pagamenti(),
             Rese(),
-            Spedizionieri()};
+            Spedizionieri(),
+            Note(),
+            Zone(),
+            Destinazioni(),
+            Esposizione(),
+            Scadenziario(),
+            Giacenze()};
 }
 
 }  // namespace

@@ -608,6 +608,20 @@ void AggiornaDatabaseAzienda(const QString& percorso) {
             {QStringLiteral("xmlCodiceMagg"), QStringLiteral("rangeDa"), QStringLiteral("rangeA")}, 10);
         aggiungiConVuoto(QStringLiteral("articoli_in_listino"),
                          {QStringLiteral("percMagg"), QStringLiteral("xmlCodiceMagg")}, 10);
+        // Tables of the exchange-file imports that older databases lack, made as the layout has them.
+        for (const char* nome : {"note", "zone", "Destinazioni", "esposizione", "scadenziario", "giacenze"}) {
+            const QString tabella = QString::fromLatin1(nome);
+            if (db.hasTable(tabella)) continue;
+            for (const schema::TableLayout& t : schema::Layout(schema::DbKind::Kalmir)) {
+                if (t.name.compare(tabella, Qt::CaseInsensitive) != 0) continue;
+                Prova(proc, [&] {
+                    dao::TableDef def(t.name);
+                    for (const dao::FieldInfo& f : t.fields) def.appendField(f);
+                    for (const dao::IndexInfo& i : t.indexes) def.appendIndex(i);
+                    db.appendTableDef(def);
+                });
+            }
+        }
     }
     db.close();
 }

@@ -1,0 +1,340 @@
+#include "exchange/ModuloArchiviTracciati.h"
+
+#include "base/CursoreOccupato.h"
+#include "base/Globals.h"
+#include "base/Msg.h"
+#include "base/Traduzione.h"
+#include "exchange/Tracciati.h"
+#include "exchange/TracciatiImport.h"
+#include "model/CORVEL.h"
+#include "model/Globals.h"
+#include "model/ModuleMainParametri.h"
+#include "platform/Paths.h"
+#include "platform/Ui.h"
+#include "schema/ModuleMainSchema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <map>
+
+namespace ModuloArchivi {
+
+namespace {
+
+const QString kModulo = QStringLiteral("ModuloArchivi");
+EstrattoreZip gEstrattore;
+
+bool Esiste(const QString& nome) {
+    return QFileInfo(Tracciati::PercorsoFile(nome)).isFile();
+}
+
+// The first value of "ditta": up to the first comma or line end.
+QString LeggiDitta() {
+    QFile f(Tracciati::PercorsoFile(QStringLiteral("ditta")));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QString riga = QString::fromLatin1(f.readLine());
+    const int fine = riga.indexOf(QRegularExpression(QStringLiteral("[,\r\n]")));
+    if (fine >= 0) riga.truncate(fine);
+    riga = riga.trimmed();
+    if (riga.size() >= 2 && riga.startsWith(QLatin1Char('"')) && riga.endsWith(QLatin1Char('"')))
+        riga = riga.mid(1, riga.size() - 2);
+    return riga;
+}
+
+// The origin as a host folder; a missing backslash at the end is supplied.
+QString CartellaOrigine(const QString& origine) {
+    QString o = origine;
+    if (!o.isEmpty() && !o.endsWith(QLatin1Char('\\')) && !o.endsWith(QLatin1Char('/'))) o += QLatin1Char('\\');
+    return platform::Paths::toHost(o);
+}
+
+// Copies the regular files of the origin (not links, not folders) into the temporary folder.
+void CopiaFile(const QString& origine) {
+    QDir dir(origine);
+    const QString dest = Tracciati::CartellaTemporanea();
+    for (const QFileInfo& fi : dir.entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (!fi.isFile() || fi.isSymLink()) continue;
+        const QString destinazione = QDir(dest).filePath(fi.fileName());
+        QFile::remove(destinazione);
+        if (!QFile::copy(fi.filePath(), destinazione))
+            frame::Log(kModulo, QStringLiteral("ImportaArchiviDaTracciati"),
+                       QStringLiteral("Copia non riuscita: %1").arg(fi.fileName()));
+    }
+}
+
+void BoxStop(const QString& testo) {
+    platform::Ui::messageBox(ModuleMain::Traduci(testo), 4112,
+                             ModuleMain::Traduci(QStringLiteral("Attenzione")).trimmed() + QStringLiteral(" !!"));
+}
+
+enum class Recupero { Avanti, Riprova, Fine };
+
+}  // namespace
+
+EstrattoreZip ImpostaEstrattoreZip(EstrattoreZip estrattore) {
+    std::swap(gEstrattore, estrattore);
+    return estrattore;
+}
+
+bool ImportaArchiviDaTracciati(const QString& Tipo, const QString& Origine, bool Zippato) {
+    const QString proc = QStringLiteral("ImportaArchiviDaTracciati");
+    std::optional<frame::CursoreOccupato> occupato;
+    occupato.emplace();
+    const bool anagrafici = Tipo == QLatin1String("ANAGRAFICI");
+    const bool collezioni = !anagrafici;
+    const bool floppy = Origine.left(3).toUpper() == QLatin1String("A:\\");
+    const QString origine = CartellaOrigine(Origine);
+
+    Tracciati::CartellaTemporanea();
+    Tracciati::CartellaAzienda();
+
+    // Fetch rounds: the folder is emptied before each, so files of an earlier medium never load.
+    for (;;) {
+        Tracciati::SvuotaCartellaTemporanea();
+        if (floppy) {
+            if (Msg::Messaggio(QStringLiteral("Inserisci il dischetto con gli archivi !"), 49) == platform::vbCancel)
+                return false;
+            if (QDir(origine).entryList(QDir::Files | QDir::Hidden).isEmpty()) continue;
+        }
+        if (Zippato) {
+            const QString zip = QDir(origine).filePath(QStringLiteral("trasf.zip"));
+            QString trovato;
+            for (const QString& n : QDir(origine).entryList(QDir::Files))
+                if (n.compare(QLatin1String("trasf.zip"), Qt::CaseInsensitive) == 0) trovato = QDir(origine).filePath(n);
+            if (trovato.isEmpty()) {
+                if (floppy) {
+                    Msg::Messaggio(QStringLiteral("Il Dischetto non contiene File da Importare !!"), 0);
+                    continue;
+                }
+                Msg::Messaggio(QStringLiteral("File da importare non trovati nel percorso indicato !"), 0);
+                return false;
+            }
+            const int risposta = gEstrattore ? gEstrattore(trovato, Tracciati::CartellaTemporanea()) : -1;
+            Q_UNUSED(zip);
+            if (risposta != 0) {
+                if (Msg::Messaggio(QStringLiteral("Ripristino Fallito!!! Vuoi riprovare ?"), 52) == platform::vbYes)
+                    continue;
+                return false;
+            }
+        } else {
+            CopiaFile(origine);
+        }
+        const QString ditta = Esiste(QStringLiteral("ditta")) ? LeggiDitta() : QString();
+        if (!ditta.isEmpty() && ditta != gAziendaCorrente.trimmed()) {
+            if (Msg::Messaggio(QStringLiteral("Il Dischetto non appartiene all'azienda scelta in precedenza !!"), 49) ==
+                platform::vbCancel) {
+                Tracciati::SvuotaCartellaTemporanea();
+                return false;
+            }
+            continue;
+        }
+        if (!Esiste(anagrafici ? QStringLiteral("a101") : QStringLiteral("f315"))) {
+            if (floppy) {
+                Msg::Messaggio(anagrafici ? QStringLiteral("Il Dischetto non contiene gli Anagrafici !!")
+                                          : QStringLiteral("Il Dischetto non contiene le Collezioni !!"),
+                               0);
+                continue;
+            }
+            Msg::Messaggio(anagrafici ? QStringLiteral("Il percorso indicato  non contiene gli Anagrafici !!")
+                                      : QStringLiteral("Il percorso indicato  non contiene le Collezioni !!"),
+                           0);
+            Tracciati::SvuotaCartellaTemporanea();
+            return false;
+        }
+        break;
+    }
+    QCoreApplication::processEvents();
+
+    // A fresh application object: settings, companies and fairs as they are now.
+    gApplicazione.Rilascia();
+    gApplicazione.get();
+
+    const QString percorsoDb = platform::Paths::toHost(ModuleMain::PercorsoDatabaseAzienda(gAziendaCorrente.trimmed()));
+    if (!QFileInfo::exists(percorsoDb)) {
+        bool copiato = false;
+        try {
+            QDir().mkpath(QFileInfo(percorsoDb).absolutePath());
+            dao::Database::copyFile(schema::EnsureTemplate(schema::DbKind::Kalmir), percorsoDb);
+            copiato = QFileInfo::exists(percorsoDb);
+        } catch (const std::exception&) {
+            copiato = false;
+        }
+        if (!copiato) {
+            occupato.reset();
+            Msg::Messaggio(QStringLiteral("Errore Copia DataBase !!"), 4096);
+            Tracciati::SvuotaCartellaTemporanea();
+            return false;
+        }
+        ModuleMain::AggiornaDatabaseAzienda(ModuleMain::PercorsoDatabaseAzienda(gAziendaCorrente.trimmed()));
+    }
+
+    auto fiera = gApplicazione->Manifestazione();
+    ModuleMain::CaricaParametriGenerali(fiera ? fiera->codice : 0, gAziendaCorrente.trimmed());
+    const ParametriGenerali parametriPrima = gParametriGenerali;
+    auto azienda = gApplicazione->Aziende().Item(gAziendaCorrente.trimmed());
+
+    auto fine = [&](bool esito) {
+        if (!esito) gParametriGenerali = parametriPrima;
+        Tracciati::SvuotaCartellaTemporanea();
+        return esito;
+    };
+
+    try {
+        dao::Database db = dao::Database::open(percorsoDb);
+        {
+            dao::Transaction tx(db);
+            if (anagrafici) {
+                if (!TracciatiImport::ImportaA101(db)) return fine(false);
+                TracciatiImport::ImportaA050(db);
+                TracciatiImport::ImportaA051(db);
+                TracciatiImport::ImportaA052(db);
+                TracciatiImport::ImportaA053(db);
+                TracciatiImport::ImportaCSCA(db);
+                TracciatiImport::ImportaCINF(db);
+                TracciatiImport::ImportaA017(db);
+                TracciatiImport::ImportaA058(db);
+                TracciatiImport::ImportaA064(db);
+            } else if (Tipo == QLatin1String("COLLEZIONI")) {
+                if (!TracciatiImport::ControllaA063()) {
+                    occupato.reset();
+                    BoxStop(QStringLiteral("Attenzione: importazione annullata!!! Avvertire personale VORANDEL per "
+                                           "parametrizzazione Serie Alfanumeriche."));
+                    return fine(false);
+                }
+                occupato.reset();
+                const QString esito = TracciatiImport::VerificaListiniF314();
+                if (esito == QLatin1String("_ERRORE_")) return fine(false);
+                TracciatiImport::Filtro filtro;
+                if (esito != QLatin1String("_PROCEDI_")) {
+                    if (esito.isEmpty()) {
+                        Msg::Messaggio(QStringLiteral("Attenzione: importazione annullata!!! Dati elaborazione "
+                                                      "praziale dei listini incomgruenti.G"),
+                                       4112);
+                        return fine(false);
+                    }
+                    filtro = esito;
+                }
+                const bool taglie = !filtro && azienda && azienda->Tipologia == 3;
+                // Decided before any table changes, so a missing size file leaves everything as it was.
+                if (taglie && !TracciatiImport::TaglieDisponibili()) {
+                    BoxStop(QStringLiteral(
+                        "Attenzione: importazione annullata!!! Tracciato Taglie Assente. Avvertire personale VORANDEL."));
+                    return fine(false);
+                }
+                occupato.emplace();
+                TracciatiImport::ImportaF314(db, filtro);
+                if (!filtro) TracciatiImport::ImportaA060(db);
+                if (!filtro) TracciatiImport::ImportaA061(db);
+                TracciatiImport::ImportaA062(db, filtro);
+                if (!filtro) TracciatiImport::ImportaA063(db);
+                TracciatiImport::ImportaA300(db, filtro);
+                TracciatiImport::ImportaF315(db, filtro);
+                if (!filtro) TracciatiImport::ImportaF304(db);
+                if (!filtro) TracciatiImport::ImportaA065(db);
+                if (!filtro) TracciatiImport::ImportaF316(db);
+                if (taglie) TracciatiImport::ImportaA066(db);
+            }
+            tx.commit();
+        }
+        if (collezioni && Tipo == QLatin1String("COLLEZIONI")) {
+            gParametriGenerali.Update();
+            CreaAreeDiVendita(db);
+        }
+        db.close();
+    } catch (const Tracciati::ErroreImport& e) {
+        occupato.reset();
+        frame::Log(kModulo, proc, e.testo());
+        platform::Ui::messageBox(e.testo(), 4096);
+        return fine(false);
+    } catch (const dao::Error& e) {
+        occupato.reset();
+        const QString testo = QStringLiteral("%1 (record %2)").arg(e.description()).arg(Tracciati::RecordCorrente - 1);
+        frame::Log(kModulo, proc, testo);
+        platform::Ui::messageBox(testo, 4096);
+        return fine(false);
+    }
+    return fine(true);
+}
+
+void CreaAreeDiVendita(dao::Database& azienda) {
+    auto fiera = gApplicazione->Manifestazione();
+    if (!fiera) return;
+    auto& voci = fiera->AziendeManifestazione();
+    QSet<QString> aziende, codici;
+    for (int i = 1; i <= voci.Count(); ++i)
+        if (auto v = voci.Item(i)) {
+            aziende.insert(v->codice.trimmed());
+            codici.insert(v->collezione.trimmed());
+        }
+    if (aziende.size() >= 2) return;
+    dao::Database term = dao::Database::open(platform::Paths::toHost(ModuleMain::PercorsoDatabaseTerminale()));
+    dao::Transaction tx(term);
+    term.execute(QStringLiteral("DELETE FROM AreeDiVendita"));
+    int contatore = 0;
+    for (int i = 1; i <= voci.Count(); ++i) {
+        auto v = voci.Item(i);
+        if (!v) continue;
+        dao::Recordset rs = azienda.openRecordset(
+            QStringLiteral("SELECT cod_list, raggr, divisa, um, scelta_coll, desc_raggr FROM Testata_Listini "
+                           "WHERE rtrim(cod_list) = ?"),
+            {v->collezione.trimmed()}, dao::RecordsetType::Snapshot);
+        for (; !rs.eof(); rs.moveNext()) {
+            ++contatore;
+            const QString descr = rs.value(5).toString();
+            term.execute(QStringLiteral("INSERT INTO AreeDiVendita (Azienda, Codice, Descrizione, Collezione, Raggr, "
+                                        "Divisa, UM, Scelta_Coll, Descr_Raggr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                         {gAziendaCorrente, QStringLiteral("%1").arg(contatore, 3, 10, QLatin1Char('0')),
+                          descr.trimmed().left(11), rs.value(0), rs.value(1), rs.value(2), rs.value(3), rs.value(4),
+                          descr});
+        }
+    }
+    if (codici.size() != 1) {
+        dao::Recordset rs = term.openRecordset(
+            QStringLiteral("SELECT Raggr, Divisa, UM, Collezione, Codice, Azienda FROM AreeDiVendita ORDER BY Raggr, "
+                           "Divisa, UM, Collezione"),
+            {}, dao::RecordsetType::Snapshot);
+        QString raggr, divisa, um;
+        int n = 0;
+        struct Riga {
+            QVariantList chiave;
+            QString codice;
+        };
+        std::vector<Riga> righe;
+        for (; !rs.eof(); rs.moveNext()) {
+            if (rs.value(0).toString().trimmed() != raggr || rs.value(1).toString().trimmed() != divisa ||
+                rs.value(2).toString().trimmed() != um) {
+                raggr = rs.value(0).toString().trimmed();
+                divisa = rs.value(1).toString().trimmed();
+                um = rs.value(2).toString().trimmed();
+                ++n;
+            }
+            righe.push_back({{rs.value(4), rs.value(5), rs.value(3), rs.value(0), rs.value(1), rs.value(2)},
+                             QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'))});
+        }
+        rs.close();
+        // Each row gets its new code through a placeholder first, so no two rows ever share a key.
+        int k = 0;
+        for (auto& r : righe) {
+            QVariantList p{QStringLiteral("#%1").arg(++k)};
+            p += r.chiave;
+            term.execute(QStringLiteral("UPDATE AreeDiVendita SET Codice = ? WHERE Codice = ? AND Azienda = ? AND "
+                                        "Collezione = ? AND Raggr = ? AND Divisa = ? AND UM = ?"),
+                         p);
+            r.chiave[0] = QStringLiteral("#%1").arg(k);
+        }
+        for (auto& r : righe) {
+            QVariantList p{r.codice};
+            p += r.chiave;
+            term.execute(QStringLiteral("UPDATE AreeDiVendita SET Codice = ? WHERE Codice = ? AND Azienda = ? AND "
+                                        "Collezione = ? AND Raggr = ? AND Divisa = ? AND UM = ?"),
+                         p);
+        }
+    }
+    tx.commit();
+}
+
+}  // namespace ModuloArchivi

@@ -1,0 +1,28 @@
+#pragma once
+// The fixed-record import of one kind of exchange files ("ANAGRAFICI" or "COLLEZIONI") for the
+// current company, and the rebuilding of the sales areas that follows a collection import.
+
+#include "platform/dao/Dao.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace ModuloArchivi {
+
+// Fetches the files of the origin (a folder ending in a backslash; "A:\" is the floppy) or of
+// "trasf.zip" there, checks them and loads them in one transaction of the company database.
+// Answers true when the import was committed; every stop is shown to the user and changes
+// nothing stored.
+bool ImportaArchiviDaTracciati(const QString& Tipo, const QString& Origine, bool Zippato);
+
+// Unpacks a zip archive into a folder; answers 0 on success. Without one, the packed road
+// reports a failed unpacking.
+using EstrattoreZip = std::function<int(const QString& archivio, const QString& cartella)>;
+EstrattoreZip ImpostaEstrattoreZip(EstrattoreZip estrattore);
+
+// Rebuilds table AreeDiVendita of terminal.mdb from the price-list headers of the company
+// database given; nothing when two or more companies take part in the active fair.
+void CreaAreeDiVendita(dao::Database& azienda);
+
+}  // namespace ModuloArchivi

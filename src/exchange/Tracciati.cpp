@@ -1,0 +1,92 @@
+#include "exchange/Tracciati.h"
+
+#include "base/Globals.h"
+#include "platform/Codec1252.h"
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace Tracciati {
+
+int NumeroRecord = 0;
+int LunghezzaRecord = 0;
+int RecordCorrente = 0;
+
+int ContaRecord(qint64 byte, int lunghezza) {
+    if (lunghezza <= 0 || byte <= 0) return 0;
+    const qint64 interi = byte / lunghezza;
+    const qint64 resto2 = (byte % lunghezza) * 2;
+    if (resto2 > lunghezza || (resto2 == lunghezza && (interi % 2) == 1)) return int(interi + 1);
+    return int(interi);
+}
+
+namespace {
+QString Dati() {
+    QString d = gPercorsoDati.trimmed();
+    if (d.isEmpty()) d = QString::fromLatin1(frame::kPercorsoDatiPredefinito);
+    while (d.endsWith(QLatin1Char('\\'))) d.chop(1);
+    return d;
+}
+}  // namespace
+
+QString CartellaTemporanea() {
+    const QString p = platform::Paths::makePath(Dati() + QStringLiteral("\\TMP") + gAziendaCorrente.trimmed());
+    return p.isEmpty() ? platform::Paths::toHost(Dati() + QStringLiteral("\\TMP") + gAziendaCorrente.trimmed()) : p;
+}
+
+QString CartellaAzienda() {
+    const QString w = Dati() + QStringLiteral("\\Azienda") + gAziendaCorrente.trimmed();
+    const QString p = platform::Paths::makePath(w);
+    return p.isEmpty() ? platform::Paths::toHost(w) : p;
+}
+
+void SvuotaCartellaTemporanea() {
+    QDir dir(CartellaTemporanea());
+    const QStringList nomi = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& n : nomi) {
+        const QFileInfo fi(dir.filePath(n));
+        if (fi.isFile() && !fi.isSymLink()) QFile::remove(fi.filePath());
+        else if (fi.isSymLink()) QFile::remove(fi.filePath());  // the link, never its target
+    }
+}
+
+QString PercorsoFile(const QString& nome) {
+    const QString cartella = CartellaTemporanea();
+    QDir dir(cartella);
+    const QStringList nomi = dir.entryList(QDir::Files | QDir::Hidden);
+    for (const QString& n : nomi)
+        if (n.compare(nome, Qt::CaseInsensitive) == 0) return dir.filePath(n);
+    return dir.filePath(nome);
+}
+
+FileRecord::FileRecord(const QString& nome, int lunghezza) : nome_(nome), lunghezza_(lunghezza) {
+    LunghezzaRecord = lunghezza;
+    RecordCorrente = 1;
+    NumeroRecord = 0;
+    const QString percorso = PercorsoFile(nome);
+    const QFileInfo fi(percorso);
+    if (!fi.exists()) return;
+    QFile f(percorso);
+    if (!fi.isFile() || !f.open(QIODevice::ReadOnly))
+        throw ErroreImport(QStringLiteral("File %1 illeggibile: %2").arg(nome, f.errorString()));
+    dati_ = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw ErroreImport(QStringLiteral("File %1 illeggibile: %2").arg(nome, f.errorString()));
+    presente_ = true;
+    numero_ = ContaRecord(dati_.size(), lunghezza);
+    NumeroRecord = numero_;
+}
+
+QString FileRecord::record(int n) const {
+    const qint64 inizio = qint64(n - 1) * lunghezza_;
+    const qint64 disponibili = std::max<qint64>(0, std::min<qint64>(lunghezza_, dati_.size() - inizio));
+    QString r = platform::Codec1252::decode(QByteArrayView(dati_.constData() + inizio, disponibili));
+    if (r.size() < lunghezza_) r += QString(lunghezza_ - r.size(), QLatin1Char(' '));
+    return r;
+}
+
+}  // namespace Tracciati

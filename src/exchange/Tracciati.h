@@ -1,0 +1,63 @@
+#pragma once
+// The state of the exchange file being read, the company's temporary folder and the reading of
+// fixed-length records. One reader at a time; the numbers keep their last values after it ends.
+
+#include <QByteArray>
+#include <QString>
+
+#include <stdexcept>
+
+namespace Tracciati {
+
+extern int NumeroRecord;
+extern int LunghezzaRecord;
+extern int RecordCorrente;
+
+// A stop of an import: the run is rolled back and the text shown. The text names the file and,
+// where there is one, the record.
+class ErroreImport : public std::runtime_error {
+public:
+    explicit ErroreImport(const QString& testo) : std::runtime_error(testo.toStdString()), testo_(testo) {}
+    QString testo() const { return testo_; }
+
+private:
+    QString testo_;
+};
+
+// Records in a file: its length over the record length, rounded half to even (10.5 -> 10,
+// 11.5 -> 12), so a few stray bytes after the last record count nothing.
+int ContaRecord(qint64 byte, int lunghezza);
+
+// Host path of the company's temporary folder (data folder + "\TMP" + company code), made when
+// missing.
+QString CartellaTemporanea();
+// Host path of the company folder (data folder + "\Azienda" + company code).
+QString CartellaAzienda();
+// Deletes the regular files of the temporary folder; other entries stay.
+void SvuotaCartellaTemporanea();
+// Host path of a file of the temporary folder, found without regard to case; the path with the
+// name as given when there is none.
+QString PercorsoFile(const QString& nome);
+
+// One exchange file read whole. A missing file has no records; a file that exists but cannot
+// be read raises ErroreImport naming it.
+class FileRecord {
+public:
+    FileRecord(const QString& nome, int lunghezza);
+    bool presente() const { return presente_; }
+    QString nome() const { return nome_; }
+    int numero() const { return numero_; }
+    qint64 byte() const { return dati_.size(); }
+    // Record n from 1, decoded from the ANSI code page; the part past the end of the file (a
+    // cut last record) reads as blanks.
+    QString record(int n) const;
+
+private:
+    QString nome_;
+    int lunghezza_;
+    bool presente_ = false;
+    int numero_ = 0;
+    QByteArray dati_;
+};
+
+}  // namespace Tracciati

@@ -1,0 +1,241 @@
+// Whole fixed-record imports from an origin folder or the floppy: fetch, checks, one transaction.
+
+#include "ScambioFixture.h"
+
+#include "model/Globals.h"
+#include "model/ModuleMainParametri.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+using ModuloArchivi::ImportaArchiviDaTracciati;
+
+namespace {
+
+Rec A101(const QString& sotconto, const QString& nome) {
+    return Rec(454).at(25, nome).at(258, "01ABC").at(271, "1").at(273, "01").at(419, "01").at(421, sotconto);
+}
+Rec F314(const QString& listino, const QString& raggr, const QString& numero) {
+    return Rec(129).at(0, listino).at(5, raggr).at(12, "EUR").at(17, "MT").at(79, "Area " + raggr).at(125, numero);
+}
+Rec F315(const QString& serial, const QString& numero) {
+    return Rec(49).at(19, serial).at(25, "1").at(26, "A").at(27, "00010,00").at(45, numero);
+}
+
+}  // namespace
+
+class ImportazioneTest : public ScambioTest {
+protected:
+    void Anagrafici() {
+        Org("a101", {A101("0000001", "Alfa"), A101("0000002", "Beta")});
+        Org("a050", {Rec(69).at(0, "0001").at(4, "Rimessa")});
+        Org("a064", {Rec(117).at(0, "010000001").at(9, "1").at(10, "Sede")});
+        Org("ditta", {}, "01,altro\r\n");
+    }
+    void Collezioni() {
+        Org("f314", {F314("A1", "ITA", "0001"), F314("B2", "EXP", "0002")});
+        Org("f315", {F315("000001", "0001"), F315("000002", "0002")});
+        Org("a300", {Rec(325).at(0, "ART1").at(18, "1"), Rec(325).at(0, "ART2").at(18, "2")});
+        Org("a062", {Rec(32).at(0, "ART1").at(18, "ROSSO")});
+        Org("a063", {Rec(21).at(0, "SERIE1").at(12, "800001")});
+        Org("f316", {Rec(14).at(0, "A1").at(5, "01").at(7, "AG1").at(12, "NO")});
+    }
+    // Parameters row of the company in the fair, alphanumeric series allowed.
+    void Parametri(bool serie) {
+        ModuleMain::CaricaParametriGenerali(fiera, "01");
+        gParametriGenerali.GestioneSerieAlfanumeriche = serie;
+        gParametriGenerali.Update();
+        gDbCondiviso.close();
+    }
+    bool SerieMemorizzata() {
+        ModuleMain::CaricaParametriGenerali(fiera, "01");
+        gDbCondiviso.close();
+        return gParametriGenerali.GestioneSerieAlfanumeriche;
+    }
+    QStringList aree() {
+        dao::Database term = dao::Database::open(platform::Paths::toHost(testsupport::Dati("terminal.mdb")));
+        QStringList out;
+        dao::Recordset rs = term.openRecordset("SELECT Codice, Collezione, Raggr FROM AreeDiVendita ORDER BY Codice, Collezione");
+        for (; !rs.eof(); rs.moveNext())
+            out << rs.value(0).toString() + "|" + rs.value(1).toString().trimmed() + "|" + rs.value(2).toString().trimmed();
+        return out;
+    }
+};
+
+TEST_F(ImportazioneTest, AnagraficiDaCartella) {
+    Anagrafici();
+    Org("A017", {Rec(205).at(0, "K1")});  // names are found without regard to case
+    EXPECT_TRUE(ImportaArchiviDaTracciati("ANAGRAFICI", Origine(), false));
+    EXPECT_EQ(righe("Clienti", "cliente, rtrim(ragione_sociale1)", "cliente"),
+              (QStringList{"010000001|Alfa", "010000002|Beta"}));
+    EXPECT_EQ(conta("pagamenti"), 1);
+    EXPECT_EQ(conta("Destinazioni"), 1);
+    EXPECT_EQ(conta("note"), 1);
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("\n").toStdString();
+    EXPECT_TRUE(fileTemporanei().isEmpty());
+    EXPECT_TRUE(logLines.join("\n").contains("File a052 assente")) << logLines.join("\n").toStdString();
+}
+
+TEST_F(ImportazioneTest, CollezioniCompleteDaCartella) {
+    Parametri(true);
+    Collezioni();
+    EXPECT_TRUE(ImportaArchiviDaTracciati("COLLEZIONI", Origine(), false));
+    EXPECT_EQ(conta("Testata_Listini"), 2);
+    EXPECT_EQ(conta("Articoli_In_Listino"), 2);
+    EXPECT_EQ(conta("Articoli"), 2);
+    EXPECT_EQ(conta("AreeVenditaAgenteZona"), 1);
+    EXPECT_TRUE(SerieMemorizzata());
+    // A1 and B2, each with its own area: renumbered by grouping, currency and unit.
+    EXPECT_EQ(aree(), (QStringList{"001|B2|EXP", "002|A1|ITA"}));
+    EXPECT_TRUE(fileTemporanei().isEmpty());
+}
+
+// Files of an earlier medium never load: the temporary folder is emptied before each fetch.
+TEST_F(ImportazioneTest, FileVecchiNonCaricati) {
+    Tmp("a052", {Rec(172).at(0, "VECCH")});
+    Anagrafici();
+    EXPECT_TRUE(ImportaArchiviDaTracciati("ANAGRAFICI", Origine(), false));
+    EXPECT_EQ(conta("Agenti"), 0);
+}
+
+// Stops before anything is loaded: every table, the parameters and the sales areas as before.
+TEST_F(ImportazioneTest, FermateSenzaModifiche) {
+    struct Caso {
+        const char* nome;
+        std::function<void()> prepara;
+        QString tipo;
+        QStringList risposte;  // scripted buttons, in order
+        QString box;           // the first box that must be shown
+    };
+    const Caso casi[] = {
+        {"ditta", [this] { Org("ditta", {}, " 02 \r\n"); }, "ANAGRAFICI", {"2"},
+         "Il Dischetto non appartiene all'azienda scelta in precedenza !!"},
+        {"senza f315", [this] { QFile::remove(platform::Paths::toHost(Origine() + "f315")); },
+         "COLLEZIONI", {}, "Il percorso indicato  non contiene le Collezioni !!"},
+        {"senza a101", [this] { QFile::remove(platform::Paths::toHost(Origine() + "a101")); },
+         "ANAGRAFICI", {}, "Il percorso indicato  non contiene gli Anagrafici !!"},
+        {"serie",
+         [this] {
+             Parametri(false);
+             Org("a063", {Rec(21).at(0, "SERIE").at(12, "900000")});
+         }, "COLLEZIONI", {},
+         "Attenzione: importazione annullata!!! Avvertire personale VORANDEL per parametrizzazione Serie Alfanumeriche."},
+        {"taglie", [this] { CambiaAzienda(3, "Confezioni"); }, "COLLEZIONI", {},
+         "Attenzione: importazione annullata!!! Tracciato Taglie Assente. Avvertire personale VORANDEL."},
+        {"file illeggibile",
+         [this] { QDir().mkpath(QDir(Tracciati::CartellaTemporanea()).filePath("a300")); },
+         "COLLEZIONI", {}, "File a300 illeggibile"},
+        {"scrittura fallita",
+         [this] {
+             SqlDiretto("CREATE TRIGGER guasto BEFORE INSERT ON Articoli WHEN NEW.Articolo LIKE 'ART2%' "
+                            "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END");
+         },
+         "COLLEZIONI", {}, "disco pieno"},
+        {"scrittura fallita anagrafici",
+         [this] {
+             SqlDiretto("CREATE TRIGGER guasto BEFORE INSERT ON Destinazioni "
+                            "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END");
+         },
+         "ANAGRAFICI", {}, "disco pieno"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        // A first import leaves data that the stopped one must keep.
+        Parametri(true);
+        CambiaAzienda(0, "Tessitura Uno");
+        Anagrafici();
+        Collezioni();
+        ASSERT_TRUE(ImportaArchiviDaTracciati("ANAGRAFICI", Origine(), false));
+        ASSERT_TRUE(ImportaArchiviDaTracciati("COLLEZIONI", Origine(), false));
+        Org("a101", {A101("0000009", "Nuovo")});
+        Org("f314", {F314("A1", "NUO", "0001"), F314("B2", "NUO", "0002")});
+        Org("a300", {Rec(325).at(0, "ART9"), Rec(325).at(0, "ART2")});
+        Org("a064", {Rec(117).at(0, "010000009").at(9, "1")});
+        Org("a063", {Rec(21).at(0, "COLORE").at(12, "5")});
+        c.prepara();
+        const QString prima = firma();
+        ui->clear();
+        for (const QString& r : c.risposte) ui->answer(r.toInt());
+        EXPECT_FALSE(ImportaArchiviDaTracciati(c.tipo, Origine(), false));
+        ASSERT_FALSE(boxTexts().isEmpty());
+        EXPECT_TRUE(boxTexts()[0].startsWith(c.box)) << boxTexts()[0].toStdString();
+        EXPECT_EQ(firma(), prima);
+        EXPECT_TRUE(fileTemporanei().isEmpty());
+        SqlDiretto("DROP TRIGGER IF EXISTS guasto");
+        QDir(QDir(Tracciati::CartellaTemporanea()).filePath("a300")).removeRecursively();
+        QDir(platform::Paths::toHost(Origine())).removeRecursively();
+    }
+}
+
+TEST_F(ImportazioneTest, CollezioniParzialiConScelta) {
+    Parametri(true);
+    Collezioni();
+    ASSERT_TRUE(ImportaArchiviDaTracciati("COLLEZIONI", Origine(), false));
+    db().execute("INSERT INTO Taglie (Codice) VALUES ('ZZ')");
+    CambiaAzienda(3, "Confezioni");
+    Org("f314", {F314("A1", "NUO", "0001")});
+    Org("f315", {F315("000009", "0001")});
+    Org("a300", {Rec(325).at(0, "ART9")});
+    Org("a062", {});
+    dialoghi.push_back([](QDialog& d) { d.findChild<QPushButton*>("cmdConferma")->click(); });
+    EXPECT_TRUE(ImportaArchiviDaTracciati("COLLEZIONI", Origine(), false));
+    EXPECT_EQ(aperti, QStringList{"frmSelezioneListiniImport"});
+    EXPECT_EQ(righe("Testata_Listini", "rtrim(Cod_list), rtrim(raggr)", "Cod_list"), (QStringList{"A1|NUO", "B2|EXP"}));
+    EXPECT_EQ(righe("Articoli", "rtrim(Articolo)", "Articolo"), (QStringList{"ART1", "ART2", "ART9"}));
+    EXPECT_EQ(conta("AreeVenditaAgenteZona"), 1);  // only a full import replaces it
+    EXPECT_EQ(righe("Taglie", "Codice", "Codice"), QStringList{"ZZ"});
+    EXPECT_EQ(aree(), (QStringList{"001|B2|EXP", "002|A1|NUO"}));
+}
+
+TEST_F(ImportazioneTest, DischettoChiedeDiNuovo) {
+    QDir().mkpath(platform::Paths::toHost("A:\\"));
+    // An empty floppy, then one without customers, then Cancel.
+    ui->answer(platform::vbOK);
+    ui->answer(platform::vbCancel);
+    EXPECT_FALSE(ImportaArchiviDaTracciati("ANAGRAFICI", "a:\\", false));
+    EXPECT_EQ(boxTexts(), (QStringList{"Inserisci il dischetto con gli archivi !", "Inserisci il dischetto con gli archivi !"}));
+
+    ui->clear();
+    Scrivi(QDir(platform::Paths::toHost("A:\\")).filePath("a050"), {Rec(69)}, {});
+    ui->answer(platform::vbOK);
+    ui->answer(platform::vbOK);
+    ui->answer(platform::vbCancel);
+    EXPECT_FALSE(ImportaArchiviDaTracciati("ANAGRAFICI", "A:\\", false));
+    EXPECT_EQ(boxTexts(), (QStringList{"Inserisci il dischetto con gli archivi !", "Il Dischetto non contiene gli Anagrafici !!",
+                                       "Inserisci il dischetto con gli archivi !"}));
+
+    ui->clear();
+    Scrivi(QDir(platform::Paths::toHost("A:\\")).filePath("a101"), {A101("0000001", "Alfa")}, {});
+    ui->answer(platform::vbOK);
+    EXPECT_TRUE(ImportaArchiviDaTracciati("ANAGRAFICI", "A:\\", false));
+    EXPECT_EQ(conta("Clienti"), 1);
+}
+
+TEST_F(ImportazioneTest, ArchivioCompresso) {
+    Anagrafici();
+    // No trasf.zip in the folder.
+    EXPECT_FALSE(ImportaArchiviDaTracciati("ANAGRAFICI", Origine(), true));
+    EXPECT_EQ(boxTexts(), QStringList{"File da importare non trovati nel percorso indicato !"});
+    // The archive is unpacked into the temporary folder by the zip road.
+    Org("TRASF.ZIP", {}, "PK");
+    QStringList chiamate;
+    ModuloArchivi::ImpostaEstrattoreZip([&](const QString& zip, const QString& cartella) {
+        chiamate << QFileInfo(zip).fileName();
+        QFile::copy(platform::Paths::toHost(Origine() + "a101"), QDir(cartella).filePath("a101"));
+        return chiamate.size() == 1 ? 1 : 0;  // the first attempt fails
+    });
+    ui->clear();
+    ui->answer(platform::vbYes);
+    EXPECT_TRUE(ImportaArchiviDaTracciati("ANAGRAFICI", Origine(), true));
+    EXPECT_EQ(boxTexts(), QStringList{"Ripristino Fallito!!! Vuoi riprovare ?"});
+    EXPECT_EQ(chiamate, (QStringList{"TRASF.ZIP", "TRASF.ZIP"}));
+    EXPECT_EQ(conta("Clienti"), 2);
+    EXPECT_EQ(conta("pagamenti"), 0);  // only what the archive held
+}
+
+TEST_F(ImportazioneTest, DatabaseAziendaCreatoDalModello) {
+    QFile::remove(percorsoDb);
+    Anagrafici();
+    EXPECT_TRUE(ImportaArchiviDaTracciati("ANAGRAFICI", Origine(), false));
+    EXPECT_EQ(conta("Clienti"), 2);
+}

@@ -22,7 +22,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -83,7 +85,9 @@ int main(int argc, char** argv) {
 
     const QString origine = platform::Paths::toHost(QStringLiteral("C:\\ORIGINE\\"));
     QDir().mkpath(origine);
-    const int clienti = 50000, articoli = 20000, prezzi = 500000, listini = 20;
+    // An optional divisor makes a small run (for checking the program itself).
+    const int scala = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
+    const int clienti = 50000 / scala, articoli = 20000 / scala, prezzi = 500000 / scala, listini = 20;
     Scrivi(origine, "a101", clienti, [](int i) {
         QByteArray r(454, ' ');
         r.replace(25, 30, Campo(QStringLiteral("Cliente %1").arg(i), 30));
@@ -151,5 +155,8 @@ int main(int argc, char** argv) {
     std::printf("collection run: %d articles + %d price rows in %.2f s = %.0f records/s\n", nArticoli, nPrezzi,
                 tCollezioni, (nArticoli + nPrezzi + listini) / tCollezioni);
     std::printf("whole:          %.0f records/s\n", (nClienti + clienti + nArticoli + nPrezzi) / (tAnagrafici + tCollezioni));
+    db.close();
+    std::fflush(stdout);
+    gApplicazione.Rilascia();  // while the drive root still stands
     return (nClienti == clienti && nArticoli == articoli && nPrezzi == prezzi) ? 0 : 1;
 }

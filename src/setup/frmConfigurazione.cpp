@@ -208,8 +208,11 @@ frmConfigurazione::frmConfigurazione(QWidget* parent) : QDialog(parent) {
         nascosti->addWidget(b);
         b->setVisible(false);
     }
-    Command2->setEnabled(false);
-    Command3->setEnabled(false);
+    // The archive and the restore of a closed fair are reached from here.
+    Command2->setVisible(true);
+    Command3->setVisible(true);
+    Command2->setEnabled(setup::FinestraParametriRegistrata(setup::FinestraParametri::ArchiviazioneManifestazione));
+    Command3->setEnabled(setup::FinestraParametriRegistrata(setup::FinestraParametri::RipristinoManifestazione));
     nascosti->addStretch(1);
     fiere->addLayout(nascosti);
     Command5->setEnabled(false);

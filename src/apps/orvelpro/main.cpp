@@ -1,4 +1,5 @@
 // ORVELPRO: the desktop program.
+#include "backup/FinestreBackup.h"
 #include "frame/ModuleMainAvvio.h"
 #include "setup/FinestreInstallazione.h"
 
@@ -8,5 +9,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ORVELPRO"));
     setup::RegistraFinestre();
+    backup::RegistraFinestre();
     return ModuleMain::Main(false, QApplication::arguments());
 }

@@ -1,0 +1,30 @@
+#pragma once
+// The zip settings every caller of the zip window fills in before each use, and the one call
+// that runs a zip or an unzip in a fresh window.
+
+#include "backup/ArchivioZip.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace ModuleZip {
+
+// The archive (trailing blanks are no part of the name), the files or the target folder, and
+// "ADD" or "EXT". The window never clears them.
+extern QString ZipFileName;
+extern QString ZipItemList;
+extern QString ZipAction;
+
+// Deflate level ("ZipLivello", default 1: fast) and the largest entry extracted in bytes
+// ("ZipDimensioneMassima", default 4 GB), from section GENERAL of the settings file.
+backup::OpzioniZip Opzioni();
+
+// Loads a new zip window owned by `proprietario`, shows it modally and answers its Response
+// (0 only when the archive was written or extracted).
+int Esegui(QWidget* proprietario);
+
+// Puts the three settings back to empty (tests).
+void Azzera();
+
+}  // namespace ModuleZip

@@ -1,0 +1,31 @@
+#pragma once
+// The archive of a closed fair: every company's fair archive folder packed into "manif" + number
+// + ".zip", checked by reading it back before the folders go; and its restore into those folders.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+
+class QWidget;
+
+namespace Modulo_ArcManif {
+
+// "c:\arc", the work folder of both.
+QString CartellaLavoro();
+// Company folders of the data folder: "Azienda" + two digits (any case), as spelled on disk.
+QStringList CartelleAziende();
+// The fairs that can be archived, latest first: not the active one and without archive date.
+QList<std::pair<int, QString>> FiereArchiviabili();
+// The fairs with an archive in the folder of the label text, as (number, description), in the
+// order of the listing; archives of unknown fairs or with a name that is no number are passed
+// over.
+QList<std::pair<int, QString>> FiereArchiviate(const QString& etichetta);
+
+// The whole archiving of a fair from its window; true when the window is to close.
+bool Archivia(int fiera, const QString& etichetta, QWidget* proprietario);
+// The whole restore from its window; true when the window is to close.
+bool Ripristina(const QString& etichetta, QWidget* proprietario);
+
+}  // namespace Modulo_ArcManif

@@ -1,0 +1,294 @@
+#include "backup/Modulo_GestDB.h"
+
+#include "backup/ModuleZip.h"
+#include "backup/frmRipristino.h"
+#include "base/CursoreOccupato.h"
+#include "base/Globals.h"
+#include "base/ModuloFinestre.h"
+#include "base/Msg.h"
+#include "model/CORVEL.h"
+#include "model/Globals.h"
+#include "model/Manifestazione.h"
+#include "platform/Clock.h"
+#include "platform/Paths.h"
+#include "platform/Ui.h"
+#include "schema/ModuleMainSchema.h"
+#include "setup/Modulo_ConfInterno.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QRegularExpression>
+
+namespace Modulo_GestDB {
+
+namespace {
+
+using namespace Modulo_Conf::interno;
+const QString kModulo = QStringLiteral("Modulo_GestDB");
+
+// The box the system shows directly when a database cannot be saved: not translated.
+void ErroreCopia(const QString& percorso, const QString& errore) {
+    platform::Ui::messageBox(QStringLiteral("Errore durante la copia del file ") + QDir::toNativeSeparators(percorso) +
+                                 QStringLiteral("\rIl Database non e' stato salvato: ") + errore,
+                             platform::vbOKOnly | platform::vbExclamation, QStringLiteral("Attenzione"));
+}
+
+// The host folder and name prefix of a label text used as the start of a path.
+std::pair<QString, QString> CartellaEPrefisso(const QString& etichetta) {
+    const QString host = platform::Paths::toHost(etichetta.trimmed() + QStringLiteral("x"));
+    const QFileInfo fi(host);
+    QString prefisso = fi.fileName();
+    prefisso.chop(1);
+    return {fi.absolutePath(), prefisso};
+}
+
+// Asks for the disk until drive A answers; false when the user cancels.
+bool Dischetto(const QString& domanda, int stile) {
+    for (;;) {
+        if (Msg::Messaggio(domanda, stile) == platform::vbCancel) return false;
+        if (QFileInfo(platform::Paths::driveDir(QLatin1Char('a'))).isDir()) return true;
+    }
+}
+
+struct Destinazione {
+    QString estratto;  // host path in the work folder
+    QString vivo;      // host path of the live database
+    QString codice;    // company code, empty for the shared databases
+};
+
+}  // namespace
+
+QString CartellaLavoro() { return QStringLiteral("c:\\salva"); }
+
+QString NomeArchivio(const QDateTime& momento) {
+    return momento.toString(QStringLiteral("ddMMHHmm")) + QStringLiteral(".zip");
+}
+
+bool SvuotaCartella(const QString& cartella) {
+    if (!QDir().mkpath(cartella)) return false;
+    bool tutti = true;
+    for (const QFileInfo& fi : QDir(cartella).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!fi.isFile() && !fi.isSymLink()) continue;
+        if (!QFile::remove(fi.absoluteFilePath())) tutti = false;
+    }
+    return tutti;
+}
+
+QStringList AziendeFieraAttiva() {
+    auto fiera = gApplicazione->Manifestazione();
+    return fiera ? AziendeDellaFiera(*fiera) : QStringList();
+}
+
+bool VoceRipristinabile(const QString& nome) {
+    static const QRegularExpression re(QStringLiteral("^(conf|term|[0-9]{2})\\.mdb$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(nome).hasMatch();
+}
+
+QString DescrizioneArchivio(const QString& nome) {
+    return nome.mid(0, 2) + QStringLiteral("/") + nome.mid(2, 2) + QStringLiteral(" Ore:") + nome.mid(4, 2) +
+           QStringLiteral(":") + nome.mid(6, 2);
+}
+
+QString ArchivioDaDescrizione(const QString& t) {
+    return t.mid(0, 2) + t.mid(3, 2) + t.mid(10, 2) + t.mid(13, 2) + QStringLiteral(".zip");
+}
+
+QStringList ArchiviSalvataggio(const QString& etichetta) {
+    const auto [cartella, prefisso] = CartellaEPrefisso(etichetta);
+    QStringList nomi;
+    static const QRegularExpression otto(QStringLiteral("^[0-9]{8}$"));
+    for (const QString& f : QDir(cartella).entryList({prefisso + QStringLiteral("*.zip")}, QDir::Files)) {
+        const QString nome = f.mid(prefisso.size());
+        if (nome.size() == 12 && otto.match(nome.left(8)).hasMatch()) nomi << nome;
+    }
+    return nomi;
+}
+
+bool Salvataggio(const QString& etichetta, QWidget* proprietario) {
+    const QStringList aziende = AziendeFieraAttiva();
+    const QString lavoro = platform::Paths::toHost(CartellaLavoro());
+    for (;;) {
+        const QString stampa = NomeArchivio(platform::Clock::instance().now());
+        {
+            frame::CursoreOccupato occupato;
+            if (!SvuotaCartella(lavoro)) {
+                ErroreCopia(lavoro, QStringLiteral("la cartella di lavoro non si svuota"));
+                return false;
+            }
+            std::vector<std::pair<QString, QString>> copie = {
+                {platform::Paths::toHost(ModuleMain::PercorsoDatabaseConfigurazione()), QStringLiteral("conf.mdb")},
+                {DatabaseTerminale(), QStringLiteral("term.mdb")}};
+            for (const QString& a : aziende) copie.push_back({DatabaseAzienda(a), a + QStringLiteral(".mdb")});
+            for (const auto& [origine, nome] : copie) {
+                try {
+                    if (!QFileInfo(origine).isFile())
+                        throw dao::Error(kErrFileNonTrovato, QStringLiteral("File non trovato"));
+                    Copia(origine, QDir(lavoro).filePath(nome));
+                } catch (const dao::Error& e) {
+                    frame::Log(kModulo, QStringLiteral("Salvataggio"),
+                               QStringLiteral("ERRORE %1 : %2").arg(e.number()).arg(e.description()));
+                    ErroreCopia(origine, e.description());
+                    return false;
+                }
+            }
+        }
+        gApplicazione->FileINI().AppPathSalvaRipristinaDB = etichetta;
+        gApplicazione->FileINI().Save();
+
+        ModuleZip::ZipFileName = etichetta.trimmed() + stampa;
+        ModuleZip::ZipItemList = CartellaLavoro() + QStringLiteral("\\*.*");
+        ModuleZip::ZipAction = QStringLiteral("ADD");
+        const int risposta = ModuleZip::Esegui(proprietario);
+        if (risposta == 0) {
+            Msg::Messaggio(QStringLiteral("Salvataggio Terminato"));
+            return true;
+        }
+        if (Msg::Messaggio(QStringLiteral("Salvataggio Fallito!!! Vuoi riprovare ?"), 52) != platform::vbYes)
+            return true;
+    }
+}
+
+bool Ripristino(const QString& etichetta, QWidget* proprietario) {
+    const QString lavoro = platform::Paths::toHost(CartellaLavoro());
+    for (;;) {
+        if (etichetta.trimmed() == QLatin1String("A:\\") &&
+            !Dischetto(QStringLiteral("Inserisci il dischetto del Salvataggio !"), 49))
+            return false;
+
+        const QStringList nomi = ArchiviSalvataggio(etichetta);
+        QString scelto;
+        if (nomi.isEmpty()) {
+            Msg::Messaggio(QStringLiteral("Nessun Salvataggio Trovato !!!"));
+            return false;
+        }
+        if (nomi.size() == 1) {
+            const QString& n = nomi.front();
+            if (Msg::Messaggio(QStringLiteral("Ripristinare il salvataggio del ") + DescrizioneArchivio(n) +
+                                   QStringLiteral(" ?"),
+                               platform::vbYesNo | platform::vbSystemModal) != platform::vbYes)
+                return false;
+            scelto = n;
+        } else {
+            frmRipristino scelta(proprietario);
+            for (const QString& n : nomi) scelta.List1->addItem(DescrizioneArchivio(n));
+            ModuloFinestre::EseguiModale(scelta);
+            if (scelta.NomeFile.trimmed().isEmpty()) return false;
+            scelto = scelta.NomeFile.trimmed();
+        }
+        if (Msg::Messaggio(QStringLiteral("ATTENZIONE !!!\rL'operazione di ripristino del salvataggio del ") +
+                               DescrizioneArchivio(scelto) +
+                               QStringLiteral(" comportera' la perdita definitiva dei dati attualmente presenti sul "
+                                              "Sistema. Continui ?"),
+                           platform::vbYesNo | platform::vbSystemModal) != platform::vbYes)
+            return false;
+
+        const QStringList aziendeFiera = AziendeFieraAttiva();
+        SvuotaCartella(lavoro);
+        ModuleZip::ZipFileName = etichetta.trimmed() + scelto;
+        ModuleZip::ZipItemList = CartellaLavoro();
+        ModuleZip::ZipAction = QStringLiteral("EXT");
+        if (ModuleZip::Esegui(proprietario) != 0) {
+            if (Msg::Messaggio(QStringLiteral("Ripristino Fallito!!! Vuoi riprovare ?"), 52) == platform::vbYes) continue;
+            return true;
+        }
+
+        // What came out: only the databases the backup writes are taken, each checked whole.
+        std::vector<Destinazione> destinazioni;
+        QStringList ignorati;
+        QStringList guasti;
+        for (const QFileInfo& fi : QDir(lavoro).entryInfoList(QDir::Files, QDir::Name)) {
+            const QString nome = fi.fileName();
+            if (!VoceRipristinabile(nome)) {
+                ignorati << nome;
+                continue;
+            }
+            try {
+                if (!EDatabase(fi.absoluteFilePath()))
+                    throw dao::Error(kErrAccessoFile, QStringLiteral("non e' un database"));
+                dao::Database::repair(fi.absoluteFilePath());
+            } catch (const dao::Error& e) {
+                frame::Log(kModulo, QStringLiteral("Ripristino"), nome + QStringLiteral(": ") + e.description());
+                guasti << nome;
+                continue;
+            }
+            const QString base = nome.left(nome.size() - 4).toLower();
+            if (base == QLatin1String("conf"))
+                destinazioni.push_back({fi.absoluteFilePath(),
+                                        platform::Paths::toHost(ModuleMain::PercorsoDatabaseConfigurazione()), {}});
+            else if (base == QLatin1String("term"))
+                destinazioni.push_back({fi.absoluteFilePath(), DatabaseTerminale(), {}});
+            else
+                destinazioni.push_back({fi.absoluteFilePath(), DatabaseAzienda(base), base});
+        }
+        if (!ignorati.isEmpty())
+            Msg::Messaggio(QStringLiteral("Questi file del salvataggio non sono stati ripristinati: ") +
+                           ignorati.join(QStringLiteral(", ")));
+        if (!guasti.isEmpty()) {
+            Msg::Messaggio(QStringLiteral("Ripristino non eseguito: questi file del salvataggio sono danneggiati: ") +
+                           guasti.join(QStringLiteral(", ")));
+            return true;
+        }
+        if (destinazioni.empty()) {
+            Msg::Messaggio(QStringLiteral("Nessun Salvataggio Trovato !!!"));
+            return true;
+        }
+
+        // The program lets go of its own databases; another program holding one stops the restore.
+        gApplicazione.Rilascia();
+        gDbCondiviso.close();
+        QStringList vivi;
+        for (const auto& d : destinazioni) vivi << d.vivo;
+        const QStringList inUso = InUso(vivi);
+        if (!inUso.isEmpty()) {
+            QStringList nomiInUso;
+            for (const QString& p : inUso) nomiInUso << QDir::toNativeSeparators(p);
+            Msg::Messaggio(QStringLiteral("Ripristino non eseguito: questi database sono in uso: ") +
+                           nomiInUso.join(QStringLiteral(", ")));
+            return true;
+        }
+
+        frame::CursoreOccupato occupato;
+        Sostituzioni sostituzioni(QStringLiteral("Ripristino"));
+        QStringList preparati;
+        try {
+            // Safety copies of what is about to be replaced.
+            auto sicurezza = [&](const QString& vivo, const QString& codice) {
+                if (!QFileInfo(vivo).isFile()) return;
+                const QString copia = platform::Paths::toHost(QStringLiteral("c:\\kalmir\\orvelpro\\rirpistino") + codice +
+                                                              QStringLiteral(".mdb"));
+                QDir().mkpath(QFileInfo(copia).absolutePath());
+                Elimina(copia);
+                Copia(vivo, copia);
+            };
+            for (const auto& d : destinazioni) {
+                if (d.codice.isEmpty())
+                    sicurezza(d.vivo, QFileInfo(d.estratto).completeBaseName().toLower());
+                else if (aziendeFiera.contains(d.codice))
+                    sicurezza(d.vivo, d.codice);
+            }
+            for (const auto& d : destinazioni) {
+                QDir().mkpath(QFileInfo(d.vivo).absolutePath());
+                const QString nuovo = CopiaDiLavoro(d.vivo);
+                Elimina(nuovo);
+                preparati << nuovo;
+                Copia(d.estratto, nuovo);
+                sostituzioni.Aggiungi(nuovo, d.vivo);
+            }
+            sostituzioni.Esegui();
+            sostituzioni.Conferma();
+        } catch (const dao::Error& e) {
+            for (const QString& p : preparati) EliminaQuieta(p, QStringLiteral("Ripristino"));
+            frame::Log(kModulo, QStringLiteral("Ripristino"), QStringLiteral("ERRORE %1 : %2").arg(e.number()).arg(e.description()));
+            Msg::Messaggio(QStringLiteral("Ripristino non eseguito: ") + e.description());
+            return true;
+        }
+        // What the program holds in memory now matches the restored files.
+        gApplicazione.get();
+        Msg::Messaggio(QStringLiteral("Ripristino Terminato"));
+        return true;
+    }
+}
+
+}  // namespace Modulo_GestDB

@@ -1,0 +1,41 @@
+#pragma once
+// The backup of the databases into one zip archive named by the moment, and its restore.
+// Every database is copied consistently (it may be open in the program or the server); a restore
+// replaces the live files together only once every extracted file has passed its check.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace Modulo_GestDB {
+
+// "c:\salva", the work folder of both.
+QString CartellaLavoro();
+// "ddmmhhmm.zip" of the moment.
+QString NomeArchivio(const QDateTime& momento);
+// Deletes the regular files of a folder (host path), making it when missing; false when a file
+// stays.
+bool SvuotaCartella(const QString& cartella);
+// The distinct company codes of the active fair's entries, trimmed, in entry order.
+QStringList AziendeFieraAttiva();
+
+// Names of an archive that a restore takes: "conf.mdb", "term.mdb", two digits + ".mdb".
+bool VoceRipristinabile(const QString& nome);
+// "dd/mm Ore:hh:mm" of an archive name, and back.
+QString DescrizioneArchivio(const QString& nome);
+QString ArchivioDaDescrizione(const QString& descrizione);
+// The archive names of the restore list for the label text (files matching label + "*.zip",
+// twelve characters whose first eight are digits).
+QStringList ArchiviSalvataggio(const QString& etichetta);
+
+// Whole backup and restore for the management window; the label text is the folder (used as
+// given: a label without a closing backslash becomes the start of the name). Both answer true
+// when the window's panel is to be hidden (the operation ran to its end), false after an early
+// stop.
+bool Salvataggio(const QString& etichetta, QWidget* proprietario);
+bool Ripristino(const QString& etichetta, QWidget* proprietario);
+
+
+}  // namespace Modulo_GestDB

@@ -1,0 +1,247 @@
+// Backup of the databases into one archive and its restore, on real files and archives.
+
+#include "BackupFixture.h"
+
+#include "backup/ArchivioZip.h"
+#include "backup/Modulo_GestDB.h"
+#include "backup/frmRipristino.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace zipfixture;
+
+namespace {
+
+const QString kCartella = QStringLiteral("c:\\salvataggi\\");
+
+class SalvataggioDatabaseTest : public BackupTest {
+protected:
+    QString Archivio(const QString& nome) const { return platform::Paths::toHost(kCartella + nome); }
+    // The archive's files, extracted aside.
+    QString Estrai(const QString& nome) {
+        const QString out = QDir(root()).filePath("estratto");
+        QDir(out).removeRecursively();
+        EXPECT_EQ(backup::ArchivioZip::Estrai(Archivio(nome), out, {}, {}), 0);
+        return out;
+    }
+    bool Salva() { return Modulo_GestDB::Salvataggio(kCartella, nullptr); }
+    bool Ripristina() { return Modulo_GestDB::Ripristino(kCartella, nullptr); }
+};
+
+TEST_F(SalvataggioDatabaseTest, TheArchiveIsNamedByTheMomentAndHoldsTheSharedDatabasesAndEachCompanyOnce) {
+    EXPECT_EQ(Modulo_GestDB::NomeArchivio(QDateTime(QDate(2024, 3, 3), QTime(9, 5))), "03030905.zip");
+    EXPECT_EQ(Modulo_GestDB::NomeArchivio(QDateTime(QDate(2024, 12, 31), QTime(23, 59))), "31122359.zip");
+
+    ASSERT_TRUE(Salva());
+    EXPECT_EQ(boxTexts(), QStringList{"Salvataggio Terminato"});
+    const QString out = Estrai("03030905.zip");
+    EXPECT_EQ(TuttiIFile(out), (QStringList{"01.mdb", "02.mdb", "conf.mdb", "term.mdb"}));
+    for (const QString& f : TuttiIFile(out)) EXPECT_NO_THROW(dao::Database::repair(QDir(out).filePath(f))) << f.toStdString();
+    EXPECT_EQ(Segno(QDir(out).filePath("01.mdb")), "azienda 01");
+    EXPECT_EQ(Segno(QDir(out).filePath("conf.mdb")), "prima");
+    // Every table of a company is saved, not a reduced set.
+    EXPECT_EQ(dao::Database::open(QDir(out).filePath("02.mdb")).tableNames(), dao::Database::open(Azienda("02")).tableNames());
+    gApplicazione.Rilascia();
+    EXPECT_EQ(testsupport::LeggiImpostazione("SalvaRipristinaPath"), kCartella);
+}
+
+TEST_F(SalvataggioDatabaseTest, ACompanyBeingWrittenIsSavedAsItsLastCommittedState) {
+    dao::Database altro = dao::Database::open(Azienda("01"));
+    altro.execute("INSERT INTO Segno (testo) VALUES ('committed')");
+    altro.beginTrans();
+    for (int i = 0; i < 500; ++i) altro.execute("INSERT INTO Segno (testo) VALUES (?)", {QString::number(i)});
+    ASSERT_TRUE(Salva());
+    altro.commitTrans();
+    const QString out = Estrai("03030905.zip");
+    const QString copia = QDir(out).filePath("01.mdb");
+    EXPECT_NO_THROW(dao::Database::repair(copia));
+    EXPECT_EQ(dao::Database::open(copia).scalar("SELECT COUNT(*) FROM Segno").toInt(), 2);
+}
+
+TEST_F(SalvataggioDatabaseTest, AFailedCopyWritesNoArchiveAndNeverSaysTheBackupEnded) {
+    Modulo_Conf::ImpostaGuastoPerTest(
+        [](const QString& op, const QString& p) { return op == "COPIA" && p.endsWith("02.mdb"); });
+    EXPECT_FALSE(Salva());
+    EXPECT_FALSE(QFileInfo::exists(Archivio("03030905.zip")));
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts()[0].startsWith("Errore durante la copia del file ")) << boxTexts()[0].toStdString();
+    EXPECT_FALSE(aperti.contains("DYNAZIPFORM1"));
+}
+
+TEST_F(SalvataggioDatabaseTest, AFailedZipAsksToRetryAndYesTriesAgainWithANewStamp) {
+    // A folder that cannot be written: a file stands where the archive's folder should be.
+    ScriviFile(platform::Paths::toHost("c:\\bloccato"), "x");
+    ui->answer(platform::vbOK);   // the zip window's error box
+    ui->answer(platform::vbYes);  // retry
+    ui->answer(platform::vbOK);
+    ui->answer(platform::vbNo);
+    EXPECT_TRUE(Modulo_GestDB::Salvataggio("c:\\bloccato\\", nullptr));
+    const QStringList testi = boxTexts();
+    ASSERT_EQ(testi.size(), 4);
+    EXPECT_EQ(testi[1], "Salvataggio Fallito!!! Vuoi riprovare ?");
+    EXPECT_EQ(testi[3], "Salvataggio Fallito!!! Vuoi riprovare ?");
+    EXPECT_EQ(aperti.count("DYNAZIPFORM1"), 2);
+}
+
+TEST_F(SalvataggioDatabaseTest, RestorePutsBackEveryDatabaseKeepsSafetyCopiesAndReloadsTheApplication) {
+    ASSERT_TRUE(Salva());
+    Segna(Azienda("01"), "dopo");
+    Segna(Configurazione(), "dopo");
+    dao::Database::open(Azienda("02")).execute("DROP TABLE Segno");
+    ui->clear();
+    ui->answer(platform::vbYes);  // the one archive
+    ui->answer(platform::vbYes);  // the warning
+    ASSERT_TRUE(Ripristina());
+    EXPECT_EQ(boxTexts(), (QStringList{"Ripristinare il salvataggio del 03/03 Ore:09:05 ?",
+                                       "ATTENZIONE !!!\rL'operazione di ripristino del salvataggio del 03/03 Ore:09:05 "
+                                       "comportera' la perdita definitiva dei dati attualmente presenti sul Sistema. "
+                                       "Continui ?",
+                                       "Ripristino Terminato"}));
+    EXPECT_EQ(Segno(Azienda("01")), "azienda 01");
+    EXPECT_EQ(Segno(Azienda("02")), "azienda 02") << "a restored company keeps all its tables";
+    EXPECT_EQ(Segno(Configurazione()), "prima");
+    EXPECT_EQ(Segno(platform::Paths::toHost("c:\\kalmir\\orvelpro\\rirpistino01.mdb")), "dopo");
+    EXPECT_EQ(Segno(platform::Paths::toHost("c:\\kalmir\\orvelpro\\rirpistinoconf.mdb")), "dopo");
+    EXPECT_TRUE(gApplicazione.Esiste());
+    EXPECT_TRUE(QFileInfo::exists(platform::Paths::toHost("c:\\kalmir\\orvelpro\\rirpistino02.mdb")));
+}
+
+struct CasoRipristino {
+    const char* nome;
+    std::function<void(SalvataggioDatabaseTest*, const QString& cartellaEstratta)> guasta;  // spoils the archive's files
+    std::function<void()> prima;  // runs just before the restore
+    const char* inizioMessaggio;
+};
+
+TEST_F(SalvataggioDatabaseTest, ARestoreThatCannotFinishLeavesEveryLiveDatabaseAsItWas) {
+    ASSERT_TRUE(Salva());
+    const QString sorgente = Estrai("03030905.zip");
+    std::unique_ptr<dao::Database> tenuto;
+    const std::vector<CasoRipristino> casi = {
+        {"corrupt entry", [](SalvataggioDatabaseTest*, const QString& c) { ScriviFile(QDir(c).filePath("02.mdb"), Casuale(8192, 4)); },
+         {}, "Ripristino non eseguito: questi file del salvataggio sono danneggiati: 02.mdb"},
+        {"held by another program", {},
+         [&] {
+             tenuto = std::make_unique<dao::Database>(dao::Database::open(Azienda("02")));
+             tenuto->beginTrans();
+             tenuto->execute("UPDATE Segno SET testo = testo");
+         },
+         "Ripristino non eseguito: questi database sono in uso: "},
+        {"second replacement fails", {},
+         [] {
+             auto volte = std::make_shared<int>(0);
+             Modulo_Conf::ImpostaGuastoPerTest([volte](const QString& op, const QString&) {
+                 return op == "SPOSTA" && ++*volte == 2;
+             });
+         },
+         "Ripristino non eseguito: "},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QString fatti = QDir(root()).filePath("fatti");
+        QDir(fatti).removeRecursively();
+        QDir().mkpath(fatti);
+        for (const QString& f : TuttiIFile(sorgente)) QFile::copy(QDir(sorgente).filePath(f), QDir(fatti).filePath(f));
+        if (c.guasta) c.guasta(this, fatti);
+        QFile::remove(Archivio("03030905.zip"));
+        ASSERT_EQ(backup::ArchivioZip::Comprimi(Archivio("03030905.zip"), QDir(fatti).filePath("*"), {}, {}), 0);
+        Segna(Azienda("01"), "vivo 01");
+        Segna(Azienda("02"), "vivo 02");
+        Segna(Configurazione(), "vivo conf");
+        if (c.prima) c.prima();
+        ui->clear();
+        ui->answer(platform::vbYes);
+        ui->answer(platform::vbYes);
+        Ripristina();
+        Modulo_Conf::ImpostaGuastoPerTest({});
+        if (tenuto) {
+            tenuto->rollback();
+            tenuto->close();
+            tenuto.reset();
+        }
+        const QStringList testi = boxTexts();
+        ASSERT_EQ(testi.size(), 3);
+        EXPECT_TRUE(testi[2].startsWith(QString::fromLatin1(c.inizioMessaggio))) << testi[2].toStdString();
+        EXPECT_FALSE(testi.contains("Ripristino Terminato"));
+        EXPECT_EQ(Segno(Azienda("01")), "vivo 01");
+        EXPECT_EQ(Segno(Azienda("02")), "vivo 02");
+        EXPECT_EQ(Segno(Configurazione()), "vivo conf");
+        for (const QString& f : TuttiIFile(QFileInfo(Azienda("01")).absolutePath()))
+            EXPECT_FALSE(f.endsWith(".tmp")) << f.toStdString();
+    }
+}
+
+TEST_F(SalvataggioDatabaseTest, OnlyTheDatabasesABackupWritesAreRestoredOthersAreNamed) {
+    ASSERT_TRUE(Salva());
+    const QString fatti = Estrai("03030905.zip");
+    QFile::copy(QDir(fatti).filePath("01.mdb"), QDir(fatti).filePath("1.mdb"));
+    QFile::copy(QDir(fatti).filePath("01.mdb"), QDir(fatti).filePath("altro.mdb"));
+    QFile::rename(QDir(fatti).filePath("02.mdb"), QDir(fatti).filePath("02.MDB"));
+    QFile::remove(Archivio("03030905.zip"));
+    ASSERT_EQ(backup::ArchivioZip::Comprimi(Archivio("03030905.zip"), QDir(fatti).filePath("*"), {}, {}), 0);
+    Segna(Azienda("02"), "vivo 02");
+    ui->clear();
+    ui->answer(platform::vbYes);
+    ui->answer(platform::vbYes);
+    ASSERT_TRUE(Ripristina());
+    EXPECT_TRUE(boxTexts().contains("Questi file del salvataggio non sono stati ripristinati: 1.mdb, altro.mdb"))
+        << boxTexts().join(" | ").toStdString();
+    EXPECT_EQ(boxTexts().last(), "Ripristino Terminato");
+    EXPECT_EQ(Segno(Azienda("02")), "azienda 02");
+    EXPECT_FALSE(QFileInfo::exists(platform::Paths::toHost("C:\\KALMIR\\ORVELPRO\\Azienda1")));
+}
+
+TEST_F(SalvataggioDatabaseTest, TheRestoreListTakesOnlyBackupArchivesAndTheChooserAnswersTheChosenOne) {
+    for (const char* n : {"03030905.zip", "manif4.zip", "backup.zip", "1203110.zip"}) ScriviFile(Archivio(n), "x");
+    EXPECT_EQ(Modulo_GestDB::ArchiviSalvataggio(kCartella), QStringList{"03030905.zip"});
+    ScriviFile(Archivio("15071730.zip"), "x");
+    QStringList attesi{"03030905.zip", "15071730.zip"};
+    QStringList trovati = Modulo_GestDB::ArchiviSalvataggio(kCartella);
+    trovati.sort();
+    EXPECT_EQ(trovati, attesi);
+    // A label without its closing backslash is the start of the names.
+    ScriviFile(platform::Paths::toHost("c:\\Salvataggi03030905.zip"), "x");
+    EXPECT_EQ(Modulo_GestDB::ArchiviSalvataggio("c:\\Salvataggi"), QStringList{"03030905.zip"});
+
+    EXPECT_EQ(Modulo_GestDB::DescrizioneArchivio("15071730.zip"), "15/07 Ore:17:30");
+    EXPECT_EQ(Modulo_GestDB::ArchivioDaDescrizione("15/07 Ore:17:30"), "15071730.zip");
+
+    // Two archives: the chooser, whose Conferma waits for a choice; Chiudi ends without a word.
+    scelta = [](QDialog& d) {
+        auto& f = dynamic_cast<frmRipristino&>(d);
+        EXPECT_EQ(f.windowTitle(), "Scelta Salvataggio");
+        EXPECT_EQ(f.List1->count(), 2);
+        EXPECT_FALSE(f.cmdConferma->isEnabled());
+        f.cmdAnnulla->click();
+    };
+    ui->clear();
+    EXPECT_FALSE(Ripristina());
+    EXPECT_TRUE(boxTexts().isEmpty());
+    EXPECT_EQ(aperti, QStringList{"frmRipristino"});
+
+    frmRipristino f;
+    f.List1->addItems({"03/03 Ore:09:05", "15/07 Ore:17:30"});
+    f.List1->setCurrentRow(1);
+    EXPECT_TRUE(f.cmdConferma->isEnabled());
+    f.cmdConferma->click();
+    EXPECT_EQ(f.NomeFile, "15071730.zip");
+}
+
+TEST_F(SalvataggioDatabaseTest, NoArchiveInTheFolderSaysSo) {
+    EXPECT_FALSE(Ripristina());
+    EXPECT_EQ(boxTexts(), QStringList{"Nessun Salvataggio Trovato !!!"});
+}
+
+TEST_F(SalvataggioDatabaseTest, WorkFolderEmptyingDeletesOnlyItsFiles) {
+    const QString lavoro = platform::Paths::toHost("c:\\salva");
+    ScriviFile(QDir(lavoro).filePath("vecchio.mdb"), "x");
+    ScriviFile(QDir(lavoro).filePath("sotto/tenuto.txt"), "y");
+    ScriviFile(QDir(root()).filePath("fuori.txt"), "z");
+    QFile::link(QDir(root()).filePath("fuori.txt"), QDir(lavoro).filePath("collegamento"));
+    EXPECT_TRUE(Modulo_GestDB::SvuotaCartella(lavoro));
+    EXPECT_EQ(TuttiIFile(lavoro), QStringList{"sotto/tenuto.txt"});
+    EXPECT_EQ(Leggi(QDir(root()).filePath("fuori.txt")), "z");
+}
+
+}  // namespace

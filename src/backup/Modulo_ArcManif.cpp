@@ -261,11 +261,7 @@ bool Ripristina(const QString& etichetta, QWidget* proprietario) {
         if (coppie.isEmpty())
             throw dao::Error(kErrFileNonTrovato, QStringLiteral("L'archivio non contiene dati di aziende"));
         for (const Coppia& c : coppie)
-            for (const QString& p : {c.kalmir, c.terminal}) {
-                if (!EDatabase(p))
-                    throw dao::Error(kErrAccessoFile, QFileInfo(p).fileName() + QStringLiteral(" non e' un database"));
-                dao::Database::repair(p);
-            }
+            for (const QString& p : {c.kalmir, c.terminal}) Modulo_GestDB::VerificaIntegrita(p);
         frame::CursoreOccupato occupato;
         for (const Coppia& c : coppie) {
             const QString cartella = platform::Paths::makePath(gPercorsoDati + QStringLiteral("\\Azienda") + c.codice +

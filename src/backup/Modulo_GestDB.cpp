@@ -80,6 +80,28 @@ QStringList AziendeFieraAttiva() {
     return fiera ? AziendeDellaFiera(*fiera) : QStringList();
 }
 
+QString BrowseForFolder(const QString& prompt) {
+    const auto scelta = platform::Ui::browseFolder(prompt);
+    return scelta ? platform::Paths::toWindows(*scelta) : QString();
+}
+
+QString ScegliCartella(const QString& attuale) {
+    QString percorso = BrowseForFolder(QStringLiteral("Destinazione File di Esportazione ")).trimmed();
+    if (percorso.isEmpty()) return attuale;
+    if (!percorso.endsWith(QLatin1Char('\\'))) percorso += QLatin1Char('\\');
+    return percorso;
+}
+
+void VerificaIntegrita(const QString& percorso) {
+    if (!EDatabase(percorso))
+        throw dao::Error(kErrAccessoFile, QFileInfo(percorso).fileName() + QStringLiteral(" non e' un database"));
+    dao::Database db = dao::Database::open(percorso, dao::OpenOptions{true, false});
+    const QString esito = db.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+    db.close();
+    if (esito != QLatin1String("ok"))
+        throw dao::Error(kErrAccessoFile, QFileInfo(percorso).fileName() + QStringLiteral(": ") + esito);
+}
+
 bool VoceRipristinabile(const QString& nome) {
     static const QRegularExpression re(QStringLiteral("^(conf|term|[0-9]{2})\\.mdb$"),
                                        QRegularExpression::CaseInsensitiveOption);
@@ -205,9 +227,7 @@ bool Ripristino(const QString& etichetta, QWidget* proprietario) {
                 continue;
             }
             try {
-                if (!EDatabase(fi.absoluteFilePath()))
-                    throw dao::Error(kErrAccessoFile, QStringLiteral("non e' un database"));
-                dao::Database::repair(fi.absoluteFilePath());
+                VerificaIntegrita(fi.absoluteFilePath());
             } catch (const dao::Error& e) {
                 frame::Log(kModulo, QStringLiteral("Ripristino"), nome + QStringLiteral(": ") + e.description());
                 guasti << nome;

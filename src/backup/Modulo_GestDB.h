@@ -21,6 +21,16 @@ bool SvuotaCartella(const QString& cartella);
 // The distinct company codes of the active fair's entries, trimmed, in entry order.
 QStringList AziendeFieraAttiva();
 
+// The system's folder browser with its prompt: the chosen folder as a Windows path, "" when
+// cancelled.
+QString BrowseForFolder(const QString& prompt);
+// The folder of the archives as the windows show it: chosen through the browser, trimmed, with
+// a closing backslash; `attuale` when the browser is cancelled.
+QString ScegliCartella(const QString& attuale);
+
+// Raises dao::Error unless the file is a database that passes the engine's integrity check.
+void VerificaIntegrita(const QString& percorso);
+
 // Names of an archive that a restore takes: "conf.mdb", "term.mdb", two digits + ".mdb".
 bool VoceRipristinabile(const QString& nome);
 // "dd/mm Ore:hh:mm" of an archive name, and back.

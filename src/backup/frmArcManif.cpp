@@ -1,6 +1,7 @@
 #include "backup/frmArcManif.h"
 
 #include "backup/Modulo_ArcManif.h"
+#include "backup/Modulo_GestDB.h"
 #include "base/Controlli.h"
 #include "base/ModuleMainForm.h"
 #include "base/ModuloFinestre.h"
@@ -14,10 +15,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-const QString kPrompt = QStringLiteral("Destinazione File di Esportazione ");
-}
 
 FinestraManifArchivio::FinestraManifArchivio(QWidget* owner, const QString& nome, const QString& titolo,
                                              const QString& etichetta)
@@ -53,15 +50,11 @@ FinestraManifArchivio::FinestraManifArchivio(QWidget* owner, const QString& nome
 }
 
 QString FinestraManifArchivio::BrowseForFolder(QWidget*, const QString& prompt) {
-    const auto scelta = platform::Ui::browseFolder(prompt);
-    return scelta ? platform::Paths::toWindows(*scelta) : QString();
+    return Modulo_GestDB::BrowseForFolder(prompt);
 }
 
 void FinestraManifArchivio::Command1_Click() {
-    QString percorso = BrowseForFolder(this, kPrompt).trimmed();
-    if (percorso.isEmpty()) return;
-    if (!percorso.endsWith(QLatin1Char('\\'))) percorso += QLatin1Char('\\');
-    lblDest->setText(percorso);
+    lblDest->setText(Modulo_GestDB::ScegliCartella(lblDest->text()));
 }
 
 frmArcManif::frmArcManif(QWidget* owner)

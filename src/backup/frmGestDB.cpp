@@ -24,10 +24,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-const QString kPrompt = QStringLiteral("Destinazione File di Esportazione ");
-}
-
 frmGestDB::frmGestDB(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("frmGestDB"));
     auto* radice = new QVBoxLayout(this);
@@ -128,9 +124,7 @@ void frmGestDB::Apri(QWidget* proprietario) {
 }
 
 QString frmGestDB::BrowseForFolder(QWidget*, const QString& prompt) {
-    const auto scelta = platform::Ui::browseFolder(prompt);
-    if (!scelta) return {};
-    return platform::Paths::toWindows(*scelta);
+    return Modulo_GestDB::BrowseForFolder(prompt);
 }
 
 void frmGestDB::ShowDocument() {
@@ -160,10 +154,7 @@ void frmGestDB::lblFunz_Click(int indice) {
 }
 
 void frmGestDB::Command1_Click() {
-    QString percorso = BrowseForFolder(this, kPrompt).trimmed();
-    if (percorso.isEmpty()) return;
-    if (!percorso.endsWith(QLatin1Char('\\'))) percorso += QLatin1Char('\\');
-    lblDest->setText(percorso);
+    lblDest->setText(Modulo_GestDB::ScegliCartella(lblDest->text()));
 }
 
 void frmGestDB::cmdOK_Click() {

@@ -153,6 +153,9 @@ frmConfigurazione::frmConfigurazione(QWidget* parent) : QDialog(parent) {
     lblTop1 = new QLabel(this);
     lblTop1->setObjectName(QStringLiteral("lblTop1"));
     lblTop1->setMinimumHeight(48);
+    // The banner gives way, so the active fair's caption beside it shows whole.
+    lblTop1->setMinimumWidth(1);
+    lblTop1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     testata->addWidget(lblTop1, 1);
     imgLogo = new QLabel(this);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
@@ -163,6 +166,7 @@ frmConfigurazione::frmConfigurazione(QWidget* parent) : QDialog(parent) {
     arial.setBold(true);
     lblManifestazioneAttiva->setFont(arial);
     lblManifestazioneAttiva->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblManifestazioneAttiva->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     testata->addWidget(lblManifestazioneAttiva);
     destra->addLayout(testata);
     lblTop = new QFrame(this);
@@ -533,6 +537,7 @@ void frmConfigurazione::Command1_Click() {
     using E = ModuloManifestazioni::EsitoAttivazione;
     switch (esito) {
         case E::DatabaseInUso:
+        case E::AttivazioneImpossibile:
             // Refused before anything changed: the buttons stay as they were.
             Command5->setEnabled(modifica);
             Command1->setEnabled(attivazione);

@@ -26,6 +26,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
@@ -167,6 +169,7 @@ frmConfigurazione::frmConfigurazione(QWidget* parent) : QDialog(parent) {
     lblManifestazioneAttiva->setFont(arial);
     lblManifestazioneAttiva->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblManifestazioneAttiva->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    lblManifestazioneAttiva->setContentsMargins(0, 0, 10, 0);
     testata->addWidget(lblManifestazioneAttiva);
     destra->addLayout(testata);
     lblTop = new QFrame(this);
@@ -336,6 +339,22 @@ void frmConfigurazione::Form_Load() {
         for (auto* lista : menu->findChildren<frame::ImageList*>(QStringLiteral("ImageListBarra")))
             if (lista->contains(chiave)) lblTop1->setPixmap(lista->picture(chiave));
     });
+    // Without the menu's pictures the window still carries its banner, as the system window does.
+    if (lblTop1->pixmap().isNull()) {
+        const QString titolo = ModuleMain::Traduci(QStringLiteral("Manifestazioni")).trimmed();
+        QPixmap banner(480, 48);
+        banner.fill(QColor(60, 32, 24));
+        QPainter pittore(&banner);
+        pittore.setPen(Qt::white);
+        QFont carattere = font();
+        carattere.setBold(true);
+        carattere.setPointSize(16);
+        pittore.setFont(carattere);
+        pittore.drawText(banner.rect().adjusted(14, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, titolo);
+        pittore.end();
+        lblTop1->setPixmap(banner);
+        lblTop1->setAccessibleName(titolo);
+    }
     ShowDocument();
     setWindowState(windowState() | Qt::WindowMaximized);
     const QWidget* menu = MenuPrincipale();

@@ -700,15 +700,10 @@ void frmParametri::CostruisciGriglia() {
     for (const char* t : intestazioni) titoli << ModuleMain::Traduci(QString::fromLatin1(t)).trimmed();
     DBGrid1->setHorizontalHeaderLabels(titoli);
     DBGrid1->horizontalHeader()->setMinimumHeight(2 * DBGrid1->fontMetrics().height() + 6);
-    // Headings go on two lines; a column is never narrower than the longest word of its heading.
-    DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter | Qt::TextWordWrap);
+    // A column is never narrower than its heading, so every heading reads whole.
     const QFontMetrics metrica(DBGrid1->horizontalHeader()->font());
-    for (int c = 0; c < kColonne; ++c) {
-        int parola = 0;
-        for (const QString& p : titoli[c].split(u' ', Qt::SkipEmptyParts))
-            parola = std::max(parola, metrica.horizontalAdvance(p));
-        DBGrid1->setColumnWidth(c, std::max({larghezze[c] / 15, 48, parola + 16}));
-    }
+    for (int c = 0; c < kColonne; ++c)
+        DBGrid1->setColumnWidth(c, std::max({larghezze[c] / 15, 48, metrica.horizontalAdvance(titoli[c]) + 20}));
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setColumnHidden(ColLinea, !colonnaLinea_);
     FrameLinee->setVisible(colonnaLinea_);

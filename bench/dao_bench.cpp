@@ -1,7 +1,12 @@
 // The database layer against plain SQLite prepared statements doing the same work: a price table
 // with a composite key, Seek "=" and ">=", inserts in one transaction and a full scan in key order.
+// Two baselines: a bare table, and one with the same collation and the same checks as the layer's
+// fields (sizes, zero-length texts, Null keys, number types), to tell the engine's share from the
+// layer's. The three sides run one after the other inside each round, over several rounds, so
+// drift of the machine lands on every side alike; each line gives the median of the rounds'
+// times and of the rounds' ratios.
 //
-//   build/bench/dao_bench [rows]      (default 500000)
+//   build/bench/dao_bench [rows] [rounds]      (defaults 500000 and 7)
 
 #include "platform/dao/Dao.h"
 
@@ -13,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -42,41 +48,28 @@ void bindText(sqlite3_stmt* s, int i, const std::string& v) {
     sqlite3_bind_text(s, i, v.data(), int(v.size()), SQLITE_STATIC);
 }
 
-struct Result {
-    const char* what;
-    double plain, layer;
-};
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
-}  // namespace
+double sink = 0;
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const int rows = argc > 1 ? std::atoi(argv[1]) : 500000;
-    const int ops = 100000;
-    const int rounds = 3;  // each figure is the best of these, so other work on the machine weighs less
-    QTemporaryDir dir;
-    std::mt19937 rng(42);
-    std::vector<int> probes(ops);
-    for (int& p : probes) p = int(rng() % unsigned(rows));
-    std::vector<Result> results;
-    QElapsedTimer t;
+// One side: plain SQLite on a table of the given definition.
+class Plain {
+public:
+    Plain(const QString& path, const char* table) {
+        sqlite3_open(path.toUtf8().constData(), &db_);
+        sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+        check(sqlite3_exec(db_, table, nullptr, nullptr, nullptr), db_);
+    }
+    ~Plain() { sqlite3_close(db_); }
 
-    // ---------------------------------------------------------------- plain SQLite
-    const QByteArray plainPath = dir.filePath("plain.db").toUtf8();
-    sqlite3* db = nullptr;
-    sqlite3_open(plainPath.constData(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
-    check(sqlite3_exec(
-              db,
-              "CREATE TABLE Prezzi (Listino VARCHAR(5) COLLATE NOCASE, Articolo VARCHAR(18) COLLATE NOCASE, "
-              "Colore VARCHAR(12) COLLATE NOCASE, Prezzo REAL, Minimo INTEGER);"
-              "CREATE UNIQUE INDEX pk ON Prezzi (Listino, Articolo, Colore);",
-              nullptr, nullptr, nullptr),
-          db);
-    auto plainInsert = [&](int from, int to) {
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    void insert(int from, int to) {
+        sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO Prezzi VALUES (?, ?, ?, ?, ?)", -1, &s, nullptr);
+        sqlite3_prepare_v2(db_, "INSERT INTO Prezzi VALUES (?, ?, ?, ?, ?)", -1, &s, nullptr);
         for (int i = from; i < to; ++i) {
             const Key k = keyOf(i);
             bindText(s, 1, k.listino);
@@ -84,129 +77,52 @@ int main(int argc, char** argv) {
             bindText(s, 3, k.colore);
             sqlite3_bind_double(s, 4, i * 0.5);
             sqlite3_bind_int(s, 5, i % 100);
-            check(sqlite3_step(s), db);
+            check(sqlite3_step(s), db_);
             sqlite3_reset(s);
         }
         sqlite3_finalize(s);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    };
-    plainInsert(0, rows);
+        check(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), db_);
+    }
+    void seek(const std::vector<int>& probes, bool equal) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db_,
+                           equal ? "SELECT * FROM Prezzi WHERE Listino = ? AND Articolo = ? AND Colore = ? LIMIT 1"
+                                 : "SELECT * FROM Prezzi WHERE (Listino, Articolo, Colore) >= (?, ?, ?) ORDER BY "
+                                   "Listino, Articolo, Colore LIMIT 1",
+                           -1, &s, nullptr);
+        for (int p : probes) {
+            Key k = keyOf(p);
+            if (!equal) k.colore = "C0055";  // between existing colours
+            bindText(s, 1, k.listino);
+            bindText(s, 2, k.articolo);
+            bindText(s, 3, k.colore);
+            if (sqlite3_step(s) == SQLITE_ROW) readRow(s);
+            sqlite3_reset(s);
+        }
+        sqlite3_finalize(s);
+    }
+    void scan() {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db_, "SELECT * FROM Prezzi ORDER BY Listino, Articolo, Colore", -1, &s, nullptr);
+        while (sqlite3_step(s) == SQLITE_ROW) readRow(s);
+        sqlite3_finalize(s);
+    }
 
-    double sink = 0;
-    auto readRow = [&](sqlite3_stmt* s) {
-        // The same work the layer does: every column's value.
+private:
+    // The same work the layer does: every column's value.
+    static void readRow(sqlite3_stmt* s) {
         std::string l(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
         std::string a(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
         std::string c(reinterpret_cast<const char*>(sqlite3_column_text(s, 2)));
         sink +=
             sqlite3_column_double(s, 3) + sqlite3_column_int(s, 4) + double(l.size() + a.size() + c.size());
-    };
+    }
+    sqlite3* db_ = nullptr;
+};
 
-    double plainSeekEq, plainSeekGe, plainInsertMs, plainScan;
-    {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db,
-                           "SELECT * FROM Prezzi WHERE Listino = ? AND Articolo = ? AND Colore = ? LIMIT 1",
-                           -1, &s, nullptr);
-        plainSeekEq = 1e18;
-        for (int round = 0; round < rounds; ++round) {
-            t.start();
-            for (int p : probes) {
-                const Key k = keyOf(p);
-                bindText(s, 1, k.listino);
-                bindText(s, 2, k.articolo);
-                bindText(s, 3, k.colore);
-                if (sqlite3_step(s) == SQLITE_ROW) readRow(s);
-                sqlite3_reset(s);
-            }
-            plainSeekEq = std::min(plainSeekEq, t.nsecsElapsed() / 1e6);
-        }
-        sqlite3_finalize(s);
-    }
-    {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db,
-                           "SELECT * FROM Prezzi WHERE (Listino, Articolo, Colore) >= (?, ?, ?) ORDER BY "
-                           "Listino, Articolo, Colore LIMIT 1",
-                           -1, &s, nullptr);
-        plainSeekGe = 1e18;
-        for (int round = 0; round < rounds; ++round) {
-            t.start();
-            for (int p : probes) {
-                Key k = keyOf(p);
-                k.colore = "C0055";  // between existing colours
-                bindText(s, 1, k.listino);
-                bindText(s, 2, k.articolo);
-                bindText(s, 3, k.colore);
-                if (sqlite3_step(s) == SQLITE_ROW) readRow(s);
-                sqlite3_reset(s);
-            }
-            plainSeekGe = std::min(plainSeekGe, t.nsecsElapsed() / 1e6);
-        }
-        sqlite3_finalize(s);
-    }
-    plainInsertMs = 1e18;
-    for (int round = 0; round < rounds; ++round) {
-        t.start();
-        plainInsert(rows + round * ops, rows + (round + 1) * ops);
-        plainInsertMs = std::min(plainInsertMs, t.nsecsElapsed() / 1e6);
-    }
-    {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, "SELECT * FROM Prezzi ORDER BY Listino, Articolo, Colore", -1, &s, nullptr);
-        plainScan = 1e18;
-        for (int round = 0; round < rounds; ++round) {
-            t.start();
-            while (sqlite3_step(s) == SQLITE_ROW) readRow(s);
-            plainScan = std::min(plainScan, t.nsecsElapsed() / 1e6);
-            sqlite3_reset(s);
-        }
-        sqlite3_finalize(s);
-    }
-    // The same inserts into a plain table that checks what the layer's fields check (sizes,
-    // zero-length texts, Null keys, number types), to tell the engine's share from the layer's.
-    double plainCheckedInsertMs = 1e18;
-    check(
-        sqlite3_exec(
-            db,
-            "CREATE TABLE Checked (Listino VARCHAR(5) COLLATE NOCASE CHECK (Listino IS NOT NULL) "
-            "CHECK (length(Listino) <= 5) CHECK (Listino COLLATE BINARY <> ''), "
-            "Articolo VARCHAR(18) COLLATE NOCASE CHECK (Articolo IS NOT NULL) CHECK (length(Articolo) <= 18) "
-            "CHECK (Articolo COLLATE BINARY <> ''), "
-            "Colore VARCHAR(12) COLLATE NOCASE CHECK (Colore IS NOT NULL) CHECK (length(Colore) <= 12) "
-            "CHECK (Colore COLLATE BINARY <> ''), "
-            "Prezzo REAL CHECK (typeof(Prezzo) NOT IN ('text', 'blob')), "
-            "Minimo INTEGER CHECK (typeof(Minimo) NOT IN ('text', 'blob')) CHECK (Minimo BETWEEN -2147483648 "
-            "AND 2147483647));"
-            "CREATE UNIQUE INDEX pkc ON Checked (Listino, Articolo, Colore);"
-            "INSERT INTO Checked SELECT * FROM Prezzi;",
-            nullptr, nullptr, nullptr),
-        db);
-    for (int round = 0; round < rounds; ++round) {
-        t.start();
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO Checked VALUES (?, ?, ?, ?, ?)", -1, &s, nullptr);
-        for (int i = rows + (rounds + round) * ops; i < rows + (rounds + round + 1) * ops; ++i) {
-            const Key k = keyOf(i);
-            bindText(s, 1, k.listino);
-            bindText(s, 2, k.articolo);
-            bindText(s, 3, k.colore);
-            sqlite3_bind_double(s, 4, i * 0.5);
-            sqlite3_bind_int(s, 5, i % 100);
-            check(sqlite3_step(s), db);
-            sqlite3_reset(s);
-        }
-        sqlite3_finalize(s);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        plainCheckedInsertMs = std::min(plainCheckedInsertMs, t.nsecsElapsed() / 1e6);
-    }
-    sqlite3_close(db);
-
-    // ---------------------------------------------------------------- the layer
-    const QString layerPath = dir.filePath("layer.mdb");
-    dao::Database ldb = dao::Database::create(layerPath);
-    {
+class Layer {
+public:
+    explicit Layer(const QString& path) : db_(dao::Database::create(path)) {
         dao::TableDef def("Prezzi");
         def.appendField(dao::FieldInfo("Listino", dao::dbText, 5));
         def.appendField(dao::FieldInfo("Articolo", dao::dbText, 18));
@@ -214,11 +130,11 @@ int main(int argc, char** argv) {
         def.appendField(dao::FieldInfo("Prezzo", dao::dbDouble));
         def.appendField(dao::FieldInfo("Minimo", dao::dbLong));
         def.appendIndex(dao::IndexInfo("PrimaryKey", "Listino;Articolo;Colore", true, true));
-        ldb.appendTableDef(def);
+        db_.appendTableDef(def);
     }
-    auto layerInsert = [&](int from, int to) {
-        dao::Transaction tx(ldb);
-        dao::Recordset rs = ldb.openTable("Prezzi");
+    void insert(int from, int to) {
+        dao::Transaction tx(db_);
+        dao::Recordset rs = db_.openTable("Prezzi");
         for (int i = from; i < to; ++i) {
             const Key k = keyOf(i);
             rs.addNew();
@@ -230,66 +146,112 @@ int main(int argc, char** argv) {
             rs.update();
         }
         tx.commit();
-    };
-    layerInsert(0, rows);
+    }
+    void seek(const std::vector<int>& probes, bool equal) {
+        dao::Recordset rs = db_.openTable("Prezzi");
+        rs.setIndex("PrimaryKey");
+        for (int p : probes) {
+            const Key k = keyOf(p);
+            rs.seek(equal ? "=" : ">=", {QString::fromStdString(k.listino), QString::fromStdString(k.articolo),
+                                         equal ? QString::fromStdString(k.colore) : QStringLiteral("C0055")});
+            if (!rs.noMatch()) readRecord(rs);
+        }
+    }
+    void scan() {
+        dao::Recordset rs = db_.openTable("Prezzi");
+        rs.setIndex("PrimaryKey");
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) readRecord(rs);
+    }
 
-    auto readRecord = [&](dao::Recordset& rs) {
+private:
+    static void readRecord(dao::Recordset& rs) {
         sink += rs.value(3).toDouble() + rs.value(4).toInt() +
                 double(rs.value(0).toString().size() + rs.value(1).toString().size() +
                        rs.value(2).toString().size());
+    }
+    dao::Database db_;
+};
+
+const char* const kBare =
+    "CREATE TABLE Prezzi (Listino VARCHAR(5), Articolo VARCHAR(18), Colore VARCHAR(12), Prezzo REAL, "
+    "Minimo INTEGER);"
+    "CREATE UNIQUE INDEX pk ON Prezzi (Listino, Articolo, Colore);";
+
+const char* const kChecked =
+    "CREATE TABLE Prezzi (Listino VARCHAR(5) COLLATE NOCASE CHECK (Listino IS NOT NULL) "
+    "CHECK (length(Listino) <= 5) CHECK (Listino COLLATE BINARY <> ''), "
+    "Articolo VARCHAR(18) COLLATE NOCASE CHECK (Articolo IS NOT NULL) CHECK (length(Articolo) <= 18) "
+    "CHECK (Articolo COLLATE BINARY <> ''), "
+    "Colore VARCHAR(12) COLLATE NOCASE CHECK (Colore IS NOT NULL) CHECK (length(Colore) <= 12) "
+    "CHECK (Colore COLLATE BINARY <> ''), "
+    "Prezzo REAL CHECK (typeof(Prezzo) NOT IN ('text', 'blob')), "
+    "Minimo INTEGER CHECK (typeof(Minimo) NOT IN ('text', 'blob')) CHECK (Minimo BETWEEN -2147483648 "
+    "AND 2147483647));"
+    "CREATE UNIQUE INDEX pk ON Prezzi (Listino, Articolo, Colore);";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int rows = argc > 1 ? std::atoi(argv[1]) : 500000;
+    const int rounds = std::max(1, argc > 2 ? std::atoi(argv[2]) : 7);
+    const int ops = 100000;
+    QTemporaryDir dir;
+    std::mt19937 rng(42);
+    std::vector<int> probes(ops);
+    for (int& p : probes) p = int(rng() % unsigned(rows));
+
+    Plain bare(dir.filePath("bare.db"), kBare);
+    Plain checked(dir.filePath("checked.db"), kChecked);
+    Layer layer(dir.filePath("layer.mdb"));
+    bare.insert(0, rows);
+    checked.insert(0, rows);
+    layer.insert(0, rows);
+
+    struct Operation {
+        const char* what;
+        std::function<void(int round)> bare, checked, layer;
+        std::vector<double> t[3];
     };
-    double layerSeekEq, layerSeekGe, layerInsertMs, layerScan;
-    {
-        dao::Recordset rs = ldb.openTable("Prezzi");
-        rs.setIndex("PrimaryKey");
-        layerSeekEq = layerSeekGe = 1e18;
-        for (int round = 0; round < rounds; ++round) {
-            t.start();
-            for (int p : probes) {
-                const Key k = keyOf(p);
-                rs.seek("=", {QString::fromStdString(k.listino), QString::fromStdString(k.articolo),
-                              QString::fromStdString(k.colore)});
-                if (!rs.noMatch()) readRecord(rs);
-            }
-            layerSeekEq = std::min(layerSeekEq, t.nsecsElapsed() / 1e6);
-        }
-        for (int round = 0; round < rounds; ++round) {
-            t.start();
-            for (int p : probes) {
-                const Key k = keyOf(p);
-                rs.seek(">=", {QString::fromStdString(k.listino), QString::fromStdString(k.articolo),
-                               QStringLiteral("C0055")});
-                if (!rs.noMatch()) readRecord(rs);
-            }
-            layerSeekGe = std::min(layerSeekGe, t.nsecsElapsed() / 1e6);
-        }
-    }
-    layerInsertMs = 1e18;
+    // Each round inserts a range of new keys of its own, the same on every side.
+    const auto range = [&](int round) { return rows + round * ops; };
+    std::vector<Operation> operations;
+    operations.push_back({"Seek = (100000)", [&](int) { bare.seek(probes, true); },
+                          [&](int) { checked.seek(probes, true); }, [&](int) { layer.seek(probes, true); }, {}});
+    operations.push_back({"Seek >= (100000)", [&](int) { bare.seek(probes, false); },
+                          [&](int) { checked.seek(probes, false); }, [&](int) { layer.seek(probes, false); }, {}});
+    operations.push_back({"insert, one transaction (100000)", [&](int r) { bare.insert(range(r), range(r) + ops); },
+                          [&](int r) { checked.insert(range(r), range(r) + ops); },
+                          [&](int r) { layer.insert(range(r), range(r) + ops); }, {}});
+    operations.push_back({"full scan in key order (all rows)", [&](int) { bare.scan(); },
+                          [&](int) { checked.scan(); }, [&](int) { layer.scan(); }, {}});
+
+    QElapsedTimer t;
     for (int round = 0; round < rounds; ++round) {
-        t.start();
-        layerInsert(rows + round * ops, rows + (round + 1) * ops);
-        layerInsertMs = std::min(layerInsertMs, t.nsecsElapsed() / 1e6);
-    }
-    {
-        dao::Recordset rs = ldb.openTable("Prezzi");
-        rs.setIndex("PrimaryKey");
-        layerScan = 1e18;
-        for (int round = 0; round < rounds; ++round) {
-            t.start();
-            for (rs.moveFirst(); !rs.eof(); rs.moveNext()) readRecord(rs);
-            layerScan = std::min(layerScan, t.nsecsElapsed() / 1e6);
+        for (Operation& o : operations) {
+            // The order of the sides turns with the round, so none always runs on a warm cache.
+            const std::function<void(int)>* sides[3] = {&o.bare, &o.checked, &o.layer};
+            for (int j = 0; j < 3; ++j) {
+                const int side = (j + round) % 3;
+                t.start();
+                (*sides[side])(round);
+                o.t[side].push_back(t.nsecsElapsed() / 1e6);
+            }
         }
     }
 
-    results = {{"Seek = (100000)", plainSeekEq, layerSeekEq},
-               {"Seek >= (100000)", plainSeekGe, layerSeekGe},
-               {"insert, one transaction (100000)", plainInsertMs, layerInsertMs},
-               {"  the same, plain table with checks", plainCheckedInsertMs, layerInsertMs},
-               {"full scan in key order (all rows)", plainScan, layerScan}};
-    std::printf("%d rows in the table\n", rows);
-    std::printf("%-34s %12s %12s %8s\n", "operation", "SQLite ms", "layer ms", "ratio");
-    for (const Result& r : results)
-        std::printf("%-34s %12.1f %12.1f %8.2f\n", r.what, r.plain, r.layer, r.layer / r.plain);
+    std::printf("%d rows in the table, %d rounds; medians\n", rows, rounds);
+    std::printf("%-34s %10s %10s %10s %12s %12s\n", "operation", "bare ms", "checked ms", "layer ms",
+                "layer/bare", "layer/checked");
+    for (const Operation& o : operations) {
+        std::vector<double> toBare, toChecked;
+        for (int r = 0; r < rounds; ++r) {
+            toBare.push_back(o.t[2][r] / o.t[0][r]);
+            toChecked.push_back(o.t[2][r] / o.t[1][r]);
+        }
+        std::printf("%-34s %10.1f %10.1f %10.1f %12.2f %12.2f\n", o.what, median(o.t[0]), median(o.t[1]),
+                    median(o.t[2]), median(toBare), median(toChecked));
+    }
     std::fprintf(stderr, "(checksum %.0f)\n", sink);
     return 0;
 }

@@ -6,6 +6,8 @@
 
 #include <QDebug>
 
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 bool gModalitaServer = false;
@@ -56,6 +58,17 @@ LogHook& hook() {
     static LogHook h;
     return h;
 }
+
+struct RigaInSospeso {
+    QString modulo, procedura, testo;
+};
+
+// What a start-up that fails early wrote; bounded, since a program without a log may run long.
+std::vector<RigaInSospeso>& inSospeso() {
+    static std::vector<RigaInSospeso> righe;
+    return righe;
+}
+constexpr size_t kMassimoInSospeso = 1000;
 }  // namespace
 
 QString TitoloProgramma() {
@@ -71,8 +84,17 @@ void Log(const QString& modulo, const QString& procedura, const QString& testo) 
         gLog->AddToLog(testo, QVariantList{modulo, procedura});
     else if (hook())
         hook()(modulo, procedura, testo);
-    else
+    else {
         qWarning().noquote() << modulo << procedura << testo;
+        if (inSospeso().size() < kMassimoInSospeso) inSospeso().push_back({modulo, procedura, testo});
+    }
+}
+
+void ScriviRigheInSospeso() {
+    if (!gLog || gLog->fileName.isEmpty()) return;
+    std::vector<RigaInSospeso> righe;
+    righe.swap(inSospeso());
+    for (const RigaInSospeso& r : righe) gLog->AddToLog(r.testo, QVariantList{r.modulo, r.procedura});
 }
 
 void ResetGlobals() {
@@ -114,6 +136,7 @@ void ResetGlobals() {
     gErroreServer.clear();
 
     gLog.reset();
+    inSospeso().clear();
     gDizionario.clear();
     gInizioCronometro = 0;
 }

@@ -77,6 +77,8 @@ QString TitoloProgramma();
 using LogHook = std::function<void(const QString& modulo, const QString& procedura, const QString& testo)>;
 void SetLogHook(LogHook hook);
 void Log(const QString& modulo, const QString& procedura, const QString& testo);
+// Lines noted on the standard error before the session log was open go into it once it is.
+void ScriviRigheInSospeso();
 
 // Runs one step of a procedure that goes on past failures: a failure is noted in the log as
 // "ERRORE n : description" and the answer is false.

@@ -2,6 +2,7 @@
 
 #include "base/Globals.h"
 #include "base/TabellaStringhe.h"
+#include "platform/Ui.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
@@ -16,12 +17,16 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
 using frame::TabellaStringhe;
 
 namespace {
 
 constexpr int kBloccoItaliano = 10000;
+// The rows of the table that caption the boxes' buttons.
+constexpr std::pair<int, int> kRighePulsanti[] = {
+    {platform::vbOK, 422}, {platform::vbCancel, 24}, {platform::vbYes, 540}, {platform::vbNo, 394}};
 
 // The text of the user's block for the row of `testo`, padded with blanks to the length of the
 // text it replaces; nullopt when the text is not in the dictionary or the block has no such row.
@@ -59,6 +64,14 @@ void traduciIntestazioni(QAbstractItemModel* model) {
 namespace ModuleMain {
 
 void CaricaDizionario() {
+    // The boxes' buttons speak the user's language, read at each box so a change of language
+    // shows at once.
+    platform::Ui::setButtonText([](int risposta) -> QString {
+        for (const auto& [pulsante, riga] : kRighePulsanti)
+            if (pulsante == risposta)
+                return TabellaStringhe::Testo(gLinguaUtente, riga).value_or(QString()).trimmed();
+        return {};
+    });
     gDizionario = QHash<QString, int>();
     for (int id = kBloccoItaliano + 1; id <= 2 * kBloccoItaliano; ++id) {
         const std::optional<QString> testo = TabellaStringhe::Testo(id);

@@ -14,8 +14,11 @@
 #include "schema/ModuleMainSchema.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+
+#include <cstdio>
 
 namespace ModuleMain {
 
@@ -59,13 +62,51 @@ void InstradaBoxNelLog() {
     });
 }
 
+// Before the session log exists: into the server's log file when the program folder takes it,
+// else on the standard error, so the server never ends without a word.
+void ErroreAvvio(const QString& testo) {
+    const QString cartella = platform::Paths::programDir();
+    QDir().mkpath(cartella);
+    const QString file = QDir(cartella).filePath(QStringLiteral("OrvelproSRV.log"));
+    QFile prova(file);
+    if (QFileInfo(cartella).isDir() && prova.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        prova.close();
+        CLog log;
+        log.fileName = file;
+        log.AddToLog(testo, QVariantList{kModulo, QStringLiteral("Main")});
+    } else {
+        std::fprintf(stderr, "%s\n", testo.toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
+}
+
+// Why a file cannot be made in that folder, in the system's words.
+QString MotivoNonScrivibile(const QString& cartella) {
+    if (!QFileInfo(cartella).isDir()) return QStringLiteral("la cartella non esiste e non può essere creata");
+    QFile prova(QDir(cartella).filePath(QStringLiteral("SRVORVELPRO.prova")));
+    if (!prova.open(QIODevice::WriteOnly)) return prova.errorString();
+    const bool scritto = prova.write("x", 1) == 1 && prova.flush();
+    const QString errore = prova.errorString();
+    prova.close();
+    prova.remove();
+    return scritto ? QStringLiteral("errore sconosciuto") : errore;
+}
+
 int Server(frmMENU& menu) {
     // A second server on the same data must not run: the lock lives in the default data folder.
-    const QString cartella = platform::Paths::makePath(gPercorsoDati);
-    QLockFile blocco(QDir(cartella.isEmpty() ? platform::Paths::toHost(gPercorsoDati) : cartella)
-                         .filePath(QStringLiteral("SRVORVELPRO.lck")));
+    const QString creata = platform::Paths::makePath(gPercorsoDati);
+    const QString cartella = creata.isEmpty() ? platform::Paths::toHost(gPercorsoDati) : creata;
+    const QString percorsoBlocco = QDir(cartella).filePath(QStringLiteral("SRVORVELPRO.lck"));
+    QLockFile blocco(percorsoBlocco);
     blocco.setStaleLockTime(0);
-    if (!blocco.tryLock(0)) return 0;
+    if (!blocco.tryLock(0)) {
+        // A lock held by a live server is the single-instance rule; one that cannot be made is
+        // an error of the data folder.
+        if (blocco.error() == QLockFile::LockFailedError) return 0;
+        ErroreAvvio(QStringLiteral("Impossibile creare il file di blocco '%1': %2")
+                        .arg(QDir::toNativeSeparators(percorsoBlocco), MotivoNonScrivibile(cartella)));
+        return 1;
+    }
 
     InstradaBoxNelLog();
     if (!Inizializza(menu)) return 0;

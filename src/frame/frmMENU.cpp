@@ -186,6 +186,7 @@ void frmMENU::Form_Initialize() {
     gLog->MaxFileSize = 5000000;
     QDir().mkpath(platform::Paths::programDir());
     gLog->AddToLog(QStringLiteral("Inizio Sessione Orvelpro"));
+    frame::ScriviRigheInSospeso();
 
     const QString azienda = gModalitaServer ? ini.AppAziendaMobile : ini.AppCodiceDitta;
     if (!azienda.trimmed().isEmpty()) gAziendaCorrente = azienda;
@@ -236,6 +237,12 @@ bool frmMENU::Form_Load() {
         (mobile_ ? QStringLiteral("ORVEL MOBILE - Version ") : QStringLiteral("ORVELPRO - Version ")) +
         versione.value_or(QString()));
 
+    // A damaged configuration database is said to be damaged, not taken for a new installation.
+    if (const QString danno = gApplicazione->ConfigurazioneDanneggiata(); !danno.isEmpty()) {
+        if (gLog) gLog->AddToLog(danno);
+        platform::Ui::messageBox(danno, platform::vbOKOnly | platform::vbCritical, frame::TitoloProgramma());
+        return false;
+    }
     if (!gApplicazione->IsManifestazioneAttiva()) {
         gProssimaFinestra.clear();
         if (!gModalitaServer && gApplicazione->Manifestazioni().Count() == 0) {
@@ -245,7 +252,7 @@ bool frmMENU::Form_Load() {
                 QStringLiteral(
                     "Non esiste ancora nessuna manifestazione.\n"
                     "Configurare le aziende e le linee, poi creare e attivare una manifestazione."),
-                platform::vbOKOnly | platform::vbInformation, frame::TitoloProgramma());
+                platform::vbOKOnly | platform::vbInformation, ModuleMain::Traduci(QStringLiteral("Ravedoze Daziru")));
             Apri(Configurazione);
             Apri(Manifestazioni);
         } else if (Ripristino()) {

@@ -14,6 +14,9 @@ public:
 
     // Loads every company with its lines.
     Aziende();
+    // Holds none and reads nothing (a configuration database that cannot be used).
+    struct Vuota {};
+    explicit Aziende(Vuota) {}
 
     // By code or by position from 1; nullptr when there is none.
     std::shared_ptr<::Azienda> Item(const QString& codice) const { return aziende_.Item(codice); }

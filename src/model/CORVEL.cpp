@@ -9,6 +9,7 @@
 #include "platform/Vb.h"
 #include "schema/ModuleMainSchema.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <functional>
@@ -32,6 +33,17 @@ void CopiaModelloSeManca(schema::DbKind tipo, const QString& nome) {
     const QString destinazione = platform::Paths::toHost(QStringLiteral("c:\\kalmir\\orvelpro\\") + nome);
     if (QFileInfo::exists(destinazione)) return;
     dao::Database::copyFile(schema::EnsureTemplate(tipo), destinazione);
+}
+
+// The engine's words when the file exists and is not a sound database; empty otherwise.
+QString Danno(const QString& host, bool completo) {
+    if (!QFileInfo::exists(host)) return {};
+    try {
+        dao::Database::verify(host, completo);
+    } catch (const dao::Error& e) {
+        return QStringLiteral("ERRORE %1 : %2").arg(e.number()).arg(e.description());
+    }
+    return {};
 }
 
 }  // namespace
@@ -82,12 +94,41 @@ void CORVEL::Costruisci() {
         platform::Paths::makePath(QStringLiteral("c:\\kalmir"));
         platform::Paths::makePath(QStringLiteral("c:\\kalmir\\orvelpro"));
     });
+    // A damaged configuration database is left as it is: nothing is upgraded, made or loaded
+    // over it, and the start-up refuses it by name.
+    for (const QString& windows : {ModuleMain::PercorsoDatabaseConfigurazione(),
+                                   QStringLiteral("c:\\kalmir\\orvelpro\\configurazione.mdb")}) {
+        const QString host = platform::Paths::toHost(windows);
+        if (!configurazioneDanneggiata_.isEmpty()) break;
+        if (const QString danno = Danno(host, true); !danno.isEmpty()) {
+            frame::Log(kModulo, QStringLiteral("configurazione.mdb"), danno);
+            configurazioneDanneggiata_ =
+                QStringLiteral("Il database di configurazione '%1' è danneggiato e non può essere usato:\n%2\n\n"
+                               "Il file non è stato modificato. Ripristinarlo da un backup oppure ripararlo "
+                               "(menu principale: Maiusc + clic destro sul logo), poi riavviare il programma.")
+                    .arg(QDir::toNativeSeparators(host), danno);
+        }
+    }
+    if (!configurazioneDanneggiata_.isEmpty()) {
+        aziende_ = std::make_unique<::Aziende>(::Aziende::Vuota{});
+        manifestazioni_ = std::make_unique<::Manifestazioni>(::Manifestazioni::Vuota{});
+        mastro_ = std::make_unique<::mastro>();
+        parametri_ = std::make_unique<::parametri>();
+        attiva_ = false;
+        return;
+    }
     Passo(QStringLiteral("configurazione.mdb"),
           [&] { CopiaModelloSeManca(schema::DbKind::Configurazione, QStringLiteral("configurazione.mdb")); });
     Passo(QStringLiteral("terminal.mdb"),
           [&] { CopiaModelloSeManca(schema::DbKind::Terminal, QStringLiteral("terminal.mdb")); });
     // The report work database comes with the installation: put it in place when it is missing.
     Passo(QStringLiteral("workdb.mdb"), [&] { schema::EnsureWorkDb(); });
+    // The company template is there like the others, for the table copy and for companies that
+    // join a fair after it was archived.
+    Passo(QStringLiteral("kalmir.mdb"), [&] { schema::EnsureTemplate(schema::DbKind::Kalmir); });
+    if (const QString danno = Danno(platform::Paths::toHost(ModuleMain::PercorsoDatabaseTerminale()), false);
+        !danno.isEmpty())
+        frame::Log(kModulo, QStringLiteral("terminal.mdb"), danno);
     if (!gModalitaServer)
         Passo(QStringLiteral("AggiornaStrutturaDatabase"), [&] { ModuleMain::AggiornaStrutturaDatabase(); });
 
@@ -114,6 +155,11 @@ void CORVEL::Costruisci() {
                 fileIni_->AppCodiceDitta = azienda_->Azienda;
         }
     });
+    for (const auto& a : *aziende_) {
+        const QString danno =
+            Danno(platform::Paths::toHost(ModuleMain::PercorsoDatabaseAzienda(a->Azienda)), false);
+        if (!danno.isEmpty()) frame::Log(kModulo, QStringLiteral("kalmir.mdb"), danno);
+    }
     if (!gModalitaServer)
         Passo(QStringLiteral("AggiornaDatabaseAziende"), [&] { ModuleMain::AggiornaDatabaseAziende(); });
 

@@ -45,6 +45,9 @@ public:
     // The active fair, found again at every call; nullptr when none.
     std::shared_ptr<::Manifestazione> Manifestazione();
     bool IsManifestazioneAttiva() const { return attiva_; }
+    // The message naming the configuration database and the engine's error when that file is
+    // damaged; empty when it is sound or missing. Nothing works on a damaged one.
+    const QString& ConfigurazioneDanneggiata() const { return configurazioneDanneggiata_; }
     ::Cronometro& Cronometro() { return cronometro_; }
     ::mastro& mastro() { return *mastro_; }
     ::parametri& parametri() { return *parametri_; }
@@ -76,6 +79,7 @@ private:
     std::unique_ptr<::parametri> parametri_;
     ::Cronometro cronometro_;
     bool attiva_ = false;
+    QString configurazioneDanneggiata_;
 };
 
 // Holds the one application object; any use while it is empty builds one. During construction it

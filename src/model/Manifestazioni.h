@@ -16,6 +16,9 @@ public:
 
     // Loads every fair with its entries.
     Manifestazioni();
+    // Holds none and reads nothing (a configuration database that cannot be used).
+    struct Vuota {};
+    explicit Manifestazioni(Vuota) {}
 
     // Key of a fair: its code in decimal digits. Item(7) is the seventh fair, Item("7") fair 7.
     static QString Chiave(int codice) { return QString::number(codice); }

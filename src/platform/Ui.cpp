@@ -20,6 +20,7 @@ namespace {
 bool gUnattended = false;
 UiResponder gResponder;
 UiLogSink gLogSink;
+UiButtonText gButtonText;
 std::optional<bool> gDisplayPresent;
 
 void log(const QString& line) {
@@ -85,7 +86,14 @@ int interactiveMessageBox(const QString& text, int style, const QString& title) 
             break;
     }
     QList<QPair<QAbstractButton*, int>> map;
-    for (int answer : Ui::buttons(style)) map.append({box.addButton(qtButton(answer)), answer});
+    for (int answer : Ui::buttons(style)) {
+        QAbstractButton* button = box.addButton(qtButton(answer));
+        if (gButtonText) {
+            const QString caption = gButtonText(answer);
+            if (!caption.isEmpty()) button->setText(caption);
+        }
+        map.append({button, answer});
+    }
     const int def = Ui::defaultAnswer(style);
     for (const auto& [button, answer] : map) {
         if (answer == def) box.setDefaultButton(qobject_cast<QPushButton*>(button));
@@ -110,7 +118,7 @@ int Ui::messageBox(const QString& text, int style, const QString& title) {
     const Mode m = mode();
     if (m == Mode::Interactive) return interactiveMessageBox(text, style, title);
 
-    UiRequest req{UiRequest::MessageBox, text, title, style, {}, {}};
+    UiRequest req{UiRequest::MessageBox, text, title, style, {}, {}, buttonTexts(style)};
     int answer = defaultAnswer(style);
     if (m == Mode::Scripted) {
         const int scripted = gResponder(req).button;
@@ -130,7 +138,7 @@ std::optional<QString> Ui::inputBox(const QString& prompt, const QString& title,
     }
     std::optional<QString> answer;
     if (m == Mode::Scripted)
-        answer = gResponder({UiRequest::InputBox, prompt, title, 0, defaultText, {}}).text;
+        answer = gResponder({UiRequest::InputBox, prompt, title, 0, defaultText, {}, {}}).text;
     log(u"Input box [%1]: %2 -> %3"_s.arg(title, prompt, answer ? *answer : u"(cancelled)"_s));
     return answer;
 }
@@ -167,15 +175,15 @@ std::optional<QString> fileRequest(UiRequest req) {
 }  // namespace
 
 std::optional<QString> Ui::browseFolder(const QString& title, const QString& start) {
-    return fileRequest({UiRequest::BrowseFolder, {}, title, 0, start, {}});
+    return fileRequest({UiRequest::BrowseFolder, {}, title, 0, start, {}, {}});
 }
 
 std::optional<QString> Ui::openFileName(const QString& title, const QString& dir, const QString& filter) {
-    return fileRequest({UiRequest::OpenFile, {}, title, 0, dir, filter});
+    return fileRequest({UiRequest::OpenFile, {}, title, 0, dir, filter, {}});
 }
 
 std::optional<QString> Ui::saveFileName(const QString& title, const QString& dir, const QString& filter) {
-    return fileRequest({UiRequest::SaveFile, {}, title, 0, dir, filter});
+    return fileRequest({UiRequest::SaveFile, {}, title, 0, dir, filter, {}});
 }
 
 void Ui::setUnattended(bool unattended) {
@@ -193,6 +201,19 @@ UiResponder Ui::setResponder(UiResponder responder) {
 
 void Ui::setLogSink(UiLogSink sink) {
     gLogSink = std::move(sink);
+}
+
+void Ui::setButtonText(UiButtonText text) {
+    gButtonText = std::move(text);
+}
+
+QStringList Ui::buttonTexts(int style) {
+    QStringList out;
+    for (int answer : buttons(style)) {
+        const QString caption = gButtonText ? gButtonText(answer) : QString();
+        out << (caption.isEmpty() ? answerName(answer) : caption);
+    }
+    return out;
 }
 
 void Ui::setDisplayPresent(std::optional<bool> present) {

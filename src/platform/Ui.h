@@ -6,6 +6,7 @@
 // input and file dialogs answer "cancelled".
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <deque>
@@ -47,6 +48,7 @@ struct UiRequest {
     int style = 0;   // message boxes
     QString value;   // the input box's default text, or the dialog's starting folder
     QString filter;  // file dialogs, as given
+    QStringList buttons;  // message boxes: the captions of the buttons in screen order
 };
 
 struct UiReply {
@@ -56,6 +58,8 @@ struct UiReply {
 
 using UiResponder = std::function<UiReply(const UiRequest&)>;
 using UiLogSink = std::function<void(const QString&)>;
+// The caption of a box's button (vbOK, vbYes, ...) in the user's language; empty keeps the toolkit's.
+using UiButtonText = std::function<QString(int answer)>;
 
 class Ui {
 public:
@@ -82,6 +86,10 @@ public:
     static UiResponder setResponder(UiResponder responder);
     // Where unattended and scripted boxes are logged; an empty function restores qWarning.
     static void setLogSink(UiLogSink sink);
+    // Where the captions of the boxes' buttons come from; an empty function restores the toolkit's.
+    static void setButtonText(UiButtonText text);
+    // The captions of a style's buttons in screen order.
+    static QStringList buttonTexts(int style);
     // Overrides the display detection (nullopt = detect: a QApplication not on the offscreen or
     // minimal platform).
     static void setDisplayPresent(std::optional<bool> present);

@@ -638,9 +638,7 @@ void PreparaOrigine(const QString& percorsoOrigine) {
     const QString host = platform::Paths::toHost(percorsoOrigine);
     if (QFileInfo::exists(host)) return;
     ProvaMuta([&] {
-        const QString modello = schema::TemplatePath(schema::DbKind::Kalmir);
-        if (!QFileInfo::exists(modello)) return;
-        dao::Database::copyFile(modello, host);
+        dao::Database::copyFile(schema::EnsureTemplate(schema::DbKind::Kalmir), host);
         AggiornaDatabaseAzienda(percorsoOrigine);
     });
 }

@@ -2,6 +2,7 @@
 
 #include "base/Globals.h"
 #include "base/Msg.h"
+#include "base/Traduzione.h"
 #include "model/CORVEL.h"
 #include "model/DbConfigurazione.h"
 #include "model/Globals.h"
@@ -66,11 +67,14 @@ void RicostruisciApplicazione() {
     gApplicazione.get();
 }
 
-// Asks again while the step fails and the user wants to retry; true once it succeeded.
+// Asks again while the step fails and the user wants to retry; true once it succeeded. The box
+// names what failed (the company and the file), below the question in the user's language.
 bool ConRiprova(const std::function<bool()>& passo, const QString& domanda) {
     while (!passo()) {
-        if (Msg::Messaggio(domanda, platform::vbYesNo + platform::vbCritical) != platform::vbYes)
-            return false;
+        const QString motivo = Modulo_Conf::UltimoErrore();
+        const QString testo =
+            motivo.isEmpty() ? domanda : ModuleMain::Traduci(domanda) + QStringLiteral("\n\n") + motivo;
+        if (Msg::Messaggio(testo, platform::vbYesNo + platform::vbCritical) != platform::vbYes) return false;
     }
     return true;
 }
@@ -123,6 +127,19 @@ EsitoAttivazione AttivaManifestazione(int codice, const std::function<void()>& i
                                       "prima di renderla Attiva !!"),
                        platform::vbCritical);
         return EsitoAttivazione::FieraArchiviata;
+    }
+    // Whether the chosen fair can be brought back is known before the active one is archived, so
+    // a refusal leaves the active fair as it was. The active fair itself is archived right before
+    // it comes back.
+    const bool stessa = vecchia && vecchia->codice == codice;
+    if (const QStringList motivi =
+            stessa ? QStringList() : Modulo_Conf::ImpedimentiAttivazione(QString::number(codice));
+        !motivi.isEmpty()) {
+        Log(kAttivazione, motivi.join(QStringLiteral("; ")));
+        Msg::Messaggio(ModuleMain::Traduci(QStringLiteral("Impossibile Attivare la Manifestazione selezionata.")) +
+                           QStringLiteral("\n\n") + motivi.join(QStringLiteral("\n")),
+                       platform::vbCritical);
+        return EsitoAttivazione::AttivazioneImpossibile;
     }
     if (inizioLavoro) inizioLavoro();
 

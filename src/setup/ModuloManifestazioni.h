@@ -37,6 +37,7 @@ enum class EsitoAttivazione {
     FieraArchiviata,          // lies in a zip archive: restore it first
     ArchiviazioneRinunciata,  // the active fair could not be archived; it stays active
     ProgrammaTerminato,       // the data could not be brought back; no fair is active
+    AttivazioneImpossibile,   // the fair's archive cannot be brought back: refused before anything changed
 };
 
 // Makes the fair active: the active fair's company databases are archived, the chosen fair's

@@ -57,6 +57,15 @@ void RegistroVuoto(const QString& percorso) {
 
 }  // namespace
 
+QString& Ultimo() {
+    static QString motivo;
+    return motivo;
+}
+
+void RegistraErrore(const QString& motivo) {
+    Ultimo() = motivo;
+}
+
 const QStringList& TabelleFiera() {
     static const QStringList tabelle = {
         QStringLiteral("agenti"),
@@ -130,9 +139,13 @@ void Rinomina(const QString& origine, const QString& destinazione) {
         throw ErroreFile(kErrFileNonTrovato, QStringLiteral("File non trovato: '%1'."), origine);
     if (EDatabase(origine)) RegistroVuoto(origine);
     if (QFileInfo::exists(destinazione) && EDatabase(destinazione)) RegistroVuoto(destinazione);
-    if (std::rename(QFile::encodeName(origine).constData(), QFile::encodeName(destinazione).constData()) !=
-        0) {
-        const int errore = errno;
+    int errore = 0;
+    if (GuastoImpostato() && GuastoImpostato()(QStringLiteral("ALTRODISCO"), destinazione))
+        errore = EXDEV;
+    else if (std::rename(QFile::encodeName(origine).constData(),
+                         QFile::encodeName(destinazione).constData()) != 0)
+        errore = errno;
+    if (errore != 0) {
         throw ErroreFile(errore == EXDEV ? kErrAltroDisco : kErrAccessoFile,
                          QStringLiteral("Impossibile spostare '") + QDir::toNativeSeparators(origine) +
                              QStringLiteral("' su '%1': ") + qt_error_string(errore),
@@ -269,6 +282,10 @@ bool Sostituzioni::Ripristina() {
 }  // namespace interno
 
 using namespace interno;
+
+QString UltimoErrore() {
+    return Ultimo();
+}
 
 void ImpostaGuastoPerTest(Modulo_Conf::Guasto guasto) {
     GuastoImpostato() = std::move(guasto);

@@ -8,6 +8,7 @@
 #include "setup/Modulo_ConfInterno.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <vector>
 
@@ -100,29 +101,47 @@ QString StoricizzaManifestazioneAttiva(const QString& CodiceManifestazione, cons
     const QString fiera = QString::number(a.fiera);
 
     const QStringList occupati = InUso(DaSostituire(a, svuota));
+    RegistraErrore({});
     if (!occupati.isEmpty()) {
         // Nothing is touched while someone else has one of the databases open.
-        LogErrore(
-            dao::Error(kErrInUso, QStringLiteral("Database in uso: ") + occupati.join(QStringLiteral(", "))));
+        const QString motivo = QStringLiteral("Database in uso: ") + occupati.join(QStringLiteral(", "));
+        LogErrore(dao::Error(kErrInUso, motivo));
+        RegistraErrore(motivo);
         return QStringLiteral("ERRORE_STORIA");
     }
+    QString inCorso;
     try {
         QString terminale;  // every folder gets the same copy of the terminal database
+        QStringList conDatabase;
         for (const QString& azienda : a.aziende) {
+            inCorso = azienda;
             frame::Log(
                 kModulo, kProc,
                 QStringLiteral("Storicizzo Azienda") + azienda + QStringLiteral(" Manifestazione") + fiera);
             const QString cartella = CartellaArchivio(azienda, a.fiera);
             platform::Paths::makePath(cartella);
-            Copia(DatabaseAzienda(azienda), cartella + QStringLiteral("/kalmir.mdb"));
+            // A company that has not had its first import has no database and nothing to keep;
+            // its folder is made all the same, so the fair can be brought back for it.
+            if (QFileInfo::exists(DatabaseAzienda(azienda))) {
+                Copia(DatabaseAzienda(azienda), cartella + QStringLiteral("/kalmir.mdb"));
+                conDatabase << azienda;
+            } else {
+                frame::Log(kModulo, kProc,
+                           QStringLiteral("Azienda") + azienda + QStringLiteral(" senza database (") +
+                               QDir::toNativeSeparators(DatabaseAzienda(azienda)) +
+                               QStringLiteral("): nulla da storicizzare"));
+            }
             const QString copia = cartella + QStringLiteral("/terminal.mdb");
             Copia(terminale.isEmpty() ? DatabaseTerminale() : terminale, copia);
             if (terminale.isEmpty()) terminale = copia;
         }
-        if (svuota) Svuota(a.aziende);
+        inCorso.clear();
+        if (svuota) Svuota(conDatabase);
         return QStringLiteral("OK");
     } catch (const dao::Error& e) {
         LogErrore(e);
+        RegistraErrore((inCorso.isEmpty() ? QString() : QStringLiteral("Azienda ") + inCorso + QStringLiteral(": ")) +
+                       e.description());
         for (const QString& azienda : a.aziende) {
             RiordinaCopie(CartellaArchivio(azienda, a.fiera) + QStringLiteral("/kalmir.mdb"), kProc);
             RiordinaCopie(DatabaseAzienda(azienda), kProc);

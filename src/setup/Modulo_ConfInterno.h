@@ -23,6 +23,9 @@ constexpr int kErrFileNonTrovato = 53;
 constexpr int kErrAccessoFile = 75;
 constexpr int kErrInUso = 3045;
 
+// The reason of the operation's failure that the fairs window shows (Modulo_Conf::UltimoErrore).
+void RegistraErrore(const QString& motivo);
+
 // The sixteen fair tables, in the order they are emptied and dropped.
 const QStringList& TabelleFiera();
 

@@ -7,6 +7,7 @@
 #include "setup/Modulo_Conf.h"
 #include "setup/Modulo_ConfInterno.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace Modulo_Conf {
@@ -50,6 +51,7 @@ void Log(const QString& testo) {
 
 void LogErrore(const dao::Error& e) {
     Log(QStringLiteral("ERRORE %1:%2").arg(e.number()).arg(e.description()));
+    RegistraErrore(e.description());
 }
 
 QStringList DaSostituire(const QStringList& aziende) {
@@ -62,7 +64,9 @@ QStringList DaSostituire(const QStringList& aziende) {
 // The working copy of a company database with the archived fair tables in place of its own.
 bool RicostruisciAzienda(const QString& azienda, int fiera, const QString& lavoro) {
     const QString archivio = CartellaArchivio(azienda, fiera) + QStringLiteral("/kalmir.mdb");
-    Copia(DatabaseAzienda(azienda), lavoro);
+    // A company without its database yet starts from the empty company template.
+    const QString vivo = DatabaseAzienda(azienda);
+    Copia(QFileInfo::exists(vivo) ? vivo : schema::EnsureTemplate(schema::DbKind::Kalmir), lavoro);
     // Every table of the current layout is there, so each drop below finds its table.
     ModuleMain::AggiornaDatabaseAzienda(lavoro);
     dao::Database db = dao::Database::open(lavoro);
@@ -120,7 +124,36 @@ void RicostruisciTerminale(const QString& archivio, const QString& lavoro) {
     db.close();
 }
 
+// The archived terminal database the sales areas come from: the first company's.
+QString TerminaleArchiviato(const QStringList& aziende, int fiera) {
+    return CartellaArchivio(aziende.first(), fiera) + QStringLiteral("/terminal.mdb");
+}
+
+QStringList Impedimenti(const QStringList& aziende, int fiera) {
+    QStringList motivi;
+    for (const QString& azienda : aziende) {
+        const QString cartella = CartellaArchivio(azienda, fiera);
+        if (!QFileInfo(cartella).isDir())
+            motivi << QStringLiteral("Archivio mancante: %2 (Azienda %1)")
+                          .arg(azienda, QDir::toNativeSeparators(cartella));
+    }
+    if (motivi.isEmpty() && !aziende.isEmpty() && !QFileInfo(TerminaleArchiviato(aziende, fiera)).isFile())
+        motivi << QStringLiteral("Archivio mancante: %2 (Azienda %1)")
+                      .arg(aziende.first(), QDir::toNativeSeparators(TerminaleArchiviato(aziende, fiera)));
+    return motivi;
+}
+
 }  // namespace
+
+QStringList ImpedimentiAttivazione(const QString& CodiceManifestazione) {
+    try {
+        auto f = Fiera(CodiceManifestazione);
+        if (!f) return {QStringLiteral("Manifestazione %1 non trovata.").arg(CodiceManifestazione.trimmed())};
+        return Impedimenti(AziendeDellaFiera(*f), f->codice);
+    } catch (const std::exception& e) {
+        return {QString::fromUtf8(e.what())};
+    }
+}
 
 QStringList DatabaseInUsoAttivazione(const QString& CodiceManifestazione) {
     try {
@@ -132,6 +165,7 @@ QStringList DatabaseInUsoAttivazione(const QString& CodiceManifestazione) {
 
 QString AttivaManifestazioneStoricizzata(const QString& CodiceManifestazione) {
     const QString errore = QStringLiteral("ERRORE_ATTIVAZIONE");
+    RegistraErrore({});
     int fiera = 0;
     QStringList aziende;
     try {
@@ -161,30 +195,37 @@ QString AttivaManifestazioneStoricizzata(const QString& CodiceManifestazione) {
             dao::Error(kErrInUso, QStringLiteral("Database in uso: ") + occupati.join(QStringLiteral(", "))));
         return errore;
     }
-    QStringList archivi;
-    for (const QString& azienda : aziende)
-        archivi << CartellaArchivio(azienda, fiera) + QStringLiteral("/kalmir.mdb");
-    const QString terminaleArchiviato =
-        CartellaArchivio(aziende.first(), fiera) + QStringLiteral("/terminal.mdb");
-    for (const QString& archivio : archivi + QStringList{terminaleArchiviato}) {
-        if (!QFileInfo(archivio).isFile()) {
-            LogErrore(dao::Error(kErrFileNonTrovato, QStringLiteral("Archivio mancante: ") + archivio));
-            return errore;
-        }
+    if (const QStringList motivi = Impedimenti(aziende, fiera); !motivi.isEmpty()) {
+        LogErrore(dao::Error(kErrFileNonTrovato, motivi.join(QStringLiteral("; "))));
+        return errore;
     }
+    const QString terminaleArchiviato = TerminaleArchiviato(aziende, fiera);
+    // A company that joined the fair after it was archived has a folder without its database:
+    // the table copy makes it from the company template and the company starts the fair empty.
+    for (const QString& azienda : aziende)
+        if (!QFileInfo::exists(CartellaArchivio(azienda, fiera) + QStringLiteral("/kalmir.mdb")))
+            Log(QStringLiteral("Azienda") + azienda + QStringLiteral(" senza archivio della Manifestazione") +
+                numero + QStringLiteral(": inizia la manifestazione senza dati"));
 
     const QStringList vivi = DaSostituire(aziende);
     try {
         Sostituzioni sostituzioni(kProc);
         bool riuscito = true;
+        QStringList nonRiuscite;
         for (const QString& azienda : aziende) {
             Log(QStringLiteral("Attivo Azienda") + azienda + QStringLiteral(" Manifestazione") + numero +
                 QStringLiteral(" Storicizzata (kalmir.mdb)"));
             const QString lavoro = CopiaDiLavoro(DatabaseAzienda(azienda));
-            riuscito = RicostruisciAzienda(azienda, fiera, lavoro) && riuscito;
+            if (!RicostruisciAzienda(azienda, fiera, lavoro)) {
+                riuscito = false;
+                nonRiuscite << QStringLiteral("Azienda %1: tabelle non importate da '%2'")
+                                   .arg(azienda, QDir::toNativeSeparators(CartellaArchivio(azienda, fiera) +
+                                                                          QStringLiteral("/kalmir.mdb")));
+            }
             sostituzioni.Aggiungi(lavoro, DatabaseAzienda(azienda));
         }
         if (!riuscito) {
+            RegistraErrore(nonRiuscite.join(QStringLiteral("; ")));
             for (const QString& vivo : vivi) EliminaQuieta(CopiaDiLavoro(vivo), kProc);
             return errore;
         }

@@ -26,6 +26,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
@@ -153,6 +155,9 @@ frmConfigurazione::frmConfigurazione(QWidget* parent) : QDialog(parent) {
     lblTop1 = new QLabel(this);
     lblTop1->setObjectName(QStringLiteral("lblTop1"));
     lblTop1->setMinimumHeight(48);
+    // The banner gives way, so the active fair's caption beside it shows whole.
+    lblTop1->setMinimumWidth(1);
+    lblTop1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     testata->addWidget(lblTop1, 1);
     imgLogo = new QLabel(this);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
@@ -163,6 +168,8 @@ frmConfigurazione::frmConfigurazione(QWidget* parent) : QDialog(parent) {
     arial.setBold(true);
     lblManifestazioneAttiva->setFont(arial);
     lblManifestazioneAttiva->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblManifestazioneAttiva->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    lblManifestazioneAttiva->setContentsMargins(0, 0, 10, 0);
     testata->addWidget(lblManifestazioneAttiva);
     destra->addLayout(testata);
     lblTop = new QFrame(this);
@@ -335,6 +342,22 @@ void frmConfigurazione::Form_Load() {
         for (auto* lista : menu->findChildren<frame::ImageList*>(QStringLiteral("ImageListBarra")))
             if (lista->contains(chiave)) lblTop1->setPixmap(lista->picture(chiave));
     });
+    // Without the menu's pictures the window still carries its banner, as the system window does.
+    if (lblTop1->pixmap().isNull()) {
+        const QString titolo = ModuleMain::Traduci(QStringLiteral("Manifestazioni")).trimmed();
+        QPixmap banner(480, 48);
+        banner.fill(QColor(60, 32, 24));
+        QPainter pittore(&banner);
+        pittore.setPen(Qt::white);
+        QFont carattere = font();
+        carattere.setBold(true);
+        carattere.setPointSize(16);
+        pittore.setFont(carattere);
+        pittore.drawText(banner.rect().adjusted(14, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, titolo);
+        pittore.end();
+        lblTop1->setPixmap(banner);
+        lblTop1->setAccessibleName(titolo);
+    }
     ShowDocument();
     setWindowState(windowState() | Qt::WindowMaximized);
     const QWidget* menu = MenuPrincipale();
@@ -536,6 +559,7 @@ void frmConfigurazione::Command1_Click() {
     using E = ModuloManifestazioni::EsitoAttivazione;
     switch (esito) {
         case E::DatabaseInUso:
+        case E::AttivazioneImpossibile:
             // Refused before anything changed: the buttons stay as they were.
             Command5->setEnabled(modifica);
             Command1->setEnabled(attivazione);

@@ -25,6 +25,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -699,7 +700,10 @@ void frmParametri::CostruisciGriglia() {
     for (const char* t : intestazioni) titoli << ModuleMain::Traduci(QString::fromLatin1(t)).trimmed();
     DBGrid1->setHorizontalHeaderLabels(titoli);
     DBGrid1->horizontalHeader()->setMinimumHeight(2 * DBGrid1->fontMetrics().height() + 6);
-    for (int c = 0; c < kColonne; ++c) DBGrid1->setColumnWidth(c, std::max(larghezze[c] / 15, 48));
+    // A column is never narrower than its heading, so every heading reads whole.
+    const QFontMetrics metrica(DBGrid1->horizontalHeader()->font());
+    for (int c = 0; c < kColonne; ++c)
+        DBGrid1->setColumnWidth(c, std::max({larghezze[c] / 15, 48, metrica.horizontalAdvance(titoli[c]) + 20}));
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setColumnHidden(ColLinea, !colonnaLinea_);
     FrameLinee->setVisible(colonnaLinea_);

@@ -505,6 +505,95 @@ TEST_F(DaoTest, OpenFailuresAreClear) {
     EXPECT_EQ(errorOf([&] { db.execute("SELECT 1"); }), errObjectInvalid);
 }
 
+// An exclusive open keeps every other connection out until it is closed.
+TEST_F(DaoTest, AnExclusiveOpenLocksOthersOut) {
+    makeCustomers().close();
+    setBusyTimeout(50);
+    Database esclusivo = Database::open(path(), OpenOptions{false, true});
+    EXPECT_EQ(errorOf([&] { Database::open(path()).scalar("SELECT count(*) FROM Clienti"); }), 3045);
+    EXPECT_TRUE(Database::isInUse(path()));
+    esclusivo.close();
+    EXPECT_EQ(errorOf([&] { Database::open(path()).scalar("SELECT count(*) FROM Clienti"); }), 0);
+    EXPECT_FALSE(Database::isInUse(path()));
+    setBusyTimeout(3000);
+}
+
+// A transaction the engine rolled back by itself on a full disk: the commit says why.
+TEST_F(DaoTest, ACommitOnAFullDiskSaysDiskFull) {
+    Database db = makeCustomers();
+    const int pagine = db.scalar("PRAGMA page_count").toInt();
+    db.execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pagine + 2));
+    db.beginTrans();
+    db.execute("DELETE FROM Clienti WHERE Mastro = '10'");
+    int errore = 0;
+    for (int i = 0; i < 200 && errore == 0; ++i)
+        errore = errorOf([&] {
+            db.execute("INSERT INTO Clienti (Mastro, Codice, Nome) VALUES ('99', ?, ?)",
+                       {QString::number(i), QString(19, QChar(u'a' + i % 26))});
+        });
+    EXPECT_EQ(errore, 3035);
+    try {
+        db.commitTrans();
+        ADD_FAILURE() << "committed";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), 3035);
+        EXPECT_TRUE(e.description().contains("disk full")) << e.description().toStdString();
+    }
+    EXPECT_FALSE(db.inTransaction());
+    // Nothing of the transaction is there, and the database goes on working.
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Clienti").toInt(), 6);
+    {
+        Transaction tx(db);
+        db.execute("DELETE FROM Clienti WHERE Mastro = '10'");
+        tx.commit();
+    }
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Clienti").toInt(), 5);
+}
+
+// The check of a file reads it only: an empty, foreign or cut file is refused by name and left
+// as it was, with nothing made beside it.
+TEST_F(DaoTest, VerifyNamesADamagedFileAndTouchesNothing) {
+    makeCustomers().close();
+    QFile sano(path());
+    ASSERT_TRUE(sano.open(QIODevice::ReadOnly));
+    const QByteArray byte = sano.readAll();
+    sano.close();
+    EXPECT_EQ(errorOf([&] { Database::verify(path(), true); }), 0);
+    struct Caso {
+        const char* nome;
+        QByteArray contenuto;
+        const char* parole;
+    };
+    const Caso casi[] = {
+        {"empty", QByteArray(), "the file is empty"},
+        {"foreign", QByteArray(4096, 'x'), "file is not a database"},
+        {"cut", byte.left(byte.size() / 2), "cut short"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QString file = path(QStringLiteral("guasto.mdb"));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.contenuto);
+        f.close();
+        for (bool completo : {false, true}) {
+            try {
+                Database::verify(file, completo);
+                ADD_FAILURE() << "accepted";
+            } catch (const Error& e) {
+                EXPECT_EQ(e.number(), errUnrecognizedFormat);
+                EXPECT_TRUE(e.description().contains(file) && e.description().contains(c.parole))
+                    << e.description().toStdString();
+            }
+        }
+        EXPECT_EQ(errorOf([&] { Database::open(file); }), errUnrecognizedFormat);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.contenuto);
+        f.close();
+        EXPECT_EQ(QDir(dir.path()).entryList({"guasto*"}, QDir::Files), QStringList{"guasto.mdb"});
+    }
+}
+
 TEST_F(DaoTest, ReadOnlyDatabaseRefusesChanges) {
     makeCustomers().close();
     Database db = Database::open(path(), OpenOptions{true, false});

@@ -3,6 +3,7 @@
 #include "frame/ModuleMainFiera.h"
 #include "frame/frmMENU.h"
 #include "frame/frmSceltaAzienda.h"
+#include "base/Traduzione.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "support/DbDump.h"
@@ -11,6 +12,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QLockFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QToolButton>
@@ -183,7 +185,124 @@ TEST_F(PrimoAvvioTest, NewInstallationLeadsToCompaniesThenFairs) {
     EXPECT_EQ(aperte, QStringList({"sistema", "fiere"}));
     ASSERT_FALSE(ui->messageBoxes().isEmpty());
     EXPECT_TRUE(ui->messageBoxes().first().text.startsWith("Non esiste ancora nessuna manifestazione"));
+    // The same title as the system's other boxes.
+    EXPECT_EQ(ui->messageBoxes().first().title, ModuleMain::Traduci("Ravedoze Daziru"));
     menu.Form_QueryUnload();
+}
+
+// A configuration database that is not a sound database is named with the engine's error; it is
+// not taken for a new installation, not changed, and nothing is made beside it.
+TEST_F(PrimoAvvioTest, ADamagedConfigurationDatabaseIsRefusedByName) {
+    struct Caso {
+        const char* nome;
+        QByteArray (*guasta)(const QByteArray& sano);
+    };
+    const Caso casi[] = {
+        {"random bytes",
+         [](const QByteArray&) {
+             QByteArray b;
+             for (int i = 0; i < 8192; ++i) b.append(char((i * 7919 + 13) % 251));
+             return b;
+         }},
+        {"truncated", [](const QByteArray& sano) { return sano.left(sano.size() / 2); }},
+        {"zero bytes", [](const QByteArray&) { return QByteArray(); }},
+    };
+    for (const Caso& caso : casi) {
+        for (const bool server : {false, true}) {
+            SCOPED_TRACE(std::string(caso.nome) + (server ? " server" : " desktop"));
+            if (gApplicazione.Esiste()) gApplicazione.Rilascia();
+            gModalitaServer = server;
+            ui->clear();
+            QDir(root()).removeRecursively();
+            QDir().mkpath(root());
+            PreparaDatabaseCondivisi();
+            ImpostaFieraAttiva(AggiungiFiera("Prima", "20240110"));
+            const QString file = platform::Paths::toHost(Dati("configurazione.mdb"));
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray guasto = caso.guasta(f.readAll());
+            f.close();
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(guasto);
+            f.close();
+            const QStringList accanto = QFileInfo(file).dir().entryList({"configurazione*"}, QDir::Files);
+            int aperte = 0;
+            frmMENU::RegistraFinestra(frmMENU::Configurazione, [&](QWidget*) { ++aperte; });
+            frmMENU::RegistraFinestra(frmMENU::Manifestazioni, [&](QWidget*) { ++aperte; });
+
+            frmMENU menu;
+            menu.Form_Initialize();
+            EXPECT_FALSE(menu.Form_Load());
+            menu.Form_QueryUnload();
+
+            EXPECT_EQ(aperte, 0);
+            ASSERT_EQ(ui->messageBoxes().size(), 1);
+            const QString box = ui->messageBoxes().first().text;
+            EXPECT_TRUE(box.contains(QDir::toNativeSeparators(file))) << box.toStdString();
+            EXPECT_TRUE(box.contains("ERRORE 3343 : Unrecognized database format")) << box.toStdString();
+            EXPECT_FALSE(box.contains("Non esiste ancora")) << box.toStdString();
+            const QString log = LeggiLog(server ? "OrvelproSRV.log" : "Orvelpro.log");
+            EXPECT_TRUE(log.contains(QDir::toNativeSeparators(file) + "' è danneggiato"))
+                << log.toStdString();
+            EXPECT_TRUE(log.contains("ERRORE 3343 : Unrecognized database format '" + file)) << log.toStdString();
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), guasto);
+            f.close();
+            EXPECT_EQ(QFileInfo(file).dir().entryList({"configurazione*"}, QDir::Files), accanto);
+        }
+    }
+}
+
+// Lines written before the session log exists reach it once it is open.
+TEST_F(PrimoAvvioTest, EarlyLinesReachTheSessionLog) {
+    PreparaDatabaseCondivisi();
+    frame::SetLogHook({});
+    frame::Log("CORVEL", "Load", "riga prima del log");
+    frmMENU menu;
+    menu.Form_Initialize();
+    menu.Form_QueryUnload();
+    const QString log = LeggiLog("Orvelpro.log");
+    const qsizetype inizio = log.indexOf("Inizio Sessione Orvelpro");
+    const qsizetype riga = log.indexOf("CORVEL - Load - riga prima del log");
+    EXPECT_GE(inizio, 0);
+    EXPECT_GT(riga, inizio) << log.toStdString();
+}
+
+// A data folder where the lock cannot be made is an error said in the server's log, or on the
+// standard error when the program folder cannot take the log either; the exit code says so.
+TEST_F(PrimoAvvioTest, TheServerNeverEndsInSilence) {
+    for (const bool programma : {true, false}) {
+        SCOPED_TRACE(programma ? "log in the program folder" : "standard error");
+        QDir(root()).removeRecursively();
+        QDir().mkpath(root());
+        // A file where the data folder should be: nothing can be made inside it.
+        const QString dati = platform::Paths::toHost(QString::fromLatin1(frame::kPercorsoDatiPredefinito));
+        QDir().mkpath(QFileInfo(dati).absolutePath());
+        QStringList fileAlPosto{dati};
+        if (!programma) fileAlPosto << platform::Paths::programDir();
+        for (const QString& file : fileAlPosto) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        testing::internal::CaptureStderr();
+        const int uscita = ModuleMain::Main(true, {"srvorvelpro"});
+        const QString errore = QString::fromStdString(testing::internal::GetCapturedStderr());
+        EXPECT_NE(uscita, 0);
+        const QString atteso = "Impossibile creare il file di blocco '" +
+                               QDir::toNativeSeparators(QDir(dati).filePath("SRVORVELPRO.lck")) + "': ";
+        const QString detto = programma ? LeggiLog("OrvelproSRV.log") : errore;
+        EXPECT_TRUE(detto.contains(atteso)) << detto.toStdString();
+        EXPECT_FALSE(detto.contains(atteso + "errore sconosciuto")) << detto.toStdString();
+        EXPECT_EQ(gApplicazione.Esiste(), false);
+    }
+    // A live server holding the lock is the single-instance rule: the second ends at once, quietly.
+    QDir(root()).removeRecursively();
+    QDir().mkpath(root());
+    const QString dati = platform::Paths::makePath(QString::fromLatin1(frame::kPercorsoDatiPredefinito));
+    QLockFile altro(QDir(dati).filePath("SRVORVELPRO.lck"));
+    ASSERT_TRUE(altro.tryLock(0));
+    EXPECT_EQ(ModuleMain::Main(true, {"srvorvelpro"}), 0);
+    EXPECT_EQ(LeggiLog("OrvelproSRV.log"), QString());
 }
 
 TEST_F(PrimoAvvioTest, ClosingWithoutAFairEndsTheProgram) {

@@ -13,6 +13,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
+#include <QApplication>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -316,3 +320,51 @@ TEST_F(TraduzioneTest, TraduciFormInItalianChangesNothing) {
     EXPECT_EQ(f.tabella->horizontalHeaderItem(0)->text(), u"Codice"_s);
     EXPECT_EQ(f.menu->title(), u"Stampa"_s);
 }
+
+namespace {
+
+// The boxes' buttons follow the user's language: the captions the seam reports and those of the
+// real box on the screen.
+TEST_F(TraduzioneTest, BoxButtonsSpeakTheUsersLanguage) {
+    struct Caso {
+        int lingua;
+        int stile;
+        QStringList attesi;
+    };
+    const Caso casi[] = {
+        {1, platform::vbYesNo, {u"Si"_s, u"No"_s}},
+        {2, platform::vbYesNo, {u"Yes"_s, u"No"_s}},
+        {3, platform::vbYesNo, {u"Oui"_s, u"No"_s}},
+        {6, platform::vbYesNoCancel, {u"Si"_s, u"Não"_s, u"Anula"_s}},
+        {2, platform::vbOKCancel, {u"OK"_s, u"Cancel"_s}},
+        {1, platform::vbOKOnly, {u"OK"_s}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.lingua);
+        gLinguaUtente = c.lingua;
+        ui->clear();
+        Msg::Messaggio(u"Confermi Eliminazione ?"_s, c.stile);
+        ASSERT_EQ(ui->messageBoxes().size(), 1);
+        EXPECT_EQ(ui->messageBoxes().first().buttons, c.attesi);
+
+        // The box a person sees.
+        const platform::UiResponder copione = platform::Ui::setResponder({});
+        platform::Ui::setDisplayPresent(true);
+        QStringList visti;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            for (QAbstractButton* b : box->buttons()) visti << b->text();
+            box->buttons().first()->click();
+        });
+        Msg::Messaggio(u"Confermi Eliminazione ?"_s, c.stile);
+        platform::Ui::setDisplayPresent(std::nullopt);
+        platform::Ui::setResponder(copione);
+        std::sort(visti.begin(), visti.end());
+        QStringList attesi = c.attesi;
+        std::sort(attesi.begin(), attesi.end());
+        EXPECT_EQ(visti, attesi);
+    }
+}
+
+}  // namespace

@@ -107,6 +107,44 @@ TEST_F(SchemaTest, ResizeKeepsValuesPlaceAndProperties) {
     EXPECT_EQ(errorOf([&] { db.execute("UPDATE T SET Nome = '1234567890123456789'"); }), errFieldTooSmall);
 }
 
+// A narrower text or a number field cannot be changed where it stands: the field is rebuilt
+// through a copy, and every value, the place and the properties come back.
+TEST_F(SchemaTest, ResizeThroughTheCopyKeepsEveryValue) {
+    struct Caso {
+        const char* campo;
+        int dimensione;
+        const char* atteso;
+    };
+    const Caso casi[] = {
+        {"Nome", 10, "Nome:10:10"},
+        {"Qta", 4, "Qta:4:4"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.campo);
+        QFile::remove(root() + "/c.mdb");
+        Database db = Database::create(root() + "/c.mdb");
+        {
+            TableDef t("T");
+            t.appendField(FieldInfo("Codice", dbText, 5));
+            t.appendField(FieldInfo("Nome", dbText, 17).zeroLength());
+            t.appendField(FieldInfo("Qta", dbLong));
+            t.appendIndex(IndexInfo("PrimaryKey", "Codice", true, true));
+            db.appendTableDef(t);
+        }
+        db.execute("INSERT INTO T VALUES ('a', 'uno', 1), ('b', '', 20), ('c', 'dieci car.', NULL), ('d', NULL, -7)");
+        const QString righe = dumpRows(db, "T");
+        TableDef t = db.tableDef("T");
+        ModuleMain::RidimensionaCampo(db, &t, c.campo, c.dimensione);
+        EXPECT_EQ(dumpRows(db, "T"), righe);
+        EXPECT_TRUE(fieldList(db, "T").contains(c.atteso)) << fieldList(db, "T").join(' ').toStdString();
+        EXPECT_EQ(t.field(c.campo)->ordinalPosition, QString(c.campo) == "Nome" ? 1 : 2);
+        EXPECT_TRUE(t.field("Nome")->allowZeroLength);
+        EXPECT_FALSE(t.hasField("tmpField"));
+        EXPECT_TRUE(logLines.isEmpty()) << logLines.join('\n').toStdString();
+        db.close();
+    }
+}
+
 TEST_F(SchemaTest, ResizeOfAnIndexedFieldLeavesTheTableAsItWas) {
     Database db = smallTable(root() + "/p.mdb");
     TableDef t = db.tableDef("T");
@@ -114,10 +152,81 @@ TEST_F(SchemaTest, ResizeOfAnIndexedFieldLeavesTheTableAsItWas) {
     ModuleMain::RidimensionaCampo(db, &t, "Codice", 10);
     EXPECT_EQ(dumpLayout(db), layout);
     EXPECT_EQ(dumpRows(db, "T"), rows);
-    EXPECT_FALSE(logLines.isEmpty());  // the refusal is noted
+    // The refusal is noted, by the step that made it.
+    ASSERT_EQ(logLines.size(), 1);
+    EXPECT_TRUE(logLines.first().startsWith("ModuleMain.RidimensionaCampo: ERRORE ")) << logLines.first().toStdString();
 }
 
 // ------------------------------------------------------------ terminal database
+
+// The terminal layout as the upgrade must leave it, written out here on its own, so a step the
+// upgrade skips shows on the old layout and on the template alike.
+TEST_F(SchemaTest, TerminalLayoutEndsAsWrittenOut) {
+    struct Campo {
+        const char* tabella;
+        const char* campo;
+        int tipo;
+        int dimensione;  // 0: the engine's own width for a text given none
+        bool vuotoAmmesso;
+    };
+    const Campo campi[] = {
+        {"Articoli", "magazzino", dbText, 0, false},
+        {"Articoli", "CodiceTaglia", dbText, 0, false},
+        {"Prezzi", "des_costo", dbText, 10, true},
+        {"Prezzi", "percMagg", dbText, 10, true},
+        {"Prezzi", "xmlCodiceMagg", dbText, 10, true},
+        {"Scarico", "CodiceOperatore", dbText, 2, true},
+        {"Scarico", "TipoQta", dbText, 2, false},
+        {"Scarico", "Raggruppamento", dbText, 10, true},
+        {"Operatori", "Codice", dbText, 2, true},
+        {"Operatori", "Nominativo", dbText, 0, true},
+    };
+    const char* parametri[][2] = {{"Azienda", "2"},           {"DescrizioneAzienda", "14"}, {"GestioneSerie", "1"},
+                                  {"GestioneAccoppiati", "1"}, {"GestioneCC", "1"},          {"GestioneSerieAlfa", "1"},
+                                  {"SegnalazioneScelte", "4"}, {"F1", "1"},                  {"F2", "1"},
+                                  {"F3", "1"},                 {"GestioneCntArtCol", "1"},   {"Lingua", "1"},
+                                  {"Filler", "9"},             {"CR", "1"},                  {"LF", "1"}};
+    struct Indice {
+        const char* tabella;
+        const char* nome;
+        const char* campi;
+        bool primario;
+    };
+    const Indice indici[] = {
+        {"Scarico", "Azienda/Linea/Raggruppamento", "Azienda,Linea,Raggruppamento", false},
+        {"Parametri", "PrimaryKey", "Azienda", true},
+        {"Operatori", "PrimaryKey", "Codice", true},
+    };
+    const QString vecchio = fromBaseLayout(schema::DbKind::Terminal, "C:\\KALMIR\\ORVELPRO\\terminal.mdb");
+    ModuleMain::AggiornaDatabaseTerminale("C:\\KALMIR\\ORVELPRO\\terminal.mdb");
+    for (const QString& percorso : {vecchio, schema::EnsureTemplate(schema::DbKind::Terminal)}) {
+        SCOPED_TRACE(percorso.toStdString());
+        Database db = Database::open(percorso, OpenOptions{true, false});
+        for (const Campo& c : campi) {
+            SCOPED_TRACE(std::string(c.tabella) + "." + c.campo);
+            ASSERT_TRUE(db.hasTable(c.tabella));
+            const auto f = db.tableDef(c.tabella).field(c.campo);
+            ASSERT_TRUE(f.has_value());
+            EXPECT_EQ(f->type, c.tipo);
+            if (c.dimensione > 0) EXPECT_EQ(f->effectiveSize(), c.dimensione);
+            if (c.vuotoAmmesso) EXPECT_TRUE(f->allowZeroLength);
+            EXPECT_FALSE(f->required && QString(c.tabella) == "Scarico" && QString(c.campo) != "TipoQta");
+        }
+        QStringList attesi;
+        for (const auto& [nome, larghezza] : parametri) attesi << QString("%1:%2:%3").arg(nome).arg(dbText).arg(larghezza);
+        EXPECT_EQ(fieldList(db, "Parametri"), attesi);
+        for (const Indice& i : indici) {
+            SCOPED_TRACE(std::string(i.tabella) + "." + i.nome);
+            const auto idx = db.tableDef(i.tabella).index(i.nome);
+            ASSERT_TRUE(idx.has_value());
+            QStringList nomi;
+            for (const auto& f : idx->fields) nomi << f.name;
+            EXPECT_EQ(nomi.join(','), QString(i.campi));
+            EXPECT_EQ(idx->primary, i.primario);
+            EXPECT_EQ(idx->unique, i.primario);
+        }
+    }
+}
 
 TEST_F(SchemaTest, TerminalUpgradeFromTemplateAndAgain) {
     const QString h = fromBaseLayout(schema::DbKind::Terminal, "C:\\KALMIR\\ORVELPRO\\terminal.mdb");
@@ -473,11 +582,15 @@ TEST_F(TableCopyTest, TolerantCopyPreparesCustomers) {
     EXPECT_EQ(dest.scalar("SELECT count(*) FROM Clienti").toInt(), 2);
     EXPECT_EQ(dest.scalar("SELECT Fax FROM Clienti WHERE cliente = '1'").toString(), " ");
     EXPECT_EQ(dest.scalar("SELECT Fax FROM Clienti WHERE cliente = '2'").toString(), "0123");
+    int seriali = 0;
     for (const auto& i : dest.tableDef("Clienti").indexes())
         if (i.fields.front().name.compare("Serial", Qt::CaseInsensitive) == 0) {
+            ++seriali;
             EXPECT_FALSE(i.unique);
             EXPECT_FALSE(i.primary);
         }
+    // The source has its Serial index: it must have come over, only without uniqueness.
+    EXPECT_EQ(seriali, 1);
     EXPECT_TRUE(dest.tableDef("Clienti").index("PrimaryKey")->primary);
     for (const auto& f : dest.tableDef("Clienti").fields()) {
         if (f.type == dbText) {

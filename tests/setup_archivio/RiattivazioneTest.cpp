@@ -170,7 +170,6 @@ TEST_F(RiattivazioneTest, AMissingArchiveFailsInsteadOfBringingBackEmptyTables) 
         void (*togli)(int estate);
     };
     const Caso casi[] = {
-        {"folder of 02 without its database", [](int f) { QFile::remove(Archivio("02", f)); }},
         {"no folder for 02",
          [](int f) { QDir(QFileInfo(Archivio("02", f)).absolutePath()).removeRecursively(); }},
         {"no terminal database in the first company's folder",
@@ -191,6 +190,49 @@ TEST_F(RiattivazioneTest, AMissingArchiveFailsInsteadOfBringingBackEmptyTables) 
             << logLines.last().toStdString();
         EXPECT_TRUE(Avanzi().isEmpty());
     }
+}
+
+// A company that joined the fair after it was archived has a folder without its database: it
+// starts the fair empty, the others get their archived rows.
+TEST_F(RiattivazioneTest, AFolderWithoutTheCompanyDatabaseBringsThatCompanyBackEmpty) {
+    PreparaRitorno();
+    QFile::remove(Archivio("02", estate));
+    QFile::remove(platform::Paths::windowsDir() + "/kalmir.mdb");
+    logLines.clear();
+
+    EXPECT_EQ(Modulo_Conf::AttivaManifestazioneStoricizzata(QString::number(estate)), "OK");
+
+    EXPECT_EQ(Firma(Vivo("01")), estate01);
+    for (const char* tabella : {"Agenti", "Clienti", "Articoli", "TestateOrdiniFiera", "RigheOrdiniFiera", "temi"})
+        EXPECT_EQ(Conta(Vivo("02"), tabella), 0) << tabella;
+    // Outside the fair tables the live rows stay.
+    EXPECT_EQ(Righe(Vivo("02"), "Taglie").count("Codice="), 2);
+    EXPECT_EQ(Righe(Terminale(), "AreeDiVendita"), areeEstate);
+    // The archive copy was made from the company template, which is there again.
+    EXPECT_TRUE(dao::Database::open(Archivio("02", estate)).hasTable("RigheOrdiniFiera"));
+    EXPECT_TRUE(QFileInfo::exists(platform::Paths::windowsDir() + "/kalmir.mdb"));
+    EXPECT_TRUE(logLines.contains(kAttiva + "Azienda02 senza archivio della Manifestazione" +
+                                  QString::number(estate) + ": inizia la manifestazione senza dati"))
+        << logLines.join('\n').toStdString();
+    EXPECT_EQ(logLines.last(), kAttiva + "Manifestazione Attivata");
+    EXPECT_TRUE(ui->messageBoxes().isEmpty());
+    EXPECT_TRUE(Avanzi().isEmpty()) << Avanzi().join(' ').toStdString();
+}
+
+// What keeps a fair from coming back is known without touching anything, naming the company.
+TEST_F(RiattivazioneTest, TheChecksBeforeAnActivationNameTheCompanyAndTheMissingPath) {
+    PreparaRitorno();
+    EXPECT_EQ(Modulo_Conf::ImpedimentiAttivazione(QString::number(estate)), QStringList());
+    QFile::remove(Archivio("02", estate));
+    EXPECT_EQ(Modulo_Conf::ImpedimentiAttivazione(QString::number(estate)), QStringList());
+    QDir(QFileInfo(Archivio("02", estate)).absolutePath()).removeRecursively();
+    const QStringList motivi = Modulo_Conf::ImpedimentiAttivazione(QString::number(estate));
+    ASSERT_EQ(motivi.size(), 1);
+    EXPECT_TRUE(motivi.first().startsWith("Archivio mancante: ")) << motivi.first().toStdString();
+    EXPECT_TRUE(motivi.first().endsWith("(Azienda 02)")) << motivi.first().toStdString();
+    EXPECT_TRUE(motivi.first().contains(QDir::toNativeSeparators(QFileInfo(Archivio("02", estate)).absolutePath())));
+    EXPECT_EQ(Modulo_Conf::ImpedimentiAttivazione("99").size(), 1);
+    AttesoInvariato();
 }
 
 TEST_F(RiattivazioneTest, UnknownFairFails) {
@@ -236,6 +278,17 @@ TEST_F(ArchivioTest, MoveReplacesInOneStepAndNeverLosesTheDestination) {
         {"onto a database open elsewhere", true, true,
          [&] { altro = std::make_unique<dao::Database>(dao::Database::open(destinazione)); }, false},
         {"a failed rename", true, true, [&] { GuastoSu("SPOSTA", destinazione); }, false},
+        // Across two disks the rename gives way to a copy; the origin goes only once it is there.
+        {"across two disks", true, true, [&] { GuastoSu("ALTRODISCO", destinazione); }, true},
+        {"across two disks onto a missing destination", false, true,
+         [&] { GuastoSu("ALTRODISCO", destinazione); }, true},
+        {"across two disks, the copy failing", true, true,
+         [&] {
+             Modulo_Conf::ImpostaGuastoPerTest([=](const QString& op, const QString& p) {
+                 return (op == "ALTRODISCO" || op == "COPIA") && QDir::cleanPath(p) == QDir::cleanPath(destinazione);
+             });
+         },
+         false},
     };
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.cosa);
@@ -260,6 +313,34 @@ TEST_F(ArchivioTest, MoveReplacesInOneStepAndNeverLosesTheDestination) {
             EXPECT_EQ(Firma(destinazione), due);
             EXPECT_TRUE(logLines.last().startsWith(kAttiva + "ERRORE ")) << logLines.last().toStdString();
         }
+    }
+}
+
+// A file that is not a database takes the other way across two disks: a copy beside the
+// destination renamed over it.
+TEST_F(ArchivioTest, AMoveOfAnyFileAcrossTwoDisksKeepsOneWholeCopy) {
+    const QString origine = platform::Paths::toHost(Dati("nota.txt"));
+    const QString destinazione = platform::Paths::toHost(Dati("arrivo.txt"));
+    for (const bool copiaFallisce : {false, true}) {
+        SCOPED_TRACE(copiaFallisce ? "copy failing" : "copy working");
+        for (const auto& [file, testo] : {std::pair{origine, QByteArray("nuovo")}, {destinazione, "vecchio"}}) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(testo);
+        }
+        auto altroDisco = std::make_shared<int>(1);
+        Modulo_Conf::ImpostaGuastoPerTest([=](const QString& op, const QString& p) {
+            if (op == "ALTRODISCO" && QDir::cleanPath(p) == QDir::cleanPath(destinazione)) return (*altroDisco)-- > 0;
+            return copiaFallisce && op == "COPIA";
+        });
+        const bool esito = Modulo_Conf::SpostaFile(Dati("nota.txt"), Dati("arrivo.txt"));
+        Modulo_Conf::ImpostaGuastoPerTest({});
+        EXPECT_EQ(esito, !copiaFallisce);
+        QFile arrivo(destinazione);
+        ASSERT_TRUE(arrivo.open(QIODevice::ReadOnly));
+        EXPECT_EQ(arrivo.readAll(), copiaFallisce ? QByteArray("vecchio") : QByteArray("nuovo"));
+        EXPECT_EQ(QFileInfo::exists(origine), copiaFallisce);
+        EXPECT_EQ(QDir(QFileInfo(destinazione).absolutePath()).entryList({"arrivo.txt.*"}), QStringList());
     }
 }
 

@@ -5,6 +5,7 @@
 #include "support/Installazione.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using namespace testsupport;
@@ -85,6 +86,40 @@ TEST_F(ArchivioTest, ArchivingCopiesEachCompanyOfTheFairAndEmptiesOnlyForANewFai
                   1);
         EXPECT_EQ(logLines.count(kStoria + "Storicizzo Azienda02 Manifestazione" + QString::number(estate)),
                   1);
+        EXPECT_TRUE(Avanzi().isEmpty()) << Avanzi().join(' ').toStdString();
+    }
+}
+
+// A company added to the installation has no database until its first import: it has nothing
+// to archive and does not stop the others; the fair comes back for it empty.
+TEST_F(ArchivioTest, ACompanyWithoutItsDatabaseIsPassedOverAndComesBackEmpty) {
+    for (const char* modalita : {"ATTIVAZIONE", "NUOVAFIERA"}) {
+        SCOPED_TRACE(modalita);
+        Reinstalla();
+        Popola("01", "E1");
+        const QString prima01 = Firma(Vivo("01"));
+        const int clienti = Conta(Vivo("01"), "Clienti");
+        ASSERT_GT(clienti, 0);
+        ASSERT_TRUE(QFile::remove(Vivo("02")));
+        logLines.clear();
+
+        EXPECT_EQ(Modulo_Conf::StoricizzaManifestazioneAttiva(QString::number(estate), modalita), "OK");
+
+        EXPECT_EQ(Firma(Archivio("01", estate)), prima01);
+        EXPECT_FALSE(QFileInfo::exists(Archivio("02", estate)));
+        EXPECT_FALSE(QFileInfo::exists(Vivo("02")));
+        EXPECT_TRUE(QFileInfo(Archivio("02", estate, "terminal.mdb")).isFile());
+        EXPECT_EQ(Conta(Vivo("01"), "Clienti"), QLatin1String(modalita) == "NUOVAFIERA" ? 0 : clienti);
+        EXPECT_TRUE(logLines.contains(kStoria + "Azienda02 senza database (" +
+                                      QDir::toNativeSeparators(Vivo("02")) + "): nulla da storicizzare"))
+            << logLines.join('\n').toStdString();
+        EXPECT_EQ(Modulo_Conf::UltimoErrore(), QString());
+
+        EXPECT_EQ(Modulo_Conf::AttivaManifestazioneStoricizzata(QString::number(estate)), "OK");
+        EXPECT_EQ(Firma(Vivo("01")), prima01);
+        ASSERT_TRUE(QFileInfo::exists(Vivo("02")));
+        EXPECT_EQ(Conta(Vivo("02"), "Clienti"), 0);
+        EXPECT_TRUE(ui->messageBoxes().isEmpty());
         EXPECT_TRUE(Avanzi().isEmpty()) << Avanzi().join(' ').toStdString();
     }
 }

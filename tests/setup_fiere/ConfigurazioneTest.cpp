@@ -315,7 +315,12 @@ TEST_F(ConfigurazioneTest, GivingUpTheArchiveKeepsTheActiveFair) {
     ui->answer(platform::vbNo);
     w.Command1->click();
     const QString domanda = u"Impossibile Archiviare la Manifestazione corrente. Vuoi Riprovare ?"_s;
-    EXPECT_EQ(boxTexts(), (QStringList{domanda, domanda}));
+    ASSERT_EQ(boxTexts().size(), 2);
+    // Each question names the file that could not be copied.
+    for (const QString& testo : boxTexts()) {
+        EXPECT_TRUE(testo.startsWith(domanda + u"\n\n"_s)) << testo.toStdString();
+        EXPECT_TRUE(testo.contains(u"kalmir.mdb"_s)) << testo.toStdString();
+    }
     EXPECT_EQ(ui->messageBoxes().first().style & 0xFFF,
               platform::vbYesNo + platform::vbCritical + platform::vbDefaultButton2);
     EXPECT_EQ(Attiva(), autunno);
@@ -326,20 +331,41 @@ TEST_F(ConfigurazioneTest, GivingUpTheArchiveKeepsTheActiveFair) {
         EXPECT_FALSE(t->objectName() == u"frmAttesa"_s && t->isVisible()) << "finestra di attesa aperta";
 }
 
+TEST_F(ConfigurazioneTest, NoArchiveOfTheChosenFairIsRefusedBeforeAnythingChanges) {
+    // No archive of Primavera exists: it cannot come back, and Autunno stays active.
+    frmConfigurazione w;
+    w.lblFunz[0]->click();
+    Scegli(w, u"Primavera"_s);
+    w.Command1->click();
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts().first().startsWith(u"Impossibile Attivare la Manifestazione selezionata.\n\n"_s))
+        << boxTexts().first().toStdString();
+    EXPECT_EQ(programmaTerminato, 0);
+    EXPECT_EQ(Attiva(), autunno);
+    EXPECT_TRUE(gApplicazione->IsManifestazioneAttiva());
+    EXPECT_FALSE(QFileInfo::exists(Archivio(u"01"_s, autunno)));
+    EXPECT_EQ(w.result(), 0);
+    EXPECT_TRUE(w.Command1->isEnabled());
+}
+
 TEST_F(ConfigurazioneTest, GivingUpTheReactivationEndsTheProgramWithNoActiveFair) {
-    // No archive of Primavera exists: it cannot come back.
+    // The archive of Primavera is there, but its copies fail every time.
+    PreparaArchivio(primavera, {u"01"_s, u"02"_s});
+    Modulo_Conf::ImpostaGuastoPerTest([](const QString& operazione, const QString& percorso) {
+        return operazione == u"COPIA"_s && percorso.endsWith(u".tmp"_s);
+    });
     frmConfigurazione w;
     w.lblFunz[0]->click();
     Scegli(w, u"Primavera"_s);
     ui->answer(platform::vbYes);
     ui->answer(platform::vbNo);
     w.Command1->click();
+    Modulo_Conf::ImpostaGuastoPerTest({});
     const QString domanda = u"Impossibile Attivare la Manifestazione selezionata. Vuoi Riprovare ?"_s;
-    EXPECT_EQ(
-        boxTexts(),
-        (QStringList{domanda, domanda,
-                     u"Il Programma verrà terminato. Al prossimo riavvio verrà richiesto di attivare una "
-                     "manifestazione"_s}));
+    ASSERT_EQ(boxTexts().size(), 3);
+    for (const QString& testo : boxTexts().mid(0, 2)) EXPECT_TRUE(testo.startsWith(domanda + u"\n\n"_s)) << testo.toStdString();
+    EXPECT_EQ(boxTexts().last(), u"Il Programma verrà terminato. Al prossimo riavvio verrà richiesto di attivare una "
+                                  "manifestazione"_s);
     EXPECT_EQ(programmaTerminato, 1);
     EXPECT_EQ(Attiva(), -1);
     EXPECT_FALSE(gApplicazione.Esiste());

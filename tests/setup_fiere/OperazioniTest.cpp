@@ -131,14 +131,21 @@ TEST_F(OperazioniTest, AFailedArchiveStopsTheSwitch) {
             ModuloManifestazioni::AggiungiManifestazione(Inverno({Voce(u"01"_s, u"A"_s, u"W1"_s)}));
         Modulo_Conf::ImpostaGuastoPerTest({});
         EXPECT_EQ(r.esito, c.esito);
-        QStringList attesi(c.risposte.size(), domanda);
+        // Each question names the file that failed below it.
+        QStringList domande = boxTexts().mid(0, c.risposte.size());
+        EXPECT_EQ(domande.size(), c.risposte.size());
+        for (const QString& testo : domande) {
+            EXPECT_TRUE(testo.startsWith(domanda + u"\n\n"_s)) << testo.toStdString();
+            EXPECT_TRUE(testo.contains(u"Azienda"_s) && testo.contains(u"kalmir.mdb"_s)) << testo.toStdString();
+        }
         if (c.esito == EsitoAggiunta::Aggiunta) {
-            EXPECT_EQ(boxTexts(), attesi);
+            EXPECT_EQ(boxTexts().size(), c.risposte.size());
             EXPECT_EQ(Attiva(), r.codice);
             EXPECT_EQ(Agenti(DatabaseAzienda(u"01"_s)), QStringList());
             continue;
         }
-        EXPECT_EQ(boxTexts(), attesi << u"La nuova manifestazione non e' stata memorizzata."_s);
+        EXPECT_EQ(boxTexts().mid(c.risposte.size()),
+                  QStringList{u"La nuova manifestazione non e' stata memorizzata."_s});
         NienteCambiato(c.nome);
     }
 }
@@ -225,7 +232,49 @@ TEST_F(OperazioniTest, ActivatingTheActiveFairArchivesAndBringsItBack) {
     EXPECT_EQ(Agenti(DatabaseAzienda(u"01"_s)), QStringList{u"VIVO01"_s});
 }
 
+// A fair whose archive cannot be brought back is refused before the active fair is archived:
+// the active fair stays active with its data, and nothing is archived or ended.
+TEST_F(OperazioniTest, AnActivationThatCannotSucceedIsRefusedBeforeArchiving) {
+    const auto esito = ModuloManifestazioni::AttivaManifestazione(primavera);
+    EXPECT_EQ(esito, ModuloManifestazioni::EsitoAttivazione::AttivazioneImpossibile);
+    ASSERT_EQ(boxTexts().size(), 1);
+    const QString box = boxTexts().first();
+    EXPECT_TRUE(box.startsWith(u"Impossibile Attivare la Manifestazione selezionata.\n\n"_s)) << box.toStdString();
+    EXPECT_TRUE(box.contains(QDir::toNativeSeparators(QFileInfo(Archivio(u"01"_s, primavera)).absolutePath())))
+        << box.toStdString();
+    EXPECT_TRUE(box.contains(u"(Azienda 01)"_s)) << box.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(Archivio(u"01"_s, autunno)).absolutePath()));
+    EXPECT_EQ(programmaTerminato, 0);
+    NienteCambiato("rifiutata");
+    EXPECT_TRUE(gApplicazione->IsManifestazioneAttiva());
+}
+
 class PrimaFieraTest : public FiereTest {};
+
+// Companies added to the installation have no database until their first import: a second
+// fair is added all the same, and the first one is archived for them as folders to come back to.
+TEST_F(PrimaFieraTest, ASecondFairIsAddedWhileTheCompaniesHaveNoDatabase) {
+    const auto prima = ModuloManifestazioni::AggiungiManifestazione(
+        Inverno({Voce(u"01"_s, u"A"_s, u"W1"_s), Voce(u"02"_s, u"C"_s, u"W2"_s)}, u"20240115"_s));
+    ASSERT_EQ(prima.esito, EsitoAggiunta::Aggiunta);
+    const auto seconda = ModuloManifestazioni::AggiungiManifestazione(
+        Inverno({Voce(u"01"_s, u"A"_s, u"S1"_s), Voce(u"02"_s, u"C"_s, u"S2"_s)}, u"20240701"_s));
+    ASSERT_EQ(seconda.esito, EsitoAggiunta::Aggiunta);
+    EXPECT_EQ(boxTexts(), QStringList());
+    EXPECT_EQ(Attiva(), seconda.codice);
+    for (const QString& azienda : {u"01"_s, u"02"_s})
+        EXPECT_TRUE(QFileInfo(platform::Paths::toHost(
+                                  testsupport::Dati(u"Azienda%1\\Manif%2"_s.arg(azienda).arg(prima.codice))))
+                        .isDir());
+
+    // And the first fair comes back, each company with empty fair tables.
+    EXPECT_EQ(ModuloManifestazioni::AttivaManifestazione(prima.codice),
+              ModuloManifestazioni::EsitoAttivazione::Attivata);
+    EXPECT_EQ(boxTexts(), QStringList());
+    EXPECT_EQ(Attiva(), prima.codice);
+    EXPECT_EQ(programmaTerminato, 0);
+}
+
 
 TEST_F(PrimaFieraTest, TheFirstFairBecomesActiveWithNothingToArchiveOrCopy) {
     testsupport::CreaDatabaseAzienda(u"01"_s);

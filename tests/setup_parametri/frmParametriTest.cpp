@@ -86,6 +86,27 @@ TEST_F(FinestraParametriTest, LoadsTheStoredRecordAndSavesTheEditsBack) {
     EXPECT_EQ(Conti(), QStringList({"01|[  ]|Estero|E|1", "05|[A ]|Italia|AB|100"}));
 }
 
+// Tables that cannot be read show nothing stored: the window says so and cannot confirm, so it
+// never writes initial values over the stored ones.
+TEST_F(FinestraParametriTest, UnreadableTablesTakeConfirmAway) {
+    {
+        auto f = Apri();
+        EXPECT_TRUE(f->cmdOK->isEnabled());
+        EXPECT_TRUE(boxTexts().isEmpty());
+    }
+    for (const char* tabella : {"ParametriPerAzienda/Manifestazione", "MastriPerAzienda/Manifestazione"}) {
+        SCOPED_TRACE(tabella);
+        db().renameTable(tabella, "Messa_da_parte");
+        ui->clear();
+        auto f = Apri();
+        EXPECT_FALSE(f->cmdOK->isEnabled());
+        ASSERT_EQ(boxTexts().size(), 1);
+        EXPECT_TRUE(boxTexts().first().startsWith("Impossibile leggere i parametri: ")) << boxTexts().first().toStdString();
+        f.reset();
+        db().renameTable("Messa_da_parte", tabella);
+    }
+}
+
 TEST_F(FinestraParametriTest, ACompanyWithoutARowGetsOneOnConfirm) {
     Seleziona("02");
     auto f = Apri();

@@ -39,6 +39,8 @@ protected:
             {"NumeroCopie", "2"},
             {"StampaPrezzi", "False"},
             {"CodiceLinea", "AB"},
+            {"SalvaRipristinaPath", "D:\\SALVA"},
+            {"ExportPath", "E:\\ESPORTA"},
             {"TipoTerm", "1"},
             {"ComPort", "0"},
             {"ComSpeed", "115200"},
@@ -138,6 +140,8 @@ TEST_F(SalvataggioTest, ConfirmWritesEveryKeyRefreshesTheWorkingCopiesAndRebuild
         // Keys of other windows stay.
         {"StampaPrezzi", "False"},
         {"CodiceLinea", "AB"},
+        {"SalvaRipristinaPath", "D:\\SALVA"},
+        {"ExportPath", "E:\\ESPORTA"},
     };
     for (const auto& [chiave, valore] : attese)
         EXPECT_EQ(Grezzo(QString::fromLatin1(chiave)), QString::fromLatin1(valore)) << chiave;

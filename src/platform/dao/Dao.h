@@ -300,6 +300,10 @@ public:
     // Checks the file and rebuilds its indexes; throws errUnrecognizedFormat when it is damaged
     // beyond what can be rebuilt.
     static void repair(const QString& path);
+    // Throws errUnrecognizedFormat, with the engine's words, when the file is not a sound database:
+    // empty, not a database, cut short, or (thorough) with damaged pages. Reads only: neither the
+    // file nor anything beside it is written or created.
+    static void verify(const QString& path, bool thorough = false);
     // Consistent copy of a database file, even while another connection has it open.
     static void copyFile(const QString& source, const QString& destination);
     // True when another connection (any process) holds the file open for writing or reading

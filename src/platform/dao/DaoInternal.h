@@ -70,6 +70,8 @@ public:
     bool hasCatalog = false;
     quint64 generation = 1;  // bumped by every write made through this connection
     int transDepth = 0;
+    // The engine's last failure, so a transaction it rolled back by itself is reported by its cause.
+    mutable int lastFailure = 0;
     int changes = 0;
     std::set<RecordsetImpl*> recordsets;
 
@@ -89,6 +91,10 @@ public:
     // bound without a copy.
     void bind(sqlite3_stmt* s, int idx, const QVariant& v, bool keepsValue = false) const;
     void bindAll(sqlite3_stmt* s, const QVariantList& params, bool keepsValues = false) const;
+    // Binds values[which[0]], values[which[1]], ... to the parameters in order, straight from the
+    // caller's buffer; extra, when valid, binds after them.
+    void bindSome(sqlite3_stmt* s, const QVariantList& values, const std::vector<int>& which,
+                  const QVariant& extra = QVariant()) const;
     int stepChecked(sqlite3_stmt* s);  // SQLITE_ROW or SQLITE_DONE, throws otherwise
     void exec(const QString& sql);     // internal statements without parameters
     int run(const QString& sql, const QVariantList& params = {});

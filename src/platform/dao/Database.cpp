@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QUrl>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringEncoder>
@@ -197,6 +198,20 @@ void DatabaseImpl::bindAll(sqlite3_stmt* s, const QVariantList& params, bool kee
     for (int i = 0; i < params.size(); ++i) bind(s, i + 1, params[i], keepsValues);
 }
 
+void DatabaseImpl::bindSome(sqlite3_stmt* s, const QVariantList& values, const std::vector<int>& which,
+                            const QVariant& extra) const {
+    const int count = int(which.size()) + (extra.isValid() ? 1 : 0);
+    const int expected = sqlite3_bind_parameter_count(s);
+    if (count != expected)
+        throw Error(3061, QStringLiteral("Wrong number of parameters: expected %1, got %2.")
+                              .arg(expected)
+                              .arg(count));
+    scratchUsed_ = 0;
+    scratchBlocks_.clear();
+    for (int i = 0; i < int(which.size()); ++i) bind(s, i + 1, values[which[i]], true);
+    if (extra.isValid()) bind(s, count, extra, true);
+}
+
 int DatabaseImpl::stepChecked(sqlite3_stmt* s) {
     int rc = sqlite3_step(s);
     if (rc == SQLITE_ROW || rc == SQLITE_DONE) return rc;
@@ -274,12 +289,14 @@ void DatabaseImpl::failStmt(sqlite3_stmt* s, int) const {
     const int ext = sqlite3_extended_errcode(db);
     const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
     sqlite3_reset(s);
+    lastFailure = ext;
     raiseEngineError(ext, msg, path, QString());
 }
 
 void DatabaseImpl::fail(int rc, const QString& context) const {
     const int ext = db ? sqlite3_extended_errcode(db) : rc;
     const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    lastFailure = ext;
     raiseEngineError(ext, msg, path, context);
 }
 
@@ -1205,6 +1222,10 @@ Database Database::open(const QString& path, OpenOptions opts) {
         throw Error(errCantFindFile, QStringLiteral("Could not find file '%1'.").arg(path));
     if (fi.isDir())
         throw Error(errCantOpenFile, QStringLiteral("Could not open '%1': it is a folder.").arg(path));
+    // The engine would take an empty file for a new database and write one into it.
+    if (fi.size() == 0)
+        throw Error(errUnrecognizedFormat,
+                    QStringLiteral("Unrecognized database format '%1': the file is empty.").arg(path));
     auto d = std::make_shared<DatabaseImpl>();
     d->path = path;
     const int flags = (opts.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
@@ -1431,6 +1452,19 @@ void Database::commitTrans() {
             3034,
             QStringLiteral(
                 "You tried to commit or rollback a transaction without first beginning a transaction."));
+    // A full disk or an I/O error makes the engine roll the whole transaction back by itself:
+    // the commit then reports that cause, not a missing transaction.
+    if (d->db && sqlite3_get_autocommit(d->db)) {
+        const int causa = d->lastFailure;
+        d->transDepth = 0;
+        d->invalidateMeta();
+        d->afterWrite();
+        if ((causa & 0xff) == SQLITE_FULL)
+            throw Error(3035, QStringLiteral("System resource exceeded (disk full). The transaction was "
+                                             "rolled back."));
+        throw Error(3043, QStringLiteral("Disk or network error: the transaction was rolled back (%1).")
+                              .arg(QString::fromUtf8(sqlite3_errstr(causa))));
+    }
     if (d->transDepth == 1) d->flushChecks();
     --d->transDepth;
     if (d->transDepth == 0)
@@ -1446,6 +1480,13 @@ void Database::rollback() {
             QStringLiteral(
                 "You tried to commit or rollback a transaction without first beginning a transaction."));
     d->beforeSchemaChange();
+    // Already rolled back by the engine (full disk, I/O error): nothing is left to undo.
+    if (d->db && sqlite3_get_autocommit(d->db)) {
+        d->transDepth = 0;
+        d->invalidateMeta();
+        d->afterWrite();
+        return;
+    }
     --d->transDepth;
     if (d->transDepth == 0)
         d->exec(QStringLiteral("ROLLBACK"));
@@ -1555,6 +1596,58 @@ void Database::repair(const QString& path) {
     throw Error(
         errUnrecognizedFormat,
         QStringLiteral("The database '%1' is damaged: %2").arg(path, problems.join(QStringLiteral("; "))));
+}
+
+void Database::verify(const QString& path, bool thorough) {
+    const auto damaged = [&](const QString& why) {
+        return Error(errUnrecognizedFormat,
+                     QStringLiteral("Unrecognized database format '%1': %2").arg(path, why));
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(3043, QStringLiteral("Disk or network error (%1: %2).").arg(path, file.errorString()));
+    const qint64 size = file.size();
+    if (size == 0) throw damaged(QStringLiteral("the file is empty"));
+    const QByteArray header = file.read(100);
+    file.close();
+    if (header.size() < 100 || !header.startsWith(QByteArray("SQLite format 3\0", 16)))
+        throw damaged(QStringLiteral("file is not a database"));
+    const auto be32 = [&](int at) {
+        return (quint32(quint8(header[at])) << 24) | (quint32(quint8(header[at + 1])) << 16) |
+               (quint32(quint8(header[at + 2])) << 8) | quint32(quint8(header[at + 3]));
+    };
+    quint32 pageSize = (quint32(quint8(header[16])) << 8) | quint32(quint8(header[17]));
+    if (pageSize == 1) pageSize = 65536;
+    // The page count in the header holds when the write counter matches its check value.
+    if (be32(24) == be32(92) && be32(28) > 0 && qint64(be32(28)) * pageSize > size)
+        throw damaged(QStringLiteral("the file is cut short (%1 bytes of %2)")
+                          .arg(size)
+                          .arg(qint64(be32(28)) * pageSize));
+    // Immutable and read-only: the engine creates no log or index file beside it.
+    QByteArray uri = "file:" + QUrl::toPercentEncoding(path, "/") + "?immutable=1";
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(uri.constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    QStringList problems;
+    const auto engineText = [&] { return QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)); };
+    if (rc == SQLITE_OK) {
+        // The indexes sort by our own collations: the check needs them to read them.
+        registerFunctions(raw);
+        const char* sql = thorough ? "PRAGMA quick_check" : "SELECT count(*) FROM sqlite_master";
+        sqlite3_stmt* st = nullptr;
+        rc = sqlite3_prepare_v2(raw, sql, -1, &st, nullptr);
+        while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+            rc = sqlite3_step(st);
+            if (rc != SQLITE_ROW) break;
+            const QString line = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            if (thorough && line != QLatin1String("ok")) problems << line;
+        }
+        if (rc != SQLITE_DONE && rc != SQLITE_OK) problems << engineText();
+        sqlite3_finalize(st);
+    } else {
+        problems << engineText();
+    }
+    sqlite3_close(raw);
+    if (!problems.isEmpty()) throw damaged(problems.mid(0, 3).join(QStringLiteral("; ")));
 }
 
 bool Database::isInUse(const QString& path) {

@@ -59,6 +59,7 @@ public:
     std::vector<char> dirty;
     QByteArray lastMod;
     QVariantList defaults;  // a new record's values
+    std::vector<int> which_;  // the columns the pending write binds, kept between rows
 
     // Table mode
     QString table;
@@ -518,23 +519,23 @@ public:
             throw Error(3027, QStringLiteral("Cannot update. Database or object is read-only."));
     }
 
-    void cancel() {
-        editMode = 0;
-        buf.clear();
-        dirty.clear();
-    }
+    // The edit buffer keeps its storage between rows; only the mode says whether it holds one.
+    void cancel() { editMode = 0; }
 
     void addNew() {
         checkOpen();
         checkUpdatable();
         if (editMode) cancel();
-        buf.clear();
         dirty.assign(fields.size(), 0);
         if (size_t(defaults.size()) != fields.size()) {
             defaults.clear();
             for (const FieldInfo& f : fields) defaults.append(defaultValueFor(f));
         }
-        buf = defaults;
+        // Value by value into the buffer it already has, so a row of inserts allocates nothing.
+        if (buf.size() != defaults.size() || buf.isSharedWith(cur))
+            buf = QVariantList(defaults.begin(), defaults.end());
+        else
+            for (qsizetype i = 0; i < buf.size(); ++i) buf[i] = defaults[i];
         if (tableMode)
             for (int i = 0; i < int(fields.size()); ++i)
                 if (fields[i].autoIncrement) {
@@ -616,14 +617,14 @@ public:
         const bool small = fields.size() <= 40;
         quint64 mask = 0;
         QVariantList params;
-        std::vector<int> which;
+        std::vector<int>& which = which_;
+        which.clear();
         if (editMode == 2) {
             for (int i = 0; i < int(fields.size()); ++i) {
                 if (fields[i].autoIncrement && !dirty[i]) continue;
                 if (!tableMode && origin[i].isEmpty()) continue;
                 if (isNull(buf[i]) && !dirty[i]) continue;  // leaves the column's own default
                 which.push_back(i);
-                params << buf[i];
                 if (small) mask |= quint64(1) << i;
             }
             auto make = [&] {
@@ -640,7 +641,7 @@ public:
             db->beforeWrite();
             sqlite3_stmt* st =
                 small ? statement((quint64(5) << 48) | mask, make) : statement(make().toUtf8());
-            db->bindAll(st, params, true);
+            db->bindSome(st, buf, which);
             db->stepChecked(st);
             sqlite3_reset(st);
             const qint64 rowid = sqlite3_last_insert_rowid(db->db);

@@ -2,8 +2,6 @@
 
 #include "platform/dao/Dao.h"
 
-#include "base/Module1.h"
-
 #include <QDebug>
 
 using namespace Qt::StringLiterals;
@@ -48,6 +46,7 @@ QString gErroreServer;
 
 std::unique_ptr<CLog> gLog;
 QHash<QString, int> gDizionario;
+qint32 gInizioCronometro = 0;
 
 namespace frame {
 
@@ -55,6 +54,11 @@ namespace {
 LogHook& hook() {
     static LogHook h;
     return h;
+}
+
+// The one writer of session log lines.
+void Scrivi(const QString& testo, const QVariantList& altri) {
+    gLog->AddToLog(testo, altri);
 }
 }  // namespace
 
@@ -68,11 +72,17 @@ void SetLogHook(LogHook h) {
 
 void Log(const QString& modulo, const QString& procedura, const QString& testo) {
     if (gLog && !gLog->fileName.isEmpty())
-        gLog->AddToLog(testo, QVariantList{modulo, procedura});
+        Scrivi(testo, QVariantList{modulo, procedura});
     else if (hook())
         hook()(modulo, procedura, testo);
     else
         qWarning().noquote() << modulo << procedura << testo;
+}
+
+bool Annota(const QString& testo) {
+    if (!gLog) return false;
+    Scrivi(testo, {});
+    return true;
 }
 
 void ResetGlobals() {
@@ -126,6 +136,16 @@ bool Prova(const QString& modulo, const QString& procedura, const std::function<
         Log(modulo, procedura, QStringLiteral("ERRORE %1 : %2").arg(e.number()).arg(e.description()));
     } catch (const std::exception& e) {
         Log(modulo, procedura, QStringLiteral("ERRORE : %1").arg(QString::fromUtf8(e.what())));
+    }
+    return false;
+}
+
+bool ProvaMuta(const std::function<void()>& passo) {
+    try {
+        passo();
+        return true;
+    } catch (const std::exception&) {
+        // The caller has said this failure changes nothing it needs.
     }
     return false;
 }

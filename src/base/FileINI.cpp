@@ -18,15 +18,6 @@ namespace {
 const QString kSezione = u"GENERAL"_s;
 const QString kBlank = u" "_s;
 
-// Each key is read by itself: a value that can't be converted leaves its property as it was.
-template <typename F>
-void passo(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
 // VB's CBool on a text: True/False in any case, or a number (not zero is True).
 std::optional<bool> booleano(const QString& testo) {
     const QString t = vb::Trim(testo);
@@ -82,6 +73,7 @@ QString FileINI::LeggiValoreIni(const QString& sezione, const QString& chiave) {
 }
 
 void FileINI::Load() {
+    // Each key is read by itself: a value that can't be converted leaves its property as it was.
     auto leggi = [this](const QString& chiave) { return LeggiValoreIni(kSezione, chiave); };
     auto leggiBooleano = [&](const QString& chiave, bool& proprieta, std::optional<bool> seVuoto) {
         const QString t = leggi(chiave);
@@ -89,7 +81,7 @@ void FileINI::Load() {
             proprieta = *seVuoto;
             return;
         }
-        passo([&] {
+        frame::ProvaMuta([&] {
             if (const auto b = booleano(t)) proprieta = *b;
         });
     };
@@ -98,10 +90,10 @@ void FileINI::Load() {
         return t.isEmpty() ? predefinito : t;
     };
 
-    passo([&] { Lingua = vb::CInt(vb::Val(leggi(u"Lingua"_s))); });
+    frame::ProvaMuta([&] { Lingua = vb::CInt(vb::Val(leggi(u"Lingua"_s))); });
     if (Lingua == 0) Lingua = 1;
     Azienda = leggi(u"Azienda"_s);
-    passo([&] { Manifestazione = vb::CLng(vb::Val(leggi(u"Manifestazione"_s))); });
+    frame::ProvaMuta([&] { Manifestazione = vb::CLng(vb::Val(leggi(u"Manifestazione"_s))); });
 
     AppFontName = leggi(u"FontName"_s);
     AppFontSize = leggi(u"FontSize"_s);
@@ -117,9 +109,9 @@ void FileINI::Load() {
     AppForeColor = coloreLetto(leggi(u"ForeColor"_s), frame::kColoreTestoPulsanti);
     AppBackColor = coloreLetto(leggi(u"BackColor"_s), frame::kColoreSfondoPulsanti);
 
-    passo([&] { AppTipoImportazione = vb::CInt(leggi(u"TipoImportazione"_s)); });
+    frame::ProvaMuta([&] { AppTipoImportazione = vb::CInt(leggi(u"TipoImportazione"_s)); });
     if (AppTipoImportazione < 0 || AppTipoImportazione > 2) AppTipoImportazione = 9;
-    passo([&] { AppNumeroCopie = vb::CLng(leggi(u"NumeroCopie"_s)); });
+    frame::ProvaMuta([&] { AppNumeroCopie = vb::CLng(leggi(u"NumeroCopie"_s)); });
     if (AppNumeroCopie == 0) AppNumeroCopie = 2;
 
     leggiBooleano(u"StampaPrezzi"_s, AppStampaPrezzi, true);

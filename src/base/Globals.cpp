@@ -2,8 +2,6 @@
 
 #include "platform/dao/Dao.h"
 
-#include "base/Module1.h"
-
 #include <QDebug>
 
 #include <vector>
@@ -50,6 +48,7 @@ QString gErroreServer;
 
 std::unique_ptr<CLog> gLog;
 QHash<QString, int> gDizionario;
+qint32 gInizioCronometro = 0;
 
 namespace frame {
 
@@ -69,6 +68,10 @@ std::vector<RigaInSospeso>& inSospeso() {
     return righe;
 }
 constexpr size_t kMassimoInSospeso = 1000;
+// The one writer of session log lines.
+void Scrivi(const QString& testo, const QVariantList& altri) {
+    gLog->AddToLog(testo, altri);
+}
 }  // namespace
 
 QString TitoloProgramma() {
@@ -81,7 +84,7 @@ void SetLogHook(LogHook h) {
 
 void Log(const QString& modulo, const QString& procedura, const QString& testo) {
     if (gLog && !gLog->fileName.isEmpty())
-        gLog->AddToLog(testo, QVariantList{modulo, procedura});
+        Scrivi(testo, QVariantList{modulo, procedura});
     else if (hook())
         hook()(modulo, procedura, testo);
     else {
@@ -94,7 +97,13 @@ void ScriviRigheInSospeso() {
     if (!gLog || gLog->fileName.isEmpty()) return;
     std::vector<RigaInSospeso> righe;
     righe.swap(inSospeso());
-    for (const RigaInSospeso& r : righe) gLog->AddToLog(r.testo, QVariantList{r.modulo, r.procedura});
+    for (const RigaInSospeso& r : righe) Scrivi(r.testo, QVariantList{r.modulo, r.procedura});
+}
+
+bool Annota(const QString& testo) {
+    if (!gLog) return false;
+    Scrivi(testo, {});
+    return true;
 }
 
 void ResetGlobals() {
@@ -149,6 +158,16 @@ bool Prova(const QString& modulo, const QString& procedura, const std::function<
         Log(modulo, procedura, QStringLiteral("ERRORE %1 : %2").arg(e.number()).arg(e.description()));
     } catch (const std::exception& e) {
         Log(modulo, procedura, QStringLiteral("ERRORE : %1").arg(QString::fromUtf8(e.what())));
+    }
+    return false;
+}
+
+bool ProvaMuta(const std::function<void()>& passo) {
+    try {
+        passo();
+        return true;
+    } catch (const std::exception&) {
+        // The caller has said this failure changes nothing it needs.
     }
     return false;
 }

@@ -60,6 +60,10 @@ extern std::unique_ptr<CLog> gLog;
 // without surrounding blanks, case-folded (ModuleMain::CaricaDizionario).
 extern QHash<QString, int> gDizionario;
 
+// Start of the program's one stopwatch (Module1): the low 32 bits of the tick count, as the
+// multimedia timer gave them.
+extern qint32 gInizioCronometro;
+
 namespace frame {
 
 constexpr const char* kPercorsoDatiPredefinito = "C:\\KALMIR\\ORVELPRO";
@@ -79,10 +83,19 @@ void SetLogHook(LogHook hook);
 void Log(const QString& modulo, const QString& procedura, const QString& testo);
 // Lines noted on the standard error before the session log was open go into it once it is.
 void ScriviRigheInSospeso();
+// A line of its own in the session log (start and end of a session, boxes of the server); false
+// when no log has been made yet.
+bool Annota(const QString& testo);
 
 // Runs one step of a procedure that goes on past failures: a failure is noted in the log as
 // "ERRORE n : description" and the answer is false.
 bool Prova(const QString& modulo, const QString& procedura, const std::function<void()>& passo);
+
+// Runs one step whose failure the caller expects and accepts: a value that cannot be converted
+// keeps the one it had, a control that refuses a setting keeps its own, an index that is already
+// there stays. The failure is dropped without a note and the answer is false. Anything a person
+// or the log should hear of goes through Prova instead.
+bool ProvaMuta(const std::function<void()>& passo);
 
 // Puts every frame global back to its start value (tests).
 void ResetGlobals();

@@ -2,8 +2,6 @@
 
 #include "platform/Clock.h"
 
-qint32 gInizioCronometro = 0;
-
 namespace {
 
 quint32 tick32() {

@@ -1,10 +1,7 @@
 #pragma once
 // The program's one stopwatch, in milliseconds of the tick count.
 
-#include <QtGlobal>
-
-// Start of the stopwatch: the low 32 bits of the tick count, as the multimedia timer gave them.
-extern qint32 gInizioCronometro;
+#include "base/Globals.h"  // gInizioCronometro
 
 namespace Module1 {
 

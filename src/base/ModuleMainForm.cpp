@@ -29,15 +29,6 @@ constexpr int kPulsantiLaterali = 16;
 
 std::optional<QSize> gDimensioniSchermo;
 
-// Each step of the set-up and of the keys ignores its errors.
-template <typename F>
-void Passo(F f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
-
 // Whether an object belongs to this window and not to a dialog or popup that is its child.
 bool DellaFinestra(QObject* o, QWidget* finestra) {
     while (o && !o->isWidgetType()) o = o->parent();
@@ -114,7 +105,7 @@ protected:
         const int codice = CodiceTasto(k);
         if (codice == 0) return false;
         int nuovo = codice;
-        Passo([&] { gestore->keyPress(nuovo); });
+        frame::ProvaMuta([&] { gestore->keyPress(nuovo); });
         if (nuovo == codice) return false;
         if (nuovo != 0) {
             QKeyEvent sostituto(QEvent::KeyPress, TastoQt(nuovo), k->modifiers(),
@@ -167,9 +158,10 @@ namespace ModuleMain {
 
 void ImpostaForm(QWidget* finestra) {
     if (!finestra) return;
-    Passo([&] { AdattaForm(finestra, false); });
-    Passo([&] { TraduciForm(finestra); });
-    Passo([&] {
+    // Each step of the set-up goes on past its own failure.
+    frame::ProvaMuta([&] { AdattaForm(finestra, false); });
+    frame::ProvaMuta([&] { TraduciForm(finestra); });
+    frame::ProvaMuta([&] {
         if (gLinguaUtente == 1 || gLinguaUtente == 0) return;
         const auto* lista =
             Elemento<frame::ImageList>(finestra, QStringLiteral("ButtonImageListLingua"), gLinguaUtente);
@@ -180,7 +172,7 @@ void ImpostaForm(QWidget* finestra) {
             if (pulsante && lista->contains(chiave)) MostraImmagine(pulsante, lista->picture(chiave));
         }
     });
-    Passo([&] { AttivaAnteprimaTasti(finestra); });
+    frame::ProvaMuta([&] { AttivaAnteprimaTasti(finestra); });
 }
 
 void AdattaForm(QWidget* finestra, bool /*flag*/) {

@@ -55,10 +55,7 @@ bool EsportazioneInCorso() {
 void InstradaBoxNelLog() {
     platform::Ui::setUnattended(true);
     platform::Ui::setLogSink([](const QString& testo) {
-        if (gLog)
-            gLog->AddToLog(testo);
-        else
-            qWarning().noquote() << testo;
+        if (!frame::Annota(testo)) qWarning().noquote() << testo;
     });
 }
 

@@ -17,14 +17,6 @@ namespace ModuleMain {
 
 namespace {
 
-std::shared_ptr<Manifestazione> FieraAttiva() {
-    try {
-        return gApplicazione->Manifestazione();
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-}
-
 // Every header of the entry's price list has its sales area; false also when the company's
 // database or its header table cannot be read.
 bool ListinoConAree(dao::Recordset& aree, const AziendaManifestazione& voce) {
@@ -62,7 +54,7 @@ bool ListinoConAree(dao::Recordset& aree, const AziendaManifestazione& voce) {
 bool ControllaAreeDiVendita() {
     const QString terminale = platform::Paths::toHost(PercorsoDatabaseTerminale());
     if (!QFileInfo::exists(terminale)) return false;
-    auto fiera = FieraAttiva();
+    auto fiera = model::FieraAttiva();
     try {
         dao::Database db = dao::Database::open(terminale);
         dao::Recordset aree = db.openTable(QStringLiteral("AreeDiVendita"));
@@ -77,7 +69,7 @@ bool ControllaAreeDiVendita() {
 }
 
 int ContaAziendeDistinte() {
-    auto fiera = FieraAttiva();
+    auto fiera = model::FieraAttiva();
     if (!fiera) return 0;
     QStringList codici;
     for (const auto& voce : fiera->AziendeManifestazione()) {
@@ -88,7 +80,7 @@ int ContaAziendeDistinte() {
 }
 
 int ContaAziendeManifestazione() {
-    auto fiera = FieraAttiva();
+    auto fiera = model::FieraAttiva();
     if (!fiera) throw std::runtime_error("Nessuna manifestazione attiva");
     return fiera->AziendeManifestazione().Count();
 }
@@ -98,12 +90,13 @@ void CaricaComboLinee(QWidget* lista) {
     auto* list = qobject_cast<QListWidget*>(lista);
     if (!combo && !list) return;
     QStringList voci{Traduci(QStringLiteral("Tutte le Linee"))};
-    auto fiera = FieraAttiva();
+    auto fiera = model::FieraAttiva();
     if (fiera) {
         std::shared_ptr<Azienda> azienda;
         try {
             azienda = gApplicazione->Aziende().Item(gAziendaCorrente.trimmed());
         } catch (const std::exception&) {
+            // A company that is gone offers none of its lines.
         }
         for (const auto& voce : fiera->AziendeManifestazione()) {
             if (voce->codice.trimmed() != gAziendaCorrente.trimmed()) continue;

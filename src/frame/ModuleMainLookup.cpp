@@ -94,9 +94,11 @@ QString NominativoOperatore(const QString& codice) {
             }
             rs.close();
         } catch (const std::exception&) {
+            // No operators table: the operator has no name.
         }
         db.close();
     } catch (const std::exception&) {
+        // No terminal database: the operator has no name.
     }
     return nome;
 }

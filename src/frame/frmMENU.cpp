@@ -3,11 +3,13 @@
 #include "base/CLog.h"
 #include "base/CursoreOccupato.h"
 #include "base/Globals.h"
+#include "base/Lingue.h"
 #include "base/ModuleMainForm.h"
 #include "base/Registry.h"
 #include "base/Traduzione.h"
 #include "model/CORVEL.h"
 #include "model/Globals.h"
+#include "model/ModuleMainRipara.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
@@ -46,6 +48,12 @@ std::function<bool()>& PassoServer() {
     return passo;
 }
 
+// The missing server step is noted once per registration, not once per cycle.
+bool& PassoMancanteAnnotato() {
+    static bool annotato = false;
+    return annotato;
+}
+
 // The captions the menu picture shows, per user language (Italian, English, French, German,
 // Spanish, Portuguese), in the order of the entries.
 const char* const kDidascalie[6][frmMENU::kVoci] = {
@@ -72,7 +80,7 @@ const char* const kNomiHotSpot[frmMENU::kVoci] = {"Label2", "Label3", "Label4", 
                                                   "Label6", "label1", "Label7"};
 
 int IndiceLingua() {
-    return (gLinguaUtente >= 1 && gLinguaUtente <= 6) ? gLinguaUtente : 1;
+    return LinguaValida(gLinguaUtente);
 }
 
 }  // namespace
@@ -114,6 +122,7 @@ void frmMENU::RegistraRipristinoManifestazione(std::function<void()> ripristino)
 }
 void frmMENU::RegistraPassoServer(std::function<bool()> passo) {
     PassoServer() = std::move(passo);
+    PassoMancanteAnnotato() = false;
 }
 
 frmMENU::frmMENU(QWidget* parent) : QDialog(parent) {
@@ -185,7 +194,7 @@ void frmMENU::Form_Initialize() {
             .filePath(gModalitaServer ? QStringLiteral("OrvelproSRV.log") : QStringLiteral("Orvelpro.log"));
     gLog->MaxFileSize = 5000000;
     QDir().mkpath(platform::Paths::programDir());
-    gLog->AddToLog(QStringLiteral("Inizio Sessione Orvelpro"));
+    frame::Annota(QStringLiteral("Inizio Sessione Orvelpro"));
     frame::ScriviRigheInSospeso();
 
     const QString azienda = gModalitaServer ? ini.AppAziendaMobile : ini.AppCodiceDitta;
@@ -229,6 +238,7 @@ bool frmMENU::Form_Load() {
     try {
         ModuleMain::ImpostaForm(this);
     } catch (const std::exception&) {
+        // A window that cannot take the settings keeps its own look.
     }
     const std::optional<QString> versione =
         Registry::LeggiRegistro(Registry::HKEY_USERS, kChiaveVersione, QStringLiteral("Version"));
@@ -239,7 +249,7 @@ bool frmMENU::Form_Load() {
 
     // A damaged configuration database is said to be damaged, not taken for a new installation.
     if (const QString danno = gApplicazione->ConfigurazioneDanneggiata(); !danno.isEmpty()) {
-        if (gLog) gLog->AddToLog(danno);
+        frame::Annota(danno);
         platform::Ui::messageBox(danno, platform::vbOKOnly | platform::vbCritical, frame::TitoloProgramma());
         return false;
     }
@@ -259,7 +269,7 @@ bool frmMENU::Form_Load() {
             Ripristino()();
         }
         if (!gApplicazione->IsManifestazioneAttiva()) {
-            if (gLog) gLog->AddToLog(QStringLiteral("Nessuna manifestazione attiva: fine del programma"));
+            frame::Annota(QStringLiteral("Nessuna manifestazione attiva: fine del programma"));
             return false;
         }
     }
@@ -277,6 +287,7 @@ bool frmMENU::Form_Load() {
                     ModuleMain::Traduci(QStringLiteral("La manifestazione attiva risulta scaduta")),
                     platform::vbOKOnly, ModuleMain::Traduci(QStringLiteral("Attenzione")).toUpper());
         } catch (const std::exception&) {
+            // The expiry warning is a courtesy; the menu opens without it.
         }
     }
     return true;
@@ -288,11 +299,10 @@ void frmMENU::Form_QueryUnload() {
     try {
         gApplicazione.Rilascia();
     } catch (const std::exception&) {
+        // The program is ending: nothing is left to tell.
     }
-    if (gLog) {
-        gLog->AddToLog(QStringLiteral("Fine Sessione Orvelpro"));
-        gLog->AddToLog(QString(54, QLatin1Char('-')));
-    }
+    frame::Annota(QStringLiteral("Fine Sessione Orvelpro"));
+    frame::Annota(QString(54, QLatin1Char('-')));
     gLog.reset();
 }
 
@@ -357,42 +367,9 @@ void frmMENU::Image3_MouseDown(Qt::MouseButton bottone, Qt::KeyboardModifiers ta
 
 bool frmMENU::executeAsServer() {
     if (!PassoServer()) {
-        static bool annotato = false;
-        if (!annotato && gLog) gLog->AddToLog(QStringLiteral("Passo del server non disponibile"));
-        annotato = true;
+        if (!PassoMancanteAnnotato()) frame::Annota(QStringLiteral("Passo del server non disponibile"));
+        PassoMancanteAnnotato() = true;
         return true;
     }
     return PassoServer()();
 }
-
-namespace ModuleMain {
-
-QStringList RiparaDatabase() {
-    QStringList percorsi{gPercorsoDati + QStringLiteral("\\configurazione.mdb"),
-                         gPercorsoDati + QStringLiteral("\\terminal.mdb")};
-    const QDir dati(platform::Paths::toHost(gPercorsoDati));
-    for (const QFileInfo& voce :
-         dati.entryInfoList({QStringLiteral("Azienda*")}, QDir::AllEntries | QDir::NoDotAndDotDot,
-                            QDir::Name | QDir::IgnoreCase))
-        if (!voce.fileName().contains(QLatin1Char('.')))
-            percorsi << gPercorsoDati + QLatin1Char('\\') + voce.fileName() + QStringLiteral("\\kalmir.mdb");
-    // Our own shared handle must not count as another program holding a file.
-    gDbCondiviso.close();
-    QStringList saltati;
-    for (const QString& percorso : percorsi) {
-        const QString host = platform::Paths::toHost(percorso);
-        if (!QFileInfo::exists(host)) continue;
-        if (dao::Database::isInUse(host)) {
-            saltati << QStringLiteral("Database in uso, non riparato: ") + percorso;
-            continue;
-        }
-        try {
-            dao::Database::repair(host);
-        } catch (const dao::Error& e) {
-            saltati << QStringLiteral("ERRORE %1 : %2").arg(e.number()).arg(e.description());
-        }
-    }
-    return saltati;
-}
-
-}  // namespace ModuleMain

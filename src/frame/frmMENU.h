@@ -3,6 +3,8 @@
 // whole desktop session runs inside it; the server program loads it hidden and runs its pass
 // from it.
 
+#include "model/ModuleMainRipara.h"  // ModuleMain::RiparaDatabase, run by the menu's repair
+
 #include <QDialog>
 
 #include <array>
@@ -83,9 +85,3 @@ private:
     bool mobile_ = false;
     bool chiuso_ = false;
 };
-
-namespace ModuleMain {
-// Repairs the configuration, terminal and company databases of the data folder that no other
-// program has open; answers the ones left out.
-QStringList RiparaDatabase();
-}  // namespace ModuleMain

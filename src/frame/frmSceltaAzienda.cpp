@@ -19,14 +19,6 @@ QString DueCifre(int codice) {
     return QStringLiteral("%1").arg(codice, 2, 10, QLatin1Char('0'));
 }
 
-std::shared_ptr<Manifestazione> FieraAttiva() {
-    try {
-        return gApplicazione->Manifestazione();
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-}
-
 }  // namespace
 
 frmSceltaAzienda::frmSceltaAzienda(QWidget* parent) : QDialog(parent) {
@@ -69,7 +61,7 @@ frmSceltaAzienda::frmSceltaAzienda(QWidget* parent) : QDialog(parent) {
 
 bool frmSceltaAzienda::LineaOfferta() const {
     if (!gSceltaLinea) return false;
-    auto fiera = FieraAttiva();
+    auto fiera = model::FieraAttiva();
     return fiera && ModuleMain::ContaAziendeDistinte() == 1 && !fiera->ClientiDiversiPerLinea;
 }
 
@@ -81,7 +73,7 @@ bool frmSceltaAzienda::Form_Load() {
 
     const QSignalBlocker blocco(cmbAziende);
     cmbAziende->clear();
-    if (auto fiera = FieraAttiva()) {
+    if (auto fiera = model::FieraAttiva()) {
         for (const auto& voce : fiera->AziendeManifestazione()) {
             const int codice = voce->codice.trimmed().toInt();
             if (cmbAziende->findData(codice) >= 0) continue;
@@ -125,7 +117,7 @@ void frmSceltaAzienda::cmbAziende_Click() {
     gAziendaSelezionata = DueCifre(cmbAziende->itemData(i).toInt());
     if (!LineaOfferta()) return;
     cmbLinea->clear();
-    auto fiera = FieraAttiva();
+    auto fiera = model::FieraAttiva();
     auto azienda = gApplicazione->Aziende().Item(gAziendaSelezionata);
     QStringList aggiunte;
     if (fiera)
@@ -156,6 +148,7 @@ void frmSceltaAzienda::cmdOK_Click() {
         if (auto azienda = gApplicazione->Aziende().Item(gAziendaCorrente))
             gTipoAzienda = ModuleMain::TestoTipologia(azienda->Tipologia);
     } catch (const std::exception&) {
+        // The choice holds for this session even when the settings cannot keep it.
     }
     if (LineaOfferta() && cmbLinea->count() > 0) {
         const QString linea = cmbLinea->currentText().left(2).trimmed();

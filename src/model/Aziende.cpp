@@ -30,6 +30,7 @@ void Aziende::CaricaAziende() {
                 try {
                     aziende_.Add(a->Azienda, a);
                 } catch (const ErroreCollezione&) {
+                    // Two rows whose codes differ only in blanks: the first stays.
                 }
                 rs.moveNext();
             }

@@ -66,20 +66,15 @@ std::shared_ptr<::AziendaManifestazione> AziendeManifestazione::Add(QString codi
     // which goes with it.
     const bool altraRiga =
         sostituita && ChiaveDi(*sostituita).compare(ChiaveDi(*nuova), Qt::CaseInsensitive) != 0;
-    try {
-        {
-            dao::Database& db = DbConfigurazione::ApriCondiviso();
-            dao::Transaction tx(db);
-            dao::Recordset rs = DbConfigurazione::Tabella(db, kTabella);
-            if (altraRiga) DbConfigurazione::Cancella(rs, ChiaveRiga(*sostituita));
-            Scrivi(rs, *nuova);
-            rs.close();
-            tx.commit();
-        }
-        DbConfigurazione::ChiudiCondiviso();
-    } catch (...) {
-        DbConfigurazione::ChiudiCondiviso();
-        throw;
+    {
+        DbConfigurazione::Condiviso condiviso;
+        dao::Database& db = condiviso.db();
+        dao::Transaction tx(db);
+        dao::Recordset rs = DbConfigurazione::Tabella(db, kTabella);
+        if (altraRiga) DbConfigurazione::Cancella(rs, ChiaveRiga(*sostituita));
+        Scrivi(rs, *nuova);
+        rs.close();
+        tx.commit();
     }
     Metti(voci_, nuova, sostituita);
     return nuova;
@@ -118,22 +113,12 @@ void AziendeManifestazione::Sostituisci(const std::vector<::AziendaManifestazion
         auto nuova = Nuova(v.codice, v.linea, v.collezione, v.descrizione);
         Metti(nuove, nuova, Sostituita(nuove, *nuova));
     }
-    try {
-        {
-            dao::Database& db = DbConfigurazione::ApriCondiviso();
-            dao::Transaction tx(db);
-            db.execute(QStringLiteral("DELETE FROM %1 WHERE Manifestazione = ?")
-                           .arg(dao::Database::quoteName(kTabella)),
-                       {Manifestazione});
-            dao::Recordset rs = DbConfigurazione::Tabella(db, kTabella);
+    {
+        DbConfigurazione::Condiviso condiviso;
+        dao::replaceRows(condiviso.db(), kTabella, {{QStringLiteral("Manifestazione"), Manifestazione}}, [&] {
+            dao::Recordset rs = DbConfigurazione::Tabella(condiviso.db(), kTabella);
             for (const auto& v : nuove) Scrivi(rs, *v);
-            rs.close();
-            tx.commit();
-        }
-        DbConfigurazione::ChiudiCondiviso();
-    } catch (...) {
-        DbConfigurazione::ChiudiCondiviso();
-        throw;
+        });
     }
     voci_ = std::move(nuove);
 }

@@ -252,3 +252,15 @@ void AggiornaDatabaseAziende() {
 }
 
 }  // namespace ModuleMain
+
+namespace model {
+
+std::shared_ptr<::Manifestazione> FieraAttiva() {
+    try {
+        return gApplicazione->Manifestazione();
+    } catch (const std::exception&) {
+        return nullptr;  // no fair can be active without the application object
+    }
+}
+
+}  // namespace model

@@ -99,6 +99,12 @@ private:
 
 extern ApplicazioneGlobale gApplicazione;
 
+namespace model {
+// The active fair of the application object; nothing when none is active or the object cannot
+// be built (no configuration database).
+std::shared_ptr<::Manifestazione> FieraAttiva();
+}  // namespace model
+
 namespace ModuleMain {
 // Company type text of a company type: "LANIFICIO", "FILATURA" or "ABBIGLIAMENTO".
 QString TestoTipologia(int tipologia);

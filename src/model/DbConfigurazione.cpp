@@ -123,15 +123,11 @@ QString CartellaAzienda(const QString& codice) {
 bool CancellaRiga(const QString& tabella, const QVariantList& chiave, const QString& modulo,
                   const QString& procedura) {
     try {
-        {
-            dao::Database& db = ApriCondiviso();
-            dao::Recordset rs = Tabella(db, tabella);
-            Cancella(rs, chiave);
-        }
-        ChiudiCondiviso();
+        Condiviso condiviso;
+        dao::Recordset rs = Tabella(condiviso.db(), tabella);
+        Cancella(rs, chiave);
         return true;
     } catch (const std::exception& e) {
-        ChiudiCondiviso();
         LogErrore(modulo, procedura, e);
         return false;
     }

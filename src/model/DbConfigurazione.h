@@ -22,6 +22,20 @@ dao::Database& ApriCondiviso();
 // Closes gDbCondiviso and leaves it empty.
 void ChiudiCondiviso();
 
+// gDbCondiviso open on the configuration database for as long as the guard lives, closed however
+// the work ends. Declare it before the recordsets that use it, so they go first.
+class Condiviso {
+public:
+    Condiviso() : db_(ApriCondiviso()) {}
+    ~Condiviso() { ChiudiCondiviso(); }
+    Condiviso(const Condiviso&) = delete;
+    Condiviso& operator=(const Condiviso&) = delete;
+    dao::Database& db() { return db_; }
+
+private:
+    dao::Database& db_;
+};
+
 // The table as a table-type recordset with its index PrimaryKey.
 dao::Recordset Tabella(dao::Database& db, const QString& nome);
 

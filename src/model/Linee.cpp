@@ -23,14 +23,10 @@ std::shared_ptr<::linea> Linee::Add(const QString& linea, const QString& descriz
     nuova->linea = linea;
     nuova->descrizione = descrizione;
     try {
-        {
-            dao::Database& db = DbConfigurazione::ApriCondiviso();
-            dao::Recordset rs = DbConfigurazione::Tabella(db, kTabella);
-            Scrivi(rs, Azienda, *nuova);
-        }
-        DbConfigurazione::ChiudiCondiviso();
+        DbConfigurazione::Condiviso condiviso;
+        dao::Recordset rs = DbConfigurazione::Tabella(condiviso.db(), kTabella);
+        Scrivi(rs, Azienda, *nuova);
     } catch (const std::exception& e) {
-        DbConfigurazione::ChiudiCondiviso();
         DbConfigurazione::LogErrore(kModulo, QStringLiteral("Add"), e);
         return nullptr;
     }
@@ -60,16 +56,10 @@ void Linee::Remove(int posizione) {
 }
 
 void Linee::Rimuovi(const std::shared_ptr<::linea>& l) {
-    try {
-        {
-            dao::Database& db = DbConfigurazione::ApriCondiviso();
-            dao::Recordset rs = DbConfigurazione::Tabella(db, kTabella);
-            DbConfigurazione::Cancella(rs, {Azienda, l->linea});
-        }
-        DbConfigurazione::ChiudiCondiviso();
-    } catch (...) {
-        DbConfigurazione::ChiudiCondiviso();
-        throw;
+    {
+        DbConfigurazione::Condiviso condiviso;
+        dao::Recordset rs = DbConfigurazione::Tabella(condiviso.db(), kTabella);
+        DbConfigurazione::Cancella(rs, {Azienda, l->linea});
     }
     linee_.Remove(l->linea);
 }
@@ -85,20 +75,12 @@ bool Linee::Sostituisci(const std::vector<std::pair<QString, QString>>& lineeEDe
         nuove.Add(codice, l);
     }
     try {
-        {
-            dao::Database& db = DbConfigurazione::ApriCondiviso();
-            dao::Transaction tx(db);
-            db.execute(
-                QStringLiteral("DELETE FROM %1 WHERE Azienda = ?").arg(dao::Database::quoteName(kTabella)),
-                {Azienda});
-            dao::Recordset rs = DbConfigurazione::Tabella(db, kTabella);
+        DbConfigurazione::Condiviso condiviso;
+        dao::replaceRows(condiviso.db(), kTabella, {{QStringLiteral("Azienda"), Azienda}}, [&] {
+            dao::Recordset rs = DbConfigurazione::Tabella(condiviso.db(), kTabella);
             for (const auto& l : nuove) Scrivi(rs, Azienda, *l);
-            rs.close();
-            tx.commit();
-        }
-        DbConfigurazione::ChiudiCondiviso();
+        });
     } catch (const std::exception& e) {
-        DbConfigurazione::ChiudiCondiviso();
         DbConfigurazione::LogErrore(kModulo, QStringLiteral("Sostituisci"), e);
         return false;
     }

@@ -28,6 +28,7 @@ void Manifestazione::CaricaAziendeManifestazione() {
                     try {
                         voci_->AddFromDB(azienda, linea, collezione, descrizione);
                     } catch (const ErroreCollezione&) {
+                        // Two rows of one key: the first stays.
                     }
                 }
                 rs.moveNext();
@@ -35,6 +36,7 @@ void Manifestazione::CaricaAziendeManifestazione() {
         }
         db.close();
     } catch (const std::exception&) {
+        // A database that cannot be read leaves the fair without companies.
     }
 }
 
@@ -56,6 +58,7 @@ int Manifestazione::ManifestazioneAttiva() {
         }
         db.close();
     } catch (const std::exception&) {
+        // Without the table the fair itself counts as the active one.
     }
     ManifAttiva = risposta;
     return risposta;

@@ -80,6 +80,7 @@ void Manifestazioni::CaricaManifestazioni() {
                 try {
                     Colloca(f);
                 } catch (const ErroreCollezione&) {
+                    // Two rows of one code: the first stays.
                 }
                 f->CaricaAziendeManifestazione();
                 rs.moveNext();

@@ -38,16 +38,10 @@ std::shared_ptr<::mastro> Mastri::Add(const QString& codice, const QString& line
     auto m = Nuovo(codice, linea, descrizione, Serie, NumeroPartenza);
     const QString chiave = Chiave(m->codice, m->linea);
     if (mastri_.Contiene(chiave)) throw ErroreCollezione::chiaveDuplicata(chiave);
-    try {
-        {
-            dao::Database& db = DbConfigurazione::ApriCondiviso();
-            dao::Recordset rs = DbConfigurazione::Tabella(db, kTabella);
-            Scrivi(rs, *this, *m);
-        }
-        DbConfigurazione::ChiudiCondiviso();
-    } catch (...) {
-        DbConfigurazione::ChiudiCondiviso();
-        throw;
+    {
+        DbConfigurazione::Condiviso condiviso;
+        dao::Recordset rs = DbConfigurazione::Tabella(condiviso.db(), kTabella);
+        Scrivi(rs, *this, *m);
     }
     mastri_.Add(chiave, m);
     return m;
@@ -97,22 +91,15 @@ void Mastri::Sostituisci(const std::vector<::mastro>& mastri) {
         auto m = Nuovo(v.codice, v.linea, v.descrizione, v.Serie, v.NumeroPartenza);
         nuovi.Add(Chiave(m->codice, m->linea), m);
     }
-    try {
-        {
-            dao::Database& db = DbConfigurazione::ApriCondiviso();
-            dao::Transaction tx(db);
-            db.execute(QStringLiteral("DELETE FROM %1 WHERE Manifestazione = ? AND Azienda = ?")
-                           .arg(dao::Database::quoteName(kTabella)),
-                       {Manifestazione, CodiceAzienda});
-            dao::Recordset rs = DbConfigurazione::Tabella(db, kTabella);
-            for (const auto& m : nuovi) Scrivi(rs, *this, *m);
-            rs.close();
-            tx.commit();
-        }
-        DbConfigurazione::ChiudiCondiviso();
-    } catch (...) {
-        DbConfigurazione::ChiudiCondiviso();
-        throw;
+    {
+        DbConfigurazione::Condiviso condiviso;
+        dao::replaceRows(
+            condiviso.db(), kTabella,
+            {{QStringLiteral("Manifestazione"), Manifestazione}, {QStringLiteral("Azienda"), CodiceAzienda}},
+            [&] {
+                dao::Recordset rs = DbConfigurazione::Tabella(condiviso.db(), kTabella);
+                for (const auto& m : nuovi) Scrivi(rs, *this, *m);
+            });
     }
     mastri_ = std::move(nuovi);
 }

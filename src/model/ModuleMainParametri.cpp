@@ -11,6 +11,8 @@ namespace ModuleMain {
 
 namespace {
 
+const QString kModulo = QStringLiteral("ModuleMain");
+
 std::function<std::shared_ptr<Manifestazione>()>& Fonte() {
     static std::function<std::shared_ptr<Manifestazione>()> fonte;
     return fonte;
@@ -55,13 +57,16 @@ void CaricaMastri(int Manifestazione, const QString& CodiceAzienda) {
                         mastri->AddFromDB(codice.toString(), linea.toString(), descrizione.toString(),
                                           serie.toString(), numero.toInt());
                     } catch (const ErroreCollezione&) {
+                        // A second row of one key: the first stays.
                     }
                 }
                 rs.moveNext();
             }
         }
         db.close();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // The accounts read so far stay; the rest are missing until the next load.
+        DbConfigurazione::LogErrore(kModulo, QStringLiteral("CaricaMastri"), e);
     }
 }
 
@@ -78,7 +83,9 @@ void CaricaParametriGenerali(int Manifestazione, const QString& CodiceAzienda) {
             if (!rs.noMatch()) p.LeggiRiga(rs);
         }
         db.close();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // The initial values stand in for parameters that cannot be read.
+        DbConfigurazione::LogErrore(kModulo, QStringLiteral("CaricaParametriGenerali"), e);
     }
     gParametriGenerali = p;
 }
@@ -105,7 +112,9 @@ void CaricaParametriStampa(int Manifestazione, const QString& CodiceAzienda, con
             }
         }
         db.close();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // The initial values stand in for parameters that cannot be read.
+        DbConfigurazione::LogErrore(kModulo, QStringLiteral("CaricaParametriStampa"), e);
     }
     gParametriStampa = p;
 }

@@ -3,40 +3,14 @@
 // of the general parameters, the ten PieDiPagina*Bis* footers of the print parameters and the
 // expiry date of the fairs.
 
+#include "schema/LayoutCampi.h"
 #include "schema/LayoutTables.h"
 
 namespace schema {
 
 namespace {
 
-using dao::FieldInfo;
-using dao::IndexInfo;
-
-FieldInfo Text(const QString& name, int size) {
-    return FieldInfo(name, dao::dbText, size).zeroLength();
-}
-FieldInfo Memo(const QString& name) {
-    return FieldInfo(name, dao::dbMemo).zeroLength();
-}
-FieldInfo Long(const QString& name) {
-    return FieldInfo(name, dao::dbLong);
-}
-FieldInfo Integer(const QString& name) {
-    return FieldInfo(name, dao::dbInteger);
-}
-FieldInfo Boolean(const QString& name) {
-    return FieldInfo(name, dao::dbBoolean);
-}
-FieldInfo Double(const QString& name) {
-    return FieldInfo(name, dao::dbDouble);
-}
-FieldInfo Counter(const QString& name) {
-    return FieldInfo(name, dao::dbLong).counter();
-}
-
-IndexInfo PrimaryKey(const QString& fields) {
-    return IndexInfo("PrimaryKey", fields, true, true);
-}
+using namespace campi;
 
 TableLayout Aziende() {
     return {"Aziende",

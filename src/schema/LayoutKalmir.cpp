@@ -7,43 +7,18 @@
 // CodiciCosto and Articoli_in_listino. Fields the upgrade widens keep their old widths here, and
 // the text fields of Agenti and Clienti still refuse the empty text, as the old template had them.
 
+#include "schema/LayoutCampi.h"
 #include "schema/LayoutTables.h"
 
 namespace schema {
 
 namespace {
 
-using dao::FieldInfo;
-using dao::IndexInfo;
+using namespace campi;
 
-FieldInfo Text(const QString& name, int size) {
-    return FieldInfo(name, dao::dbText, size).zeroLength();
-}
 // Old tables whose text fields the upgrade opens to the empty text.
 FieldInfo StrictText(const QString& name, int size) {
     return FieldInfo(name, dao::dbText, size);
-}
-FieldInfo Memo(const QString& name) {
-    return FieldInfo(name, dao::dbMemo).zeroLength();
-}
-FieldInfo Long(const QString& name) {
-    return FieldInfo(name, dao::dbLong);
-}
-FieldInfo Boolean(const QString& name) {
-    return FieldInfo(name, dao::dbBoolean);
-}
-FieldInfo Double(const QString& name) {
-    return FieldInfo(name, dao::dbDouble);
-}
-FieldInfo Date(const QString& name) {
-    return FieldInfo(name, dao::dbDate);
-}
-FieldInfo Counter(const QString& name) {
-    return FieldInfo(name, dao::dbLong).counter();
-}
-
-IndexInfo PrimaryKey(const QString& fields) {
-    return IndexInfo("PrimaryKey", fields, true, true);
 }
 
 QString Numbered(const char* stem, int n) {

@@ -4,25 +4,14 @@
 // columns of Prezzi, and the CodiceOperatore, TipoQta and Raggruppamento columns of Scarico with
 // its grouping index.
 
+#include "schema/LayoutCampi.h"
 #include "schema/LayoutTables.h"
 
 namespace schema {
 
 namespace {
 
-using dao::FieldInfo;
-using dao::IndexInfo;
-
-FieldInfo Text(const QString& name, int size) {
-    return FieldInfo(name, dao::dbText, size).zeroLength();
-}
-FieldInfo Long(const QString& name) {
-    return FieldInfo(name, dao::dbLong);
-}
-
-IndexInfo PrimaryKey(const QString& fields) {
-    return IndexInfo("PrimaryKey", fields, true, true);
-}
+using namespace campi;
 
 // Articles of the fair's price lists, one row per company and article serial; the terminal files
 // are written in key order, so the rows of one company come together.

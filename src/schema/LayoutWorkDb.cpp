@@ -6,20 +6,14 @@
 // The order confirmation and the card print write texts into almost every column, so the work
 // columns are text, wide enough for a caption, a code with its description or a short amount.
 
+#include "schema/LayoutCampi.h"
 #include "schema/LayoutTables.h"
 
 namespace schema {
 
 namespace {
 
-using dao::FieldInfo;
-
-FieldInfo Text(const QString& name, int size) {
-    return FieldInfo(name, dao::dbText, size).zeroLength();
-}
-FieldInfo Memo(const QString& name) {
-    return FieldInfo(name, dao::dbMemo).zeroLength();
-}
+using namespace campi;
 
 TableLayout TestataOfferte() {
     TableLayout t{"TR_TestataOfferte", {}, {}};

@@ -1,5 +1,4 @@
 #include "schema/ModuleMainSchema.h"
-#include "base/CursoreOccupato.h"
 
 #include "base/Globals.h"
 #include "model/Globals.h"
@@ -27,13 +26,7 @@ bool Prova(const QString& procedura, const std::function<void()>& passo) {
     return frame::Prova(kModulo, procedura, passo);
 }
 
-// Like Prova for steps whose failure is expected and harmless (an index that is already there).
-void ProvaMuta(const std::function<void()>& passo) {
-    try {
-        passo();
-    } catch (const std::exception&) {
-    }
-}
+using frame::ProvaMuta;
 
 void TabellaNonAggiornabile(const dao::TableDef& t) {
     platform::Ui::messageBox(QStringLiteral("Tabella ") + t.name() + QStringLiteral(" non aggiornabile "),
@@ -115,35 +108,19 @@ std::optional<dao::Database> Apri(const QString& percorsoWindows, const QString&
     return db;
 }
 
-// One upgrade of one database is written as a whole: quick, and a stop half-way leaves the old
-// layout rather than half of the new one. Each step still fails on its own.
-class UnaModifica {
-public:
-    explicit UnaModifica(dao::Database& db) : db_(db) {
-        try {
-            db_.beginTrans();
-            aperta_ = true;
-        } catch (const dao::Error&) {
-        }
-    }
-    ~UnaModifica() {
-        if (!aperta_) return;
-        try {
-            db_.commitTrans();
-        } catch (const dao::Error& e) {
-            frame::Log(kModulo, QStringLiteral("AggiornaStruttura"),
-                       QStringLiteral("ERRORE %1 : %2").arg(e.number()).arg(e.description()));
-            try {
-                db_.rollback();
-            } catch (const dao::Error&) {
-            }
-        }
-    }
+// The upgrade of one database runs in one transaction, made lasting by ConfermaModifica after its
+// steps, each of which goes on past its own failure. A failure that escapes the steps rolls the
+// upgrade back. When no transaction can begin (the file busy) the steps still run, each lasting
+// by itself.
+std::optional<dao::Transaction> IniziaModifica(dao::Database& db) {
+    std::optional<dao::Transaction> t;
+    ProvaMuta([&] { t.emplace(db); });
+    return t;
+}
 
-private:
-    dao::Database& db_;
-    bool aperta_ = false;
-};
+void ConfermaModifica(std::optional<dao::Transaction>& t) {
+    if (t) Prova(QStringLiteral("AggiornaStruttura"), [&] { t->commit(); });
+}
 
 }  // namespace
 
@@ -259,7 +236,7 @@ void AggiornaDatabaseTerminale(const QString& percorso) {
     if (!aperto) return;
     dao::Database& db = *aperto;
     {
-        UnaModifica modifica(db);
+        auto modifica = IniziaModifica(db);
 
         {
             auto t = CercaTabella(db, QStringLiteral("Articoli"));
@@ -332,6 +309,7 @@ void AggiornaDatabaseTerminale(const QString& percorso) {
                 db.appendTableDef(t);
             });
         }
+        ConfermaModifica(modifica);
     }
     db.close();
 }
@@ -342,7 +320,7 @@ void AggiornaDatabaseConfigurazione(const QString& percorso) {
     if (!aperto) return;
     dao::Database& db = *aperto;
     {
-        UnaModifica modifica(db);
+        auto modifica = IniziaModifica(db);
 
         CreaSeManca(
             db, QStringLiteral("configurazioneIOS"),
@@ -384,6 +362,7 @@ void AggiornaDatabaseConfigurazione(const QString& percorso) {
                 ImpostaDiretta(t, QStringLiteral("Scadenza"), QStringLiteral("Required"), false, proc);
             }
         }
+        ConfermaModifica(modifica);
     }
     db.close();
 }
@@ -394,7 +373,7 @@ void AggiornaDatabaseLavoro(const QString& percorso) {
     if (!aperto) return;
     dao::Database& db = *aperto;
     {
-        UnaModifica modifica(db);
+        auto modifica = IniziaModifica(db);
 
         // The rows of the last printed confirmation go at every start.
         if (db.hasTable(QStringLiteral("TR_RigheOfferte")))
@@ -480,6 +459,7 @@ void AggiornaDatabaseLavoro(const QString& percorso) {
                                proc);
             }
         }
+        ConfermaModifica(modifica);
     }
     db.close();
 }
@@ -496,7 +476,7 @@ void AggiornaDatabaseAzienda(const QString& percorso) {
     if (!aperto) return;
     dao::Database& db = *aperto;
     {
-        UnaModifica modifica(db);
+        auto modifica = IniziaModifica(db);
 
         CreaSeManca(db, QStringLiteral("Temi"),
                     QStringLiteral("SELECT CLng('0') AS Serial, CLng('0') AS Componente INTO Temi;"),
@@ -622,6 +602,7 @@ void AggiornaDatabaseAzienda(const QString& percorso) {
                 });
             }
         }
+        ConfermaModifica(modifica);
     }
     db.close();
 }
@@ -629,8 +610,6 @@ void AggiornaDatabaseAzienda(const QString& percorso) {
 // ---------------------------------------------------------------- table copy
 
 namespace {
-
-using frame::CursoreOccupato;
 
 // A missing source is made from the empty company template and brought to the current layout,
 // so the copy takes an empty table.
@@ -654,7 +633,6 @@ std::optional<QString> NomeInOrigine(dao::Database& origine, const QString& nome
 
 bool ImportaTabella(dao::Database& destinazione, const QString& percorsoOrigine, const QString& nomeTabella) {
     PreparaOrigine(percorsoOrigine);
-    CursoreOccupato cursore;
     const QString host = platform::Paths::toHost(percorsoOrigine);
     try {
         dao::Database origine =
@@ -682,7 +660,6 @@ bool ImportaTabella(dao::Database& destinazione, const QString& percorsoOrigine,
 void ImportaTabellaClienti(dao::Database& destinazione, const QString& percorsoOrigine,
                            const QString& nomeTabella) {
     PreparaOrigine(percorsoOrigine);
-    CursoreOccupato cursore;
     const QString host = platform::Paths::toHost(percorsoOrigine);
     std::vector<IndexInfo> indici;
     std::optional<QString> nome;

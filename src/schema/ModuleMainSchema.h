@@ -41,6 +41,7 @@ QString PercorsoDatabaseAzienda(const QString& codiceAzienda);  // data folder +
 
 // Copies a table with its rows and indexes from the company database at percorsoOrigine into
 // destinazione. The strict form shows every failure in a box and answers whether it worked.
+// Neither shows a wait cursor: a window that calls them shows its own (frame::CursoreOccupato).
 bool ImportaTabella(dao::Database& destinazione, const QString& percorsoOrigine, const QString& nomeTabella);
 void ImportaTabellaClienti(dao::Database& destinazione, const QString& percorsoOrigine,
                            const QString& nomeTabella);

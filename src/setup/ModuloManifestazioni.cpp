@@ -79,14 +79,6 @@ bool ConRiprova(const std::function<bool()>& passo, const QString& domanda) {
     return true;
 }
 
-std::shared_ptr<Manifestazione> FieraAttiva() {
-    try {
-        return gApplicazione->Manifestazione();
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-}
-
 }  // namespace
 
 QStringList AziendeDellaManifestazione(Manifestazione& fiera) {
@@ -110,7 +102,7 @@ EsitoAttivazione AttivaManifestazione(int codice, const std::function<void()>& i
 
     // Every database the switch archives or replaces must be free, not only the current company's.
     const bool eraAttiva = gApplicazione->IsManifestazioneAttiva();
-    const auto vecchia = eraAttiva ? FieraAttiva() : nullptr;
+    const auto vecchia = eraAttiva ? model::FieraAttiva() : nullptr;
     QStringList inUso = Modulo_Conf::DatabaseInUsoAttivazione(QString::number(codice));
     if (vecchia)
         inUso += Modulo_Conf::DatabaseInUsoStoricizzazione(QString::number(vecchia->codice),
@@ -181,7 +173,7 @@ EsitoAttivazione AttivaManifestazione(int codice, const std::function<void()>& i
 
 RisultatoAggiunta AggiungiManifestazione(const DatiManifestazione& dati) {
     RisultatoAggiunta risultato;
-    const auto vecchia = FieraAttiva();
+    const auto vecchia = model::FieraAttiva();
     const QStringList inUso = vecchia ? Modulo_Conf::DatabaseInUsoStoricizzazione(
                                             QString::number(vecchia->codice), QStringLiteral("NUOVAFIERA"))
                                       : QStringList();
@@ -294,7 +286,7 @@ EsitoEliminazione EliminaManifestazione(int codice) {
     Manifestazioni& fiere = gApplicazione->Manifestazioni();
     const auto fiera = fiere.Item(Chiave(codice));
     if (!fiera) return EsitoEliminazione::FieraMancante;
-    const auto attiva = FieraAttiva();
+    const auto attiva = model::FieraAttiva();
     if (attiva && attiva->codice == codice) {
         Msg::Messaggio(QStringLiteral("Impossibile eliminare la manifestazione attiva !!"),
                        platform::vbCritical);

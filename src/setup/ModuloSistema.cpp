@@ -20,24 +20,12 @@
 
 using namespace Qt::StringLiterals;
 
-QString gAziendaMobile = u" "_s;
-bool gIOSRegistraNoStampa = false;
-
 namespace ModuloSistema {
 
 namespace {
 
 const QString kTitolo = u"ATTENZIONE"_s;
 const QString kNonSalvate = u": le impostazioni non sono state salvate."_s;
-
-// Loading goes on past a step that fails, leaving that value as it was.
-template <typename F>
-void Passo(F&& f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
 
 void Rifiuta(const QString& testo) {
     platform::Ui::messageBox(testo, platform::vbCritical, kTitolo);
@@ -83,10 +71,10 @@ CopiaCaratteri CopiaCaratteriCorrente() {
 
 void CaricaImpostazioni() {
     FileINI& ini = gApplicazione->FileINI();
-    Passo([&] { ini.Load(); });
-    Passo([&] { frame::CopiaImpostazioniNeiGlobali(ini); });
-    Passo([&] { gAziendaMobile = ini.AppAziendaMobile; });
-    Passo([&] { gIOSRegistraNoStampa = ini.AppIOSRegistraNoStampa; });
+    frame::ProvaMuta([&] { ini.Load(); });
+    frame::ProvaMuta([&] { frame::CopiaImpostazioniNeiGlobali(ini); });
+    frame::ProvaMuta([&] { gAziendaMobile = ini.AppAziendaMobile; });
+    frame::ProvaMuta([&] { gIOSRegistraNoStampa = ini.AppIOSRegistraNoStampa; });
 }
 
 std::optional<int> NumeroCopie(const QString& testo) {
@@ -144,7 +132,7 @@ bool SalvaImpostazioni(const SceltePannello& scelte, const CopiaCaratteri& carat
             return false;
         }
         bool indicata = false;
-        Passo([&] { indicata = DittaKalmirIndicata(); });
+        frame::ProvaMuta([&] { indicata = DittaKalmirIndicata(); });
         if (!indicata) {
             Rifiuta(u"Indicare il codice ditta kalmir nel pannello"_s +
                     u"aziende presenti nel sistema / modifica"_s + u"e riavviare il programma"_s);
@@ -211,9 +199,9 @@ bool SalvaImpostazioni(const SceltePannello& scelte, const CopiaCaratteri& carat
     ini.Save();
 
     // The shared handle may still be on the old folder's configuration database.
-    Passo([] { DbConfigurazione::ChiudiCondiviso(); });
-    Passo([] { gApplicazione.Rilascia(); });
-    Passo([] { gApplicazione.get(); });
+    frame::ProvaMuta([] { DbConfigurazione::ChiudiCondiviso(); });
+    frame::ProvaMuta([] { gApplicazione.Rilascia(); });
+    frame::ProvaMuta([] { gApplicazione.get(); });
     CaricaImpostazioni();
     return true;
 }

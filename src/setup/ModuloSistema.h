@@ -3,16 +3,12 @@
 // reloading the settings into the working copies, and the confirmation of the settings panel
 // (checks, working copies, settings file, rebuild of the application object).
 
+#include "setup/Globals.h"
+
 #include <QString>
 #include <QVariant>
 
 #include <optional>
-
-// Working copies of the mobile edition that only the system configuration window and the
-// mobile-edition dialog use: the mobile company (two digits, a blank when not set) and whether
-// orders from the app are stored without printing.
-extern QString gAziendaMobile;
-extern bool gIOSRegistraNoStampa;
 
 namespace ModuloSistema {
 

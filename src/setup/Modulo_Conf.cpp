@@ -46,6 +46,7 @@ void RegistroVuoto(const QString& percorso) {
         try {
             dao::Database::open(percorso).close();
         } catch (const dao::Error&) {
+            // A database that will not open keeps its log for the next opening.
         }
         if (QFileInfo(registro).size() > 0)
             throw ErroreFile(kErrInUso, QStringLiteral("Il database '%1' ha modifiche in sospeso."),
@@ -395,6 +396,7 @@ bool CompattaDatabase(const QString& NomeFile) {
         try {
             Elimina(lavoro);
         } catch (const dao::Error&) {
+            // The work file stays; the next compaction replaces it.
         }
         return false;
     }

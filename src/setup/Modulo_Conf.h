@@ -40,6 +40,17 @@ QStringList ImpedimentiAttivazione(const QString& CodiceManifestazione);
 // empty after one that succeeded.
 QString UltimoErrore();
 
+// The same operations with the fair as its number and the answer as a value: the names are the
+// texts the forms above answer and take.
+enum class Esito { OK, ERRORE_STORIA, ERRORE_ATTIVAZIONE };
+enum class ModalitaStoria { ATTIVAZIONE, NUOVAFIERA };
+QString Testo(Esito esito);
+QString Testo(ModalitaStoria modalita);
+Esito StoricizzaManifestazioneAttiva(qint32 manifestazione, ModalitaStoria modalita);
+Esito AttivaManifestazioneStoricizzata(qint32 manifestazione);
+QStringList DatabaseInUsoStoricizzazione(qint32 manifestazione, ModalitaStoria modalita);
+QStringList DatabaseInUsoAttivazione(qint32 manifestazione);
+
 // Moves a file; true when it was moved. The destination is replaced in one step and only once
 // the new content is complete; the origin goes only after that.
 bool SpostaFile(const QString& Origine, const QString& Destinazione);

@@ -42,6 +42,7 @@ Archivio Leggi(const QString& codice) {
             a.aziende = AziendeDellaFiera(*fiera);
         }
     } catch (const std::exception&) {
+        // Nothing is archived for a fair that cannot be read.
     }
     return a;
 }
@@ -60,26 +61,21 @@ QStringList DaSostituire(const Archivio& a, bool svuota) {
 // when every company has been emptied, so a failure leaves every company as it was.
 void Svuota(const QStringList& aziende) {
     std::vector<dao::Database> aperti;
+    std::vector<dao::Transaction> transazioni;
     size_t confermati = 0;
     try {
         for (const QString& azienda : aziende) {
             aperti.push_back(dao::Database::open(DatabaseAzienda(azienda)));
-            aperti.back().beginTrans();
+            transazioni.emplace_back(aperti.back());
         }
         for (int i = 0; i < aziende.size(); ++i) {
             ProvaGuasto(QStringLiteral("SVUOTA"), DatabaseAzienda(aziende[i]));
             for (const QString& tabella : TabelleFiera())
                 aperti[i].execute(QStringLiteral("DELETE FROM ") + dao::Database::quoteName(tabella));
         }
-        for (; confermati < aperti.size(); ++confermati) aperti[confermati].commitTrans();
-        for (dao::Database& db : aperti) db.close();
+        for (; confermati < transazioni.size(); ++confermati) transazioni[confermati].commit();
     } catch (const dao::Error&) {
-        for (size_t i = confermati; i < aperti.size(); ++i) {
-            try {
-                if (aperti[i].inTransaction()) aperti[i].rollback();
-            } catch (const dao::Error&) {
-            }
-        }
+        transazioni.clear();  // rolls back every company not yet committed
         for (dao::Database& db : aperti) db.close();
         if (confermati > 0)
             frame::Log(kModulo, kProc,
@@ -87,6 +83,7 @@ void Svuota(const QStringList& aziende) {
                            QStringList(aziende.mid(0, int(confermati))).join(QStringLiteral(", ")));
         throw;
     }
+    for (dao::Database& db : aperti) db.close();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Re-activation of an archived fair: each company database and the terminal database are rebuilt
 // beside the live ones with the archived fair tables and sales areas, and put in place together.
 
+#include "base/CursoreOccupato.h"
 #include "base/Globals.h"
 #include "model/Manifestazione.h"
 #include "schema/ModuleMainSchema.h"
@@ -63,6 +64,7 @@ QStringList DaSostituire(const QStringList& aziende) {
 
 // The working copy of a company database with the archived fair tables in place of its own.
 bool RicostruisciAzienda(const QString& azienda, int fiera, const QString& lavoro) {
+    frame::CursoreOccupato cursore;
     const QString archivio = CartellaArchivio(azienda, fiera) + QStringLiteral("/kalmir.mdb");
     // A company without its database yet starts from the empty company template.
     const QString vivo = DatabaseAzienda(azienda);
@@ -159,6 +161,7 @@ QStringList DatabaseInUsoAttivazione(const QString& CodiceManifestazione) {
     try {
         if (auto fiera = Fiera(CodiceManifestazione)) return InUso(DaSostituire(AziendeDellaFiera(*fiera)));
     } catch (const std::exception&) {
+        // A fair that cannot be read replaces no database.
     }
     return {};
 }

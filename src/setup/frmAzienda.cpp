@@ -1,13 +1,14 @@
 #include "setup/frmAzienda.h"
 
+#include "base/Controlli.h"
 #include "base/ModuleMainForm.h"
+#include "base/ModuloFinestre.h"
 #include "base/Msg.h"
 #include "base/Traduzione.h"
 #include "model/CORVEL.h"
 #include "platform/Ui.h"
 #include "platform/Vb.h"
 #include "setup/ModuloAziende.h"
-#include "base/ModuloFinestre.h"
 #include "setup/frmLinea.h"
 
 #include <QEvent>
@@ -28,26 +29,10 @@ namespace {
 
 const char* const kTipologie[] = {"Lanificio", "Filatura", "Tessuti Speciali", "Confezione"};
 
-QLineEdit* Campo(QWidget* padre, const QString& nome, int lunghezza, const QString& etichetta) {
-    auto* campo = new QLineEdit(padre);
-    campo->setObjectName(nome);
+QLineEdit* Campo(QWidget* padre, const QString& nome, int lunghezza) {
+    auto* campo = frame::Controllo<QLineEdit>(padre, nome);
     campo->setMaxLength(lunghezza);
-    campo->setAccessibleName(etichetta);
     return campo;
-}
-
-QLabel* Etichetta(QWidget* padre, const QString& nome, const QString& testo, QWidget* compagno) {
-    auto* l = new QLabel(testo, padre);
-    l->setObjectName(nome);
-    l->setBuddy(compagno);
-    return l;
-}
-
-QPushButton* Pulsante(QWidget* padre, const QString& nome, const QString& testo) {
-    auto* b = new QPushButton(testo, padre);
-    b->setObjectName(nome);
-    b->setAutoDefault(false);
-    return b;
 }
 
 }  // namespace
@@ -68,15 +53,15 @@ frmAzienda::frmAzienda(QWidget* parent) : QDialog(parent) {
     const auto soloCifre = [this](int n) {
         return new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,%1}"_s.arg(n)), this);
     };
-    txtAzienda = Campo(this, u"txtAzienda"_s, 2, u"Codice Azienda"_s);
+    txtAzienda = Campo(this, u"txtAzienda"_s, 2);
     txtAzienda->setValidator(soloCifre(2));
-    lblAzienda = Etichetta(this, u"lblAzienda"_s, u"Codice Azienda"_s, txtAzienda);
-    txtDescrAzienda = Campo(this, u"txtDescrAzienda"_s, 30, u"Descrizione Azienda"_s);
+    lblAzienda = frame::Etichetta(this, u"lblAzienda"_s, u"Codice Azienda"_s, txtAzienda);
+    txtDescrAzienda = Campo(this, u"txtDescrAzienda"_s, 30);
     txtDescrAzienda->setMinimumWidth(300);
-    lblDescrAzienda = Etichetta(this, u"lblDescrAzienda"_s, u"Descrizione Azienda"_s, txtDescrAzienda);
-    txtKalmir = Campo(this, u"txtKalmir"_s, 3, u"Codice Ditta Kalmir"_s);
+    lblDescrAzienda = frame::Etichetta(this, u"lblDescrAzienda"_s, u"Descrizione Azienda"_s, txtDescrAzienda);
+    txtKalmir = Campo(this, u"txtKalmir"_s, 3);
     txtKalmir->setValidator(soloCifre(3));
-    lblKalmir = Etichetta(this, u"lblKalmir"_s, u"Codice Ditta Kalmir"_s, txtKalmir);
+    lblKalmir = frame::Etichetta(this, u"lblKalmir"_s, u"Codice Ditta Kalmir"_s, txtKalmir);
     griglia->addWidget(lblAzienda, 1, 0);
     griglia->addWidget(txtAzienda, 1, 1, Qt::AlignLeft);
     griglia->addWidget(lblDescrAzienda, 2, 0);
@@ -97,17 +82,16 @@ frmAzienda::frmAzienda(QWidget* parent) : QDialog(parent) {
 
     ListLinee = new QListWidget(this);
     ListLinee->setObjectName(u"ListLinee"_s);
-    ListLinee->setAccessibleName(u"Linee di Prodotto dell'Azienda"_s);
     // Fixed-width text: the items are read back by position.
     ListLinee->setFont(QFont(u"Monospace"_s));
-    lblLinee = Etichetta(this, u"lblLinee"_s, u"Linee di Prodotto dell'Azienda"_s, ListLinee);
+    lblLinee = frame::Etichetta(this, u"lblLinee"_s, u"Linee di Prodotto dell'Azienda"_s, ListLinee);
     griglia->addWidget(lblLinee, 5, 0, 1, 2);
     griglia->addWidget(ListLinee, 6, 0, 1, 2);
 
     auto* comandiLinee = new QHBoxLayout();
-    Command2 = Pulsante(this, u"Command2"_s, u"Aggiungi"_s);
-    Command3 = Pulsante(this, u"Command3"_s, u"Modifica"_s);
-    Command4 = Pulsante(this, u"Command4"_s, u"Elimina"_s);
+    Command2 = frame::Pulsante(this, u"Command2"_s, u"Aggiungi"_s);
+    Command3 = frame::Pulsante(this, u"Command3"_s, u"Modifica"_s);
+    Command4 = frame::Pulsante(this, u"Command4"_s, u"Elimina"_s);
     Command3->setEnabled(false);
     Command4->setEnabled(false);
     comandiLinee->addWidget(Command2);
@@ -117,8 +101,8 @@ frmAzienda::frmAzienda(QWidget* parent) : QDialog(parent) {
     griglia->addLayout(comandiLinee, 7, 0, 1, 2);
 
     auto* comandi = new QHBoxLayout();
-    cmdOK = Pulsante(this, u"cmdOK"_s, u"Conferma"_s);
-    cmdCancel = Pulsante(this, u"cmdCancel"_s, u"Chiudi"_s);
+    cmdOK = frame::Pulsante(this, u"cmdOK"_s, u"Conferma"_s);
+    cmdCancel = frame::Pulsante(this, u"cmdCancel"_s, u"Chiudi"_s);
     comandi->addStretch(1);
     comandi->addWidget(cmdOK);
     comandi->addWidget(cmdCancel);
@@ -246,6 +230,7 @@ void frmAzienda::cmdOK_Click() {
         try {
             presente = gApplicazione->Aziende().Item(vb::Format(codice, u"00"_s));
         } catch (const std::exception&) {
+            // No company list: the code counts as free.
         }
         if (presente && !presente->ragioneSociale.trimmed().isEmpty()) {
             Msg::Messaggio(u"Azienda Gia' Memorizzata !!"_s, platform::vbCritical);

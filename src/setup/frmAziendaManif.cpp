@@ -16,14 +16,6 @@
 
 namespace {
 
-QLabel* Etichetta(const QString& nome, const QString& testo, QWidget* controllo, QWidget* padre) {
-    auto* l = new QLabel(testo, padre);
-    l->setObjectName(nome);
-    l->setBuddy(controllo);
-    controllo->setAccessibleName(testo);
-    return l;
-}
-
 std::shared_ptr<Azienda> AziendaScelta(const QComboBox* lista) {
     if (lista->currentIndex() < 0) return nullptr;
     return gApplicazione->Aziende().Item(lista->currentData().toString());
@@ -42,20 +34,20 @@ frmAziendaManif::frmAziendaManif(QWidget* parent) : QDialog(parent) {
     cmbAzienda = new QComboBox(this);
     cmbAzienda->setObjectName(QStringLiteral("cmbAzienda"));
     cmbAzienda->setMinimumWidth(320);
-    lblAzienda = Etichetta(QStringLiteral("lblAzienda"), QStringLiteral("Azienda"), cmbAzienda, this);
+    lblAzienda = frame::Etichetta(this, QStringLiteral("lblAzienda"), QStringLiteral("Azienda"), cmbAzienda);
     cmbLinea = new QComboBox(this);
     cmbLinea->setObjectName(QStringLiteral("cmbLinea"));
-    lblLinee = Etichetta(QStringLiteral("lblLinee"), QStringLiteral("Linea"), cmbLinea, this);
+    lblLinee = frame::Etichetta(this, QStringLiteral("lblLinee"), QStringLiteral("Linea"), cmbLinea);
     txtCollezione = new QLineEdit(this);
     txtCollezione->setObjectName(QStringLiteral("txtCollezione"));
     txtCollezione->setMaxLength(5);
     lblCollezione =
-        Etichetta(QStringLiteral("lblCollezione"), QStringLiteral("Listino"), txtCollezione, this);
+        frame::Etichetta(this, QStringLiteral("lblCollezione"), QStringLiteral("Listino"), txtCollezione);
     txtDescrColl = new QLineEdit(this);
     txtDescrColl->setObjectName(QStringLiteral("txtDescrColl"));
     txtDescrColl->setMaxLength(60);
-    lblDescrColl =
-        Etichetta(QStringLiteral("lblDescrColl"), QStringLiteral("Descrizione Listino"), txtDescrColl, this);
+    lblDescrColl = frame::Etichetta(this, QStringLiteral("lblDescrColl"),
+                                    QStringLiteral("Descrizione Listino"), txtDescrColl);
 
     int riga = 1;
     for (auto [etichetta, controllo] : {std::pair<QLabel*, QWidget*>{lblAzienda, cmbAzienda},

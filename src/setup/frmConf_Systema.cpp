@@ -1,5 +1,6 @@
 #include "setup/frmConf_Systema.h"
 
+#include "base/Lingue.h"
 #include "base/FileINI.h"
 #include "base/Globals.h"
 #include "base/ImageList.h"
@@ -42,7 +43,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kChiaveVersione = u".DEFAULT\\Software\\Vorandel\\Orvelpro\\Main"_s;
-constexpr int kLingue = 6;
+constexpr int kLingue = kUltimaLingua;
 
 // The captions of the three picture buttons per language (Italian, English, French, German,
 // Spanish, Portuguese), and what each does, for screen readers and tooltips.
@@ -79,15 +80,7 @@ std::function<void()>& AggiornamentoMenu() {
 }
 
 int IndiceLingua() {
-    return (gLinguaUtente >= 1 && gLinguaUtente <= kLingue) ? gLinguaUtente : 1;
-}
-
-template <typename F>
-void Passo(F&& f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
+    return LinguaValida(gLinguaUtente);
 }
 
 QPixmap Scritta(QSize dimensione, const QColor& sopra, const QColor& sotto, const QString& testo, int punti) {
@@ -514,7 +507,7 @@ QWidget* frmConf_Systema::CostruisciPannelloSistema() {
 // ---------------------------------------------------------------- loading and the frame
 
 void frmConf_Systema::Form_Initialize() {
-    Passo([&] {
+    frame::ProvaMuta([&] {
         const FileINI& ini = gApplicazione->FileINI();
         const bool mobile = ini.AppTipoImportazione == 2 || ini.AppIOSDevice;
         const QString versione =
@@ -528,13 +521,13 @@ void frmConf_Systema::Form_Initialize() {
 }
 
 void frmConf_Systema::Form_Load() {
-    Passo([&] { ModuleMain::ImpostaForm(this); });
-    Passo([&] { ImpostaTitolo(); });
-    Passo([&] { ShowDocument(); });
+    frame::ProvaMuta([&] { ModuleMain::ImpostaForm(this); });
+    frame::ProvaMuta([&] { ImpostaTitolo(); });
+    frame::ProvaMuta([&] { ShowDocument(); });
     // Until the settings panel takes its own copy, the fonts and colours as they stand.
     copia_ = ModuloSistema::CopiaCaratteriCorrente();
-    Passo([&] { setWindowState(windowState() | Qt::WindowMaximized); });
-    Passo([&] {
+    frame::ProvaMuta([&] { setWindowState(windowState() | Qt::WindowMaximized); });
+    frame::ProvaMuta([&] {
         QWidget* menu = parentWidget() ? parentWidget()->window() : nullptr;
         if (menu && !menu->windowTitle().isEmpty()) setWindowTitle(menu->windowTitle());
     });
@@ -551,8 +544,8 @@ void frmConf_Systema::ImpostaTitolo() {
 void frmConf_Systema::ShowDocument() {
     ModuloSistema::CaricaImpostazioni();
     // With no import type chosen the settings panel cannot be opened.
-    Passo([&] { lblFunz[1]->setEnabled(gTipoImportazione != 9); });
-    Passo([&] {
+    frame::ProvaMuta([&] { lblFunz[1]->setEnabled(gTipoImportazione != 9); });
+    frame::ProvaMuta([&] {
         lblTop->update();
         lblLeft->update();
     });
@@ -667,39 +660,40 @@ void frmConf_Systema::MostraCampiXML(bool visibili) {
 
 void frmConf_Systema::CaricaPannelloSistema() {
     const FileINI& ini = gApplicazione->FileINI();
-    Passo([&] {
+    frame::ProvaMuta([&] {
         if (gLinguaUtente >= 1 && gLinguaUtente <= kLingue) OptLingua[gLinguaUtente]->setChecked(true);
     });
-    Passo([&] {
+    frame::ProvaMuta([&] {
         if (gTipoImportazione >= 0 && gTipoImportazione <= 2)
             OptImportazione[gTipoImportazione]->setChecked(true);
     });
-    Passo([&] {
+    frame::ProvaMuta([&] {
         const bool xml = gTipoImportazione == 2;
         MostraCampiXML(xml);
         txtAddressXML->setText(xml ? ini.AppAddressXML : QString());
         txtNomeXMLListini->setText(xml ? ini.AppNomeXMLListini : QString());
         txtNomeXMLAnagrafici->setText(xml ? ini.AppNomeXMLAnagr : QString());
     });
-    Passo([&] {
+    frame::ProvaMuta([&] {
         const int t = gTipoTerm.toInt() - 1;
         if (gTipoTerm.size() == 1 && t >= 0 && t <= 3) OptTipoTerm[t]->setChecked(true);
     });
-    Passo([&] {
+    frame::ProvaMuta([&] {
         const int p = gComPort.toInt();
         if (gComPort.size() == 1 && p >= 0 && p <= 3) optPort[p]->setChecked(true);
     });
-    Passo([&] { CheckIOSDevice->setChecked(gIOSDevice); });
-    Passo([&] { cmbComSpeed->setCurrentIndex(cmbComSpeed->findText(gComSpeed, Qt::MatchExactly)); });
-    Passo([&] {
+    frame::ProvaMuta([&] { CheckIOSDevice->setChecked(gIOSDevice); });
+    frame::ProvaMuta(
+        [&] { cmbComSpeed->setCurrentIndex(cmbComSpeed->findText(gComSpeed, Qt::MatchExactly)); });
+    frame::ProvaMuta([&] {
         for (QRadioButton* o : OptImportazione) {
             QFont f = o->font();
             f.setBold(true);
             o->setFont(f);
         }
     });
-    Passo([&] { txtCopie->setText(QString::number(gNumeroCopie < 1 ? 2 : gNumeroCopie)); });
-    Passo([&] { txtPathDB->setText(ini.INIApp_Path); });
+    frame::ProvaMuta([&] { txtCopie->setText(QString::number(gNumeroCopie < 1 ? 2 : gNumeroCopie)); });
+    frame::ProvaMuta([&] { txtPathDB->setText(ini.INIApp_Path); });
     AggiornaSuggerimentiIOS();
     cmdIOSParam->setEnabled(static_cast<bool>(ParametriIos()));
     cmdOperatori->setEnabled(static_cast<bool>(Operatori()));
@@ -725,7 +719,7 @@ void frmConf_Systema::CheckIOSDevice_Click() {
     gIOSDevice = spuntata;
     auto predefinita = [](QString& lunghezza, const char* iniziale) {
         double valore = 0;
-        Passo([&] { valore = vb::Val(lunghezza); });
+        frame::ProvaMuta([&] { valore = vb::Val(lunghezza); });
         if (valore == 0) lunghezza = QString::fromLatin1(iniziale);
     };
     predefinita(gLungBarcodeArticolo, ModuloSistema::kLungArticoloIniziale);
@@ -764,12 +758,12 @@ void frmConf_Systema::cmdIOSPath_Click() {
 
 void frmConf_Systema::cmdIOSParam_Click() {
     if (!ParametriIos()) return;
-    Passo([&] { ParametriIos()(this); });
+    frame::ProvaMuta([&] { ParametriIos()(this); });
 }
 
 void frmConf_Systema::cmdOperatori_Click() {
     if (!Operatori()) return;
-    Passo([&] { Operatori()(this); });
+    frame::ProvaMuta([&] { Operatori()(this); });
 }
 
 void frmConf_Systema::Command5_Click() {
@@ -808,8 +802,8 @@ void frmConf_Systema::cmdOK_Click() {
     NascondiPannello(1);
     QCoreApplication::processEvents();
     ShowDocument();
-    Passo([&] { ImpostaTitolo(); });
-    if (AggiornamentoMenu()) Passo([&] { AggiornamentoMenu()(); });
+    frame::ProvaMuta([&] { ImpostaTitolo(); });
+    if (AggiornamentoMenu()) frame::ProvaMuta([&] { AggiornamentoMenu()(); });
 }
 
 void frmConf_Systema::cmdCancel_Click() {
@@ -825,7 +819,7 @@ void frmConf_Systema::CaricaTreeViewAziende() {
     const QIcon iconaAzienda(immagini ? immagini->picture(u"1"_s) : QPixmap());
     const QIcon iconaLinea(immagini ? immagini->picture(u"2"_s) : QPixmap());
     TreeViewAziende->clear();
-    Passo([&] {
+    frame::ProvaMuta([&] {
         for (const auto& azienda : gApplicazione->Aziende()) {
             const QString testo = ModuloAziende::TestoAzienda(*azienda);
             auto* nodo = new QTreeWidgetItem(TreeViewAziende, QStringList{testo});
@@ -885,7 +879,7 @@ void frmConf_Systema::Command3_Click() {
     QTreeWidgetItem* nodo = NodoAzienda();
     if (!nodo) return;
     std::shared_ptr<Azienda> azienda;
-    Passo([&] { azienda = gApplicazione->Aziende().Item(vb::Left(nodo->text(0), 2)); });
+    frame::ProvaMuta([&] { azienda = gApplicazione->Aziende().Item(vb::Left(nodo->text(0), 2)); });
     frmAzienda dialogo(this);
     if (azienda) {
         dialogo.txtAzienda->setText(azienda->Azienda);
@@ -910,7 +904,7 @@ void frmConf_Systema::Command2_Click() {
     const QString testo = nodo->text(0).trimmed();
     const QString codice = vb::Left(testo, 2).trimmed();
     bool inFiera = false;
-    Passo([&] { inFiera = ModuloAziende::InManifestazione(codice); });
+    frame::ProvaMuta([&] { inFiera = ModuloAziende::InManifestazione(codice); });
     if (inFiera) {
         Msg::Messaggio(u"Impossibile cancellare un'azienda gia' codificata in una Manifestazione!!"_s,
                        platform::vbSystemModal);
@@ -919,7 +913,7 @@ void frmConf_Systema::Command2_Click() {
     if (Msg::Messaggio(u"Confermi eliminazione Azienda "_s + nodo->text(0) + u" ?"_s,
                        platform::vbYesNo | platform::vbSystemModal) == platform::vbNo)
         return;
-    Passo([&] { ModuloAziende::EliminaAzienda(codice); });
+    frame::ProvaMuta([&] { ModuloAziende::EliminaAzienda(codice); });
     CaricaTreeViewAziende();
 }
 

@@ -1,10 +1,12 @@
 #include "setup/frmConfigurazione.h"
 
+#include "base/Controlli.h"
 #include "base/CursoreOccupato.h"
 #include "base/FileINI.h"
 #include "base/Globals.h"
 #include "base/ImageList.h"
 #include "base/ModuleMainForm.h"
+#include "base/ModuloFinestre.h"
 #include "base/Registry.h"
 #include "base/Traduzione.h"
 #include "base/frmAttesa.h"
@@ -16,7 +18,6 @@
 #include "platform/Clock.h"
 #include "setup/FinestreFiere.h"
 #include "setup/Globals.h"
-#include "base/ModuloFinestre.h"
 #include "setup/ModuloManifestazioni.h"
 #include "setup/frmManifestazione.h"
 
@@ -49,14 +50,6 @@ void Passo(const QString& procedura, const std::function<void()>& passo) {
 
 using Clessidra = frame::CursoreOccupato;
 
-std::shared_ptr<Manifestazione> FieraAttiva() {
-    try {
-        return gApplicazione->Manifestazione();
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-}
-
 QString DueCifre(int codice) {
     return QStringLiteral("%1").arg(codice, 2, 10, QLatin1Char('0'));
 }
@@ -70,13 +63,6 @@ QWidget* MenuPrincipale() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String("frmMENU")) return w;
     return nullptr;
-}
-
-QPushButton* Pulsante(const QString& nome, const QString& testo, QWidget* padre) {
-    auto* b = new QPushButton(testo, padre);
-    b->setObjectName(nome);
-    b->setAccessibleName(testo.simplified());
-    return b;
 }
 
 QToolButton* Riquadro(const QString& nome, const QString& testo, QStyle::StandardPixmap immagine,
@@ -189,18 +175,16 @@ frmConfigurazione::frmConfigurazione(QWidget* parent) : QDialog(parent) {
     ListView1->setWrapping(true);
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView1->setSortingEnabled(false);
-    lblElenco = new QLabel(QStringLiteral("Manifestazioni Presenti nel Sistema"), PicFunz[0]);
-    lblElenco->setObjectName(QStringLiteral("lblElenco"));
-    lblElenco->setBuddy(ListView1);
-    ListView1->setAccessibleName(lblElenco->text());
+    lblElenco = frame::Etichetta(PicFunz[0], QStringLiteral("lblElenco"),
+                                 QStringLiteral("Manifestazioni Presenti nel Sistema"), ListView1);
     fiere->addWidget(lblElenco);
     fiere->addWidget(ListView1, 1);
     auto* comandi = new QHBoxLayout();
-    Command5 = Pulsante(QStringLiteral("Command5"), QStringLiteral("Modifica"), PicFunz[0]);
-    Command7 = Pulsante(QStringLiteral("Command7"), QStringLiteral("Aggiungi"), PicFunz[0]);
-    Command1 =
-        Pulsante(QStringLiteral("Command1"), QStringLiteral("Attivazione  Manifestazione"), PicFunz[0]);
-    Command11 = Pulsante(QStringLiteral("Command11"), QStringLiteral("Chiudi"), PicFunz[0]);
+    Command5 = frame::Pulsante(PicFunz[0], QStringLiteral("Command5"), QStringLiteral("Modifica"));
+    Command7 = frame::Pulsante(PicFunz[0], QStringLiteral("Command7"), QStringLiteral("Aggiungi"));
+    Command1 = frame::Pulsante(PicFunz[0], QStringLiteral("Command1"),
+                               QStringLiteral("Attivazione  Manifestazione"));
+    Command11 = frame::Pulsante(PicFunz[0], QStringLiteral("Command11"), QStringLiteral("Chiudi"));
     comandi->addWidget(Command5);
     comandi->addWidget(Command7);
     comandi->addWidget(Command1);
@@ -208,9 +192,9 @@ frmConfigurazione::frmConfigurazione(QWidget* parent) : QDialog(parent) {
     comandi->addWidget(Command11);
     fiere->addLayout(comandi);
     auto* nascosti = new QHBoxLayout();
-    Command10 = Pulsante(QStringLiteral("Command10"), QStringLiteral("Elimina"), PicFunz[0]);
-    Command2 = Pulsante(QStringLiteral("Command2"), QStringLiteral("Archiviazione"), PicFunz[0]);
-    Command3 = Pulsante(QStringLiteral("Command3"), QStringLiteral("Ripristino"), PicFunz[0]);
+    Command10 = frame::Pulsante(PicFunz[0], QStringLiteral("Command10"), QStringLiteral("Elimina"));
+    Command2 = frame::Pulsante(PicFunz[0], QStringLiteral("Command2"), QStringLiteral("Archiviazione"));
+    Command3 = frame::Pulsante(PicFunz[0], QStringLiteral("Command3"), QStringLiteral("Ripristino"));
     for (QPushButton* b : {Command10, Command2, Command3}) {
         nascosti->addWidget(b);
         b->setVisible(false);
@@ -233,16 +217,12 @@ frmConfigurazione::frmConfigurazione(QWidget* parent) : QDialog(parent) {
     cmbManifestazione = new QComboBox(PicFunz[1]);
     cmbManifestazione->setObjectName(QStringLiteral("cmbManifestazione"));
     cmbManifestazione->setMinimumWidth(360);
-    lblManifestazione = new QLabel(QStringLiteral("Manifestazione"), PicFunz[1]);
-    lblManifestazione->setObjectName(QStringLiteral("lblManifestazione"));
-    lblManifestazione->setBuddy(cmbManifestazione);
-    cmbManifestazione->setAccessibleName(QStringLiteral("Manifestazione"));
+    lblManifestazione = frame::Etichetta(PicFunz[1], QStringLiteral("lblManifestazione"),
+                                         QStringLiteral("Manifestazione"), cmbManifestazione);
     cmbAziende = new QComboBox(PicFunz[1]);
     cmbAziende->setObjectName(QStringLiteral("cmbAziende"));
-    lblAzienda = new QLabel(QStringLiteral("Azienda"), PicFunz[1]);
-    lblAzienda->setObjectName(QStringLiteral("lblAzienda"));
-    lblAzienda->setBuddy(cmbAziende);
-    cmbAziende->setAccessibleName(QStringLiteral("Azienda"));
+    lblAzienda =
+        frame::Etichetta(PicFunz[1], QStringLiteral("lblAzienda"), QStringLiteral("Azienda"), cmbAziende);
     parametri->addWidget(lblManifestazione, 0, 0);
     parametri->addWidget(cmbManifestazione, 0, 1, 1, 2);
     parametri->addWidget(lblAzienda, 1, 0);
@@ -254,7 +234,10 @@ frmConfigurazione::frmConfigurazione(QWidget* parent) : QDialog(parent) {
                         QStyle::SP_FileDialogInfoView, PicFunz[1]);
     parametri->addWidget(Picture1, 2, 1);
     parametri->addWidget(Picture2, 2, 2);
-    Command12 = Pulsante(QStringLiteral("Command12"), QStringLiteral("Chiudi"), PicFunz[1]);
+    Command12 = frame::Pulsante(PicFunz[1], QStringLiteral("Command12"), QStringLiteral("Chiudi"));
+    // Enter presses the button that has the focus in this window.
+    for (QPushButton* b : {Command5, Command7, Command1, Command11, Command10, Command2, Command3, Command12})
+        b->setAutoDefault(true);
     parametri->addWidget(Command12, 3, 2, Qt::AlignRight);
     parametri->setRowStretch(4, 1);
     destra->addWidget(PicFunz[1], 1);
@@ -323,7 +306,7 @@ void frmConfigurazione::Form_Initialize() {
     Passo(QStringLiteral("Form_Initialize"), [] { gApplicazione->Aziende().CaricaAziende(); });
     lblManifestazioneAttiva->clear();
     const QString titolo = ModuleMain::Traduci(QStringLiteral("Manifestazione Attiva:")).trimmed();
-    const auto attiva = FieraAttiva();
+    const auto attiva = model::FieraAttiva();
     lblManifestazioneAttiva->setText(
         titolo + QLatin1Char('\n') +
         (attiva ? attiva->descrizione : ModuleMain::Traduci(QStringLiteral("Da definire")).trimmed()));
@@ -396,7 +379,7 @@ std::optional<int> frmConfigurazione::CodiceSelezionato() const {
 // ---------------------------------------------------------------- lists
 
 void frmConfigurazione::CaricaListaManifestazioni() {
-    const auto attiva = FieraAttiva();
+    const auto attiva = model::FieraAttiva();
     const int codiceAttiva = attiva ? attiva->codice : 0;
     caricamento_ = true;
     ListView1->clear();
@@ -428,7 +411,7 @@ void frmConfigurazione::CaricaComboManifestazioni() {
     cmbManifestazione->clear();
     int scelta = -1;
     Passo(QStringLiteral("CaricaComboManifestazioni"), [&] {
-        const auto attiva = FieraAttiva();
+        const auto attiva = model::FieraAttiva();
         Manifestazioni& fiere = gApplicazione->Manifestazioni();
         for (int i = fiere.Count(); i >= 1; --i) {
             const auto f = fiere.Item(i);
@@ -565,7 +548,7 @@ void frmConfigurazione::Command1_Click() {
             Command1->setEnabled(attivazione);
             break;
         case E::Attivata:
-            if (const auto attiva = FieraAttiva()) lblManifestazioneAttiva->setText(attiva->descrizione);
+            if (const auto attiva = model::FieraAttiva()) lblManifestazioneAttiva->setText(attiva->descrizione);
             CaricaListaManifestazioni();
             AggiornaPulsantiLaterali();
             if (!eraAttiva) accept();
@@ -593,7 +576,7 @@ void frmConfigurazione::Command7_Click() {
         risultato = ModuloManifestazioni::AggiungiManifestazione(DatiDalDialogo(dialogo));
     }
     if (risultato.esito != ModuloManifestazioni::EsitoAggiunta::Aggiunta) return;
-    if (const auto attiva = FieraAttiva()) lblManifestazioneAttiva->setText(attiva->descrizione);
+    if (const auto attiva = model::FieraAttiva()) lblManifestazioneAttiva->setText(attiva->descrizione);
     CaricaListaManifestazioni();
     AggiornaPulsantiLaterali();
 }
@@ -650,7 +633,7 @@ void frmConfigurazione::Command10_Click() {
 }
 
 void frmConfigurazione::CopioParametri() {
-    if (const auto attiva = FieraAttiva()) ModuloManifestazioni::CopioParametri(attiva->codice);
+    if (const auto attiva = model::FieraAttiva()) ModuloManifestazioni::CopioParametri(attiva->codice);
 }
 
 // ---------------------------------------------------------------- restricted mode

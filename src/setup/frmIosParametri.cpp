@@ -175,6 +175,7 @@ void frmIosParametri::Form_Load() {
         try {
             n = vb::Val(valori[i]);
         } catch (const std::exception&) {
+            // A text that is no number counts as 0.
         }
         if (n > 0) campi[i]->setText(valori[i]);
     }

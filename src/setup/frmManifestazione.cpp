@@ -25,14 +25,6 @@
 
 namespace {
 
-QLabel* Etichetta(const QString& nome, const QString& testo, QWidget* controllo, QWidget* padre) {
-    auto* l = new QLabel(testo, padre);
-    l->setObjectName(nome);
-    l->setBuddy(controllo);
-    controllo->setAccessibleName(testo);
-    return l;
-}
-
 QDateEdit* CampoData(const QString& nome, QWidget* padre) {
     auto* d = new QDateEdit(padre);
     d->setObjectName(nome);
@@ -81,17 +73,18 @@ frmManifestazione::frmManifestazione(QWidget* parent) : QDialog(parent) {
     txtManifestazione = new QLineEdit(this);
     txtManifestazione->setObjectName(QStringLiteral("txtManifestazione"));
     txtManifestazione->setMaxLength(50);
-    lblManifestazione = Etichetta(QStringLiteral("lblManifestazione"), QStringLiteral("Manifestazione"),
-                                  txtManifestazione, this);
+    lblManifestazione = frame::Etichetta(this, QStringLiteral("lblManifestazione"),
+                                         QStringLiteral("Manifestazione"), txtManifestazione);
     txtSigla = new QLineEdit(this);
     txtSigla->setObjectName(QStringLiteral("txtSigla"));
     txtSigla->setMaxLength(2);
-    lblSigla = Etichetta(QStringLiteral("lblSigla"), QStringLiteral("Sigla Manifestazione"), txtSigla, this);
+    lblSigla =
+        frame::Etichetta(this, QStringLiteral("lblSigla"), QStringLiteral("Sigla Manifestazione"), txtSigla);
     txtData = CampoData(QStringLiteral("txtData"), this);
-    lblData = Etichetta(QStringLiteral("lblData"), QStringLiteral("Data Inizio"), txtData, this);
+    lblData = frame::Etichetta(this, QStringLiteral("lblData"), QStringLiteral("Data Inizio"), txtData);
     txtScadenza = CampoData(QStringLiteral("txtScadenza"), this);
     lblScadenza =
-        Etichetta(QStringLiteral("lblScadenza"), QStringLiteral("Data Scadenza"), txtScadenza, this);
+        frame::Etichetta(this, QStringLiteral("lblScadenza"), QStringLiteral("Data Scadenza"), txtScadenza);
     chkOffertaPerLinea = new QCheckBox(QStringLiteral("Elaborazione di un Offerta per Linea"), this);
     chkOffertaPerLinea->setObjectName(QStringLiteral("chkOffertaPerLinea"));
     chkOffertaPerLinea->setChecked(true);
@@ -117,8 +110,8 @@ frmManifestazione::frmManifestazione(QWidget* parent) : QDialog(parent) {
     Griglia->setSelectionMode(QAbstractItemView::SingleSelection);
     Griglia->setTabKeyNavigation(false);
     Griglia->verticalHeader()->setVisible(false);
-    lblGriglia = Etichetta(QStringLiteral("lblGriglia"),
-                           QStringLiteral("Aziende Gestite nella Manifestazione"), Griglia, this);
+    lblGriglia = frame::Etichetta(this, QStringLiteral("lblGriglia"),
+                                  QStringLiteral("Aziende Gestite nella Manifestazione"), Griglia);
     griglia->addWidget(lblGriglia, 6, 0, 1, 4);
     griglia->addWidget(Griglia, 7, 0, 1, 4);
 
@@ -286,6 +279,7 @@ void frmManifestazione::cmdOK_Click() {
         try {
             attiva = gApplicazione->Manifestazione();
         } catch (const std::exception&) {
+            // Without the application object no fair is active.
         }
         if (attiva) {
             const int suo = attiva->DataInizio.trimmed().toInt();

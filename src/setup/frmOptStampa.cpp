@@ -56,14 +56,6 @@ const char* const kSigle[5] = {"Ita", "Ing", "Ted", "Fra", "Spa"};
 
 using Clessidra = frame::CursoreOccupato;
 
-template <typename F>
-void Passo(F f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
-
 // A stored text longer than the box's limit is shown whole: cutting it would lose it on the
 // next confirmation.
 void MostraIntero(QLineEdit* campo, const QString& testo, int limite) {
@@ -226,7 +218,7 @@ bool frmOptStampa::CarattereMargine(QChar c) {
 }
 
 void frmOptStampa::Form_Load() {
-    Passo([&] {
+    frame::ProvaMuta([&] {
         ModuleMain::ImpostaForm(this);
         setWindowTitle(windowTitle().trimmed() + u' ' + gRagioneSocialeSelezionata);
     });
@@ -239,7 +231,7 @@ void frmOptStampa::Form_Load() {
         MostraArea(false);
         return;
     }
-    Passo([&] {
+    frame::ProvaMuta([&] {
         auto azienda = gApplicazione->Aziende().Item(gAziendaSelezionata);
         QStringList registrate;
         for (const auto& voce : ManifestazioneSelezionata->AziendeManifestazione()) {

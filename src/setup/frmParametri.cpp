@@ -64,14 +64,6 @@ constexpr int kLunghezzaCodiceDitta = 3;
 
 using Clessidra = frame::CursoreOccupato;
 
-template <typename F>
-void Passo(F f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
-
 // A whole number from a text, nullopt when it is none or does not fit a Long.
 std::optional<int> Intero(const QString& testo) {
     if (!vb::IsNumeric(testo)) return std::nullopt;
@@ -451,6 +443,7 @@ frmParametri::EsitoCella frmParametri::RegolaCella(int colonna, const QString& t
                 try {
                     esito.valore = vb::Format(vb::CDbl(testo), u"00"_s);
                 } catch (const std::exception&) {
+                    // Too large to format: the text stays as typed.
                 }
             }
             break;
@@ -545,7 +538,7 @@ void frmParametri::Form_Load() {
     cmbLinea->clear();
     FileINI* ini = nullptr;
     std::shared_ptr<Azienda> azienda;
-    Passo([&] {
+    frame::ProvaMuta([&] {
         ini = &gApplicazione->FileINI();
         azienda = gApplicazione->Aziende().Item(gAziendaSelezionata);
     });
@@ -579,7 +572,7 @@ void frmParametri::Form_Load() {
         chkCodiceOperatore->setChecked(ini->AppGestioneCodiceOperatore == u"1"_s);
     }
 
-    Passo([&] {
+    frame::ProvaMuta([&] {
         if (!ManifestazioneSelezionata) return;
         QStringList elencate;
         for (const auto& voce : ManifestazioneSelezionata->AziendeManifestazione()) {
@@ -661,7 +654,7 @@ void frmParametri::Form_Load() {
         Msg::Messaggio(u"Impossibile leggere i parametri: "_s + QString::fromUtf8(e.what()),
                        platform::vbCritical);
     }
-    Passo([&] { ModuleMain::ImpostaForm(this); });
+    frame::ProvaMuta([&] { ModuleMain::ImpostaForm(this); });
     setWindowTitle(ModuleMain::Traduci(titolo).trimmed() + u' ' + gRagioneSocialeSelezionata);
     CostruisciGriglia();
     caricamento_ = false;
@@ -673,7 +666,7 @@ void frmParametri::CaricaCommerciale() {
     txtEmailMittenteCordalis->clear();
     txtCodiceDittaKalmir->clear();
     txtCodiceDittaKalmir->setProperty("Tag", QString());
-    Passo([&] {
+    frame::ProvaMuta([&] {
         const FileINI& ini = gApplicazione->FileINI();
         if (ini.AppGestioneCommerciale != u"S"_s) return;
         Par_EsportazioneCordalis->setChecked(true);
@@ -812,7 +805,7 @@ void frmParametri::Par_EsportazioneCordalis_MouseUp() {
     if (!campi) return;
     if (campi->annullato) {
         QString stato;
-        Passo([&] { stato = gApplicazione->FileINI().AppGestioneCommerciale; });
+        frame::ProvaMuta([&] { stato = gApplicazione->FileINI().AppGestioneCommerciale; });
         if (stato != u"S"_s) Par_EsportazioneCordalis->setChecked(false);
         return;
     }
@@ -837,7 +830,7 @@ void frmParametri::cmdOK_Click() {
     if (!SalvaParametri()) return;
     SalvaImpostazioni();
     if (!SalvaCodiceDitta()) return;
-    Passo([&] { gApplicazione->Aziende().CaricaAziende(); });
+    frame::ProvaMuta([&] { gApplicazione->Aziende().CaricaAziende(); });
     accept();
 }
 
@@ -886,7 +879,7 @@ bool frmParametri::SalvaParametri() {
 }
 
 void frmParametri::SalvaImpostazioni() {
-    Passo([&] {
+    frame::ProvaMuta([&] {
         FileINI& ini = gApplicazione->FileINI();
         ini.AppGestioneTirFC = Par_GestioneTirFC->isChecked() ? u"1"_s : u"0"_s;
         ini.AppGestioneTirFCnr = optTir[0]->isChecked() ? u"0"_s : u"1"_s;
@@ -913,7 +906,7 @@ void frmParametri::SalvaImpostazioni() {
 bool frmParametri::SalvaCodiceDitta() {
     const QString codice = txtCodiceDittaKalmir->text().trimmed();
     int tipoImportazione = 0;
-    Passo([&] { tipoImportazione = gApplicazione->FileINI().AppTipoImportazione; });
+    frame::ProvaMuta([&] { tipoImportazione = gApplicazione->FileINI().AppTipoImportazione; });
     if (tipoImportazione == 0 || codice.isEmpty()) return true;
     try {
         dao::Database db = DbConfigurazione::Apri();
@@ -958,7 +951,7 @@ bool frmParametri::eventFilter(QObject* o, QEvent* e) {
     } else if (e->type() == QEvent::FocusOut) {
         // The number the field holds: empty gives 0, leading zeros go.
         double v = 0;
-        Passo([&] { v = vb::Val(campo->text()); });
+        frame::ProvaMuta([&] { v = vb::Val(campo->text()); });
         campo->setText(QString::number(qint64(v)));
     }
     return QDialog::eventFilter(o, e);

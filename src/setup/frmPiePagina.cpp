@@ -51,14 +51,6 @@ QString DallaCasella(const QString& testo) {
     return t.replace(u"\n"_s, u"\r\n"_s);
 }
 
-template <typename F>
-void Passo(F f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
-
 }  // namespace
 
 frmPiePagina::frmPiePagina(QWidget* owner) : QDialog(owner) {
@@ -132,18 +124,18 @@ bool frmPiePagina::ConSerieAlternative(const QString& ragioneSociale) {
 }
 
 void frmPiePagina::Form_Load() {
-    Passo([&] {
+    frame::ProvaMuta([&] {
         ModuleMain::ImpostaForm(this);
         setWindowTitle(windowTitle().trimmed() + u' ' + gRagioneSocialeSelezionata);
     });
-    Passo([&] {
+    frame::ProvaMuta([&] {
         ColoraSchede(0);
         pagine_->setCurrentIndex(0);
     });
     // The firm test is on the program's working company, not on the one chosen for editing. A
     // working company that cannot be found shows the standard set only.
     bool alternative = false;
-    Passo([&] {
+    frame::ProvaMuta([&] {
         if (auto azienda = gApplicazione->Aziende().Item(gAziendaCorrente))
             alternative = ConSerieAlternative(azienda->ragioneSociale);
     });

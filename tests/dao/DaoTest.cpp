@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <vector>
+
 using namespace dao;
 using testsupport::errorOf;
 
@@ -491,6 +493,138 @@ TEST_F(DaoTest, TransactionsRollBackUnlessCommitted) {
         tx.commit();
     }
     EXPECT_EQ(db.scalar("SELECT count(*) FROM Clienti").toInt(), 3);
+}
+
+// A transaction returned from a function or kept in a container still owns its writes: exactly
+// one object rolls them back or commits them, whatever happens to the others it was moved through.
+TEST_F(DaoTest, MovedTransactionKeepsItsWrites) {
+    Database db = makeCustomers();
+    auto count = [&] { return db.scalar("SELECT count(*) FROM Clienti").toInt(); };
+    auto deleteLedger = [&](const char* mastro) {
+        Transaction tx(db);
+        db.execute("DELETE FROM Clienti WHERE Mastro = ?", {QString::fromLatin1(mastro)});
+        return tx;
+    };
+    {
+        Transaction tx = deleteLedger("01");
+        EXPECT_TRUE(tx.active());
+        EXPECT_TRUE(db.inTransaction());
+        Transaction moved(std::move(tx));
+        EXPECT_FALSE(tx.active());
+        EXPECT_TRUE(moved.active());
+    }
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(count(), 6);
+    {
+        Transaction tx = deleteLedger("01");
+        tx.rollback();
+        EXPECT_FALSE(tx.active());
+        EXPECT_FALSE(db.inTransaction());
+        EXPECT_EQ(count(), 6);
+        EXPECT_EQ(errorOf([&] { tx.rollback(); }), 3034);
+        EXPECT_EQ(errorOf([&] { tx.commit(); }), 3034);
+    }
+    {
+        Transaction tx = deleteLedger("01");
+        tx.commit();
+    }
+    EXPECT_EQ(count(), 3);
+}
+
+// Writes to several files held in one container: committed together, or all undone when the
+// container goes before it is committed.
+TEST_F(DaoTest, ContainerOfTransactionsOverSeveralFiles) {
+    Database first = makeCustomers();
+    Database second = Database::create(path("second.mdb"));
+    TableDef righe(QStringLiteral("Righe"));
+    righe.appendField(FieldInfo("N", dbLong));
+    second.appendTableDef(righe);
+    auto rows = [](Database& db, const char* table) {
+        return db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))).toInt();
+    };
+    for (const bool commit : {false, true}) {
+        {
+            std::vector<Transaction> all;
+            all.emplace_back(first);
+            first.execute("DELETE FROM Clienti WHERE Mastro = '01'");
+            all.emplace_back(second);
+            second.execute("INSERT INTO Righe (N) VALUES (1)");
+            all.emplace_back(second);  // nested: a savepoint inside the second file's transaction
+            second.execute("INSERT INTO Righe (N) VALUES (2)");
+            if (commit)
+                for (auto it = all.rbegin(); it != all.rend(); ++it) it->commit();
+            else
+                while (!all.empty()) all.pop_back();
+        }
+        EXPECT_FALSE(first.inTransaction());
+        EXPECT_FALSE(second.inTransaction());
+        EXPECT_EQ(rows(first, "Clienti"), commit ? 3 : 6) << commit;
+        EXPECT_EQ(rows(second, "Righe"), commit ? 2 : 0) << commit;
+    }
+    // Assigning over an open transaction rolls its writes back before taking the other's.
+    {
+        Transaction kept(first);
+        first.execute("DELETE FROM Clienti WHERE Mastro = '02'");
+        Transaction other(second);
+        second.execute("INSERT INTO Righe (N) VALUES (3)");
+        kept = std::move(other);
+        EXPECT_FALSE(first.inTransaction());
+        EXPECT_EQ(rows(first, "Clienti"), 3);
+        EXPECT_FALSE(other.active());
+        kept.commit();
+    }
+    EXPECT_EQ(rows(second, "Righe"), 3);
+}
+
+// One owner's rows replaced as a whole: the other owners never move, and a failure anywhere in
+// the writing leaves the owner's old rows exactly as they were.
+TEST_F(DaoTest, ReplaceRowsOfOneOwner) {
+    const QStringList before = {"01/A1", "01/B2", "01/C3", "02/A1", "02/B7", "10/Z9"};
+    struct Case {
+        const char* name;
+        QStringList newCodes;  // written in this order for ledger 01
+        bool throwAfterWriting;
+        QStringList after;
+        int error;  // Jet's number, -1 for a plain exception, 0 for none
+    };
+    const Case cases[] = {
+        {"replaced", {"X1", "Y2"}, false, {"01/X1", "01/Y2", "02/A1", "02/B7", "10/Z9"}, 0},
+        {"emptied", {}, false, {"02/A1", "02/B7", "10/Z9"}, 0},
+        {"duplicate half-way", {"X1", "Y2", "X1"}, false, before, 3022},
+        {"failure after the last row", {"X1"}, true, before, -1},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(path());
+        Database db = makeCustomers();
+        int error = 0;
+        try {
+            replaceRows(db, "Clienti", {{"Mastro", QString("01")}}, [&] {
+                Recordset rs = db.openTable("Clienti");
+                for (const QString& code : c.newCodes) {
+                    rs.addNew();
+                    rs.setValue("Mastro", QString("01"));
+                    rs.setValue("Codice", code);
+                    rs.update();
+                }
+                if (c.throwAfterWriting) throw std::runtime_error("writer failed");
+            });
+        } catch (const Error& e) {
+            error = e.number();
+        } catch (const std::runtime_error&) {
+            error = -1;
+        }
+        EXPECT_EQ(error, c.error) << c.name;
+        EXPECT_FALSE(db.inTransaction()) << c.name;
+        Recordset rs = db.openRecordset("SELECT * FROM Clienti ORDER BY Mastro, Codice");
+        EXPECT_EQ(walk(rs), c.after) << c.name;
+        db.close();
+    }
+}
+
+TEST_F(DaoTest, ReplaceRowsWithoutOwnerIsRefused) {
+    Database db = makeCustomers();
+    EXPECT_THROW(replaceRows(db, "Clienti", {}, [] {}), std::invalid_argument);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Clienti").toInt(), 6);
 }
 
 TEST_F(DaoTest, OpenFailuresAreClear) {

@@ -38,12 +38,6 @@ protected:
         fiera = AggiungiFiera("Milano Unica", "20240110", "20240131");
         ImpostaFieraAttiva(fiera);
     }
-    void TearDown() override {
-        for (int v = 0; v < frmMENU::kVoci; ++v) frmMENU::RegistraFinestra(frmMENU::Voce(v), {});
-        frmMENU::RegistraRipristinoManifestazione({});
-        frmMENU::RegistraPassoServer({});
-        RootedTest::TearDown();
-    }
 };
 
 class MenuTest : public FieraTest {};
@@ -159,13 +153,7 @@ TEST_F(MenuTest, NoActiveFairOffersTheFairsWindowThenEnds) {
     menu.Form_QueryUnload();
 }
 
-class PrimoAvvioTest : public RootedTest {
-protected:
-    void TearDown() override {
-        for (int v = 0; v < frmMENU::kVoci; ++v) frmMENU::RegistraFinestra(frmMENU::Voce(v), {});
-        RootedTest::TearDown();
-    }
-};
+class PrimoAvvioTest : public RootedTest {};
 
 TEST_F(PrimoAvvioTest, NewInstallationLeadsToCompaniesThenFairs) {
     PreparaDatabaseCondivisi();

@@ -61,20 +61,9 @@ protected:
     }
     // The rows of a table as text, in the order of the given columns.
     QStringList rows(const QString& table, const QString& columns, const QString& orderBy) const {
-        QStringList out;
         dao::Database d = db();
-        dao::Recordset rs = d.openRecordset(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                                                .arg(columns, dao::Database::quoteName(table), orderBy));
-        while (!rs.eof()) {
-            QStringList vals;
-            for (int i = 0; i < rs.fieldCount(); ++i) {
-                const QVariant v = rs.value(i);
-                vals << (dao::isNull(v) ? QStringLiteral("<null>") : v.toString());
-            }
-            out << vals.join('|');
-            rs.moveNext();
-        }
-        return out;
+        return testsupport::queryRows(d, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                                             .arg(columns, dao::Database::quoteName(table), orderBy));
     }
     QString dump(const QString& table) const {
         dao::Database d = db();

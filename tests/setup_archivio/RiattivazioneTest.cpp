@@ -240,6 +240,35 @@ TEST_F(RiattivazioneTest, UnknownFairFails) {
     EXPECT_TRUE(logLines.last().startsWith(kAttiva + "ERRORE 3265:")) << logLines.last().toStdString();
 }
 
+// The typed forms: the fair by its number, the answer as a value named like the text.
+TEST_F(RiattivazioneTest, TypedFormsAnswerAsTheTextForms) {
+    using Modulo_Conf::Esito;
+    EXPECT_EQ(Modulo_Conf::AttivaManifestazioneStoricizzata(99), Esito::ERRORE_ATTIVAZIONE);
+    EXPECT_TRUE(logLines.last().startsWith(kAttiva + "ERRORE 3265:")) << logLines.last().toStdString();
+
+    Popola("01", "E1");
+    const QString prima = Firma(Vivo("01"));
+    {
+        dao::Database altro = dao::Database::open(Vivo("01"));
+        EXPECT_EQ(Modulo_Conf::DatabaseInUsoStoricizzazione(estate, Modulo_Conf::ModalitaStoria::NUOVAFIERA),
+                  QStringList{Vivo("01")});
+        EXPECT_EQ(
+            Modulo_Conf::StoricizzaManifestazioneAttiva(estate, Modulo_Conf::ModalitaStoria::NUOVAFIERA),
+            Esito::ERRORE_STORIA);
+        altro.close();
+    }
+    EXPECT_EQ(Modulo_Conf::StoricizzaManifestazioneAttiva(estate, Modulo_Conf::ModalitaStoria::NUOVAFIERA),
+              Esito::OK);
+    EXPECT_NE(Firma(Vivo("01")), prima);  // emptied for the new fair
+    EXPECT_TRUE(Modulo_Conf::DatabaseInUsoAttivazione(estate).isEmpty());
+    EXPECT_EQ(Modulo_Conf::AttivaManifestazioneStoricizzata(estate), Esito::OK);
+    EXPECT_EQ(Firma(Vivo("01")), prima);
+
+    for (auto [esito, testo] : {std::pair{Esito::OK, "OK"}, std::pair{Esito::ERRORE_STORIA, "ERRORE_STORIA"},
+                                std::pair{Esito::ERRORE_ATTIVAZIONE, "ERRORE_ATTIVAZIONE"}})
+        EXPECT_EQ(Modulo_Conf::Testo(esito), QString::fromLatin1(testo));
+}
+
 TEST_F(RiattivazioneTest, RefusesWhileADatabaseItReplacesIsOpenElsewhere) {
     PreparaRitorno();
     for (const QString& aperto : {Vivo("02"), Terminale()}) {

@@ -81,13 +81,6 @@ protected:
     }
     void TearDown() override {
         EXPECT_TRUE(dialoghi.vuota()) << "azioni rimaste in coda";
-        ModuloFinestre::ImpostaEsecutore({});
-        setup::ImpostaFineProgramma({});
-        Modulo_Conf::ImpostaGuastoPerTest({});
-        for (auto f : {setup::FinestraParametri::Generali, setup::FinestraParametri::Stampa,
-                       setup::FinestraParametri::ArchiviazioneManifestazione,
-                       setup::FinestraParametri::RipristinoManifestazione})
-            setup::RegistraFinestraParametri(f, {});
         dao::setBusyTimeout(3000);
         RootedTest::TearDown();
     }

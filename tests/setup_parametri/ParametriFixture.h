@@ -10,6 +10,7 @@
 #include "platform/Paths.h"
 #include "platform/dao/Dao.h"
 #include "setup/Globals.h"
+#include "support/DbDump.h"
 #include "support/Installazione.h"
 #include "support/RootedTest.h"
 
@@ -67,22 +68,11 @@ protected:
     // The rows of a table as text, in the order of the given columns.
     static QStringList rows(const QString& table, const QString& columns, const QString& where,
                             const QString& orderBy, const QVariantList& params = {}) {
-        QStringList out;
         dao::Database d = db();
-        dao::Recordset rs =
-            d.openRecordset(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
-                                .arg(columns, dao::Database::quoteName(table), where, orderBy),
-                            params);
-        while (!rs.eof()) {
-            QStringList vals;
-            for (int i = 0; i < rs.fieldCount(); ++i) {
-                const QVariant v = rs.value(i);
-                vals << (dao::isNull(v) ? QStringLiteral("<null>") : v.toString());
-            }
-            out << vals.join('|');
-            rs.moveNext();
-        }
-        return out;
+        return testsupport::queryRows(d,
+                                      QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+                                          .arg(columns, dao::Database::quoteName(table), where, orderBy),
+                                      params);
     }
 
     // Another workstation holds the database for writing: every write here gives up quickly.

@@ -9,6 +9,7 @@
 #include "base/ModuloFinestre.h"
 #include "setup/ModuloSistema.h"
 #include "setup/frmConf_Systema.h"
+#include "support/DbDump.h"
 #include "support/Installazione.h"
 #include "support/RootedTest.h"
 
@@ -76,12 +77,6 @@ protected:
         ModuloSistema::ResetGlobals();
         testsupport::PreparaDatabaseCondivisi();
     }
-    void TearDown() override {
-        frmConf_Systema::RegistraParametriIos({});
-        frmConf_Systema::RegistraOperatori({});
-        frmConf_Systema::RegistraAggiornamentoMenu({});
-        RootedTest::TearDown();
-    }
 
     static QString Configurazione() {
         return platform::Paths::toHost(testsupport::Dati("configurazione.mdb"));
@@ -93,19 +88,8 @@ protected:
 
     // The rows of a query, one text per row with its columns joined by '|'.
     static QStringList Righe(const QString& sql, const QVariantList& parametri = {}) {
-        QStringList out;
         dao::Database db = Db();
-        dao::Recordset rs = db.openRecordset(sql, parametri);
-        while (!rs.eof()) {
-            QStringList valori;
-            for (int i = 0; i < rs.fieldCount(); ++i) {
-                const QVariant v = rs.value(i);
-                valori << (dao::isNull(v) ? QStringLiteral("<null>") : v.toString());
-            }
-            out << valori.join(QLatin1Char('|'));
-            rs.moveNext();
-        }
-        return out;
+        return testsupport::queryRows(db, sql, parametri);
     }
 
     static QString FileImpostazioni() { return platform::Paths::toHost(testsupport::Dati("Orvel.ini")); }

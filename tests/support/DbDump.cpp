@@ -63,6 +63,21 @@ QString dumpRows(dao::Database& db, const QString& table) {
     return lines.join('\n');
 }
 
+QStringList queryRows(dao::Database& db, const QString& sql, const QVariantList& params) {
+    QStringList out;
+    dao::Recordset rs = db.openRecordset(sql, params);
+    while (!rs.eof()) {
+        QStringList vals;
+        for (int i = 0; i < rs.fieldCount(); ++i) {
+            const QVariant v = rs.value(i);
+            vals << (dao::isNull(v) ? QStringLiteral("<null>") : v.toString());
+        }
+        out << vals.join('|');
+        rs.moveNext();
+    }
+    return out;
+}
+
 int errorOf(const std::function<void()>& f) {
     try {
         f();

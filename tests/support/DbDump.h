@@ -17,6 +17,9 @@ QStringList fieldList(dao::Database& db, const QString& table);
 // Every row of a table, in rowid order, one line each.
 QString dumpRows(dao::Database& db, const QString& table);
 
+// The rows of a query, one text per row with its columns joined by '|' and Null as "<null>".
+QStringList queryRows(dao::Database& db, const QString& sql, const QVariantList& params = {});
+
 // The engine error number a call throws, 0 when it throws none.
 int errorOf(const std::function<void()>& f);
 

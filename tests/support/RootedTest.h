@@ -8,6 +8,7 @@
 #include "model/Globals.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
+#include "support/ResetAll.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,9 +25,7 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         qputenv("ORVELPRO_ROOT", dir_.path().toUtf8());
         platform::Paths::setRoot(dir_.path());
-        frame::ResetGlobals();
-        model::ResetGlobals();
-        setup::ResetGlobals();
+        testsupport::ResetAll();
         ui = std::make_unique<platform::ScriptedUi>();
         frame::SetLogHook([this](const QString& m, const QString& p, const QString& t) {
             logLines << m + "." + p + ": " + t;
@@ -34,7 +33,7 @@ protected:
     }
     void TearDown() override {
         if (gApplicazione.Esiste()) gApplicazione.Rilascia();
-        frame::SetLogHook({});
+        testsupport::ResetAll();
         ui.reset();
         platform::Paths::setRoot({});
     }

@@ -10,9 +10,11 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace dao {
@@ -322,18 +324,45 @@ private:
     std::shared_ptr<DatabaseImpl> d;
 };
 
-// Rolls back unless committed.
+// A transaction that rolls back unless committed. On a writable database it begins with
+// BEGIN IMMEDIATE: it takes the file's write lock at once (waiting the busy timeout for another
+// writer), so a transaction that has begun cannot fail later for a lock it did not yet hold; on a
+// read-only database a plain BEGIN. Inside another transaction of the same connection it is a
+// savepoint, released or rolled back to on its own.
+//
+// It can be moved (returned from a function, kept in a container); the moved-from object owns
+// nothing. A rollback that fails while it is being destroyed cannot throw: it is written to Qt's
+// message log (qWarning) with the engine's error, and the connection is left as the engine left it.
 class Transaction {
 public:
     explicit Transaction(Database& db);
     ~Transaction();
-    void commit();
+    Transaction(Transaction&& other) noexcept;
+    // Rolls back what this one still holds open (logging a failure), then takes the other's.
+    Transaction& operator=(Transaction&& other) noexcept;
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
+    // Makes the writes lasting; afterwards the transaction holds nothing.
+    void commit();
+    // Undoes the writes now, throwing what the engine reports; afterwards it holds nothing.
+    void rollback();
+    // Whether it has begun and is neither committed, rolled back nor moved from.
+    bool active() const { return !done_; }
+
 private:
-    Database& db_;
+    void rollbackQuietly() noexcept;
+    Database db_;  // a copy shares the connection
     bool done_ = false;
 };
+
+// Replaces one owner's rows of a table in one transaction: deletes the rows whose owner columns
+// equal the values given (an order's lines, one fair's entries, one company's lines), then runs
+// write, which adds the new rows. Anything that throws, in the deletion or half-way through the
+// writing, rolls back and leaves the old rows; the error goes on to the caller. Column names come
+// from the code itself; the values are bound. Without owner columns it refuses (it would empty
+// the table) with std::invalid_argument.
+void replaceRows(Database& db, const QString& table, const std::vector<std::pair<QString, QVariant>>& owner,
+                 const std::function<void()>& write);
 
 }  // namespace dao

@@ -3,6 +3,7 @@
 #include "platform/dao/DaoInternal.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QFile>
 #include <QUrl>
 #include <QFileInfo>
@@ -68,6 +69,7 @@ void DatabaseImpl::closeNow() {
     try {
         flushChecks();
     } catch (const Error&) {
+        // Closing goes on: the pending checks fail with the connection.
     }
     for (RecordsetImpl* rs : std::set<RecordsetImpl*>(recordsets)) {
         extern void detachRecordset(RecordsetImpl*);
@@ -989,6 +991,7 @@ std::optional<FieldInfo> DatabaseImpl::originField(sqlite3_stmt* s, int col) {
                 return f;
             }
         } catch (const Error&) {
+            // No catalogue row: the declared type below tells.
         }
         const char* decl = sqlite3_column_decltype(s, col);
         return inferField(QString::fromUtf8(org), decl ? QString::fromUtf8(decl) : QString());
@@ -1431,6 +1434,7 @@ void Database::copyTableFrom(const QString& sourcePath, const QString& sourceNam
         try {
             detach(alias);
         } catch (...) {
+            // The copy's own error is the one to report.
         }
         throw;
     }
@@ -1587,6 +1591,7 @@ void Database::repair(const QString& path) {
     try {
         db.d->exec(QStringLiteral("REINDEX"));
     } catch (const Error&) {
+        // REINDEX refused: the integrity check below decides.
     }
     Stmt st = db.d->prepare(QByteArray("PRAGMA integrity_check"));
     if (db.d->stepChecked(st.get()) == SQLITE_ROW &&
@@ -1674,17 +1679,63 @@ Transaction::Transaction(Database& db) : db_(db) {
 }
 
 Transaction::~Transaction() {
-    if (!done_) {
-        try {
-            db_.rollback();
-        } catch (...) {
-        }
+    rollbackQuietly();
+}
+
+Transaction::Transaction(Transaction&& other) noexcept : db_(std::move(other.db_)), done_(other.done_) {
+    other.done_ = true;
+}
+
+Transaction& Transaction::operator=(Transaction&& other) noexcept {
+    if (this != &other) {
+        rollbackQuietly();
+        db_ = std::move(other.db_);
+        done_ = other.done_;
+        other.done_ = true;
     }
+    return *this;
 }
 
 void Transaction::commit() {
+    if (done_) throw Error(3034, QStringLiteral("The transaction is no longer open."));
     db_.commitTrans();
     done_ = true;
+}
+
+void Transaction::rollback() {
+    if (done_) throw Error(3034, QStringLiteral("The transaction is no longer open."));
+    done_ = true;
+    db_.rollback();
+}
+
+void Transaction::rollbackQuietly() noexcept {
+    if (done_) return;
+    done_ = true;
+    try {
+        db_.rollback();
+    } catch (const Error& e) {
+        qWarning().noquote() << "dao: rollback of" << db_.name() << "failed:" << e.number()
+                             << e.description();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "dao: rollback of" << db_.name() << "failed:" << e.what();
+    }
+}
+
+void replaceRows(Database& db, const QString& table, const std::vector<std::pair<QString, QVariant>>& owner,
+                 const std::function<void()>& write) {
+    if (owner.empty()) throw std::invalid_argument("replaceRows: no owner columns");
+    QStringList conditions;
+    QVariantList values;
+    for (const auto& [column, value] : owner) {
+        conditions << Database::quoteName(column) + QStringLiteral(" = ?");
+        values << value;
+    }
+    const QString sql = QStringLiteral("DELETE FROM ") + Database::quoteName(table) +
+                        QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    Transaction tx(db);
+    db.execute(sql, values);
+    write();
+    tx.commit();
 }
 
 // ---------------------------------------------------------------- TableDef

@@ -547,6 +547,7 @@ public:
                         if (db->stepChecked(st.get()) == SQLITE_ROW)
                             seq = qlonglong(sqlite3_column_int64(st.get(), 0));
                     } catch (const Error&) {
+                        // No sequence yet: the counter starts at 1.
                     }
                     buf[i] = isNull(seq) ? QVariant(qlonglong(1)) : QVariant(seq.toLongLong() + 1);
                 }
@@ -868,6 +869,7 @@ Recordset Database::openRecordset(const QString& sqlIn, const QVariantList& para
                         break;
                     }
                 } catch (const Error&) {
+                    // That alias has no rowid: try the next one, else read-only.
                 }
             }
         }

@@ -1,4 +1,5 @@
 #include "schema/ModuleMainSchema.h"
+#include "schema/LayoutTables.h"
 #include "base/CursoreOccupato.h"
 
 #include "base/Globals.h"
@@ -608,6 +609,17 @@ void AggiornaDatabaseAzienda(const QString& percorso) {
             {QStringLiteral("xmlCodiceMagg"), QStringLiteral("rangeDa"), QStringLiteral("rangeA")}, 10);
         aggiungiConVuoto(QStringLiteral("articoli_in_listino"),
                          {QStringLiteral("percMagg"), QStringLiteral("xmlCodiceMagg")}, 10);
+        for (const char* nuova : {"Destinazioni"})
+            if (!db.hasTable(QString::fromLatin1(nuova)))
+                Prova(proc, [&] {
+                    for (const schema::TableLayout& t : schema::LayoutKalmir())
+                        if (t.name == QLatin1String(nuova)) {
+                            dao::TableDef def(t.name);
+                            for (const dao::FieldInfo& f : t.fields) def.appendField(f);
+                            for (const dao::IndexInfo& i : t.indexes) def.appendIndex(i);
+                            db.appendTableDef(def);
+                        }
+                });
     }
     db.close();
 }

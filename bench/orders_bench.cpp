@@ -155,7 +155,10 @@ int main(int argc, char** argv) {
     int salvati = 0;
     QString motivo;
     gParametriGenerali.AutoTCC = true;
+    double tRighe = 0;
     const double tSalva = Mediana([&] {
+        QElapsedTimer tr;
+        tr.start();
         Griglia g(kRigheOrdine + 1);
         for (int r = 1; r <= kRigheOrdine; ++r) {
             g.SetTextMatrix(r, Griglia::colRiga, QString::number(r));
@@ -181,6 +184,7 @@ int main(int argc, char** argv) {
         const EsitoOrdine righe = ModuloOrdine::RigheDaGriglia(g, o, a, term, false);
         a.close();
         term.close();
+        tRighe += double(tr.nsecsElapsed()) / 1e6 / kGiri;
         const EsitoOrdine e = righe ? o.Registra() : righe;
         if (e) ++salvati;
         else motivo = e.motivo;
@@ -196,6 +200,8 @@ int main(int argc, char** argv) {
                 qPrintable(collezione.trimmed()));
     std::printf("  %d-line order from the grid, saved                  %8.2f ms  (%d saved%s%s)\n", kRigheOrdine, tSalva,
                 salvati, motivo.isEmpty() ? "" : ", ", qPrintable(motivo));
+    std::printf("    of which the lines with their look-ups (mean)         %8.2f ms  (%d lines)\n", tRighe,
+                kRigheOrdine * 2);
     std::printf("  median of %d runs each; %d log lines\n", kGiri, righeLog);
     gApplicazione.Rilascia();
     return salvati == kGiri ? 0 : 1;

@@ -141,8 +141,8 @@ void ComboAzienda::CaricaAzienda() {
             for (const QString& c : collezioni_) parametri << c;
             const QString sql =
                 QStringLiteral(
-                    "SELECT DISTINCT a.Serial, a.Articolo, a.Descrizione FROM Articoli_in_listino l "
-                    "INNER JOIN Articoli a ON l.serial = a.Serial WHERE l.Cod_list IN (%1)")
+                    "SELECT a.Serial, a.Articolo, a.Descrizione FROM Articoli a WHERE EXISTS (SELECT 1 FROM "
+                    "Articoli_in_listino l WHERE l.serial = a.Serial AND l.Cod_list IN (%1))")
                     .arg(orders::Segnaposti(parametri.size()));
             auto rs = db.openRecordset(sql, parametri, dao::RecordsetType::ForwardOnly);
             for (; !rs.eof(); rs.moveNext())

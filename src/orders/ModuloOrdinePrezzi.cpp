@@ -217,18 +217,25 @@ struct TestiCosto {
     QString ita, ing, ted, fra, spa;
 };
 
-std::optional<TestiCosto> Costo(dao::Database& db, const QString& codice) {
-    std::optional<TestiCosto> r;
+// The cost texts of every code, read once per listing (the table is small).
+QHash<QString, TestiCosto> CodiciCosto(dao::Database& db) {
+    QHash<QString, TestiCosto> codici;
     Passo(QStringLiteral("ElencoPrezziArticolo"), [&] {
         auto rs = db.openRecordset(
-            QStringLiteral("SELECT Costo_ita, Costo_ing, Costo_ted, Costo_fra, Costo_spa FROM CodiciCosto WHERE "
-                           "Codice = ?"),
-            {codice}, dao::RecordsetType::ForwardOnly);
-        if (rs.eof()) return;
-        r = TestiCosto{orders::Testo(rs.value(0)), orders::Testo(rs.value(1)), orders::Testo(rs.value(2)),
-                       orders::Testo(rs.value(3)), orders::Testo(rs.value(4))};
+            QStringLiteral("SELECT Codice, Costo_ita, Costo_ing, Costo_ted, Costo_fra, Costo_spa FROM CodiciCosto"), {},
+            dao::RecordsetType::ForwardOnly);
+        for (; !rs.eof(); rs.moveNext())
+            codici.insert(orders::Testo(rs.value(0)).trimmed().toUpper(),
+                          TestiCosto{orders::Testo(rs.value(1)), orders::Testo(rs.value(2)), orders::Testo(rs.value(3)),
+                                     orders::Testo(rs.value(4)), orders::Testo(rs.value(5))});
     });
-    return r;
+    return codici;
+}
+
+std::optional<TestiCosto> Costo(const QHash<QString, TestiCosto>& codici, const QString& codice) {
+    const auto it = codici.constFind(codice.trimmed().toUpper());
+    if (it == codici.constEnd()) return std::nullopt;
+    return *it;
 }
 
 // The key of the cost table: the character after "#" or "@", else the row's cost code.
@@ -345,6 +352,7 @@ QString ElencoPrezziArticolo(dao::Database& db, const QString& collezione, const
     const bool conDescrizioni = dueCodici || n > 1 || tintoMelange;
     const bool dorvesa = nome.left(7) == QLatin1String("DORVESA");
 
+    const auto codici = conDescrizioni ? CodiciCosto(db) : QHash<QString, TestiCosto>();
     QStringList linee;
     QString limitePrecedente;
     for (const auto& r : righe) {
@@ -357,7 +365,7 @@ QString ElencoPrezziArticolo(dao::Database& db, const QString& collezione, const
         if (conDescrizioni) {
             if (dorvesa) {
                 const QString prefisso = PrefissoDorvesa(r.tipo, lingua);
-                const auto c = Costo(db, ChiaveCosto(r));
+                const auto c = Costo(codici, ChiaveCosto(r));
                 descrizione = (c && !r.costo.trimmed().isEmpty())
                                   ? prefisso + c->ita.trimmed() + c->ing.trimmed() + c->ted.trimmed()
                                   : prefisso;
@@ -366,7 +374,7 @@ QString ElencoPrezziArticolo(dao::Database& db, const QString& collezione, const
                 descrizione = r.desCosto;
             } else {
                 if (tintoMelange && r.desCosto.trimmed() == QLatin1String("#X")) continue;
-                const auto c = Costo(db, ChiaveCosto(r));
+                const auto c = Costo(codici, ChiaveCosto(r));
                 if (c) {
                     QString parola;
                     if (tintoMelange) {

@@ -609,6 +609,12 @@ void AggiornaDatabaseAzienda(const QString& percorso) {
             {QStringLiteral("xmlCodiceMagg"), QStringLiteral("rangeDa"), QStringLiteral("rangeA")}, 10);
         aggiungiConVuoto(QStringLiteral("articoli_in_listino"),
                          {QStringLiteral("percMagg"), QStringLiteral("xmlCodiceMagg")}, 10);
+        {
+            // The next order number reads the largest number of a series over every fair.
+            auto t = CercaTabella(db, QStringLiteral("TestateOrdiniFiera"));
+            if (t && !t->index(QStringLiteral("SerieNumero")))
+                Prova(proc, [&] { t->appendIndex(dao::IndexInfo(QStringLiteral("SerieNumero"), QStringLiteral("Serie;Numero"))); });
+        }
         for (const char* nuova : {"Destinazioni"})
             if (!db.hasTable(QString::fromLatin1(nuova)))
                 Prova(proc, [&] {

@@ -197,11 +197,14 @@ TEST_F(OrdiniTest, CollezioneDiListePerCodiceRifilato) {
 
 namespace {
 
-TEST_F(OrdiniTest, DestinazioniAggiunteAiDatabaseDiPrima) {
+TEST_F(OrdiniTest, DestinazioniEIndiceDelleSerieAggiuntiAiDatabaseDiPrima) {
     azienda().execute("DROP TABLE Destinazioni");
+    azienda().tableDef("TestateOrdiniFiera").deleteIndex("SerieNumero");
     ModuleMain::AggiornaDatabaseAzienda(ModuleMain::PercorsoDatabaseAzienda("01"));
     dao::Database db = azienda();
     ASSERT_TRUE(db.hasTable("Destinazioni"));
+    ASSERT_TRUE(db.tableDef("TestateOrdiniFiera").index("SerieNumero"));
+    EXPECT_EQ(db.tableDef("TestateOrdiniFiera").index("SerieNumero")->fieldNames(), (QStringList{"Serie", "Numero"}));
     EXPECT_EQ(testsupport::fieldList(db, "Destinazioni").join(","),
               "Cliente:10:9,destinazione:10:1,RagioneSociale:10:30,Indirizzo:10:30,cap:10:5,Provincia:10:2,"
               "Localita:10:25,Nazione:10:15");

@@ -1,4 +1,5 @@
 #include "schema/ModuleMainSchema.h"
+#include "schema/LayoutTables.h"
 
 #include "base/Globals.h"
 #include "model/Globals.h"
@@ -601,6 +602,12 @@ void AggiornaDatabaseAzienda(const QString& percorso) {
                     db.appendTableDef(def);
                 });
             }
+        }
+        {
+            // The next order number reads the largest number of a series over every fair.
+            auto t = CercaTabella(db, QStringLiteral("TestateOrdiniFiera"));
+            if (t && !t->index(QStringLiteral("SerieNumero")))
+                Prova(proc, [&] { t->appendIndex(dao::IndexInfo(QStringLiteral("SerieNumero"), QStringLiteral("Serie;Numero"))); });
         }
         ConfermaModifica(modifica);
     }

@@ -4,6 +4,7 @@
 #include "base/ModuloFinestre.h"
 #include "frame/frmMENU.h"
 #include "model/Globals.h"
+#include "orders/Globals.h"
 #include "setup/FinestreFiere.h"
 #include "setup/Globals.h"
 #include "setup/Modulo_Conf.h"
@@ -15,6 +16,7 @@ void ResetAll() {
     frame::ResetGlobals();
     model::ResetGlobals();
     setup::ResetGlobals();
+    orders::ResetGlobals();
 
     frame::SetLogHook({});
     ModuloFinestre::ImpostaEsecutore({});

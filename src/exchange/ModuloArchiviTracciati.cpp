@@ -1,5 +1,6 @@
 #include "exchange/ModuloArchiviTracciati.h"
 
+#include "backup/ModuleZip.h"
 #include "base/CursoreOccupato.h"
 #include "base/Globals.h"
 #include "base/Msg.h"
@@ -26,7 +27,6 @@ namespace ModuloArchivi {
 namespace {
 
 const QString kModulo = QStringLiteral("ModuloArchivi");
-EstrattoreZip gEstrattore;
 
 bool Esiste(const QString& nome) {
     return QFileInfo(Tracciati::PercorsoFile(nome)).isFile();
@@ -75,11 +75,6 @@ enum class Recupero { Avanti, Riprova, Fine };
 
 }  // namespace
 
-EstrattoreZip ImpostaEstrattoreZip(EstrattoreZip estrattore) {
-    std::swap(gEstrattore, estrattore);
-    return estrattore;
-}
-
 bool ImportaArchiviDaTracciati(const QString& Tipo, const QString& Origine, bool Zippato) {
     const QString proc = QStringLiteral("ImportaArchiviDaTracciati");
     std::optional<frame::CursoreOccupato> occupato;
@@ -113,8 +108,11 @@ bool ImportaArchiviDaTracciati(const QString& Tipo, const QString& Origine, bool
                 Msg::Messaggio(QStringLiteral("File da importare non trovati nel percorso indicato !"), 0);
                 return false;
             }
-            const int risposta = gEstrattore ? gEstrattore(trovato, Tracciati::CartellaTemporanea()) : -1;
             Q_UNUSED(zip);
+            ModuleZip::ZipFileName = trovato;
+            ModuleZip::ZipItemList = Tracciati::CartellaTemporanea();
+            ModuleZip::ZipAction = QStringLiteral("EXT");
+            const int risposta = ModuleZip::Esegui(nullptr);
             if (risposta != 0) {
                 if (Msg::Messaggio(QStringLiteral("Ripristino Fallito!!! Vuoi riprovare ?"), 52) == platform::vbYes)
                     continue;

@@ -21,6 +21,7 @@
 #include <QSet>
 
 #include <map>
+#include <memory>
 
 namespace ModuloArchivi {
 
@@ -71,56 +72,56 @@ void BoxStop(const QString& testo) {
                              ModuleMain::Traduci(QStringLiteral("Attenzione")).trimmed() + QStringLiteral(" !!"));
 }
 
-enum class Recupero { Avanti, Riprova, Fine };
-
 }  // namespace
 
-bool ImportaArchiviDaTracciati(const QString& Tipo, const QString& Origine, bool Zippato) {
-    const QString proc = QStringLiteral("ImportaArchiviDaTracciati");
-    std::optional<frame::CursoreOccupato> occupato;
-    occupato.emplace();
-    const bool anagrafici = Tipo == QLatin1String("ANAGRAFICI");
-    const bool collezioni = !anagrafici;
+bool PrelevaFile(const QString& Origine, bool Zippato) {
     const bool floppy = Origine.left(3).toUpper() == QLatin1String("A:\\");
     const QString origine = CartellaOrigine(Origine);
-
-    Tracciati::CartellaTemporanea();
-    Tracciati::CartellaAzienda();
-
-    // Fetch rounds: the folder is emptied before each, so files of an earlier medium never load.
     for (;;) {
+        // Emptied before each round, so files of an earlier medium are never read.
         Tracciati::SvuotaCartellaTemporanea();
         if (floppy) {
             if (Msg::Messaggio(QStringLiteral("Inserisci il dischetto con gli archivi !"), 49) == platform::vbCancel)
                 return false;
             if (QDir(origine).entryList(QDir::Files | QDir::Hidden).isEmpty()) continue;
         }
-        if (Zippato) {
-            const QString zip = QDir(origine).filePath(QStringLiteral("trasf.zip"));
-            QString trovato;
-            for (const QString& n : QDir(origine).entryList(QDir::Files))
-                if (n.compare(QLatin1String("trasf.zip"), Qt::CaseInsensitive) == 0) trovato = QDir(origine).filePath(n);
-            if (trovato.isEmpty()) {
-                if (floppy) {
-                    Msg::Messaggio(QStringLiteral("Il Dischetto non contiene File da Importare !!"), 0);
-                    continue;
-                }
-                Msg::Messaggio(QStringLiteral("File da importare non trovati nel percorso indicato !"), 0);
-                return false;
-            }
-            Q_UNUSED(zip);
-            ModuleZip::ZipFileName = trovato;
-            ModuleZip::ZipItemList = Tracciati::CartellaTemporanea();
-            ModuleZip::ZipAction = QStringLiteral("EXT");
-            const int risposta = ModuleZip::Esegui(nullptr);
-            if (risposta != 0) {
-                if (Msg::Messaggio(QStringLiteral("Ripristino Fallito!!! Vuoi riprovare ?"), 52) == platform::vbYes)
-                    continue;
-                return false;
-            }
-        } else {
+        if (!Zippato) {
             CopiaFile(origine);
+            return true;
         }
+        QString trovato;
+        for (const QString& n : QDir(origine).entryList(QDir::Files))
+            if (n.compare(QLatin1String("trasf.zip"), Qt::CaseInsensitive) == 0) trovato = QDir(origine).filePath(n);
+        if (trovato.isEmpty()) {
+            if (floppy) {
+                Msg::Messaggio(QStringLiteral("Il Dischetto non contiene File da Importare !!"), 0);
+                continue;
+            }
+            Msg::Messaggio(QStringLiteral("File da importare non trovati nel percorso indicato !"), 0);
+            return false;
+        }
+        ModuleZip::ZipFileName = trovato;
+        ModuleZip::ZipItemList = Tracciati::CartellaTemporanea();
+        ModuleZip::ZipAction = QStringLiteral("EXT");
+        if (ModuleZip::Esegui(nullptr) == 0) return true;
+        if (Msg::Messaggio(QStringLiteral("Ripristino Fallito!!! Vuoi riprovare ?"), 52) != platform::vbYes) return false;
+    }
+}
+
+bool ImportaArchiviDaTracciati(const QString& Tipo, const QString& Origine, bool Zippato) {
+    const QString proc = QStringLiteral("ImportaArchiviDaTracciati");
+    std::unique_ptr<frame::CursoreOccupato> occupato;
+    occupato = std::make_unique<frame::CursoreOccupato>();
+    const bool anagrafici = Tipo == QLatin1String("ANAGRAFICI");
+    const bool collezioni = !anagrafici;
+    const bool floppy = Origine.left(3).toUpper() == QLatin1String("A:\\");
+
+    Tracciati::CartellaTemporanea();
+    Tracciati::CartellaAzienda();
+
+    // Fetch rounds: the folder is emptied before each, so files of an earlier medium never load.
+    for (;;) {
+        if (!PrelevaFile(Origine, Zippato)) return false;
         const QString ditta = Esiste(QStringLiteral("ditta")) ? LeggiDitta() : QString();
         if (!ditta.isEmpty() && ditta != gAziendaCorrente.trimmed()) {
             if (Msg::Messaggio(QStringLiteral("Il Dischetto non appartiene all'azienda scelta in precedenza !!"), 49) ==
@@ -223,7 +224,7 @@ bool ImportaArchiviDaTracciati(const QString& Tipo, const QString& Origine, bool
                         "Attenzione: importazione annullata!!! Tracciato Taglie Assente. Avvertire personale VORANDEL."));
                     return fine(false);
                 }
-                occupato.emplace();
+                occupato = std::make_unique<frame::CursoreOccupato>();
                 TracciatiImport::ImportaF314(db, filtro);
                 if (!filtro) TracciatiImport::ImportaA060(db);
                 if (!filtro) TracciatiImport::ImportaA061(db);

@@ -1,5 +1,6 @@
 #include "exchange/ModuloArchiviTracciati.h"
 
+#include "backup/ModuleZip.h"
 #include "base/CursoreOccupato.h"
 #include "base/Globals.h"
 #include "base/Msg.h"
@@ -20,13 +21,13 @@
 #include <QSet>
 
 #include <map>
+#include <memory>
 
 namespace ModuloArchivi {
 
 namespace {
 
 const QString kModulo = QStringLiteral("ModuloArchivi");
-EstrattoreZip gEstrattore;
 
 bool Esiste(const QString& nome) {
     return QFileInfo(Tracciati::PercorsoFile(nome)).isFile();
@@ -71,58 +72,56 @@ void BoxStop(const QString& testo) {
                              ModuleMain::Traduci(QStringLiteral("Attenzione")).trimmed() + QStringLiteral(" !!"));
 }
 
-enum class Recupero { Avanti, Riprova, Fine };
-
 }  // namespace
 
-EstrattoreZip ImpostaEstrattoreZip(EstrattoreZip estrattore) {
-    std::swap(gEstrattore, estrattore);
-    return estrattore;
-}
-
-bool ImportaArchiviDaTracciati(const QString& Tipo, const QString& Origine, bool Zippato) {
-    const QString proc = QStringLiteral("ImportaArchiviDaTracciati");
-    std::optional<frame::CursoreOccupato> occupato;
-    occupato.emplace();
-    const bool anagrafici = Tipo == QLatin1String("ANAGRAFICI");
-    const bool collezioni = !anagrafici;
+bool PrelevaFile(const QString& Origine, bool Zippato) {
     const bool floppy = Origine.left(3).toUpper() == QLatin1String("A:\\");
     const QString origine = CartellaOrigine(Origine);
-
-    Tracciati::CartellaTemporanea();
-    Tracciati::CartellaAzienda();
-
-    // Fetch rounds: the folder is emptied before each, so files of an earlier medium never load.
     for (;;) {
+        // Emptied before each round, so files of an earlier medium are never read.
         Tracciati::SvuotaCartellaTemporanea();
         if (floppy) {
             if (Msg::Messaggio(QStringLiteral("Inserisci il dischetto con gli archivi !"), 49) == platform::vbCancel)
                 return false;
             if (QDir(origine).entryList(QDir::Files | QDir::Hidden).isEmpty()) continue;
         }
-        if (Zippato) {
-            const QString zip = QDir(origine).filePath(QStringLiteral("trasf.zip"));
-            QString trovato;
-            for (const QString& n : QDir(origine).entryList(QDir::Files))
-                if (n.compare(QLatin1String("trasf.zip"), Qt::CaseInsensitive) == 0) trovato = QDir(origine).filePath(n);
-            if (trovato.isEmpty()) {
-                if (floppy) {
-                    Msg::Messaggio(QStringLiteral("Il Dischetto non contiene File da Importare !!"), 0);
-                    continue;
-                }
-                Msg::Messaggio(QStringLiteral("File da importare non trovati nel percorso indicato !"), 0);
-                return false;
-            }
-            const int risposta = gEstrattore ? gEstrattore(trovato, Tracciati::CartellaTemporanea()) : -1;
-            Q_UNUSED(zip);
-            if (risposta != 0) {
-                if (Msg::Messaggio(QStringLiteral("Ripristino Fallito!!! Vuoi riprovare ?"), 52) == platform::vbYes)
-                    continue;
-                return false;
-            }
-        } else {
+        if (!Zippato) {
             CopiaFile(origine);
+            return true;
         }
+        QString trovato;
+        for (const QString& n : QDir(origine).entryList(QDir::Files))
+            if (n.compare(QLatin1String("trasf.zip"), Qt::CaseInsensitive) == 0) trovato = QDir(origine).filePath(n);
+        if (trovato.isEmpty()) {
+            if (floppy) {
+                Msg::Messaggio(QStringLiteral("Il Dischetto non contiene File da Importare !!"), 0);
+                continue;
+            }
+            Msg::Messaggio(QStringLiteral("File da importare non trovati nel percorso indicato !"), 0);
+            return false;
+        }
+        ModuleZip::ZipFileName = trovato;
+        ModuleZip::ZipItemList = Tracciati::CartellaTemporanea();
+        ModuleZip::ZipAction = QStringLiteral("EXT");
+        if (ModuleZip::Esegui(nullptr) == 0) return true;
+        if (Msg::Messaggio(QStringLiteral("Ripristino Fallito!!! Vuoi riprovare ?"), 52) != platform::vbYes) return false;
+    }
+}
+
+bool ImportaArchiviDaTracciati(const QString& Tipo, const QString& Origine, bool Zippato) {
+    const QString proc = QStringLiteral("ImportaArchiviDaTracciati");
+    std::unique_ptr<frame::CursoreOccupato> occupato;
+    occupato = std::make_unique<frame::CursoreOccupato>();
+    const bool anagrafici = Tipo == QLatin1String("ANAGRAFICI");
+    const bool collezioni = !anagrafici;
+    const bool floppy = Origine.left(3).toUpper() == QLatin1String("A:\\");
+
+    Tracciati::CartellaTemporanea();
+    Tracciati::CartellaAzienda();
+
+    // Fetch rounds: the folder is emptied before each, so files of an earlier medium never load.
+    for (;;) {
+        if (!PrelevaFile(Origine, Zippato)) return false;
         const QString ditta = Esiste(QStringLiteral("ditta")) ? LeggiDitta() : QString();
         if (!ditta.isEmpty() && ditta != gAziendaCorrente.trimmed()) {
             if (Msg::Messaggio(QStringLiteral("Il Dischetto non appartiene all'azienda scelta in precedenza !!"), 49) ==
@@ -225,7 +224,7 @@ bool ImportaArchiviDaTracciati(const QString& Tipo, const QString& Origine, bool
                         "Attenzione: importazione annullata!!! Tracciato Taglie Assente. Avvertire personale VORANDEL."));
                     return fine(false);
                 }
-                occupato.emplace();
+                occupato = std::make_unique<frame::CursoreOccupato>();
                 TracciatiImport::ImportaF314(db, filtro);
                 if (!filtro) TracciatiImport::ImportaA060(db);
                 if (!filtro) TracciatiImport::ImportaA061(db);

@@ -16,10 +16,9 @@ namespace ModuloArchivi {
 // nothing stored.
 bool ImportaArchiviDaTracciati(const QString& Tipo, const QString& Origine, bool Zippato);
 
-// Unpacks a zip archive into a folder; answers 0 on success. Without one, the packed road
-// reports a failed unpacking.
-using EstrattoreZip = std::function<int(const QString& archivio, const QString& cartella)>;
-EstrattoreZip ImpostaEstrattoreZip(EstrattoreZip estrattore);
+// Brings the files of the origin (or of "trasf.zip" there, through the zip window) into the
+// emptied temporary folder, asking for the floppy and offering retries; false when it ended.
+bool PrelevaFile(const QString& Origine, bool Zippato);
 
 // Rebuilds table AreeDiVendita of terminal.mdb from the price-list headers of the company
 // database given; nothing when two or more companies take part in the active fair.

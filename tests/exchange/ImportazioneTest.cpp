@@ -2,6 +2,8 @@
 
 #include "ScambioFixture.h"
 
+#include "backup/ZipFixture.h"
+
 #include "model/Globals.h"
 #include "model/ModuleMainParametri.h"
 
@@ -216,21 +218,33 @@ TEST_F(ImportazioneTest, ArchivioCompresso) {
     // No trasf.zip in the folder.
     EXPECT_FALSE(ImportaArchiviDaTracciati("ANAGRAFICI", Origine(), true));
     EXPECT_EQ(boxTexts(), QStringList{"File da importare non trovati nel percorso indicato !"});
-    // The archive is unpacked into the temporary folder by the zip road.
-    Org("TRASF.ZIP", {}, "PK");
-    QStringList chiamate;
-    ModuloArchivi::ImpostaEstrattoreZip([&](const QString& zip, const QString& cartella) {
-        chiamate << QFileInfo(zip).fileName();
-        QFile::copy(platform::Paths::toHost(Origine() + "a101"), QDir(cartella).filePath("a101"));
-        return chiamate.size() == 1 ? 1 : 0;  // the first attempt fails
-    });
+    // A damaged archive asks whether to try again; then the archive is put right.
+    const QString zip = platform::Paths::toHost(Origine()) + "TRASF.ZIP";
+    Scrivi(zip, {}, "PK non un archivio");
     ui->clear();
-    ui->answer(platform::vbYes);
+    ui->answer(platform::vbOK);   // the zip window's own report
+    ui->answer(platform::vbYes);  // try again
+    dialoghiZip = [&] {
+        QFile::remove(zip);
+        zipfixture::ScriviArchivio(zip, {{"a101", A101("0000001", "Alfa").bytes() + A101("0000002", "Beta").bytes()},
+                                         {"ditta", "01\r\n"}});
+    };
     EXPECT_TRUE(ImportaArchiviDaTracciati("ANAGRAFICI", Origine(), true));
-    EXPECT_EQ(boxTexts(), QStringList{"Ripristino Fallito!!! Vuoi riprovare ?"});
-    EXPECT_EQ(chiamate, (QStringList{"TRASF.ZIP", "TRASF.ZIP"}));
+    ASSERT_FALSE(boxTexts().isEmpty());
+    EXPECT_EQ(boxTexts().last(), "Ripristino Fallito!!! Vuoi riprovare ?");
     EXPECT_EQ(conta("Clienti"), 2);
     EXPECT_EQ(conta("pagamenti"), 0);  // only what the archive held
+    EXPECT_TRUE(fileTemporanei().isEmpty());
+}
+
+// Entries that would land outside the temporary folder are refused by the zip window.
+TEST_F(ImportazioneTest, ArchivioConVociPericolose) {
+    const QString zip = platform::Paths::toHost(Origine()) + "trasf.zip";
+    QDir().mkpath(platform::Paths::toHost(Origine()));
+    zipfixture::ScriviArchivio(zip, {{"../fuori", "x"}, {"a101", A101("0000001", "Alfa").bytes()}});
+    EXPECT_FALSE(ImportaArchiviDaTracciati("ANAGRAFICI", Origine(), true));
+    EXPECT_FALSE(QFileInfo::exists(QDir(Tracciati::CartellaTemporanea()).filePath("../fuori")));
+    EXPECT_EQ(conta("Clienti"), 0);
 }
 
 TEST_F(ImportazioneTest, DatabaseAziendaCreatoDalModello) {

@@ -2,7 +2,10 @@
 // A company 01 in an active fair with collections A1 and B2, its database from the template, and
 // ways to write exchange files, run the loaders and read the rows back.
 
+#include "backup/DYNAZIPFORM1.h"
+#include "backup/ModuleZip.h"
 #include "base/ModuloFinestre.h"
+#include "platform/Clock.h"
 #include "exchange/ModuloArchiviTracciati.h"
 #include "exchange/Tracciati.h"
 #include "exchange/TracciatiImport.h"
@@ -22,6 +25,7 @@
 #include <sqlite3.h>
 
 #include <deque>
+#include <utility>
 #include <functional>
 #include <ostream>
 
@@ -49,8 +53,16 @@ protected:
     void SetUp() override {
         RootedTest::SetUp();
         dao::setBusyTimeout(50);
+        orologio_ = std::make_unique<platform::ClockScope>(&orologio);
+        ModuleZip::Azzera();
         ModuloFinestre::ImpostaEsecutore([this](QDialog& d) {
             aperti << d.objectName();
+            if (auto* z = dynamic_cast<DYNAZIPFORM1*>(&d)) {
+                orologio.advance(DYNAZIPFORM1::kAttesaMs);
+                z->Timer1_Timer();
+                if (dialoghiZip) std::exchange(dialoghiZip, nullptr)();
+                return z->result();
+            }
             if (dialoghi.empty()) {
                 d.reject();
                 return int(QDialog::Rejected);
@@ -65,7 +77,8 @@ protected:
     }
     void TearDown() override {
         ModuloFinestre::ImpostaEsecutore({});
-        ModuloArchivi::ImpostaEstrattoreZip({});
+        ModuleZip::Azzera();
+        orologio_.reset();
         RootedTest::TearDown();
     }
 
@@ -168,6 +181,9 @@ protected:
 
     int fiera = 0;
     QString percorsoDb;
+    platform::ManualClock orologio;
+    std::function<void()> dialoghiZip;  // runs once, after the next zip window
+    std::unique_ptr<platform::ClockScope> orologio_;
     std::deque<std::function<void(QDialog&)>> dialoghi;
     QStringList aperti;
 };

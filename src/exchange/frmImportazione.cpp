@@ -1,0 +1,174 @@
+#include "exchange/frmImportazione.h"
+
+#include "base/Controlli.h"
+#include "base/CursoreOccupato.h"
+#include "base/Globals.h"
+#include "base/ModuleMainForm.h"
+#include "base/Msg.h"
+#include "base/Traduzione.h"
+#include "exchange/ModuloArchiviTracciati.h"
+#include "model/CORVEL.h"
+#include "platform/Paths.h"
+#include "platform/Ui.h"
+#include "platform/dao/Dao.h"
+#include "setup/Modulo_Conf.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+frmImportazione::frmImportazione(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmImportazione"));
+    setWindowTitle(QStringLiteral("Importazione Dati"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* origine = new QGroupBox(this);
+    auto* go = new QGridLayout(origine);
+    lblOrigine = new QLabel(origine);
+    lblOrigine->setObjectName(QStringLiteral("lblOrigine"));
+    lblOrigine->setFrameShape(QFrame::StyledPanel);
+    lblOrigine->setMinimumWidth(360);
+    lblOrigine->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    lblOrigine->setFocusPolicy(Qt::StrongFocus);
+    Label4 = frame::Etichetta(origine, QStringLiteral("Label4"), QStringLiteral("Origine"), lblOrigine);
+    Command1 = frame::Pulsante(origine, QStringLiteral("Command1"), QStringLiteral("Scegli"));
+    chkZIP = frame::Controllo<QCheckBox>(origine, QStringLiteral("chkZIP"));
+    chkZIP->setText(QStringLiteral("ZIP format"));
+    go->addWidget(Label4, 0, 0);
+    go->addWidget(lblOrigine, 1, 0, 1, 2);
+    go->addWidget(Command1, 1, 2);
+    go->addWidget(chkZIP, 2, 0);
+    layout->addWidget(origine);
+
+    frameAnagraficaListini = new QGroupBox(QStringLiteral("Anagrafica Listini"), this);
+    frameAnagraficaListini->setObjectName(QStringLiteral("frameAnagraficaListini"));
+    auto* gt = new QVBoxLayout(frameAnagraficaListini);
+    OptTipoImportazione[0] = new QRadioButton(QStringLiteral("Anagrafiche Clienti"), frameAnagraficaListini);
+    OptTipoImportazione[0]->setObjectName(QStringLiteral("OptTipoImportazione0"));
+    OptTipoImportazione[1] = new QRadioButton(QStringLiteral("Listini"), frameAnagraficaListini);
+    OptTipoImportazione[1]->setObjectName(QStringLiteral("OptTipoImportazione1"));
+    OptTipoImportazione[0]->setChecked(true);
+    Check1 = frame::Controllo<QCheckBox>(frameAnagraficaListini, QStringLiteral("Check1"));
+    Check1->setText(QStringLiteral("Recupero dei \"Nuovi Clienti\" della Manifestazione Precedente"));
+    Check2 = frame::Controllo<QCheckBox>(frameAnagraficaListini, QStringLiteral("Check2"));
+    Check2->setText(QStringLiteral("Recupero del 'Archivio Temi della Manifestazione Precedente"));
+    for (QWidget* w : {static_cast<QWidget*>(OptTipoImportazione[0]), static_cast<QWidget*>(OptTipoImportazione[1]),
+                       static_cast<QWidget*>(Check1), static_cast<QWidget*>(Check2)})
+        gt->addWidget(w);
+    layout->addWidget(frameAnagraficaListini);
+
+    chkImportaManifesPrev = frame::Controllo<QCheckBox>(this, QStringLiteral("chkImportaManifesPrev"));
+    chkImportaManifesPrev->setText(QStringLiteral("Importazione anagrafiche e listini dalla manifestazione precedente."));
+    layout->addWidget(chkImportaManifesPrev);
+
+    cmdOK = frame::Pulsante(this, QStringLiteral("cmdOK"), QStringLiteral("Conferma"));
+    cmdCancel = frame::Pulsante(this, QStringLiteral("cmdCancel"), QStringLiteral("Chiudi"));
+    auto* pulsanti = new QHBoxLayout;
+    pulsanti->addWidget(cmdOK);
+    pulsanti->addStretch();
+    pulsanti->addWidget(cmdCancel);
+    layout->addLayout(pulsanti);
+
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] {
+        gSceltaAnnullata = true;
+        reject();
+    });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(OptTipoImportazione[0], &QRadioButton::toggled, this,
+            [this](bool on) { Check1->setVisible(on); });
+    connect(chkImportaManifesPrev, &QCheckBox::toggled, this, [this] { AbilitaControlli(); });
+    Form_Load();
+}
+
+void frmImportazione::Form_Load() {
+    gSceltaAnnullata = false;
+    ModuleMain::ImpostaForm(this);
+    auto& ini = gApplicazione->FileINI();
+    auto& fiere = gApplicazione->Manifestazioni();
+    bool nessunCliente = true, nessunTema = true;
+    if (fiere.Count() == 1) {
+        Check1->setChecked(false);
+        Check1->setEnabled(false);
+        chkImportaManifesPrev->setVisible(false);
+    } else if (auto precedente = fiere.Item(fiere.Count() - 1)) {
+        QString dati = gPercorsoDati;
+        const QString archivio = platform::Paths::toHost(dati + QStringLiteral("\\azienda") + gAziendaCorrente.trimmed() +
+                                                        QStringLiteral("\\manif") + QString::number(precedente->codice) +
+                                                        QStringLiteral("\\kalmir.mdb"));
+        if (QFileInfo::exists(archivio)) {
+            try {
+                dao::Database db = dao::Database::open(archivio, {true, false});
+                nessunCliente = dao::isNull(db.scalar(QStringLiteral("SELECT 1 FROM Clienti WHERE sotconto LIKE 'n%' LIMIT 1")));
+                nessunTema = dao::isNull(db.scalar(QStringLiteral("SELECT 1 FROM Temi LIMIT 1")));
+            } catch (const dao::Error&) {
+            }
+        }
+    }
+    lblOrigine->setText(ini.AppPathImportazione);
+    chkZIP->setChecked(ini.AppZipFormat);
+    Check2->setVisible(fiere.Count() > 1 && !nessunTema);
+    Check1->setChecked(!nessunCliente && ini.AppImpNuoviClienti);
+    if (ini.AppTipoImportazione == 1) setWindowTitle(ModuleMain::Traduci(QStringLiteral("Importazione dati Esterna")));
+}
+
+void frmImportazione::AbilitaControlli() {
+    const bool on = !chkImportaManifesPrev->isChecked();
+    for (QWidget* w : {static_cast<QWidget*>(lblOrigine), static_cast<QWidget*>(OptTipoImportazione[0]),
+                       static_cast<QWidget*>(OptTipoImportazione[1]), static_cast<QWidget*>(chkZIP),
+                       static_cast<QWidget*>(Check1), static_cast<QWidget*>(Check2)})
+        w->setEnabled(on);
+}
+
+void frmImportazione::Command1_Click() {
+    const auto scelta = platform::Ui::browseFolder(ModuleMain::Traduci(QStringLiteral("Origine File di Importazione ")));
+    if (!scelta || scelta->trimmed().isEmpty()) return;
+    QString percorso = platform::Paths::toWindows(scelta->trimmed());
+    if (!percorso.endsWith(QLatin1Char('\\')) && !percorso.endsWith(QLatin1Char('/'))) percorso += QLatin1Char('\\');
+    lblOrigine->setText(percorso);
+}
+
+void frmImportazione::cmdOK_Click() {
+    if (chkImportaManifesPrev->isChecked()) {
+        Modulo_Conf::ImportaDaManifestazionePrecedente(gApplicazione->Manifestazioni().Count() - 1);
+        return;
+    }
+    // No second import can start while one runs.
+    cmdOK->setEnabled(false);
+    cmdCancel->setEnabled(false);
+    bool riuscita = false;
+    const bool anagrafici = OptTipoImportazione[0]->isChecked();
+    {
+        frame::CursoreOccupato occupato;
+        auto& ini = gApplicazione->FileINI();
+        ini.AppPathImportazione = lblOrigine->text();
+        ini.AppZipFormat = chkZIP->isChecked();
+        if (anagrafici) ini.AppImpNuoviClienti = Check1->isChecked();
+        ini.Save();
+        const QString origine = lblOrigine->text();
+        const bool zip = chkZIP->isChecked();
+        const bool nuoviClienti = Check1->isChecked(), temi = Check2->isChecked() && Check2->isVisible();
+        riuscita = ModuloArchivi::ImportaArchiviDaTracciati(anagrafici ? QStringLiteral("ANAGRAFICI")
+                                                                       : QStringLiteral("COLLEZIONI"),
+                                                            origine, zip);
+        // The previous fair's customers and themes join only a completed import.
+        if (riuscita && nuoviClienti) Modulo_Conf::ImportaNuoviClientiManifPrecedente();
+        if (riuscita && temi) Modulo_Conf::ImportaTemiManifPrecedente();
+    }
+    if (anagrafici)
+        Msg::Messaggio(riuscita ? QStringLiteral("Importazione Anagrafici Terminata!")
+                                : QStringLiteral("Importazione Anagrafici non eseguita!"),
+                       4096);
+    else
+        Msg::Messaggio(riuscita ? QStringLiteral("Importazione Collezioni Terminata!")
+                                : QStringLiteral("Importazione Collezioni non eseguita!"),
+                       4096);
+    cmdOK->setEnabled(true);
+    cmdCancel->setEnabled(true);
+}

@@ -295,15 +295,15 @@ TableLayout Destinazioni() {
     return {"Destinazioni",
             {
                 Text("Cliente", 9),
-                Text("Destinazione", 1),
-                Text("Ragionesociale", 30),
+                Text("destinazione", 1),
+                Text("RagioneSociale", 30),
                 Text("Indirizzo", 30),
                 Text("cap", 5),
                 Text("Provincia", 2),
                 Text("Localita", 25),
                 Text("Nazione", 15),
             },
-            {PrimaryKey("Cliente;Destinazione")}};
+            {PrimaryKey("Cliente;destinazione")}};
 }
 
 TableLayout Esposizione() {

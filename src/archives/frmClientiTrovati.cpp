@@ -65,7 +65,7 @@ frmClientiTrovati::frmClientiTrovati(QWidget* parent) : QDialog(parent) {
     l->addWidget(label1);
     l->addWidget(Griglia, 1);
     l->addLayout(pulsanti);
-    resize(1000, 560);
+    setMinimumSize(1000, 520);
 
     connect(Griglia, &QTableWidget::cellClicked, this, [this](int r, int) { Griglia_Click(r + 1); });
     connect(Griglia, &QTableWidget::cellDoubleClicked, this, [this](int r, int) { Griglia_DblClick(r + 1); });
@@ -123,6 +123,9 @@ void frmClientiTrovati::CaricaGriglia() {
                                    QStringLiteral("codice Azienda")};
     Griglia->setRowCount(0);
     Griglia->setHorizontalHeaderLabels(intestazioni);
+    // A column is never narrower than its caption.
+    for (int c = 1; c < 8; ++c)
+        Griglia->setColumnWidth(c, qMax(Griglia->columnWidth(c), Griglia->horizontalHeader()->sectionSizeHint(c)));
     riga_ = 0;
     if (!gSearchClient) return;
     const RisultatoRicerca& r = gSearchClient->SearchResult;
@@ -137,7 +140,10 @@ void frmClientiTrovati::CaricaGriglia() {
     for (int i = 0; i < r.Count(); ++i)
         for (int c = 0; c < 10; ++c) {
             const QVariant v = r.Valore(i, colonne[c]);
-            Griglia->setItem(i, c, new QTableWidgetItem(v.isNull() ? QString() : v.toString()));
+            // The address's carriage return starts the cell's second line.
+            QString testo = v.isNull() ? QString() : v.toString();
+            testo.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            Griglia->setItem(i, c, new QTableWidgetItem(testo));
         }
     Griglia->resizeRowsToContents();
 }

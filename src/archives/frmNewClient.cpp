@@ -2,6 +2,7 @@
 
 #include "archives/CSearchClient.h"
 #include "archives/Globals.h"
+#include "archives/VociLista.h"
 #include "archives/ListeAzienda.h"
 #include "base/Controlli.h"
 #include "base/FileINI.h"
@@ -33,16 +34,11 @@
 
 namespace {
 
+using archivi::FieraAttiva;
+using archivi::VoceDaCodice;
+
 const QString kModulo = QStringLiteral("frmNewClient");
 const char* const kObbligatorio = "obbligatorio";
-
-std::shared_ptr<Manifestazione> FieraAttiva() {
-    try {
-        return gApplicazione->Manifestazione();
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-}
 
 // Light yellow marks what the save will ask for.
 void Obbligatorio(QWidget* w) {
@@ -53,13 +49,6 @@ void Obbligatorio(QWidget* w) {
 QString NomeDitta() {
     auto a = gApplicazione->Aziende().Item(gAziendaCorrente.trimmed());
     return a ? a->ragioneSociale : QString();
-}
-
-// The first entry whose first two characters, trimmed, are the code; -1 when none.
-int VoceDaCodice(const QComboBox* c, const QString& codice) {
-    for (int i = 0; i < c->count(); ++i)
-        if (c->itemText(i).left(2).trimmed() == codice) return i;
-    return -1;
 }
 
 // The entry whose code (by its item data) is the code given; -1 when none.

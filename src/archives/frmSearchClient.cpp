@@ -2,6 +2,7 @@
 
 #include "archives/CSearchClient.h"
 #include "archives/Globals.h"
+#include "archives/VociLista.h"
 #include "archives/ListeAzienda.h"
 #include "archives/frmClientiTrovati.h"
 #include "archives/frmNewClient.h"
@@ -34,19 +35,8 @@
 
 namespace {
 
-std::shared_ptr<Manifestazione> FieraAttiva() {
-    try {
-        return gApplicazione->Manifestazione();
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-}
-
-int VoceDaCodice(const QComboBox* c, const QString& codice) {
-    for (int i = 0; i < c->count(); ++i)
-        if (c->itemText(i).left(2).trimmed() == codice) return i;
-    return -1;
-}
+using archivi::FieraAttiva;
+using archivi::VoceDaCodice;
 
 }  // namespace
 

@@ -2,10 +2,7 @@
 
 #include "archives/CSearchClient.h"
 
-// Order entry owns the download flag once it is there.
-#if !__has_include("orders/Globals.h")
-bool gScaricoInCorso = false;
-#endif
+// gScaricoInCorso is defined with the globals of order entry.
 QHash<QString, QVariant> gClienteScaricato;
 QString gListeDaOrdine;
 bool gUscitaSenzaRegistrare = false;

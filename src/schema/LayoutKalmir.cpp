@@ -302,6 +302,22 @@ TableLayout Spedizionieri() {
             {PrimaryKey("Spedizioniere")}};
 }
 
+// Delivery addresses of a customer, one character per destination.
+TableLayout Destinazioni() {
+    return {"Destinazioni",
+            {
+                Text("Cliente", 9),
+                Text("destinazione", 1),
+                Text("RagioneSociale", 30),
+                Text("Indirizzo", 30),
+                Text("cap", 5),
+                Text("Provincia", 2),
+                Text("Localita", 25),
+                Text("Nazione", 15),
+            },
+            {PrimaryKey("Cliente;destinazione")}};
+}
+
 std::vector<TableLayout> Build() {
     return {TestateOrdiniFiera(),
             RigheOrdiniFiera(),
@@ -316,7 +332,8 @@ std::vector<TableLayout> Build() {
             CodiciCosto(),
             Pagamenti(),
             Rese(),
-            Spedizionieri()};
+            Spedizionieri(),
+            Destinazioni()};
 }
 
 }  // namespace

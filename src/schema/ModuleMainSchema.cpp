@@ -1,4 +1,5 @@
 #include "schema/ModuleMainSchema.h"
+#include "schema/LayoutTables.h"
 #include "base/CursoreOccupato.h"
 
 #include "base/Globals.h"
@@ -615,6 +616,23 @@ void AggiornaDatabaseAzienda(const QString& percorso) {
             {QStringLiteral("xmlCodiceMagg"), QStringLiteral("rangeDa"), QStringLiteral("rangeA")}, 10);
         aggiungiConVuoto(QStringLiteral("articoli_in_listino"),
                          {QStringLiteral("percMagg"), QStringLiteral("xmlCodiceMagg")}, 10);
+        {
+            // The next order number reads the largest number of a series over every fair.
+            auto t = CercaTabella(db, QStringLiteral("TestateOrdiniFiera"));
+            if (t && !t->index(QStringLiteral("SerieNumero")))
+                Prova(proc, [&] { t->appendIndex(dao::IndexInfo(QStringLiteral("SerieNumero"), QStringLiteral("Serie;Numero"))); });
+        }
+        for (const char* nuova : {"Destinazioni"})
+            if (!db.hasTable(QString::fromLatin1(nuova)))
+                Prova(proc, [&] {
+                    for (const schema::TableLayout& t : schema::LayoutKalmir())
+                        if (t.name == QLatin1String(nuova)) {
+                            dao::TableDef def(t.name);
+                            for (const dao::FieldInfo& f : t.fields) def.appendField(f);
+                            for (const dao::IndexInfo& i : t.indexes) def.appendIndex(i);
+                            db.appendTableDef(def);
+                        }
+                });
     }
     db.close();
 }

@@ -6,6 +6,7 @@
 #include "model/CORVEL.h"
 #include "setup/Globals.h"
 #include "model/Globals.h"
+#include "orders/Globals.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 
@@ -27,6 +28,7 @@ protected:
         frame::ResetGlobals();
         model::ResetGlobals();
         setup::ResetGlobals();
+        orders::ResetGlobals();
         ui = std::make_unique<platform::ScriptedUi>();
         frame::SetLogHook([this](const QString& m, const QString& p, const QString& t) {
             logLines << m + "." + p + ": " + t;

@@ -1,0 +1,52 @@
+#include "orders/Globals.h"
+
+ComboAziende gComboAziende;
+std::shared_ptr<ComboAzienda> gComboAziendaCorrente;
+ListinoArticolo gListinoArticolo;
+std::vector<RigaPrezzo> gRigaPrezzo(1);
+
+QString gModoOrdine;
+int gClienteSerialOrdine = 0;
+int gClienteSerialCaricato = 0;
+QString gClienteMastroOrdine;
+QString gClienteCodiceOrdine;
+QString gClienteLineaOrdine;
+QString gClassificazioneOrdine;
+QString gAgenteOrdine;
+QString gUmAreaOrdine;
+QString gDestinazioneOrdine;
+QString gSerieOrdine;
+int gNumeroOrdine = 0;
+QString gDataOrdine;
+QDateTime gDataCreazioneOrdine;
+bool gScaricoInCorso = false;
+QHash<QString, QString> gCampiClienteScarico;
+QString gStampaScheda;
+
+namespace orders {
+
+void ResetGlobals() {
+    gComboAziende.Clear();
+    gComboAziendaCorrente.reset();
+    gListinoArticolo = ListinoArticolo();
+    gRigaPrezzo.assign(1, RigaPrezzo());
+    gModoOrdine.clear();
+    gClienteSerialOrdine = 0;
+    gClienteSerialCaricato = 0;
+    gClienteMastroOrdine.clear();
+    gClienteCodiceOrdine.clear();
+    gClienteLineaOrdine.clear();
+    gClassificazioneOrdine.clear();
+    gAgenteOrdine.clear();
+    gUmAreaOrdine.clear();
+    gDestinazioneOrdine.clear();
+    gSerieOrdine.clear();
+    gNumeroOrdine = 0;
+    gDataOrdine.clear();
+    gDataCreazioneOrdine = QDateTime();
+    gScaricoInCorso = false;
+    gCampiClienteScarico.clear();
+    gStampaScheda.clear();
+}
+
+}  // namespace orders

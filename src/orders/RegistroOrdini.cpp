@@ -1,0 +1,147 @@
+#include "orders/RegistroOrdini.h"
+
+#include "base/Globals.h"
+#include "base/Msg.h"
+#include "model/CORVEL.h"
+#include "orders/Globals.h"
+#include "orders/Letture.h"
+#include "orders/ModuloOrdine.h"
+#include "schema/ModuleMainSchema.h"
+
+#include <stdexcept>
+
+namespace RegistroOrdini {
+
+namespace {
+
+const QString kModulo = QStringLiteral("frmOrdine");
+constexpr int kCritico = 16;
+
+// The counter change on a database the caller holds.
+void AggiornaContatoreIn(dao::Database& db, const QString& manifestazione, const QString& azienda,
+                         const QString& linea, const QString& cliente, bool aggiungi) {
+    db.execute(QStringLiteral("UPDATE clientiSchedati SET cntOrdini = CASE WHEN ? THEN coalesce(cntOrdini, 0) + 1 "
+                              "WHEN cntOrdini > 0 THEN cntOrdini - 1 ELSE 0 END WHERE Manifestazione = ? AND "
+                              "Azienda = ? AND Linea = ? AND Cliente = ?"),
+               {aggiungi, manifestazione, azienda, linea, cliente});
+}
+
+int FieraAttiva() {
+    const auto m = gApplicazione->Manifestazione();
+    return m ? m->codice : 0;
+}
+
+struct Vecchio {
+    QString fiera;
+    QString cliente;
+};
+
+// Deletes header and lines of one key; answers the old header's fair and customer, nothing when
+// there is no header.
+std::optional<Vecchio> CancellaIn(dao::Database& db, int fiera, const QString& serie, int numero) {
+    auto rs = db.openRecordset(QStringLiteral("SELECT Manifestazione, CodiceCliente FROM TestateOrdiniFiera WHERE "
+                                              "Manifestazione = ? AND Serie = ? AND Numero = ?"),
+                               {fiera, serie, numero}, dao::RecordsetType::Snapshot);
+    if (rs.eof()) return std::nullopt;
+    Vecchio v{orders::Testo(rs.value(0)), orders::Testo(rs.value(1))};
+    rs.close();
+    db.execute(QStringLiteral("DELETE FROM TestateOrdiniFiera WHERE Manifestazione = ? AND Serie = ? AND Numero = ?"),
+               {fiera, serie, numero});
+    db.execute(QStringLiteral("DELETE FROM RigheOrdiniFiera WHERE Manifestazione = ? AND Serie = ? AND Numero = ?"),
+               {fiera, serie, numero});
+    return v;
+}
+
+EsitoOrdine Fallito(const QString& proc, const QString& motivo) {
+    frame::Log(kModulo, proc, motivo);
+    return EsitoOrdine{false, motivo};
+}
+
+}  // namespace
+
+bool ContaOrdiniCliente() {
+    const QString nome = ModuloOrdine::NomeAziendaCorrente();
+    return nome.left(8) == QLatin1String("GRELDANO") || nome.left(4) == QLatin1String("DUVE");
+}
+
+QString LineaContatore() {
+    const auto m = gApplicazione->Manifestazione();
+    return (m && m->ClientiDiversiPerLinea) ? gClienteLineaOrdine : QStringLiteral("NOLINE");
+}
+
+EsitoOrdine CancellaOrdine() {
+    const QString proc = QStringLiteral("CancellaOrdine");
+    const QString testoMancante = QStringLiteral("ERRORE SU ODL (TESTATA). AVVERTIRE VORANDEL !!!");
+    dao::Database db;
+    QString errore;
+    if (!orders::ApriDatabase(ModuleMain::PercorsoDatabaseAzienda(gAziendaCorrente), false, kModulo, proc, db,
+                              &errore)) {
+        Msg::Messaggio(testoMancante, kCritico);
+        return EsitoOrdine{false, errore};
+    }
+    try {
+        dao::Transaction t(db);
+        const auto vecchio = CancellaIn(db, FieraAttiva(), gSerieOrdine, gNumeroOrdine);
+        if (!vecchio) {
+            Msg::Messaggio(testoMancante, kCritico);
+            return Fallito(proc, QStringLiteral("nessuna testata %1/%2").arg(gSerieOrdine).arg(gNumeroOrdine));
+        }
+        if (ContaOrdiniCliente())
+            AggiornaContatoreIn(db, vecchio->fiera, gAziendaCorrente, LineaContatore(), vecchio->cliente, false);
+        t.commit();
+    } catch (const dao::Error& e) {
+        return Fallito(proc, QStringLiteral("ERRORE %1 : %2").arg(e.number()).arg(e.description()));
+    }
+    return EsitoOrdine{true, QString()};
+}
+
+void AggiornaCntOrdiniCliente(const QString& manifestazione, const QString& azienda, const QString& linea,
+                              const QString& cliente, bool aggiungi) {
+    const QString proc = QStringLiteral("AggiornaCntOrdiniCliente");
+    dao::Database db;
+    if (!orders::ApriDatabase(ModuleMain::PercorsoDatabaseAzienda(azienda), false, kModulo, proc, db)) return;
+    frame::Prova(kModulo, proc, [&] { AggiornaContatoreIn(db, manifestazione, azienda, linea, cliente, aggiungi); });
+}
+
+namespace {
+
+EsitoOrdine Salva(Ordine& ordine, bool sostituisci, const QString& proc) {
+    dao::Database db;
+    QString errore;
+    if (!orders::ApriDatabase(ordine.DbName, false, kModulo, proc, db, &errore)) return EsitoOrdine{false, errore};
+    const int numeroIniziale = ordine.Numero;
+    try {
+        dao::Transaction t(db);
+        const bool conta = ContaOrdiniCliente();
+        if (sostituisci) {
+            const auto vecchio =
+                CancellaIn(db, ordine.CodiceManifestazione.trimmed().toInt(), ordine.Serie, ordine.Numero);
+            if (vecchio && conta)
+                AggiornaContatoreIn(db, vecchio->fiera, gAziendaCorrente, LineaContatore(), vecchio->cliente, false);
+        }
+        ordine.RegistraIn(db);
+        if (conta)
+            AggiornaContatoreIn(db, ordine.CodiceManifestazione.trimmed(), gAziendaCorrente, LineaContatore(),
+                                ordine.CodiceCliente, true);
+        t.commit();
+    } catch (const dao::Error& e) {
+        ordine.Numero = numeroIniziale;
+        return Fallito(proc, QStringLiteral("ERRORE %1 : %2").arg(e.number()).arg(e.description()));
+    } catch (const std::exception& e) {
+        ordine.Numero = numeroIniziale;
+        return Fallito(proc, QString::fromStdString(e.what()));
+    }
+    return EsitoOrdine{true, QString()};
+}
+
+}  // namespace
+
+EsitoOrdine SostituisciOrdine(Ordine& ordine) {
+    return Salva(ordine, true, QStringLiteral("SostituisciOrdine"));
+}
+
+EsitoOrdine SalvaOrdine(Ordine& ordine) {
+    return Salva(ordine, false, QStringLiteral("SalvaOrdine"));
+}
+
+}  // namespace RegistroOrdini

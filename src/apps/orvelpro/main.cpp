@@ -2,6 +2,7 @@
 #include "backup/FinestreBackup.h"
 #include "frame/ModuleMainAvvio.h"
 #include "setup/FinestreInstallazione.h"
+#include "archives/frmArchivi.h"
 
 #include <QApplication>
 
@@ -10,5 +11,6 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("ORVELPRO"));
     setup::RegistraFinestre();
     backup::RegistraFinestre();
+    frmArchivi::Registra();
     return ModuleMain::Main(false, QApplication::arguments());
 }

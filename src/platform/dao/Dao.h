@@ -324,6 +324,11 @@ private:
     std::shared_ptr<DatabaseImpl> d;
 };
 
+// Texts compared as the database compares them: case ignored (accented letters too), the shorter
+// text as if padded with blanks. Queries test patterns with the SQL function JetLike(text,
+// pattern): '*' any run of characters, '?' any one, every other character stands for itself.
+int compareText(const QString& a, const QString& b);
+
 // A transaction that rolls back unless committed. On a writable database it begins with
 // BEGIN IMMEDIATE: it takes the file's write lock at once (waiting the busy timeout for another
 // writer), so a transaction that has begun cannot fail later for a lock it did not yet hold; on a

@@ -20,8 +20,6 @@ int gNumeroOrdine = 0;
 QString gDataOrdine;
 QDateTime gDataCreazioneOrdine;
 bool gScaricoInCorso = false;
-QHash<QString, QString> gCampiClienteScarico;
-QString gStampaScheda;
 
 namespace orders {
 
@@ -45,8 +43,6 @@ void ResetGlobals() {
     gDataOrdine.clear();
     gDataCreazioneOrdine = QDateTime();
     gScaricoInCorso = false;
-    gCampiClienteScarico.clear();
-    gStampaScheda.clear();
 }
 
 }  // namespace orders

@@ -39,8 +39,6 @@ extern int gNumeroOrdine;
 extern QString gDataOrdine;  // "yyyymmdd"
 extern QDateTime gDataCreazioneOrdine;
 extern bool gScaricoInCorso;
-extern QHash<QString, QString> gCampiClienteScarico;
-extern QString gStampaScheda;  // "SI" while the customer card print of the order window is open
 
 namespace orders {
 

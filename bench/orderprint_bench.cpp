@@ -95,5 +95,7 @@ int main(int argc, char** argv) {
         std::printf("StampaOrdine, 100 lines to PDF (run %d): %lld ms%s\n", giro, static_cast<long long>(t.elapsed()),
                     ok ? "" : " FAILED");
     }
+    // The application object goes while the Qt application still stands.
+    gApplicazione.Rilascia();
     return 0;
 }

@@ -359,10 +359,12 @@ void LeggiAgente(dao::Database& db, Lavoro& w) {
 }
 
 void LeggiArea(dao::Database& terminale, Lavoro& w) {
-    auto rs = terminale.openTable(QStringLiteral("AreeDiVendita"));
-    rs.setIndex(QStringLiteral("Codice"));
-    rs.seek(QStringLiteral(">="), w.area);
-    if (rs.noMatch() || rs.eof() || Testo(rs, "Codice").trimmed() != w.area.trimmed()) return;
+    // The order's own company's row of the area, not whichever company comes first.
+    auto rs = terminale.openRecordset(
+        QStringLiteral("SELECT * FROM AreeDiVendita WHERE TRIM(Codice) = TRIM(?) AND TRIM(Azienda) = TRIM(?) "
+                       "ORDER BY Codice, Azienda, Collezione, Raggr, Divisa, UM"),
+        {w.area, gAziendaCorrente}, dao::RecordsetType::Snapshot);
+    if (rs.eof() || w.area.trimmed().isEmpty()) return;
     w.areaUm = Testo(rs, "um").trimmed();
     w.areaDivisa = Testo(rs, "divisa").trimmed();
     if (stampa::Carveno()) {

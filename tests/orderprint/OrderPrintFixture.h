@@ -100,6 +100,9 @@ protected:
         Articolo("FLANELLA", 1, "FLANELLA PETTINATA", "280", "150", "WO", "95", "PA", "5");
         Articolo("CREPE", 2, "CREPE DE CHINE", "120", "140", "WO", "100", "", "");
         auto t = dao::Database::open(platform::Paths::toHost(testsupport::Dati("terminal.mdb")));
+        // Another company's row of the same area comes first in the area's order.
+        t.execute("INSERT INTO AreeDiVendita (Azienda, Codice, Descrizione, Collezione, Raggr, Divisa, UM) VALUES "
+                  "('00', 'EST', 'ALTRA DITTA', 'C00', 'R0', 'USD', 'YD')");
         t.execute("INSERT INTO AreeDiVendita (Azienda, Codice, Descrizione, Collezione, Raggr, Divisa, UM) VALUES "
                   "('01', 'EST', 'ESTERO', 'C26', 'R1', 'EUR', 'MT')");
     }

@@ -140,6 +140,7 @@ void FileINI::Load() {
     AppEmailMittenteCordalis = leggi(u"EmailMittenteCordalis"_s);
     AppCodiceLDAP = leggi(u"CodiceLDAP"_s);
     AppPrefissoTestDitta = leggi(u"PrefissoTestDitta"_s);
+    Stampante = leggi(u"Stampante"_s);
 
     AppPathExportApache = leggiODefault(u"PathApache"_s, kBlank);
     AppIOSDevice = leggi(u"IOSDevice"_s) == u"True"_s;
@@ -202,6 +203,7 @@ void FileINI::Save() {
     scrivi(u"EmailMittenteCordalis"_s, AppEmailMittenteCordalis);
     scrivi(u"CodiceLDAP"_s, AppCodiceLDAP);
     scrivi(u"PrefissoTestDitta"_s, oBlank(AppPrefissoTestDitta));
+    scrivi(u"Stampante"_s, Stampante);
 
     // Without the mobile edition its keys are blanked, so its values typed earlier are lost.
     scrivi(u"IOSDevice"_s, testoBooleano(AppIOSDevice));

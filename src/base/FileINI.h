@@ -65,6 +65,9 @@ public:
     QString AppEmailMittenteCordalis;
     QString AppCodiceLDAP;
     QString AppPrefissoTestDitta;
+    // Where confirmations print: empty for the system's default printer, a printer's name, or a
+    // folder where each print is written as a PDF file.
+    QString Stampante;
 
     // Writes every property into the file; nothing in the server program. A write the system
     // refuses (read-only file, missing folder) is noted in the log; the properties keep their

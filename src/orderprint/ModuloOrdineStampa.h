@@ -1,0 +1,93 @@
+#pragma once
+// The order confirmation print of the order module: the header row in the customer's language,
+// the print rows of fabric and garment orders, and the printing of the templates through the
+// report engine. Every print works in a work database of its own.
+
+#include "platform/dao/Dao.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace ModuloOrdine {
+
+// ------------------------------------------------------------------ print state
+extern bool StampaSoloVarianteM;  // True: only the "_M" twin of a template that has one prints
+extern bool MinimoPresente;
+extern QString ArticoloCaricato;
+extern QString SerieCaricata;
+extern QString ArticoloTema;
+
+// Article print data, filled by CaricaDatiArticoloStampa.
+extern QString TestoArticolo;
+extern QString EstensioneArticolo;
+extern qint32 SerialeArticolo;
+extern QString Descrizione2Articolo;
+extern QString CartellaColoriTed;
+extern QString ArticoloSerie;
+extern QString MinimoArticolo;
+extern QString PesoArticolo;
+extern QString AltezzaArticolo;
+extern QString ComposizioneArticolo;
+extern QString CodiceTagliaArticolo;
+
+// The price list of the article being printed.
+struct ListinoStampa {
+    QString Azienda, Collezione, Raggr, Divisa, UM;
+};
+extern ListinoStampa ListinoArticoloStampa;
+
+// The price look-ups of the order module. The list look-up defaults to the first list of the
+// order's sales area (current company) that holds the article; the price text has no default,
+// so a line keeps the price stored with it.
+using CercaListinoFn = std::function<ListinoStampa(const QString& area, const QString& articolo, dao::Database& azienda,
+                                                   dao::Database* terminale)>;
+using ElencoPrezziFn = std::function<std::optional<QString>(
+    dao::Database& azienda, ListinoStampa& listino, const QString& articolo, const QString& tipoColore,
+    const QString& codiceCosto, const QString& colore, int lingua, double quantita)>;
+void ImpostaRicercaPrezzi(CercaListinoFn listino, ElencoPrezziFn prezzi);
+ListinoStampa CercaListinoStampa(const QString& area, const QString& articolo, dao::Database& azienda,
+                                 dao::Database* terminale);
+
+// ------------------------------------------------------------------ work database
+// The host path of the work database of the print that runs (or ran last); empty before the
+// first. NuovoDatabaseLavoroStampa makes a fresh one from the work database layout.
+QString DatabaseLavoroStampa();
+QString NuovoDatabaseLavoroStampa();
+// The host folder of the templates (installed there from the program when missing).
+QString CartellaReport();
+void InstallaReport();
+// A bare template file name found without regard to case in the templates folder; empty for
+// anything else (a path, a name not there).
+QString TrovaReport(const QString& nome);
+
+// ------------------------------------------------------------------ header and print
+// Prints the confirmation of a stored order; true when the header row was stored. The order is
+// marked printed only when a template produced a page.
+bool StampaOrdine(int Manifestazione, const QString& Serie, int Numero, int Copie, bool StampaConPrezzi);
+
+// Prints one template over the work database; true when the engine produced pages.
+bool StampaReport(const QString& percorsoReport, int copie, int margineSuperiore, int margineInferiore);
+// Shows (or, in the server, logs) the engine's error of a job; true when there was one.
+bool ErrorTrap(const QString& titolo, int job);
+// True when the template variant would print no rows (or its count could not be read).
+bool ReportSenzaRighe(const QString& nomeReport);
+// Where the last print's PDF files went (printer setting naming a folder).
+QStringList FileStampati();
+
+// ------------------------------------------------------------------ print rows
+bool PreparaRigheOfferta(int Manifestazione, const QString& Serie, int Numero, const QString& area,
+                         const QString& lingua, bool& StampaConPrezzi);
+bool PreparaRigheOffertaTaglie(int Manifestazione, const QString& Serie, int Numero, const QString& area,
+                               const QString& lingua, bool& StampaConPrezzi);
+void CaricaDatiArticoloStampa(dao::Database& azienda, const QString& articolo, QString& um, const QString& lingua,
+                              const QString& serie);
+QString DescrizioneColore(dao::Database& azienda, const QString& articolo, const QString& colore,
+                          const QString& riferimento);
+void RaggruppaSerieTCC(dao::Database& lavoro);
+
+// The order total as the header row shows it ("1.234,50" right-aligned in 15).
+QString TestoTotale(double totale);
+
+}  // namespace ModuloOrdine

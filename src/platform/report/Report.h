@@ -1,0 +1,75 @@
+#pragma once
+// The report engine: prints a template of our own format over the tables of one database file,
+// to a printer (CUPS), a PDF file or a preview. It knows nothing of what the tables hold.
+//
+// A job goes: OpenPrintJob(template) -> SetDataSource(db) -> Get/SetMargins -> an output ->
+// StartPrintJob -> ClosePrintJob. Every call records an error code and text on its job (0 and ""
+// when it worked); job number 0 holds the error of an open that failed.
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QWidget;
+class QPrintPreviewDialog;
+
+namespace report {
+
+enum ErrorCode : int {
+    errNone = 0,
+    errTemplateMissing = 501,  // the template file cannot be read
+    errTemplateSyntax = 502,   // it does not parse
+    errTemplateField = 503,    // it names a table or field the data source lacks
+    errDataSource = 504,       // the database cannot be opened or read
+    errNoOutput = 505,         // started without an output
+    errPrinter = 506,          // the printer is unknown or refuses the job
+    errOutputFile = 507,       // the PDF file cannot be written
+    errBadJob = 508,           // no such job
+    errBadArgument = 509,      // margins or copies out of range
+};
+
+// Registers the shipped fonts; further calls do nothing. Jobs start it themselves.
+bool OpenEngine();
+bool EngineOpen();
+
+// 0 when the template cannot be read or parsed (GetErrorCode(0) tells why).
+int OpenPrintJob(const QString& templatePath);
+bool ClosePrintJob(int job);
+
+// The database file whose tables the template reads.
+bool SetDataSource(int job, const QString& databasePath);
+
+// Twips (1 cm = 567). The template gives them until they are set.
+bool GetMargins(int job, int& left, int& right, int& top, int& bottom);
+bool SetMargins(int job, int left, int right, int top, int bottom);
+
+// printerName empty: the system's default printer.
+bool OutputToPrinter(int job, int copies, const QString& printerName = {});
+bool OutputToPdf(int job, int copies, const QString& pdfPath);
+
+// Lays the pages out and sends them to the output; true when it was sent.
+bool StartPrintJob(int job, bool waitUntilDone = true);
+// Pages the last start produced per copy (0 before, or when it failed).
+int PagesPrinted(int job);
+
+int GetErrorCode(int job);
+QString GetErrorText(int job);
+
+// A preview window over the job's pages; the caller shows it (exec() or show()).
+std::unique_ptr<QPrintPreviewDialog> CreatePreview(int job, QWidget* parent = nullptr);
+
+// Checks a template file without printing: its syntax, and, given a database, every table and
+// field it names. Empty when it is sound, else the error text (which names the file).
+QString CheckTemplate(const QString& templatePath, const QString& databasePath = {});
+
+}  // namespace report
+
+namespace report {
+
+// Copies every file of a resource folder (":/report") into `folder` when no file of that name,
+// in any letter case, is there yet; a file already there is never overwritten. Answers how many
+// were copied; -1 when the folder cannot be made.
+int InstallTemplates(const QString& resourceFolder, const QString& folder);
+
+}  // namespace report

@@ -1,0 +1,388 @@
+// The report engine over real SQLite files, printed to PDF and read back with pdftotext.
+
+#include "platform/dao/Dao.h"
+#include "platform/report/Report.h"
+#include "schema/Layout.h"
+#include "schema/ModuleMainSchema.h"
+#include "support/RootedTest.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPrintPreviewDialog>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+static void InitResources() {
+    Q_INIT_RESOURCE(orvel);
+}
+
+namespace {
+
+QString RunTool(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Text of one page (1-based), or of all pages with page 0.
+QString PdfText(const QString& pdf, int page = 0) {
+    QStringList args{QStringLiteral("-layout")};
+    if (page > 0) args << "-f" << QString::number(page) << "-l" << QString::number(page);
+    args << pdf << "-";
+    return RunTool("pdftotext", args);
+}
+
+// "n / m" as pdftotext gives it back (it may drop the blanks around the slash).
+bool HasPageNumber(const QString& text, int n, int m) {
+    return text.contains(QRegularExpression(QString("(^|\\s)%1 ?/ ?%2(\\s|$)").arg(n).arg(m)));
+}
+
+int PdfPages(const QString& pdf) {
+    const QString info = RunTool("pdfinfo", {pdf});
+    for (const QString& line : info.split('\n'))
+        if (line.startsWith("Pages:")) return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+class ReportTest : public RootedTest {
+protected:
+    void SetUp() override {
+        RootedTest::SetUp();
+        InitResources();
+        db = root() + "/data.mdb";
+        auto d = dao::Database::create(db);
+        dao::TableDef h("Testa");
+        for (const char* f : {"Titolo", "Cliente", "Totale", "Vuoto"}) h.appendField(dao::FieldInfo(f, dao::dbText, 200).zeroLength());
+        d.appendTableDef(h);
+        dao::TableDef r("Righe");
+        for (const char* f : {"Gruppo", "Testo", "Colore", "Qta"}) r.appendField(dao::FieldInfo(f, dao::dbText, 250).zeroLength());
+        d.appendTableDef(r);
+        d.execute("INSERT INTO Testa (Titolo, Cliente, Totale, Vuoto) VALUES (?, ?, ?, '')",
+                  {"LETTERHEAD SPA", QStringLiteral("Messrs\rROSSI TESSUTI"), "1.234,50"});
+        d.close();
+    }
+
+    void AddRows(int n, const QString& colour = "BLU", int linesPerRow = 1) {
+        auto d = dao::Database::open(db);
+        dao::Transaction tx(d);
+        for (int i = 1; i <= n; ++i) {
+            QStringList lines;
+            for (int k = 1; k <= linesPerRow; ++k) lines << QString("ROW%1 LINE%2").arg(i).arg(k);
+            d.execute("INSERT INTO Righe (Gruppo, Testo, Colore, Qta) VALUES (?, ?, ?, ?)",
+                      {QString("G%1").arg((i - 1) / 10), lines.join('\r'), colour, QString::number(i)});
+        }
+        tx.commit();
+    }
+
+    QString WriteTemplate(const QString& name, const QString& text) {
+        const QString p = root() + "/" + name;
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+        return p;
+    }
+
+    // A plain list: title and customer on every page, headings, rows, a total, "n / m".
+    QString ListTemplate(const QString& where = {}) {
+        return WriteTemplate("LIST.RPT", QString(R"(page A4
+margins 15 15 10 10
+header Testa
+band pageheader 20
+  field 0 0 120 6 size=12 bold H.Titolo
+  field 0 7 120 10 size=9 H.Cliente
+band pagefooter 8
+  pages 140 1 40 5 right
+band reportfooter 10
+  text 100 1 30 5 when=H.Totale "TOTAL"
+  field 130 1 50 5 right mono H.Totale
+  text 0 1 30 5 when=H.Vuoto "NEVER SHOWN"
+body Righe
+  %1
+  group Gruppo
+  band columnheader 7
+    text 0 0 60 5 bold "ARTICLE HEADING"
+    text 120 0 40 5 bold right "QTY HEADING"
+  band groupheader 5
+    field 0 0 60 4 bold R.Gruppo
+  band detail 5
+    field 0 0 100 4 grow R.Testo
+    field 100 0 20 4 mono R.Colore
+    field 120 0 40 4 right R.Qta
+)")
+                                             .arg(where));
+    }
+
+    int Print(const QString& tpl, const QString& pdf, int copies = 1) {
+        const int job = report::OpenPrintJob(tpl);
+        EXPECT_NE(job, 0) << report::GetErrorText(0).toStdString();
+        report::SetDataSource(job, db);
+        report::OutputToPdf(job, copies, pdf);
+        report::StartPrintJob(job, true);
+        lastCode = report::GetErrorCode(job);
+        lastText = report::GetErrorText(job);
+        const int pages = report::PagesPrinted(job);
+        report::ClosePrintJob(job);
+        return pages;
+    }
+
+    QString db;
+    int lastCode = 0;
+    QString lastText;
+};
+
+TEST_F(ReportTest, HundredRowsRepeatHeaderAndHeadingsAndNumberPages) {
+    AddRows(100);
+    const QString pdf = root() + "/out.pdf";
+    const int pages = Print(ListTemplate(), pdf);
+    ASSERT_EQ(lastCode, 0) << lastText.toStdString();
+    ASSERT_GE(pages, 3);
+    EXPECT_EQ(PdfPages(pdf), pages);
+    for (int p = 1; p <= pages; ++p) {
+        const QString text = PdfText(pdf, p);
+        EXPECT_TRUE(text.contains("LETTERHEAD SPA")) << p;
+        EXPECT_TRUE(text.contains("ROSSI TESSUTI")) << p;
+        EXPECT_TRUE(text.contains("ARTICLE HEADING")) << p;
+        EXPECT_TRUE(HasPageNumber(text, p, pages)) << p;
+        EXPECT_EQ(text.contains("TOTAL"), p == pages) << p;
+    }
+    const QString all = PdfText(pdf);
+    EXPECT_TRUE(all.contains("ROW1 LINE1"));
+    EXPECT_TRUE(all.contains("ROW100 LINE1"));
+    EXPECT_TRUE(all.contains("G9"));
+    EXPECT_TRUE(all.contains("1.234,50"));
+    EXPECT_FALSE(all.contains("NEVER SHOWN"));
+    // Rows come in the order they were written.
+    EXPECT_LT(all.indexOf("ROW9 LINE1"), all.indexOf("ROW10 LINE1"));
+}
+
+TEST_F(ReportTest, MultiLineRowsGrowAndNeverSplit) {
+    AddRows(40, "BLU", 4);
+    const QString pdf = root() + "/out.pdf";
+    const int pages = Print(ListTemplate(), pdf);
+    ASSERT_EQ(lastCode, 0) << lastText.toStdString();
+    ASSERT_GE(pages, 2);
+    for (int p = 1; p <= pages; ++p) {
+        const QString text = PdfText(pdf, p);
+        for (int i = 1; i <= 40; ++i) {
+            const bool first = text.contains(QString("ROW%1 LINE1\n").arg(i)) || text.contains(QString("ROW%1 LINE1 ").arg(i));
+            const bool last = text.contains(QString("ROW%1 LINE4").arg(i));
+            EXPECT_EQ(first, last) << "row " << i << " split on page " << p;
+        }
+    }
+}
+
+TEST_F(ReportTest, RecordSelectionAndEmptyBody) {
+    AddRows(3, "BLU");
+    AddRows(2, " ");
+    const QString pdf = root() + "/out.pdf";
+    struct Case {
+        QString where;
+        int rows;
+    };
+    for (const Case& c : {Case{"where Colore notblank", 3}, Case{"where Colore blank", 2},
+                          Case{"where Colore is \"BLU\"", 3}, Case{"where Colore isnot \"BLU\"", 2}, Case{"", 5}}) {
+        Print(ListTemplate(c.where), pdf);
+        ASSERT_EQ(lastCode, 0) << lastText.toStdString();
+        const QString text = PdfText(pdf);
+        EXPECT_EQ(text.count("LINE1"), c.rows) << c.where.toStdString();
+    }
+    // No rows: the body's headings are not printed, the rest is.
+    Print(ListTemplate("where Colore is \"NONE\""), pdf);
+    const QString text = PdfText(pdf);
+    EXPECT_FALSE(text.contains("ARTICLE HEADING"));
+    EXPECT_TRUE(text.contains("LETTERHEAD SPA"));
+    EXPECT_TRUE(HasPageNumber(text, 1, 1));
+}
+
+TEST_F(ReportTest, BrokenTemplatesAreRefusedNamingTheFile) {
+    struct Case {
+        const char* text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"page B9\n", "unknown paper"},
+        {"margins 10 10 x 10\n", "line 1"},
+        {"band detail 5\n", "outside a body"},
+        {"band pageheader 5\n  field 0 0 10 5 R.Testo\n", "outside a body"},
+        {"header Testa\nband pageheader 5\n  text 0 0 10 5 \"open\n", "unclosed quote"},
+        {"header Testa\nband pageheader 5\n  field 0 0 10 5 size=2 H.Titolo\n", "bad size"},
+        {"header Testa\nband pageheader 5\n  field 0 0 10 5 H.Titolo\nfrobnicate\n", "line 4"},
+        {"body Righe\n  where Colore maybe\n", "unknown selection"},
+        {"body Righe\n  band detail 5\n    field 0 0 10 5 X.Testo\n", "unknown source"},
+    };
+    for (const Case& c : cases) {
+        const QString p = WriteTemplate("BROKEN.RPT", c.text);
+        EXPECT_EQ(report::OpenPrintJob(p), 0) << c.text;
+        EXPECT_EQ(report::GetErrorCode(0), report::errTemplateSyntax) << c.text;
+        EXPECT_TRUE(report::GetErrorText(0).contains("BROKEN.RPT")) << report::GetErrorText(0).toStdString();
+        EXPECT_TRUE(report::GetErrorText(0).contains(c.says)) << report::GetErrorText(0).toStdString();
+    }
+    EXPECT_EQ(report::OpenPrintJob(root() + "/MISSING.RPT"), 0);
+    EXPECT_EQ(report::GetErrorCode(0), report::errTemplateMissing);
+    EXPECT_TRUE(report::GetErrorText(0).contains("MISSING.RPT"));
+}
+
+TEST_F(ReportTest, FieldsTheDataLackAreAnErrorNamingTheFile) {
+    const struct {
+        const char* text;
+        const char* says;
+    } cases[] = {
+        {"header Nessuna\nband pageheader 5\n  field 0 0 10 5 H.Titolo\n", "no table 'Nessuna'"},
+        {"header Testa\nband pageheader 5\n  field 0 0 10 5 H.Manca\n", "no field 'Manca'"},
+        {"body Righe\n  band detail 5\n    field 0 0 10 5 R.Manca\n", "no field 'Manca'"},
+        {"body Righe\n  order Manca\n", "no field 'Manca'"},
+        {"header Testa\nband pageheader 5\n  text 0 0 10 5 when=H.Manca \"x\"\n", "no field 'Manca'"},
+    };
+    for (const auto& c : cases) {
+        const QString pdf = root() + "/never.pdf";
+        Print(WriteTemplate("FIELDS.RPT", c.text), pdf);
+        EXPECT_EQ(lastCode, report::errTemplateField) << c.text;
+        EXPECT_TRUE(lastText.contains("FIELDS.RPT")) << lastText.toStdString();
+        EXPECT_TRUE(lastText.contains(c.says)) << lastText.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
+    EXPECT_TRUE(report::CheckTemplate(WriteTemplate("C.RPT", cases[1].text), db).contains("no field 'Manca'"));
+}
+
+TEST_F(ReportTest, JobsReportTheirErrors) {
+    AddRows(2);
+    const QString tpl = ListTemplate();
+    const int job = report::OpenPrintJob(tpl);
+    ASSERT_NE(job, 0);
+    EXPECT_FALSE(report::StartPrintJob(job, true));
+    EXPECT_EQ(report::GetErrorCode(job), report::errNoOutput);
+
+    report::OutputToPdf(job, 1, root() + "/x.pdf");
+    EXPECT_FALSE(report::StartPrintJob(job, true));
+    EXPECT_EQ(report::GetErrorCode(job), report::errDataSource);
+
+    report::SetDataSource(job, root() + "/nothere.mdb");
+    EXPECT_FALSE(report::StartPrintJob(job, true));
+    EXPECT_EQ(report::GetErrorCode(job), report::errDataSource);
+    EXPECT_FALSE(QFile::exists(root() + "/nothere.mdb"));
+
+    report::SetDataSource(job, db);
+    report::OutputToPdf(job, 1, root() + "/no/such/folder/x.pdf");
+    EXPECT_FALSE(report::StartPrintJob(job, true));
+    EXPECT_EQ(report::GetErrorCode(job), report::errOutputFile);
+
+    EXPECT_FALSE(report::OutputToPdf(job, 0, root() + "/x.pdf"));
+    EXPECT_EQ(report::GetErrorCode(job), report::errBadArgument);
+
+    report::OutputToPrinter(job, 1, "no-such-printer-here");
+    EXPECT_FALSE(report::StartPrintJob(job, true));
+    EXPECT_EQ(report::GetErrorCode(job), report::errPrinter);
+    EXPECT_TRUE(report::GetErrorText(job).contains("no-such-printer-here"));
+
+    report::OutputToPdf(job, 1, root() + "/x.pdf");
+    EXPECT_TRUE(report::StartPrintJob(job, true));
+    EXPECT_EQ(report::GetErrorCode(job), 0);
+    EXPECT_EQ(report::GetErrorText(job), "");
+    EXPECT_TRUE(report::ClosePrintJob(job));
+    EXPECT_EQ(report::GetErrorCode(job), report::errBadJob);
+    EXPECT_FALSE(report::ClosePrintJob(job));
+}
+
+TEST_F(ReportTest, MarginsInTwipsAndCopies) {
+    AddRows(60);
+    const QString tpl = ListTemplate();
+    const int job = report::OpenPrintJob(tpl);
+    int l = 0, r = 0, t = 0, b = 0;
+    ASSERT_TRUE(report::GetMargins(job, l, r, t, b));
+    EXPECT_EQ(l, 851);  // 15 mm
+    EXPECT_EQ(r, 851);
+    EXPECT_EQ(t, 567);
+    EXPECT_EQ(b, 567);
+    EXPECT_FALSE(report::SetMargins(job, l, r, -1, b));
+    EXPECT_EQ(report::GetErrorCode(job), report::errBadArgument);
+    report::SetDataSource(job, db);
+    const QString small = root() + "/small.pdf";
+    report::OutputToPdf(job, 1, small);
+    ASSERT_TRUE(report::StartPrintJob(job, true));
+    const int pagesSmall = report::PagesPrinted(job);
+    // A top margin of 10 cm leaves less room per page.
+    ASSERT_TRUE(report::SetMargins(job, l, r, 5670, b));
+    int t2 = 0;
+    report::GetMargins(job, l, r, t2, b);
+    EXPECT_EQ(t2, 5670);
+    const QString big = root() + "/big.pdf";
+    report::OutputToPdf(job, 3, big);
+    ASSERT_TRUE(report::StartPrintJob(job, true));
+    const int pagesBig = report::PagesPrinted(job);
+    EXPECT_GT(pagesBig, pagesSmall);
+    EXPECT_EQ(PdfPages(big), 3 * pagesBig);
+    EXPECT_EQ(PdfText(big).count(QRegularExpression(QString("(^|\\s)1 ?/ ?%1(\\s|$)").arg(pagesBig))), 3);
+    report::ClosePrintJob(job);
+}
+
+TEST_F(ReportTest, FontsAreEmbedded) {
+    AddRows(2);
+    const QString pdf = root() + "/out.pdf";
+    Print(ListTemplate(), pdf);
+    const QString fonts = RunTool("pdffonts", {pdf});
+    EXPECT_TRUE(fonts.contains("DejaVuSans")) << fonts.toStdString();
+    EXPECT_TRUE(fonts.contains("DejaVuSansMono")) << fonts.toStdString();
+    for (const QString& line : fonts.split('\n').mid(2)) {
+        if (line.trimmed().isEmpty()) continue;
+        const QStringList cols = line.split(' ', Qt::SkipEmptyParts);
+        // name type [encoding] emb sub uni object ID: "yes" in the emb column.
+        ASSERT_GE(cols.size(), 6);
+        EXPECT_EQ(cols[cols.size() - 5], "yes") << line.toStdString();
+    }
+}
+
+TEST_F(ReportTest, EngineStartsOnceAndPreviewRendersThePages) {
+    EXPECT_TRUE(report::OpenEngine());
+    EXPECT_TRUE(report::OpenEngine());
+    EXPECT_TRUE(report::EngineOpen());
+    AddRows(70);
+    const int job = report::OpenPrintJob(ListTemplate());
+    report::SetDataSource(job, db);
+    auto dlg = report::CreatePreview(job);
+    ASSERT_TRUE(dlg);
+    dlg->show();
+    QApplication::processEvents();
+    EXPECT_GE(report::PagesPrinted(job), 2);
+    dlg->close();
+    report::ClosePrintJob(job);
+}
+
+TEST_F(ReportTest, TemplatesAreInstalledWhenMissingAndNeverOverwritten) {
+    const QString folder = root() + "/rep";
+    QDir().mkpath(folder);
+    {
+        QFile f(folder + "/offstd.rpt");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("mine");
+    }
+    const int first = report::InstallTemplates(":/report", folder);
+    EXPECT_EQ(first, QDir(":/report").entryList(QDir::Files).size() - 1);
+    EXPECT_FALSE(QFile::exists(folder + "/OFFSTD.RPT") && QFileInfo(folder + "/OFFSTD.RPT").size() > 4);
+    QFile mine(folder + "/offstd.rpt");
+    ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mine.readAll(), "mine");
+    EXPECT_EQ(report::InstallTemplates(":/report", folder), 0);
+    // An installed template can be changed by its owner.
+    EXPECT_TRUE(QFileInfo(folder + "/OFFQAX.RPT").isWritable());
+}
+
+TEST_F(ReportTest, EveryShippedTemplateLoadsOnTheWorkDatabase) {
+    const QString work = schema::EnsureTemplate(schema::DbKind::WorkDb);
+    const QStringList names = QDir(":/report").entryList(QDir::Files);
+    for (const char* n : {"OFFSTD", "OFFSTD_KG", "OFFQAB", "OFFQAC", "OFFQAD", "OFFQAD_M", "OFFQAE", "OFFQAF",
+                          "OFFQAG", "OFFQAH", "OFFQAJ", "OFFQAK", "OFFQAL", "OFFQAM", "OFFQAN", "OFFQAP", "OFFQAQ",
+                          "OFFQAR", "OFFQAR_M", "OFFQAS", "OFFQAT", "OFFQAU", "OFFQAV", "OFFQAV_M", "OFFQAW",
+                          "OFFQAX", "OFFQAX_M"})
+        EXPECT_TRUE(names.contains(QString(n) + ".RPT")) << n;
+    for (const QString& n : names) {
+        const QString path = ":/report/" + n;
+        EXPECT_EQ(report::CheckTemplate(path, work), "") << n.toStdString();
+    }
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "archives/CSearchColore.h"
 #include "archives/GlobaliArticoli.h"
 #include "archives/ModuloArticolo.h"
+#include "archives/ModuloColori.h"
 #include "archives/frmArtColori.h"
 #include "archives/frmArticolo.h"
 #include "archives/frmPrezzi.h"
@@ -25,6 +26,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScreen>
+#include <QThread>
+#include <QTreeWidget>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -81,7 +85,10 @@ struct Misura {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // ARTICOLI_SCHERMATE=<folder>: under a display, each window is also saved as a picture of
+    // the screen there, to be looked at.
+    const QString schermate = qEnvironmentVariable("ARTICOLI_SCHERMATE");
+    if (schermate.isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     platform::Ui::setUnattended(true);
     QTemporaryDir dir;
@@ -110,6 +117,56 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         return 0;
     });
+    if (!schermate.isEmpty()) {
+        auto foto = [&](QDialog& d, const QString& nome) {
+            d.show();
+            d.raise();
+            d.activateWindow();
+            for (int i = 0; i < 20; ++i) QApplication::processEvents();
+            QThread::msleep(300);
+            QApplication::processEvents();
+            QApplication::primaryScreen()->grabWindow(0).save(QDir(schermate).filePath(nome + ".png"));
+            d.hide();
+        };
+        gModalitaArticolo = "VAR";
+        gSerialArticoloCorrente = 12345;
+        {
+            frmArticolo f;
+            f.Form_Load();
+            foto(f, "frmArticolo");
+        }
+        {
+            frmPrezzi f;
+            foto(f, "frmPrezzi");
+        }
+        {
+            frmArtColori f;
+            f.Form_Load();
+            foto(f, "frmArtColori");
+        }
+        {
+            frmTemi f;
+            f.TV_TEMI->expandAll();
+            foto(f, "frmTemi");
+        }
+        {
+            frmTaglie f;
+            foto(f, "frmTaglie");
+        }
+        {
+            frmSearchArt f;
+            f.txtDescr->setText("tessuto 12");
+            foto(f, "frmSearchArt");
+            CSearchArt s;
+            s.DatabaseName = percorso;
+            s.DescrizioneArticolo = "tessuto 12";
+            s.SEARCH();
+            frmArtTrovati l(s);
+            foto(l, "frmArtTrovati");
+        }
+        gApplicazione.Rilascia();
+        return 0;
+    }
 
     auto cerca = [&](const QString& codice, const QString& descr) {
         CSearchArt s;
@@ -152,6 +209,7 @@ int main(int argc, char** argv) {
              f.Form_Load();
          }},
         {"open frmPrezzi", [&] { gSerialArticoloCorrente = 12345; frmPrezzi f; }},
+        {"articles of the price lists (20,000)", [&] { ModuloColori::ArticoliDeiListini(collezioni); }},
         {"open frmArtColori (20,000 articles)", [&] { frmArtColori f; f.Form_Load(); }},
         {"frmSearchArt with its hit list ('tessuto 1')",
          [&] {
@@ -176,5 +234,7 @@ int main(int argc, char** argv) {
         std::printf("%-48s best %4lld ms, mean %4lld ms\n", m.nome, static_cast<long long>(migliore),
                     static_cast<long long>(totale / volte));
     }
+    // Settings are saved while the data folder and the application still stand.
+    gApplicazione.Rilascia();
     return 0;
 }

@@ -157,37 +157,28 @@ bool RegistraArticolo(SchedaArticolo& s, bool articoloRegistrato, QString* campo
 }
 
 bool CreaPrezzi(qint32 serial, const QStringList& collezioni, QString* errore) {
-    QStringList codici;
-    for (const QString& c : collezioni) codici << c.trimmed().toUpper();
+    if (collezioni.isEmpty()) return true;
+    QStringList segnaposto;
+    QVariantList parametri{serial};
+    for (const QString& c : collezioni) {
+        segnaposto << u"?"_s;
+        parametri << c.trimmed();
+    }
+    parametri << serial;
+    // Codes compare whole, blanks and case aside, as the key columns do; a list that already
+    // has the article's blank row keeps it.
+    const QString sql =
+        u"INSERT INTO Articoli_in_listino (Cod_list, raggr, divisa, um, serial, tipo_colore, codi_costo, "
+        "des_costo, codice, Prezzo) SELECT t.Cod_List, t.raggr, t.divisa, t.UM, ?, ' ', ' ', ' ', t.codice, ' ' "
+        "FROM Testata_listini t WHERE t.Cod_List IN ("_s +
+        segnaposto.join(u","_s) +
+        u") AND NOT EXISTS (SELECT 1 FROM Articoli_in_listino a WHERE a.Cod_list = t.Cod_List AND "
+        "a.raggr = t.raggr AND a.divisa = t.divisa AND a.um = t.UM AND a.serial = ? AND a.tipo_colore = ' ' "
+        "AND a.codi_costo = ' ')"_s;
     try {
         auto db = dao::Database::open(archivi::DatabaseAziendaCorrente());
         dao::Transaction tx(db);
-        auto testate = db.openRecordset(u"SELECT Cod_List, raggr, divisa, UM, codice FROM Testata_listini"_s, {},
-                                        dao::RecordsetType::Snapshot);
-        auto righe = db.openTable(u"Articoli_in_listino"_s);
-        righe.setIndex(u"PrimaryKey"_s);
-        const QString blank = u" "_s;
-        for (; !testate.eof(); testate.moveNext()) {
-            if (!codici.contains(testate.value(0).toString().trimmed().toUpper())) continue;
-            const QVariantList chiave = {testate.value(0), testate.value(1), testate.value(2), testate.value(3),
-                                         serial, blank, blank};
-            righe.seek(u"="_s, chiave);
-            if (!righe.noMatch()) continue;
-            righe.addNew();
-            righe.setValue(u"Cod_list"_s, testate.value(0));
-            righe.setValue(u"raggr"_s, testate.value(1));
-            righe.setValue(u"divisa"_s, testate.value(2));
-            righe.setValue(u"um"_s, testate.value(3));
-            righe.setValue(u"serial"_s, serial);
-            righe.setValue(u"tipo_colore"_s, blank);
-            righe.setValue(u"codi_costo"_s, blank);
-            righe.setValue(u"des_costo"_s, blank);
-            righe.setValue(u"codice"_s, testate.value(4));
-            righe.setValue(u"Prezzo"_s, blank);
-            righe.update();
-        }
-        righe.close();
-        testate.close();
+        db.execute(sql, parametri);
         tx.commit();
         return true;
     } catch (const dao::Error& e) {
@@ -220,7 +211,7 @@ std::vector<RigaPrezzo> CaricaPrezzi(qint32 serial, const QStringList& collezion
         u"SELECT Trim(t.cod_list) || ' ' || Trim(IFNULL(t.desc_raggr,'')) || ' ' || Trim(t.divisa) || '/' || t.um, "
         "a.tipo_colore, a.codi_costo, a.prezzo, a.codice, a.cod_list, a.raggr, a.divisa, a.um "
         "FROM articoli_in_listino a JOIN testata_listini t ON a.um = t.um AND a.divisa = t.divisa "
-        "AND a.raggr = t.raggr AND a.cod_list = t.cod_list WHERE a.serial = ? AND Trim(a.cod_list) COLLATE NOCASE IN ("_s +
+        "AND a.raggr = t.raggr AND a.cod_list = t.cod_list WHERE a.serial = ? AND a.cod_list IN ("_s +
         segnaposto.join(u","_s) + u")"_s;
     auto db = dao::Database::open(archivi::DatabaseAziendaCorrente());
     auto rs = db.openRecordset(sql, parametri, dao::RecordsetType::Snapshot);

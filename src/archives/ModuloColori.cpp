@@ -182,8 +182,9 @@ std::vector<std::pair<QString, QString>> ArticoliDeiListini(const QStringList& c
     try {
         auto db = dao::Database::open(archivi::DatabaseAziendaCorrente());
         auto rs = db.openRecordset(
-            u"SELECT a.Articolo, a.Descrizione FROM Articoli a WHERE a.Serial IN (SELECT serial FROM "
-            "Articoli_in_listino WHERE Trim(cod_list) COLLATE NOCASE IN ("_s +
+            // One probe of the serial index per article, stopping at its first price row.
+            u"SELECT a.Articolo, a.Descrizione FROM Articoli a WHERE EXISTS (SELECT 1 FROM Articoli_in_listino p "
+            "WHERE p.serial = a.Serial AND p.cod_list IN ("_s +
                 segnaposto.join(u","_s) + u")) ORDER BY a.Articolo"_s,
             parametri, dao::RecordsetType::Snapshot);
         for (; !rs.eof(); rs.moveNext()) out.emplace_back(rs.value(0).toString(), rs.value(1).toString());

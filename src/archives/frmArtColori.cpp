@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QStringListModel>
 
 using namespace Qt::StringLiterals;
 
@@ -25,6 +26,9 @@ frmArtColori::frmArtColori(QWidget* parent) : QDialog(parent) {
     cmbArticolo->setFont(fisso);
     cmbArticolo->setMinimumWidth(420);
     cmbArticolo->setMaxVisibleItems(20);
+    // Sized by its width, not by measuring every one of thousands of items.
+    cmbArticolo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmbArticolo->setMinimumContentsLength(40);
     txtColore = frame::Controllo<QLineEdit>(this, u"txtColore"_s);
     txtColore->setMaxLength(12);
     txtTipoColore = frame::Controllo<QLineEdit>(this, u"txtTipoColore"_s);
@@ -63,7 +67,6 @@ void frmArtColori::Form_Load() {
     cmbArticolo->clear();
     int scelto = -1;
     const auto articoli = ModuloColori::ArticoliDeiListini(archivi::CollezioniCorrenti());
-    cmbArticolo->setUpdatesEnabled(false);
     QStringList voci;
     voci.reserve(int(articoli.size()));
     for (std::size_t i = 0; i < articoli.size(); ++i) {
@@ -71,8 +74,7 @@ void frmArtColori::Form_Load() {
         if (MODIFICA && articoli[i].first.trimmed() == articolo.trimmed()) scelto = int(i);
     }
     if (voci.isEmpty()) voci << QString(19, u' ');
-    cmbArticolo->addItems(voci);
-    cmbArticolo->setUpdatesEnabled(true);
+    cmbArticolo->setModel(new QStringListModel(voci, cmbArticolo));
     cmbArticolo->setCurrentIndex(scelto);
     // A link of an article no longer in the price lists can still be changed.
     if (scelto < 0) cmbArticolo->setEditText(MODIFICA ? articolo.trimmed() : QString());

@@ -7,6 +7,7 @@
 #include "base/Controlli.h"
 #include "base/CursoreOccupato.h"
 #include "base/Globals.h"
+#include "base/Lingue.h"
 #include "base/ModuleMainForm.h"
 #include "base/ModuloFinestre.h"
 #include "base/Msg.h"
@@ -29,13 +30,13 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The description column of the components in the user-interface language.
-QString ColonnaComponente(int lingua) {
+QString ColonnaComponente(LinguaUtente lingua) {
     switch (lingua) {
-        case 2: return u"Comp_Ing"_s;
-        case 3: return u"Comp_Fra"_s;
-        case 4: return u"Comp_Ted"_s;
-        case 5: return u"Comp_Spa"_s;
-        case 6: return u"Comp_Ing"_s;
+        case LinguaUtente::Inglese: return u"Comp_Ing"_s;
+        case LinguaUtente::Francese: return u"Comp_Fra"_s;
+        case LinguaUtente::Tedesco: return u"Comp_Ted"_s;
+        case LinguaUtente::Spagnolo: return u"Comp_Spa"_s;
+        case LinguaUtente::Portoghese: return u"Comp_Ing"_s;
         default: return u"Comp_Ita"_s;
     }
 }
@@ -174,7 +175,7 @@ bool frmArticolo::Form_Load() {
         db = dao::Database::open(archivi::DatabaseAziendaCorrente());
         auto rs = db.openTable(u"Composizioni"_s);
         rs.setIndex(u"PrimaryKey"_s);
-        const QString colonna = ColonnaComponente(gApplicazione->FileINI().Lingua);
+        const QString colonna = ColonnaComponente(LinguaUtenteDa(gApplicazione->FileINI().Lingua));
         QStringList voci;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             voci << rs.value(u"Codice"_s).toString().leftJustified(2, u' ', true) + u" "_s +

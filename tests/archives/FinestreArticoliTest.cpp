@@ -343,3 +343,21 @@ TEST_F(TemiFinestra, StampaInPdf) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FinestreArticoli, ComponentiNellaLinguaDellInterfaccia) {
+    db().execute("INSERT INTO Composizioni (Codice, Comp_Ita, Comp_Ing, Comp_Fra, Comp_Ted, Comp_Spa) VALUES "
+                 "('LA', 'LANA', 'WOOL', 'LAINE', 'WOLLE', 'LANA ES')");
+    const std::pair<int, const char*> casi[] = {{1, "LANA"}, {2, "WOOL"}, {3, "LAINE"}, {4, "WOLLE"},
+                                                {5, "LANA ES"}, {6, "WOOL"}, {0, "LANA"}};
+    for (const auto& [lingua, testo] : casi) {
+        gApplicazione->FileINI().Lingua = lingua;
+        gModalitaArticolo = "ADD";
+        frmArticolo a;
+        ASSERT_TRUE(a.Form_Load());
+        EXPECT_EQ(a.cmbComp[5]->itemText(0).mid(3).trimmed(), testo) << lingua;
+    }
+}
+
+}  // namespace

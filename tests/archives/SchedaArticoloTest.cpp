@@ -142,13 +142,13 @@ TEST_F(ArticoliTest, PrezziVuotiNeiListiniDelleCollezioni) {
     Listino("A1", "USD", "0002");
     Listino("B2", "EUR", "0003");
     Listino("C3", "EUR", "0004");
-    Listino("AB", "EUR", "0005");
+    Listino("A", "EUR", "0005");
     // An existing blank row of the article stays single.
     db().execute("INSERT INTO Articoli_in_listino (Cod_list, raggr, divisa, um, serial, tipo_colore, codi_costo, "
                  "prezzo, Codice) VALUES ('B2', 'R1', 'EUR', 'MT', 7, ' ', ' ', '   12,50', '0003')");
-    ASSERT_TRUE(ModuloArticolo::CreaPrezzi(7, archivi::CollezioniDaTesto("'A1', 'b2','A'")));
+    ASSERT_TRUE(ModuloArticolo::CreaPrezzi(7, archivi::CollezioniDaTesto("'A1', 'b2','AB'")));
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM Articoli_in_listino WHERE serial = 7"), 3);
-    EXPECT_EQ(Conta("SELECT COUNT(*) FROM Articoli_in_listino WHERE Cod_list IN ('C3', 'AB')"), 0);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM Articoli_in_listino WHERE Cod_list IN ('C3', 'A')"), 0);
     EXPECT_EQ(Valore("SELECT prezzo FROM Articoli_in_listino WHERE Cod_list = 'B2'").toString(), "   12,50");
     EXPECT_EQ(Valore("SELECT codice FROM Articoli_in_listino WHERE divisa = 'USD'").toString(), "0002");
     ASSERT_TRUE(ModuloArticolo::CreaPrezzi(8, {}));

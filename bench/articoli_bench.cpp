@@ -18,6 +18,7 @@
 #include "base/ModuloFinestre.h"
 #include "model/CORVEL.h"
 #include "platform/Paths.h"
+#include "platform/ProfileIni.h"
 #include "platform/Ui.h"
 #include "platform/dao/Dao.h"
 #include "schema/Layout.h"
@@ -148,6 +149,9 @@ int main(int argc, char** argv) {
             frmTemi f;
             f.TV_TEMI->expandAll();
             foto(f, "frmTemi");
+            // The printed tree too, as a PDF in the same folder.
+            platform::ProfileIni::write(Dati("Orvel.ini"), "GENERAL", "Stampante", schermate);
+            f.Command4_Click();
         }
         {
             frmTaglie f;

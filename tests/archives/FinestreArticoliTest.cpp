@@ -326,6 +326,11 @@ TEST_F(TemiFinestra, StampaInPdf) {
     const QString cartella = host("C:\\STAMPE\\x");
     const QString dir = QFileInfo(cartella).absolutePath();
     testsupport::ScriviImpostazione("Stampante", "C:\\STAMPE");
+    // Enough themes for a second page.
+    for (int i = 0; i < 60; ++i) {
+        Articolo(QString("TX%1").arg(i), 100 + i, "Tema lungo");
+        db().execute("INSERT INTO Temi (Serial, Componente) VALUES (?, 1)", {100 + i});
+    }
     frmTemi f;
     f.TV_TEMI->topLevelItem(0)->setExpanded(true);
     f.Command4->click();
@@ -340,6 +345,8 @@ TEST_F(TemiFinestra, StampaInPdf) {
     EXPECT_TRUE(testo.contains("Pag. 1"));
     EXPECT_TRUE(testo.contains("T2 - Tema due"));
     EXPECT_TRUE(testo.contains("C1 - Comp uno"));  // every branch printed
+    EXPECT_TRUE(testo.contains("Pag. 2"));
+    EXPECT_EQ(testo.count("Archivio Temi"), 1);  // the title on the first page only
 }
 
 }  // namespace

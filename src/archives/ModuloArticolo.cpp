@@ -324,3 +324,41 @@ std::optional<Rifiuto> ControllaScheda(const SchedaArticolo& s, bool controllaBa
 }
 
 }  // namespace ModuloArticolo
+
+namespace ModuloArticolo {
+
+qint32 SerialDaCodice(const QString& codice) {
+    try {
+        auto db = dao::Database::open(archivi::DatabaseAziendaCorrente());
+        auto rs = db.openTable(u"Articoli"_s);
+        rs.setIndex(u"PrimaryKey"_s);
+        rs.seek(u"="_s, codice.trimmed());
+        return rs.noMatch() ? 0 : rs.value(u"Serial"_s).toInt();
+    } catch (const dao::Error& e) {
+        frame::Log(u"ModuloArticolo"_s, u"SerialDaCodice"_s, e.description());
+        return 0;
+    }
+}
+
+bool CancellaArticolo(const QString& codice, QString* errore) {
+    try {
+        auto db = dao::Database::open(archivi::DatabaseAziendaCorrente());
+        dao::Transaction tx(db);
+        auto rs = db.openTable(u"Articoli"_s);
+        rs.setIndex(u"PrimaryKey"_s);
+        rs.seek(u"="_s, codice.trimmed());
+        if (rs.noMatch()) throw dao::Error(dao::errNoCurrentRecord, u"Articolo non trovato."_s);
+        const QVariant serial = rs.value(u"Serial"_s);
+        rs.remove();
+        rs.close();
+        if (!dao::isNull(serial)) db.execute(u"DELETE FROM Articoli_in_listino WHERE serial = ?"_s, {serial});
+        tx.commit();
+        return true;
+    } catch (const dao::Error& e) {
+        if (errore) *errore = e.description();
+        frame::Log(u"ModuloArticolo"_s, u"CancellaArticolo"_s, e.description());
+        return false;
+    }
+}
+
+}  // namespace ModuloArticolo

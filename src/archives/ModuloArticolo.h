@@ -80,3 +80,13 @@ std::optional<Rifiuto> ControllaScheda(const SchedaArticolo& s, bool controllaBa
 int LunghezzaBarcode();
 
 }  // namespace ModuloArticolo
+
+namespace ModuloArticolo {
+
+// The article of the code with every price row of its serial, in one transaction; false with
+// the database's text when nothing could be deleted (the rows stay as they were).
+bool CancellaArticolo(const QString& codice, QString* errore = nullptr);
+// The serial of the article of the code; 0 when there is none.
+qint32 SerialDaCodice(const QString& codice);
+
+}  // namespace ModuloArticolo

@@ -195,3 +195,28 @@ std::vector<std::pair<QString, QString>> ArticoliDeiListini(const QStringList& c
 }
 
 }  // namespace ModuloColori
+
+namespace ModuloColori {
+
+Elenchi CaricaColoriSerie() {
+    Elenchi out;
+    try {
+        auto db = dao::Database::open(archivi::DatabaseAziendaCorrente());
+        auto rs = db.openTable(u"ColoriAlfanumerici"_s);
+        rs.setIndex(u"Colore"_s);
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            const qint32 serial = rs.value(u"Serial"_s).toInt();
+            (serial > 800000 ? out.serie : out.colori).emplace_back(rs.value(u"Colore"_s).toString(), serial);
+        }
+        auto legami = db.openTable(u"Colori"_s);
+        legami.setIndex(u"PrimaryKey"_s);
+        for (legami.moveFirst(); !legami.eof(); legami.moveNext())
+            out.legami.push_back({legami.value(u"Articolo"_s).toString(), legami.value(u"Colore"_s).toString(),
+                                  legami.value(u"tipo_colore"_s).toString(), legami.value(u"codi_costo"_s).toString()});
+    } catch (const dao::Error& e) {
+        frame::Log(u"ModuloColori"_s, u"CaricaColoriSerie"_s, e.description());
+    }
+    return out;
+}
+
+}  // namespace ModuloColori

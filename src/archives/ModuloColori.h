@@ -58,3 +58,16 @@ namespace ModuloColori {
 // per article, in code order.
 std::vector<std::pair<QString, QString>> ArticoliDeiListini(const QStringList& collezioni);
 }  // namespace ModuloColori
+
+namespace ModuloColori {
+
+// What the archives window lists: colours and series in code order (code, serial; a serial
+// above 800000 is a series), and the article-colour links in key order as stored.
+struct Elenchi {
+    std::vector<std::pair<QString, qint32>> colori;
+    std::vector<std::pair<QString, qint32>> serie;
+    std::vector<LinkColore> legami;
+};
+Elenchi CaricaColoriSerie();
+
+}  // namespace ModuloColori

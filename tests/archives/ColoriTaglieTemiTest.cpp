@@ -91,6 +91,11 @@ TEST_F(ColoriTest, CambioDiSerial) {
     EXPECT_EQ(boxTexts(), (QStringList{"Serial Colore gia' esistente !!", "Serial Colore gia' esistente !!"}));
     EXPECT_TRUE(ModuloColori::RegistraColore({"S1", "", "800010"}, true, true, "800001"));
     EXPECT_EQ(Valore("SELECT Colore FROM ColoriAlfanumerici WHERE Serial = 800010").toString(), "S1");
+    const auto elenchi = ModuloColori::CaricaColoriSerie();
+    ASSERT_EQ(elenchi.colori.size(), 2u);
+    EXPECT_EQ(elenchi.colori[0].first, "ROSSO");
+    ASSERT_EQ(elenchi.serie.size(), 2u);
+    EXPECT_EQ(elenchi.serie[0], (std::pair<QString, qint32>{"S1", 800010}));
     const auto letto = ModuloColori::LeggiColore("800010");
     ASSERT_TRUE(letto);
     EXPECT_EQ(letto->codice, "S1");

@@ -259,3 +259,28 @@ TEST(ControllaScheda, ControlliDellaScheda) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ArticoliTest, CancellazioneConLeRigheDiPrezzo) {
+    Articolo("VIA", 5);
+    Articolo("RESTA", 6);
+    Listino("A1");
+    ASSERT_TRUE(ModuloArticolo::CreaPrezzi(5, {"A1"}));
+    ASSERT_TRUE(ModuloArticolo::CreaPrezzi(6, {"A1"}));
+    EXPECT_EQ(ModuloArticolo::SerialDaCodice("VIA"), 5);
+    // A refused step leaves the article and its rows.
+    Grilletto("CREATE TRIGGER rifiuta BEFORE DELETE ON Articoli_in_listino BEGIN SELECT RAISE(ABORT, 'no'); END");
+    QString errore;
+    EXPECT_FALSE(ModuloArticolo::CancellaArticolo("VIA", &errore));
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM Articoli WHERE Serial = 5"), 1);
+    Grilletto("DROP TRIGGER rifiuta");
+    EXPECT_TRUE(ModuloArticolo::CancellaArticolo("VIA"));
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM Articoli"), 1);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM Articoli_in_listino WHERE serial = 5"), 0);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM Articoli_in_listino WHERE serial = 6"), 1);
+    EXPECT_FALSE(ModuloArticolo::CancellaArticolo("VIA", &errore));
+    EXPECT_EQ(ModuloArticolo::SerialDaCodice("VIA"), 0);
+}
+
+}  // namespace

@@ -27,4 +27,7 @@ const std::vector<TableLayout>& Layout(DbKind kind);
 // Creates the database file at path with every table of the layout (the file must not exist).
 void CreateDatabase(DbKind kind, const QString& path);
 
+// Adds a table of the layout to an existing database when it lacks it; answers whether it did.
+bool CreateTableIfMissing(dao::Database& db, DbKind kind, const QString& table);
+
 }  // namespace schema

@@ -152,6 +152,18 @@ TableLayout ParametriStampa() {
     return t;
 }
 
+// One counter of the customers created at the fair, shared by every company.
+TableLayout ProgressivoClienti() {
+    return {"ProgressivoClienti", {Long("Numero")}, {PrimaryKey("Numero")}};
+}
+
+// The same customer in several companies: one group number on each of its rows.
+TableLayout CollegamentoAnagrafici() {
+    return {"CollegamentoAnagrafici",
+            {Text("Azienda", 2), Text("Cliente", 20), Long("Raggruppamento"), Text("Linea", 2)},
+            {IndexInfo("Cliente", "Cliente"), IndexInfo("Raggruppamento", "Raggruppamento")}};
+}
+
 std::vector<TableLayout> Build() {
     return {Aziende(),
             LineeAzienda(),
@@ -160,7 +172,9 @@ std::vector<TableLayout> Build() {
             AziendePerManifestazione(),
             MastriPerAzienda(),
             ParametriGenerali(),
-            ParametriStampa()};
+            ParametriStampa(),
+            ProgressivoClienti(),
+            CollegamentoAnagrafici()};
 }
 
 }  // namespace

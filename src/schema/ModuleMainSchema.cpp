@@ -384,6 +384,10 @@ void AggiornaDatabaseConfigurazione(const QString& percorso) {
                 ImpostaDiretta(t, QStringLiteral("Scadenza"), QStringLiteral("Required"), false, proc);
             }
         }
+        for (const char* tabella : {"ProgressivoClienti", "CollegamentoAnagrafici"})
+            Prova(proc, [&] {
+                schema::CreateTableIfMissing(db, schema::DbKind::Configurazione, QString::fromLatin1(tabella));
+            });
     }
     db.close();
 }
@@ -558,6 +562,9 @@ void AggiornaDatabaseAzienda(const QString& percorso) {
             }
             AllargaA(db, t, QStringLiteral("ragione_sociale2"), 35);
             AllargaA(db, t, QStringLiteral("indirizzo"), 35);
+            // The server looks customers of the mobile app up by this id.
+            if (t && Campo(t, QStringLiteral("CodiceIPOD")) && !t->index(QStringLiteral("CodiceIPOD")))
+                CreaIndice(&*t, QStringLiteral("CodiceIPOD"), QStringLiteral("CodiceIPOD"), false, false, false);
         }
         {
             auto t = CercaTabella(db, QStringLiteral("Articoli"));

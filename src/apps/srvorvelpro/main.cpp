@@ -1,6 +1,7 @@
 // SRVORVELPRO: the same system run unattended; without a display it draws off screen.
 #include "frame/ModuleMainAvvio.h"
 #include "setup/FinestreInstallazione.h"
+#include "archives/frmArchivi.h"
 
 #include <QApplication>
 
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("SRVORVELPRO"));
     setup::RegistraFinestre();
+    frmArchivi::Registra();
     return ModuleMain::Main(true, QApplication::arguments());
 }

@@ -5,6 +5,7 @@
 #include <QChar>
 
 #include <cmath>
+#include <string>
 
 namespace dao {
 
@@ -181,7 +182,48 @@ void fnVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_double(ctx, d);
 }
 
+// The engine's pattern test: '*' any run of characters, '?' any one, every other character
+// itself; case is ignored for every letter, accented ones too. Null in, Null out.
+void fnJetLike(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    auto folded = [](sqlite3_value* v) {
+        auto p = sqlite3_value_text(v);
+        const unsigned char* e = p + sqlite3_value_bytes(v);
+        std::u32string out;
+        out.reserve(size_t(e - p));
+        while (p < e) out.push_back(fold(nextCodePoint(p, e)));
+        return out;
+    };
+    sqlite3_result_int(ctx, jetLike(folded(argv[0]), folded(argv[1])) ? 1 : 0);
+}
+
 }  // namespace
+
+bool jetLike(const std::u32string& testo, const std::u32string& modello) {
+    // Greedy matching with one back-track point for the last '*': linear for the usual patterns.
+    size_t t = 0, m = 0, stella = std::u32string::npos, ripresa = 0;
+    while (t < testo.size()) {
+        if (m < modello.size() && (modello[m] == U'?' || (modello[m] != U'*' && modello[m] == testo[t]))) {
+            ++t;
+            ++m;
+        } else if (m < modello.size() && modello[m] == U'*') {
+            stella = m++;
+            ripresa = t;
+        } else if (stella != std::u32string::npos) {
+            m = stella + 1;
+            t = ++ripresa;
+        } else {
+            return false;
+        }
+    }
+    while (m < modello.size() && modello[m] == U'*') ++m;
+    return m == modello.size();
+}
+
+int compareText(const QString& a, const QString& b) {
+    return jetCompare(a, b);
+}
 
 void registerFunctions(sqlite3* db) {
     sqlite3_create_collation(db, kCollation, SQLITE_UTF8, nullptr, collationCallback);
@@ -196,6 +238,7 @@ void registerFunctions(sqlite3* db) {
         {"CDbl", 1, fnCDbl},   {"CStr", 1, fnCStr}, {"Space", 1, fnSpace}, {"UCase", 1, fnUCase},
         {"LCase", 1, fnLCase}, {"Left", 2, fnLeft}, {"Right", 2, fnRight}, {"Mid", 2, fnMid},
         {"Mid", 3, fnMid},     {"Val", 1, fnVal},
+        {"JetLike", 2, fnJetLike},
     };
     for (const Fn& f : fns)
         sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.f, nullptr, nullptr, nullptr);

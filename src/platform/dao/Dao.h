@@ -318,6 +318,11 @@ private:
     std::shared_ptr<DatabaseImpl> d;
 };
 
+// Texts compared as the database compares them: case ignored (accented letters too), the shorter
+// text as if padded with blanks. Queries test patterns with the SQL function JetLike(text,
+// pattern): '*' any run of characters, '?' any one, every other character stands for itself.
+int compareText(const QString& a, const QString& b);
+
 // Rolls back unless committed.
 class Transaction {
 public:

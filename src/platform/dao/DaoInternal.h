@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <set>
+#include <string>
 
 namespace dao {
 
@@ -25,6 +26,7 @@ QByteArray quoteIdUtf8(const QString& name);
 extern const char* const kCollation;
 int jetCompare(const char* a, int na, const char* b, int nb);
 int jetCompare(const QString& a, const QString& b);
+bool jetLike(const std::u32string& testo, const std::u32string& modello);
 void registerFunctions(sqlite3* db);
 
 struct IndexMeta {

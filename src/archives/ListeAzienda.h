@@ -1,0 +1,34 @@
+#pragma once
+// The current company's agents, payment terms and carriers as the customer card lists them, read
+// from the company's lookup lists.
+
+#include <QString>
+
+#include <vector>
+
+namespace archivi {
+
+struct VoceAgente {
+    QString codice, nominativo, linea;
+};
+struct VoceCodice {
+    QString codice, descrizione;
+};
+// Each list holds at least one entry (with empty texts when the company has none).
+struct ListeAzienda {
+    std::vector<VoceAgente> agenti;
+    std::vector<VoceCodice> pagamenti, spedizionieri;
+};
+
+// Makes the current company's lookup lists the current ones (when the collection holds them) and
+// answers their entries.
+ListeAzienda ListeAziendaCorrente();
+
+}  // namespace archivi
+
+namespace archivi {
+
+// Makes the lookup lists of this company the current ones, when the collection holds them.
+void RendiCorrentiListe(const QString& codiceAzienda);
+
+}  // namespace archivi

@@ -1,0 +1,220 @@
+// The customer search dialog and its hit list, driven as a person would through the modal
+// dialogs they open.
+
+#include "ClientiFixture.h"
+
+#include "archives/CSearchClient.h"
+#include "archives/frmArchivi.h"
+#include "archives/frmClientiTrovati.h"
+#include "archives/frmNewClient.h"
+#include "archives/frmSearchClient.h"
+#include "frame/frmMENU.h"
+#include "frame/frmSceltaAzienda.h"
+#include "model/ModuleMainParametri.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace clienti {
+namespace {
+
+class RicercaDialogoTest : public ClientiTest {
+protected:
+    void SetUp() override {
+        ClientiTest::SetUp();
+        fiera = Fiera({u"01|A"_s, u"02|C"_s});
+        for (const char* azienda : {"01", "02"})
+            Configurazione().execute(
+                u"INSERT INTO [MastriPerAzienda/Manifestazione] (Azienda, Manifestazione, Mastro, Linea, "
+                "DescrizioneMastro, Serie, NumeroPartenza) VALUES (?, ?, ?, 'A', 'Clienti', 'A', 1)"_s,
+                {QString::fromLatin1(azienda), fiera, QString::fromLatin1(azienda)});
+        Cliente(u"01"_s, u"01"_s, u"n0001"_s, u"L ORTO SRL"_s);
+        Cliente(u"01"_s, u"01"_s, u"n0002"_s, u"Rossi Tessuti"_s);
+        Cliente(u"02"_s, u"02"_s, u"n0003"_s, u"Rossi Filati"_s);
+        // Under the first company's ledger account: the all-company search filters by it.
+        Cliente(u"02"_s, u"01"_s, u"n0004"_s, u"Rossi Lane"_s);
+        ModuleMain::CaricaParametri();
+    }
+    int fiera = 0;
+};
+
+TEST_F(RicercaDialogoTest, IlNomePropostoConLApostrofoSiCercaPerParole) {
+    // "L'ORTO SRL" is looked for as "L ORTO SRL": found at once, the dialog never shown.
+    dialoghi.poi<frmClientiTrovati>([](frmClientiTrovati& l) {
+        ASSERT_EQ(l.Griglia->rowCount(), 1);
+        EXPECT_EQ(l.Griglia->item(0, 1)->text(), u"01n0001"_s);
+        l.Griglia_DblClick(1);
+    });
+    frmSearchClient d;
+    d.PropongoClienteLinea = true;
+    d.Cliente = u"L'ORTO SRL"_s;
+    d.Mostra();
+    EXPECT_EQ(dialoghi.aperti, QStringList{u"frmClientiTrovati"_s});
+    EXPECT_EQ(d.ClienteSerial, 1);
+    EXPECT_EQ(d.Cliente, u"  L ORTO SRL  "_s);
+    EXPECT_EQ(d.ClienteCodice, u"01n0001"_s);
+    EXPECT_EQ(d.ClienteMastro, u"01"_s);
+    EXPECT_EQ(gSearchClient, nullptr);
+}
+
+TEST_F(RicercaDialogoTest, UnNomeNonTrovatoSiRiprovaConLaPrimaParola) {
+    dialoghi.poi<frmSearchClient>([](frmSearchClient& d) {
+        EXPECT_EQ(d.txtRagioneSociale->text(), u"Bianchi "_s);
+        EXPECT_FALSE(d.chkInitial->isChecked());
+        d.cmdCancel_Click();
+    });
+    frmSearchClient d;
+    d.PropongoClienteLinea = true;
+    d.Cliente = u"Bianchi Filati"_s;
+    d.Mostra();
+    EXPECT_EQ(boxTexts(), QStringList{u"Nessun Cliente Trovato"_s});
+    EXPECT_EQ(d.ClienteSerial, 0);
+}
+
+TEST_F(RicercaDialogoTest, NuovaRicercaLasciaLAziendaCambiataDalClic) {
+    gListeDaOrdine = u"SI"_s;
+    dialoghi.poi<frmSearchClient>([this](frmSearchClient& d) {
+        EXPECT_FALSE(d.chkTutteAziende->isHidden());
+        EXPECT_FALSE(d.CmdDitta->isHidden());
+        d.chkTutteAziende->setChecked(true);
+        d.txtRagioneSociale->setText(u"rossi"_s);
+        dialoghi.poi<frmClientiTrovati>([](frmClientiTrovati& l) {
+            ASSERT_EQ(l.Griglia->rowCount(), 2);
+            EXPECT_FALSE(l.Griglia->isColumnHidden(8));
+            EXPECT_FALSE(l.Command2->isEnabled());
+            EXPECT_EQ(l.Griglia->item(0, 9)->text(), u"02"_s);
+            l.Griglia_Click(1);
+            EXPECT_EQ(gAziendaCorrente, u"02"_s);
+            EXPECT_TRUE(l.Command2->isEnabled());
+            l.cmdCancel_Click();
+        });
+        d.cmdOK_Click();
+        EXPECT_NE(gSearchClient, nullptr);
+        d.cmdCancel_Click();
+    });
+    frmSearchClient d;
+    d.Mostra();
+    EXPECT_EQ(gAziendaCorrente, u"02"_s);
+    EXPECT_EQ(d.ClienteSerial, 0);
+    EXPECT_TRUE(gApplicazione->FileINI().AppCercaSuTutte);
+}
+
+TEST_F(RicercaDialogoTest, SenzaListeDaOrdineLaCasellaTutteLeAziendeResta_nascosta) {
+    dialoghi.poi<frmSearchClient>([](frmSearchClient& d) {
+        EXPECT_TRUE(d.chkTutteAziende->isHidden());
+        d.chkTutteAziende->setChecked(true);
+        d.txtRagioneSociale->setText(u"rossi"_s);
+        d.txtMastro->setCurrentIndex(0);
+        d.cmdOK_Click();
+    });
+    dialoghi.poi<frmClientiTrovati>([](frmClientiTrovati& l) {
+        ASSERT_EQ(l.Griglia->rowCount(), 1);
+        l.Griglia_DblClick(1);
+    });
+    frmSearchClient d;
+    d.Mostra();
+    EXPECT_EQ(d.ClienteCodice, u"01n0002"_s);
+}
+
+TEST_F(RicercaDialogoTest, ScegliDittaCercaNellaNuovaAzienda) {
+    dialoghi.poi<frmSearchClient>([this](frmSearchClient& d) {
+        dialoghi.poi<frmSceltaAzienda>([](frmSceltaAzienda& s) {
+            s.cmbAziende->setCurrentIndex(1);
+            s.cmdOK_Click();
+        });
+        d.CmdDitta_Click();
+        EXPECT_EQ(gAziendaCorrente, u"02"_s);
+        ASSERT_EQ(d.txtMastro->count(), 1);
+        EXPECT_EQ(d.txtMastro->itemText(0), u"02 Clienti"_s);
+        d.txtRagioneSociale->setText(u"rossi"_s);
+        dialoghi.poi<frmClientiTrovati>([](frmClientiTrovati& l) {
+            ASSERT_EQ(l.Griglia->rowCount(), 1);
+            EXPECT_EQ(l.Griglia->item(0, 1)->text(), u"02n0003"_s);
+            l.Griglia_DblClick(1);
+        });
+        d.cmdOK_Click();
+    });
+    frmSearchClient d;
+    d.Mostra();
+    EXPECT_EQ(d.ClienteCodice, u"02n0003"_s);
+}
+
+TEST_F(RicercaDialogoTest, GreldanoApreLaSchedaColDoppioClic) {
+    Configurazione().execute(u"UPDATE Aziende SET RagioneSociale = 'Greldano Spa' WHERE Azienda = '01'"_s);
+    if (gApplicazione.Esiste()) gApplicazione.Rilascia();
+    gSearchClient = std::make_shared<CSearchClient>();
+    gSearchClient->DatabaseName = testsupport::Dati(u"Azienda01\\kalmir.mdb"_s);
+    gSearchClient->ragioneSociale = u"rossi"_s;
+    ASSERT_TRUE(gSearchClient->SEARCH());
+    frmClientiTrovati l;
+    l.Form_Load();
+    // Left with "Chiudi": the list stays open with the row taken.
+    dialoghi.poi<frmNewClient>([](frmNewClient& c) {
+        EXPECT_EQ(c.txtRagSoc1->text(), u"Rossi Tessuti"_s);
+        c.cmdUscita_Click();
+    });
+    l.Griglia_DblClick(1);
+    EXPECT_EQ(l.result(), 0);
+    EXPECT_EQ(l.ClienteCodice, u"01n0002"_s);
+    // Saved: the list closes with the row as the choice.
+    dialoghi.poi<frmNewClient>([](frmNewClient& c) {
+        c.cmbLingua->setCurrentIndex(0);
+        c.cmdRegistra_Click();
+    });
+    l.Griglia_DblClick(1);
+    EXPECT_EQ(l.result(), int(QDialog::Accepted));
+    EXPECT_EQ(dialoghi.aperti, (QStringList{u"frmNewClient"_s, u"frmNewClient"_s}));
+}
+
+TEST_F(RicercaDialogoTest, UnaSolaAziendaNascondeLaColonnaAzienda) {
+    Fiera({u"01|A"_s});
+    gSearchClient = std::make_shared<CSearchClient>();
+    gSearchClient->DatabaseName = testsupport::Dati(u"Azienda01\\kalmir.mdb"_s);
+    gSearchClient->ragioneSociale = u"r"_s;
+    ASSERT_TRUE(gSearchClient->SEARCH());
+    frmClientiTrovati l;
+    l.Form_Load();
+    EXPECT_TRUE(l.Griglia->isColumnHidden(8));
+    EXPECT_EQ(l.label1->text(), u"Lanificio Uno"_s);
+    // A double click on the header row closes the list with nothing chosen.
+    l.Griglia_DblClick(0);
+    EXPECT_EQ(l.ClienteSerial, 0);
+    EXPECT_EQ(l.result(), int(QDialog::Accepted));
+}
+
+TEST_F(RicercaDialogoTest, LArchivioSulMenuVariaUnClienteTrovato) {
+    frmArchivi::Registra();
+    EXPECT_TRUE(frmMENU::FinestraDisponibile(frmMENU::Archivi));
+    dialoghi.poi<frmArchivi>([this](frmArchivi& a) {
+        EXPECT_EQ(a.cmbAzienda->count(), 2);
+        // The dialogs open one inside the other: search, its hit list, then the card.
+        dialoghi.poi<frmSearchClient>([](frmSearchClient& d) {
+            EXPECT_EQ(gAziendaCorrente, u"01"_s);
+            EXPECT_EQ(d.txtMastro->count(), 1);
+            d.txtRagioneSociale->setText(u"tessuti"_s);
+            d.chkInitial->setChecked(false);
+            d.cmdOK_Click();
+        });
+        dialoghi.poi<frmClientiTrovati>([](frmClientiTrovati& l) { l.Griglia_DblClick(1); });
+        dialoghi.poi<frmNewClient>([](frmNewClient& c) {
+            EXPECT_EQ(c.Label7->text(), u"Variazione Cliente"_s);
+            c.txtRagSoc2->setText(u"di Biella"_s);
+            c.cmbLingua->setCurrentIndex(1);
+            c.cmdRegistra_Click();
+        });
+        a.ImageCli_Click(0);
+        a.reject();
+    });
+    frmArchivi::Apri(nullptr);
+    EXPECT_TRUE(logLines.isEmpty()) << logLines.join(u"\n"_s).toStdString();
+    EXPECT_EQ(Campo(u"01"_s, u"01n0002"_s, u"ragione_sociale2"_s), u"di Biella"_s);
+    frmMENU::RegistraFinestra(frmMENU::Archivi, {});
+}
+
+}  // namespace
+}  // namespace clienti

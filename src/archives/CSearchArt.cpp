@@ -55,12 +55,12 @@ bool CSearchArt::SEARCH() {
     QStringList condizioni;
     QVariantList parametri;
     if (!CodiceArticolo.isEmpty()) {
-        condizioni << u"UCase(Articolo) LIKE ? ESCAPE '\\'"_s;
-        parametri << u"%"_s + archivi::ModelloLike(CodiceArticolo) + u"%"_s;
+        condizioni << u"JetLike(Articolo, ?)"_s;
+        parametri << u"*"_s + CodiceArticolo + u"*"_s;
     }
     if (!DescrizioneArticolo.isEmpty()) {
-        condizioni << u"UCase(IFNULL(descrizione,'') || IFNULL(descrizione2,'')) LIKE ? ESCAPE '\\'"_s;
-        parametri << (Initial ? QString() : u"%"_s) + archivi::ModelloLike(DescrizioneArticolo) + u"%"_s;
+        condizioni << u"JetLike(IFNULL(descrizione,'') || IFNULL(descrizione2,''), ?)"_s;
+        parametri << (Initial ? QString() : u"*"_s) + DescrizioneArticolo + u"*"_s;
     }
     const QString sql = u"SELECT Articolo, descrizione, descrizione2, Serial FROM Articoli WHERE "_s +
                         condizioni.join(u" AND "_s) +

@@ -82,20 +82,4 @@ void AvvisoServizio(const QString& testo) {
     platform::Ui::messageBox(testo, platform::vbOKOnly | platform::vbSystemModal);
 }
 
-QString ModelloLike(const QString& testo) {
-    QString out;
-    out.reserve(testo.size() + 4);
-    for (QChar c : testo.toUpper()) {
-        if (c == QLatin1Char('*'))
-            out += QLatin1Char('%');
-        else if (c == QLatin1Char('?'))
-            out += QLatin1Char('_');
-        else if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
-            out += QLatin1Char('\\') + QString(c);
-        else
-            out += c;
-    }
-    return out;
-}
-
 }  // namespace archivi

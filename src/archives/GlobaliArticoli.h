@@ -36,8 +36,4 @@ namespace archivi {
 // the text goes to gErroreServer and the session log instead.
 void AvvisoServizio(const QString& testo);
 
-// A typed search text as a LIKE pattern with '\' as escape, upper-cased for a comparison
-// against UCase(column): "*" and "?" stay wildcards, "%", "_" and "\" are literal.
-QString ModelloLike(const QString& testo);
-
 }  // namespace archivi

@@ -368,3 +368,40 @@ TEST_F(FinestreArticoli, ComponentiNellaLinguaDellInterfaccia) {
 }
 
 }  // namespace
+
+#include "archives/frmArchivi.h"
+
+#include <QListWidget>
+
+namespace {
+
+TEST_F(FinestreArticoli, ArchiviApronoLeFinestreDegliArticoli) {
+    Articolo("VIA", 5, "Panno");
+    Articolo("RESTA", 6, "Flanella");
+    db().execute("INSERT INTO ColoriAlfanumerici (Colore, Serial) VALUES ('ROSSO', 7)");
+    frmArchivi a;
+    a.ArchivioArticoli();
+    a.CaricaColoriSerie();
+    ASSERT_EQ(a.lstArticoli->count(), 2);
+    EXPECT_FALSE(a.cmdArchivioTaglie->isVisibleTo(&a));  // not a garment maker
+    ASSERT_EQ(a.ListColori->count(), 1);
+    a.ListColori->setCurrentRow(0);
+    Copione c;
+    c.poi<frmColori>([](frmColori& f) {
+        EXPECT_TRUE(f.MODIFICA);
+        EXPECT_EQ(f.txtSerial->text(), "7");
+        EXPECT_EQ(f.txtColore->text(), "ROSSO");
+    });
+    a.Command8->click();
+    c.poi<frmArticolo>([](frmArticolo& f) { EXPECT_EQ(f.txtCodiceArticolo->text(), "VIA"); });
+    a.lstArticoli->setCurrentRow(1);  // code order: RESTA, VIA
+    a.Command2[1]->click();
+    EXPECT_EQ(gModalitaArticolo, "VAR");
+    EXPECT_EQ(gSerialArticoloCorrente, 5);
+    a.lstArticoli->setCurrentRow(1);  // the list was read again after the card
+    a.Command2[2]->click();
+    EXPECT_EQ(a.lstArticoli->count(), 1);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM Articoli WHERE Articolo = 'VIA'"), 0);
+}
+
+}  // namespace

@@ -49,6 +49,7 @@ frmArchivi::frmArchivi(QWidget* parent) : QDialog(parent) {
     connect(cmdVariazioneCliente, &QPushButton::clicked, this, [this] { ImageCli_Click(0); });
     connect(cmdNuovoCliente, &QPushButton::clicked, this, [this] { ImageCli_Click(1); });
     connect(cmdChiudi, &QPushButton::clicked, this, [this] { reject(); });
+    CostruisciPannelliArticoli();
 }
 
 void frmArchivi::Apri(QWidget* proprietario) {
@@ -88,6 +89,8 @@ void frmArchivi::cmbAzienda_Click() {
     if (cmbAzienda->currentIndex() < 0) return;
     gAziendaCorrente = cmbAzienda->currentData().toString();
     SetObjAzienda();
+    ArchivioArticoli();
+    CaricaColoriSerie();
 }
 
 void frmArchivi::SetObjAzienda() {

@@ -3,10 +3,15 @@
 // changes a customer found by the search and creates new customers.
 
 #include <QDialog>
+#include <QString>
+
+#include <vector>
 
 class QComboBox;
 class QLabel;
+class QListWidget;
 class QPushButton;
+class QWidget;
 
 class frmArchivi : public QDialog {
     Q_OBJECT
@@ -32,6 +37,41 @@ public:
     QPushButton* cmdNuovoCliente = nullptr;
     QPushButton* cmdChiudi = nullptr;
 
+    // The article, colour, series, link, theme and size-grid panels (frmArchiviArticoli.cpp).
+    void CostruisciPannelliArticoli();
+    void ArchivioArticoli();
+    void CaricaColoriSerie();
+    // 0 "Crea Nuovo Articolo", 1 "Modifica Articolo", 2 "Cancella Articolo".
+    void Command2_Click(int indice);
+    void Command7_Click();   // Nuovo Colore
+    void Command8_Click();   // Modifica Colore
+    void Command9_Click();   // Nuova Serie
+    void Command11_Click();  // Modifica Serie
+    void Command13_Click();  // Nuovo Colore of the links
+    void Command12_Click();  // Modifica Colore of the links
+    void Commandtemi_Click();
+    void cmdArchivioTaglie_Click();
+
+    QListWidget* lstArticoli = nullptr;
+    QPushButton* Command2[3] = {};
+    QPushButton* Commandtemi = nullptr;
+    QPushButton* cmdArchivioTaglie = nullptr;
+    QWidget* picColori = nullptr;
+    QListWidget* ListColori = nullptr;
+    QPushButton* Command7 = nullptr;
+    QPushButton* Command8 = nullptr;
+    QWidget* PicSerie = nullptr;
+    QListWidget* ListSerie = nullptr;
+    QPushButton* Command9 = nullptr;
+    QPushButton* Command11 = nullptr;
+    QListWidget* List1 = nullptr;
+    QPushButton* Command13 = nullptr;
+    QPushButton* Command12 = nullptr;
+
 private:
     bool caricamento_ = false;
+    struct LegameLetto {
+        QString articolo, colore, tipo, costo;
+    };
+    std::vector<LegameLetto> legami_;
 };

@@ -553,6 +553,10 @@ void AggiornaDatabaseAzienda(const QString& percorso) {
             AggiungiSeManca(t, QStringLiteral("TaglioMinimo"), dao::dbDouble);
             AggiungiSeManca(t, QStringLiteral("SerialEsteso"), dao::dbText, 30);
             VuotoAmmessoPrimitiva(t, QStringLiteral("SerialEsteso"));
+            // The server finds an article by its extended barcode at every order line.
+            if (t && !t->index(QStringLiteral("SerialEsteso")))
+                CreaIndice(&*t, QStringLiteral("SerialEsteso"), QStringLiteral("SerialEsteso"), false, false,
+                           false);
         }
         {
             auto t = CercaTabella(db, QStringLiteral("Colori"));
@@ -560,6 +564,9 @@ void AggiornaDatabaseAzienda(const QString& percorso) {
                 ImpostaDiretta(t, QStringLiteral("serial"), QStringLiteral("DefaultValue"),
                                QStringLiteral("0"), proc);
             AllargaA(db, t, QStringLiteral("des_colore"), 20);
+            // Colour references of order lines are looked up by serial.
+            if (t && Campo(t, QStringLiteral("serial")) && !t->index(QStringLiteral("serial")))
+                CreaIndice(&*t, QStringLiteral("serial"), QStringLiteral("serial"), false, false, false);
         }
         CreaSeManca(db, QStringLiteral("clientiSchedati"),
                     QStringLiteral("SELECT ' ' AS Manifestazione, ' ' AS Azienda, ' ' AS Linea, '123456789' "

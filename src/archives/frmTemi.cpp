@@ -1,0 +1,232 @@
+#include "archives/frmTemi.h"
+
+#include "archives/ModuloTemi.h"
+#include "archives/frmSearchArt.h"
+#include "base/Controlli.h"
+#include "base/CursoreOccupato.h"
+#include "base/ModuleMainForm.h"
+#include "base/ModuloFinestre.h"
+#include "base/Msg.h"
+#include "platform/Ui.h"
+#include "reports/CPrintTreeView.h"
+
+#include <QDropEvent>
+#include <QGridLayout>
+#include <QPainter>
+#include <QPixmap>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QIcon Figura(bool tema) {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(tema ? QColor(200, 40, 40) : QColor(40, 90, 200));
+    p.setPen(Qt::black);
+    if (tema)
+        p.drawRect(2, 2, 12, 12);
+    else
+        p.drawEllipse(3, 3, 10, 10);
+    return QIcon(pm);
+}
+
+QString Chiave(const QString& prefisso, qint32 serial) {
+    return prefisso + QStringLiteral("%1").arg(serial, 9, 10, QLatin1Char('0'));
+}
+
+bool Tema(const QTreeWidgetItem* n) {
+    return n && n->data(0, frmTemi::kRuoloTema).toBool();
+}
+
+}  // namespace
+
+AlberoTemi::AlberoTemi(QWidget* parent) : QTreeWidget(parent) {
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+}
+
+void AlberoTemi::dropEvent(QDropEvent* event) {
+    QTreeWidgetItem* nodo = currentItem();
+    QTreeWidgetItem* bersaglio = itemAt(event->position().toPoint());
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+    if (Sposta) Sposta(nodo, bersaglio);
+}
+
+frmTemi::frmTemi(QWidget* parent) : QDialog(parent) {
+    setObjectName(u"frmTemi"_s);
+    setWindowTitle(u"Archivio Temi"_s);
+    auto* g = new QGridLayout(this);
+    g->addWidget(frame::EtichettaTitolo(this, u"    Archivio Temi"_s), 0, 0, 1, 2);
+    TV_TEMI = new AlberoTemi(this);
+    TV_TEMI->setObjectName(u"TV_TEMI"_s);
+    TV_TEMI->setAccessibleName(u"Temi e articoli componenti"_s);
+    TV_TEMI->setHeaderHidden(true);
+    TV_TEMI->setMinimumSize(520, 420);
+    TV_TEMI->Sposta = [this](QTreeWidgetItem* n, QTreeWidgetItem* b) { TV_TEMI_DragDrop(n, b); };
+    g->addWidget(TV_TEMI, 1, 0, 7, 1);
+    Command2 = frame::Pulsante(this, u"Command2"_s, u"Aggiungi &Tema"_s);
+    Command3 = frame::Pulsante(this, u"Command3"_s, u"Aggiungi &Articolo"_s);
+    Command1 = frame::Pulsante(this, u"Command1"_s, u"&Elimina"_s);
+    Command4 = frame::Pulsante(this, u"Command4"_s, u"&Stampa"_s);
+    cmdOK = frame::Pulsante(this, u"cmdOK"_s, u"Conferma"_s);
+    cmdCancel = frame::Pulsante(this, u"cmdCancel"_s, u"Chiudi"_s);
+    int r = 1;
+    for (QPushButton* b : {Command2, Command3, Command1, Command4}) g->addWidget(b, r++, 1);
+    g->setRowStretch(r++, 1);
+    g->addWidget(cmdOK, r++, 1);
+    g->addWidget(cmdCancel, r, 1);
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    ModuleMain::ImpostaForm(this);
+    CaricaTemi();
+}
+
+frmTemi::~frmTemi() = default;
+
+QTreeWidgetItem* frmTemi::NuovoNodo(QTreeWidgetItem* tema, qint32 serial, const QString& testo) {
+    const QString chiave = tema ? Chiave(tema->data(0, kRuoloChiave).toString() + u"CKEY"_s, serial)
+                                : Chiave(u"PKEY"_s, serial);
+    // The key is the only duplicate check: a theme once, a component once in its theme.
+    if (chiavi_.contains(chiave)) return nullptr;
+    chiavi_.insert(chiave);
+    auto* n = tema ? new QTreeWidgetItem(tema) : new QTreeWidgetItem(TV_TEMI);
+    n->setText(0, testo);
+    n->setData(0, kRuoloChiave, chiave);
+    n->setData(0, kRuoloTema, !tema);
+    n->setIcon(0, Figura(!tema));
+    return n;
+}
+
+void frmTemi::CaricaTemi() {
+    frame::CursoreOccupato cursore;
+    TV_TEMI->setUpdatesEnabled(false);
+    TV_TEMI->clear();
+    chiavi_.clear();
+    for (const auto& t : ModuloTemi::CaricaTemi()) {
+        auto* nodo = NuovoNodo(nullptr, t.tema.serial, t.tema.testo);
+        if (!nodo) continue;
+        nodo->setForeground(0, QColor(255, 0, 0));
+        for (const auto& c : t.componenti) NuovoNodo(nodo, c.serial, c.testo);
+    }
+    TV_TEMI->collapseAll();
+    TV_TEMI->setCurrentItem(nullptr);
+    TV_TEMI->clearSelection();
+    TV_TEMI->setUpdatesEnabled(true);
+}
+
+QString frmTemi::CodiceScelto() {
+    frmSearchArt ricerca(this);
+    ModuloFinestre::EseguiModale(ricerca);
+    return ricerca.ArticoloCodice.trimmed();
+}
+
+void frmTemi::Command2_Click() {
+    const QString codice = CodiceScelto();
+    if (codice.isEmpty()) return;
+    frame::CursoreOccupato cursore;
+    const auto a = ModuloTemi::ArticoloDaCodice(codice);
+    if (a.serial != 0) NuovoNodo(nullptr, a.serial, a.testo);
+}
+
+void frmTemi::Command3_Click() {
+    QTreeWidgetItem* scelto = TV_TEMI->currentItem();
+    if (!scelto) return;
+    const QString codice = CodiceScelto();
+    if (codice.isEmpty()) return;
+    QTreeWidgetItem* tema = Tema(scelto) ? scelto : scelto->parent();
+    if (!tema) return;
+    frame::CursoreOccupato cursore;
+    const auto a = ModuloTemi::ArticoloDaCodice(codice);
+    if (a.serial != 0) NuovoNodo(tema, a.serial, a.testo);
+}
+
+void frmTemi::TogliChiavi(QTreeWidgetItem* nodo) {
+    chiavi_.remove(nodo->data(0, kRuoloChiave).toString());
+    for (int i = 0; i < nodo->childCount(); ++i) TogliChiavi(nodo->child(i));
+}
+
+void frmTemi::Command1_Click() {
+    QTreeWidgetItem* scelto = TV_TEMI->currentItem();
+    if (!scelto || TV_TEMI->topLevelItemCount() == 0) return;
+    if (Msg::Messaggio(u"Confermi Eliminazione ?"_s, platform::vbYesNo) == platform::vbNo) return;
+    TogliChiavi(scelto);
+    delete scelto;
+}
+
+void frmTemi::TV_TEMI_DragDrop(QTreeWidgetItem* nodo, QTreeWidgetItem* bersaglio) {
+    if (!nodo || !bersaglio) return;
+    if (bersaglio->data(0, kRuoloChiave) == nodo->data(0, kRuoloChiave)) return;
+    QTreeWidgetItem* tema = Tema(bersaglio) ? bersaglio : bersaglio->parent();
+    if (!tema) return;
+    // A theme cannot go inside itself.
+    for (QTreeWidgetItem* a = tema; a; a = a->parent())
+        if (a == nodo) return;
+    QTreeWidgetItem* padre = nodo->parent();
+    if (padre)
+        padre->removeChild(nodo);
+    else
+        TV_TEMI->takeTopLevelItem(TV_TEMI->indexOfTopLevelItem(nodo));
+    tema->addChild(nodo);
+    TV_TEMI->setCurrentItem(nullptr);
+    TV_TEMI->clearSelection();
+}
+
+void frmTemi::ImpostaStampa() {
+    oSTV = std::make_unique<CPrintTreeView>();
+    oSTV->setControl(TV_TEMI);
+    CPage& pagina = oSTV->Page();
+    pagina.TopMargin = pagina.BottomMargin = pagina.LeftMargin = pagina.RightMargin = 2;
+    pagina.Footer().Text = u"Pag. <pag>"_s;
+    pagina.Footer().Font = QFont(u"Arial"_s, 8);
+    pagina.Footer().Alignment = 2;
+    oSTV->Title().Text = u"Archivio Temi"_s;
+    QFont titolo(u"Times New Roman"_s, 14);
+    titolo.setBold(true);
+    titolo.setItalic(true);
+    oSTV->Title().Font = titolo;
+    oSTV->Title().Alignment = 2;
+    frame::CursoreOccupato cursore;
+    TV_TEMI->expandAll();
+    oSTV->PrintOnlyExpandedNodes = true;
+}
+
+void frmTemi::Command4_Click() {
+    ImpostaStampa();
+    oSTV->Page().Orientation = 1;
+    if (!oSTV->Stampa(false)) Msg::Messaggio(u"Stampa non riuscita."_s, platform::vbCritical);
+    TV_TEMI->collapseAll();
+}
+
+void frmTemi::cmdOK_Click() {
+    std::vector<ModuloTemi::Coppia> coppie;
+    for (QTreeWidgetItemIterator it(TV_TEMI); *it; ++it) {
+        QTreeWidgetItem* n = *it;
+        if (!Tema(n)) continue;
+        const qint32 tema = n->data(0, kRuoloChiave).toString().mid(4, 9).toInt();
+        for (int i = 0; i < n->childCount(); ++i) {
+            if (Tema(n->child(i))) continue;
+            coppie.push_back({tema, n->child(i)->data(0, kRuoloChiave).toString().mid(17).toInt()});
+        }
+    }
+    QString errore;
+    if (!ModuloTemi::SalvaTemi(coppie, &errore)) {
+        Msg::Messaggio(u"Temi non salvati: "_s + errore, platform::vbCritical);
+        return;
+    }
+    accept();
+}
+
+void frmTemi::cmdCancel_Click() {
+    reject();
+}

@@ -1,0 +1,46 @@
+#include "reports/Stampante.h"
+
+#include "base/Globals.h"
+#include "platform/Paths.h"
+#include "platform/ProfileIni.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace reports {
+
+QString ImpostazioneStampante() {
+    const QString ini = platform::Paths::toHost(gPercorsoDati + u"\\Orvel.ini"_s);
+    return platform::ProfileIni::read(ini, u"GENERAL"_s, u"Stampante"_s, QString()).trimmed();
+}
+
+bool PreparaStampante(QPrinter& printer, const QString& documento, QString* errore) {
+    const QString impostazione = ImpostazioneStampante();
+    printer.setDocName(documento);
+    if (impostazione.isEmpty()) return true;
+    const QString cartella = platform::Paths::toHost(impostazione);
+    if (QFileInfo(cartella).isDir()) {
+        // Only a plain file name of our own goes inside the folder.
+        QString nome = documento;
+        nome.replace(QRegularExpression(u"[^A-Za-z0-9_-]"_s), u"_"_s);
+        const QString file = QDir(cartella).filePath(
+            nome + u"_"_s + QDateTime::currentDateTime().toString(u"yyyyMMdd_HHmmss_zzz"_s) + u".pdf"_s);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        return true;
+    }
+    const QPrinterInfo info = QPrinterInfo::printerInfo(impostazione);
+    if (info.isNull()) {
+        if (errore) *errore = u"Stampante non trovata: "_s + impostazione;
+        return false;
+    }
+    printer.setPrinterName(impostazione);
+    return true;
+}
+
+}  // namespace reports

@@ -1,0 +1,16 @@
+#pragma once
+// The system's printer, as the setting "Stampante" of section GENERAL of Orvel.ini names it:
+// empty for the default printer, a printer's name, or a folder where each job becomes a PDF file.
+
+#include <QString>
+
+class QPrinter;
+
+namespace reports {
+
+QString ImpostazioneStampante();
+// Points the printer at the configured output; a PDF job in a folder is named after the
+// document and the moment. False (with the reason) when the named printer does not exist.
+bool PreparaStampante(QPrinter& printer, const QString& documento, QString* errore = nullptr);
+
+}  // namespace reports

@@ -280,7 +280,7 @@ void LeggiDestinazione(dao::Database& db, Lavoro& w) {
         return;
     }
     auto rs = db.openRecordset(
-        QStringLiteral("SELECT * FROM Destinazioni WHERE Cliente = ? AND CodiceDestinazione = ?"),
+        QStringLiteral("SELECT * FROM Destinazioni WHERE Cliente = ? AND destinazione = ?"),
         {w.cliente, w.destinazione}, dao::RecordsetType::Snapshot);
     if (rs.eof()) {
         w.destinazione.clear();

@@ -1,28 +1,30 @@
 #include "archives/ListeAzienda.h"
 
+#include "archives/GlobaliArticoli.h"
 #include "base/Globals.h"
-
-// The company lookup lists belong to order entry; until that folder brings them, the card lists
-// one empty entry of each kind, as for a company without agents, terms or carriers.
-#if __has_include("orders/ComboAzienda.h")
 #include "orders/ComboAzienda.h"
 #include "orders/Globals.h"
-#define ORVEL_COMBO_AZIENDA 1
-#endif
+
+#include <memory>
 
 namespace archivi {
 
 void RendiCorrentiListe(const QString& codiceAzienda) {
-#ifdef ORVEL_COMBO_AZIENDA
     if (auto combo = gComboAziende.Item(codiceAzienda.trimmed())) gComboAziendaCorrente = combo;
-#else
-    (void)codiceAzienda;
-#endif
+}
+
+void CostruisciListeAziendaCorrente() {
+    auto combo = std::make_shared<ComboAzienda>();
+    combo->Azienda = gAziendaCorrente.trimmed();
+    for (const QString& c : CollezioniCorrenti()) combo->AggiungiCollezione(c);
+    combo->CaricaComboOrdine();
+    gComboAziende.Clear();
+    gComboAziende.Add(combo);
+    gComboAziendaCorrente = combo;
 }
 
 ListeAzienda ListeAziendaCorrente() {
     ListeAzienda l;
-#ifdef ORVEL_COMBO_AZIENDA
     RendiCorrentiListe(gAziendaCorrente);
     if (const auto& c = gComboAziendaCorrente; c && c->Caricato()) {
         for (int i = 0; i <= c->cmbAgente_Count(); ++i)
@@ -32,7 +34,6 @@ ListeAzienda ListeAziendaCorrente() {
         for (int i = 0; i <= c->cmbSpedizioniere_Count(); ++i)
             l.spedizionieri.push_back({c->cmbSpedizioniere_Spedizioniere(i), c->cmbSpedizioniere_Nominativo(i)});
     }
-#endif
     if (l.agenti.empty()) l.agenti.push_back({});
     if (l.pagamenti.empty()) l.pagamenti.push_back({});
     if (l.spedizionieri.empty()) l.spedizionieri.push_back({});

@@ -31,4 +31,8 @@ namespace archivi {
 // Makes the lookup lists of this company the current ones, when the collection holds them.
 void RendiCorrentiListe(const QString& codiceAzienda);
 
+// The archives window works on one company: the collection of lookup lists becomes that
+// company's lists alone, freshly loaded, and they are the current ones.
+void CostruisciListeAziendaCorrente();
+
 }  // namespace archivi

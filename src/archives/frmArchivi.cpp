@@ -76,7 +76,9 @@ void frmArchivi::Form_Load() {
                 cmbAzienda->addItem(a ? a->ragioneSociale.trimmed() : codice, codice);
             }
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // The list stays as far as it was filled; the window still opens on what it holds.
+        frame::Log(QStringLiteral("frmArchivi"), QStringLiteral("Form_Load"), QString::fromUtf8(e.what()));
     }
     int scelta = cmbAzienda->findData(gAziendaCorrente.trimmed());
     if (scelta < 0 && cmbAzienda->count() > 0) scelta = 0;
@@ -95,7 +97,7 @@ void frmArchivi::cmbAzienda_Click() {
 
 void frmArchivi::SetObjAzienda() {
     ModuleMain::CaricaParametri();
-    archivi::RendiCorrentiListe(gAziendaCorrente.trimmed());
+    archivi::CostruisciListeAziendaCorrente();
 }
 
 void frmArchivi::ImageCli_Click(int indice) {

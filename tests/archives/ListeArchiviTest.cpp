@@ -1,0 +1,51 @@
+// The archives window works on one company's lookup lists, rebuilt whenever the company changes.
+#include "ClientiFixture.h"
+
+#include "archives/ListeAzienda.h"
+#include "archives/frmArchivi.h"
+#include "orders/Globals.h"
+
+#include <QComboBox>
+
+namespace clienti {
+namespace {
+
+using ListeArchiviTest = ClientiTest;
+
+void Agente(const QString& azienda, const QString& codice, const QString& nome) {
+    dao::Database db = dao::Database::open(
+        platform::Paths::toHost(testsupport::Dati(u"Azienda%1\\kalmir.mdb"_s.arg(azienda))));
+    db.execute(u"INSERT INTO Agenti (Agente, Conto, Nominativo) VALUES (?, ?, ?)"_s,
+               {codice, u"0000000A1"_s, nome});
+}
+
+TEST_F(ListeArchiviTest, TheChosenCompanysListsAloneAreLoadedAndCurrent) {
+    Fiera({u"01|  |C1"_s, u"02|  |C2"_s});
+    Agente(u"01"_s, u"AAB01"_s, u"Rossi Mario"_s);
+    Agente(u"02"_s, u"BBC02"_s, u"Bianchi Luca"_s);
+
+    frmArchivi a;
+    a.Form_Load();
+    ASSERT_TRUE(gComboAziendaCorrente);
+    EXPECT_EQ(gComboAziendaCorrente->Azienda, u"01"_s);
+    EXPECT_EQ(gComboAziende.Count(), 1);
+    EXPECT_EQ(gComboAziendaCorrente->Collezioni(), QStringList{u"C1"_s});
+    const archivi::ListeAzienda uno = archivi::ListeAziendaCorrente();
+    ASSERT_EQ(uno.agenti.size(), 1u);
+    EXPECT_EQ(uno.agenti[0].nominativo.trimmed(), u"Rossi Mario"_s);
+    EXPECT_EQ(uno.agenti[0].linea, u"A1"_s);
+
+    // Choosing another company drops the first one's lists.
+    a.cmbAzienda->setCurrentIndex(a.cmbAzienda->findData(u"02"_s));
+    a.cmbAzienda_Click();
+    ASSERT_TRUE(gComboAziendaCorrente);
+    EXPECT_EQ(gComboAziendaCorrente->Azienda, u"02"_s);
+    EXPECT_EQ(gComboAziende.Count(), 1);
+    EXPECT_FALSE(gComboAziende.Contiene(u"01"_s));
+    const archivi::ListeAzienda due = archivi::ListeAziendaCorrente();
+    ASSERT_EQ(due.agenti.size(), 1u);
+    EXPECT_EQ(due.agenti[0].nominativo.trimmed(), u"Bianchi Luca"_s);
+}
+
+}  // namespace
+}  // namespace clienti

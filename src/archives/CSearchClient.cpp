@@ -1,4 +1,5 @@
 #include "archives/CSearchClient.h"
+#include "archives/VociLista.h"
 
 #include "archives/ModuloClienti.h"
 #include "base/CursoreOccupato.h"
@@ -15,11 +16,7 @@ namespace {
 
 const QString kModulo = QStringLiteral("CSearchClient");
 
-// The name's upper-cased start, not trimmed, compared with a firm's name.
-bool Ditta(const QString& codiceAzienda, const QString& prefisso) {
-    auto a = gApplicazione->Aziende().Item(codiceAzienda.trimmed());
-    return a && a->ragioneSociale.toUpper().left(prefisso.size()) == prefisso;
-}
+using archivi::Ditta;
 
 QString NomeAzienda(const QString& codice) {
     auto a = gApplicazione->Aziende().Item(codice.trimmed());

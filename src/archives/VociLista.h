@@ -1,6 +1,6 @@
 #pragma once
-// What the customer windows share about their lists: the active fair, and the entry of a list
-// whose text begins with a code ("01 Clienti Italia", "A Uomo").
+// What the customer windows share about their lists: the active fair, the firm-name test, and
+// the entry of a list whose text begins with a code ("01 Clienti Italia", "A Uomo").
 
 #include "model/CORVEL.h"
 
@@ -10,13 +10,12 @@
 
 namespace archivi {
 
-// Nothing when no fair is active or the configuration can't be read.
-inline std::shared_ptr<Manifestazione> FieraAttiva() {
-    try {
-        return gApplicazione->Manifestazione();
-    } catch (const std::exception&) {
-        return nullptr;
-    }
+using model::FieraAttiva;
+
+// The company's name, upper-cased and not trimmed, begins with a firm's name.
+inline bool Ditta(const QString& codiceAzienda, const QString& prefisso) {
+    auto a = gApplicazione->Aziende().Item(codiceAzienda.trimmed());
+    return a && a->ragioneSociale.toUpper().left(prefisso.size()) == prefisso;
 }
 
 // The first entry whose first two characters, trimmed, are the code; -1 when none.

@@ -1,4 +1,5 @@
 #include "archives/frmArchivi.h"
+#include "archives/VociLista.h"
 
 #include "archives/ListeAzienda.h"
 #include "archives/frmNewClient.h"
@@ -104,8 +105,7 @@ void frmArchivi::ImageCli_Click(int indice) {
     if (indice == 0) {
         frmSearchClient ricerca(this);
         ricerca.Mostra();
-        auto a = gApplicazione->Aziende().Item(gAziendaCorrente.trimmed());
-        if (a && a->ragioneSociale.toUpper().left(8) == QLatin1String("GRELDANO")) return;
+        if (archivi::Ditta(gAziendaCorrente, QStringLiteral("GRELDANO"))) return;
         if (ricerca.ClienteSerial == 0) return;
         frmNewClient scheda(this);
         scheda.ClienteSerial = ricerca.ClienteSerial;

@@ -1,4 +1,5 @@
 #include "archives/frmClientiTrovati.h"
+#include "archives/VociLista.h"
 
 #include "archives/CSearchClient.h"
 #include "archives/Globals.h"
@@ -28,8 +29,7 @@ constexpr int Pixel(int twips) {
 }
 
 bool Ditta(const QString& prefisso) {
-    auto a = gApplicazione->Aziende().Item(gAziendaCorrente.trimmed());
-    return a && a->ragioneSociale.toUpper().left(prefisso.size()) == prefisso;
+    return archivi::Ditta(gAziendaCorrente, prefisso);
 }
 
 }  // namespace

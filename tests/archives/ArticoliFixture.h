@@ -6,6 +6,7 @@
 #include "base/ModuloFinestre.h"
 #include "platform/dao/Dao.h"
 #include "schema/ModuleMainSchema.h"
+#include "support/Copione.h"
 #include "support/Installazione.h"
 #include "support/RootedTest.h"
 
@@ -74,39 +75,3 @@ protected:
     QString percorso;
 };
 
-// The modal windows of a test, played in the order they open; a window a step leaves open is
-// closed as by its close box.
-class Copione {
-public:
-    Copione() {
-        precedente_ = ModuloFinestre::ImpostaEsecutore([this](QDialog& d) { return Esegui(d); });
-    }
-    ~Copione() {
-        ModuloFinestre::ImpostaEsecutore(std::move(precedente_));
-        EXPECT_TRUE(passi_.empty()) << passi_.size() << " window(s) expected but never opened";
-    }
-    template <typename T>
-    void poi(std::function<void(T&)> passo) {
-        passi_.push_back([passo](QDialog& d) {
-            auto* f = dynamic_cast<T*>(&d);
-            ASSERT_NE(f, nullptr) << "another window opened: " << d.objectName().toStdString();
-            passo(*f);
-        });
-    }
-
-private:
-    int Esegui(QDialog& d) {
-        d.show();
-        if (passi_.empty()) {
-            ADD_FAILURE() << "unexpected window " << d.objectName().toStdString();
-        } else {
-            auto passo = std::move(passi_.front());
-            passi_.pop_front();
-            passo(d);
-        }
-        if (d.isVisible()) d.reject();
-        return d.result();
-    }
-    std::deque<std::function<void(QDialog&)>> passi_;
-    ModuloFinestre::Esecutore precedente_;
-};

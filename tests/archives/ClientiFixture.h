@@ -13,6 +13,7 @@
 #include "platform/dao/Dao.h"
 #include "schema/ModuleMainSchema.h"
 #include "support/Installazione.h"
+#include "support/Dialoghi.h"
 #include "support/RootedTest.h"
 
 #include <QDialog>
@@ -33,35 +34,7 @@ namespace clienti {
 
 using namespace Qt::StringLiterals;
 
-// What a person does in each modal dialog, in the order the dialogs open.
-class Dialoghi {
-public:
-    template <class T, class F>
-    void poi(F azione) {
-        coda_.push_back([azione](QDialog& d) {
-            auto* t = dynamic_cast<T*>(&d);
-            ASSERT_NE(t, nullptr) << "dialogo inatteso: " << d.objectName().toStdString();
-            azione(*t);
-        });
-    }
-    int esegui(QDialog& d) {
-        aperti << d.objectName();
-        if (coda_.empty()) {
-            ADD_FAILURE() << "nessuna azione per " << d.objectName().toStdString();
-            d.reject();
-            return d.result();
-        }
-        auto azione = std::move(coda_.front());
-        coda_.pop_front();
-        azione(d);
-        return d.result();
-    }
-    bool vuota() const { return coda_.empty(); }
-    QStringList aperti;
-
-private:
-    std::deque<std::function<void(QDialog&)>> coda_;
-};
+using testsupport::Dialoghi;
 
 class ClientiTest : public RootedTest {
 protected:
@@ -172,7 +145,8 @@ protected:
     }
     static bool Vero(const QString& valore) { return valore == u"1"_s || valore.compare(u"true"_s, Qt::CaseInsensitive) == 0; }
 
-    Dialoghi dialoghi;
+    // Actions here may leave a dialog open; only the order of the dialogs is checked.
+    Dialoghi dialoghi{false};
 };
 
 }  // namespace clienti

@@ -11,6 +11,7 @@
 #include "base/ModuloFinestre.h"
 #include "setup/Modulo_Conf.h"
 #include "support/Installazione.h"
+#include "support/Dialoghi.h"
 #include "support/RootedTest.h"
 
 #include <QDialog>
@@ -31,41 +32,7 @@ namespace fiere {
 
 using namespace Qt::StringLiterals;
 
-// What a person does in each modal dialog, in the order the dialogs open.
-class Dialoghi {
-public:
-    template <class T, class F>
-    void poi(F azione) {
-        coda_.push_back([azione](QDialog& d) {
-            auto* t = dynamic_cast<T*>(&d);
-            ASSERT_NE(t, nullptr) << "dialogo inatteso: " << d.objectName().toStdString();
-            azione(*t);
-        });
-    }
-    int esegui(QDialog& d) {
-        aperti << d.objectName();
-        if (coda_.empty()) {
-            ADD_FAILURE() << "nessuna azione per " << d.objectName().toStdString();
-            d.reject();
-            return d.result();
-        }
-        auto azione = std::move(coda_.front());
-        coda_.pop_front();
-        // As exec() would, the dialog returns only once it has been closed.
-        bool chiuso = false;
-        const auto c = QObject::connect(&d, &QDialog::finished, [&chiuso] { chiuso = true; });
-        azione(d);
-        QObject::disconnect(c);
-        EXPECT_TRUE(chiuso) << "dialogo lasciato aperto: " << d.objectName().toStdString();
-        return d.result();
-    }
-    bool vuota() const { return coda_.empty(); }
-
-    QStringList aperti;
-
-private:
-    std::deque<std::function<void(QDialog&)>> coda_;
-};
+using testsupport::Dialoghi;
 
 class FiereTest : public RootedTest {
 protected:

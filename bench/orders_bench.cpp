@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
         listino = ModuloOrdine::CercaListinoArticolo("001", "ART012345", 0);
         dao::Database db = dao::Database::open(Dati("Azienda01\\kalmir.mdb"), {true, false});
         prezzi = ModuloOrdine::ElencoPrezziArticolo(db, listino.Collezione, listino.Raggr, listino.Divisa, listino.UM,
-                                                   "ART012345", " ", " ", "001", false, LinguaCliente::Nessuna, 0);
+                                                   "ART012345", " ", " ", "001", false, LinguaCliente::Italiano, 0);
         collezione = ModuloOrdine::CercaCollezioneArticolo("01", "001", 12345);
     });
 

@@ -1,17 +1,11 @@
 #pragma once
-// A customer's language as the customer rows store it. The user interface numbers the same
-// languages differently (3 French, 4 German): never pass a number from one to the other.
+// A customer's language as the customer rows store it (base/Lingue.h), with the card's list.
+
+#include "base/Lingue.h"
 
 namespace archivi {
 
-enum class LinguaCliente : int {
-    Italiano = 1,
-    Inglese = 2,
-    Tedesco = 3,
-    Francese = 4,
-    Spagnolo = 5,
-    Portoghese = 6,
-};
+using LinguaCliente = ::LinguaCliente;
 
 // The languages in the order of the card's list, with their Italian names.
 struct VoceLingua {

@@ -138,27 +138,27 @@ frmMENU::frmMENU(QWidget* parent) : QDialog(parent) {
     layout->addWidget(Image1);
 
     ImageHome = new ImmagineMenu(this);
-    auto* griglia = new QGridLayout(ImageHome);
-    griglia->setContentsMargins(48, 24, 48, 24);
-    griglia->setVerticalSpacing(10);
+    grigliaHotSpot_ = new QGridLayout(ImageHome);
+    grigliaHotSpot_->setContentsMargins(48, 24, 48, 24);
+    grigliaHotSpot_->setVerticalSpacing(10);
+    // One button per entry, moved between the columns of the two pictures, so a screen reader
+    // meets each entry once.
     for (int v = 0; v < kVoci; ++v) {
-        for (int i = 0; i < 2; ++i) {
-            auto* b = new QToolButton(ImageHome);
-            b->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(kNomiHotSpot[v])).arg(i));
-            b->setAccessibleName(QString::fromUtf8(kNomiAccessibili[v]));
-            b->setToolTip(QString::fromUtf8(kNomiAccessibili[v]));
-            b->setAutoRaise(true);
-            b->setCursor(Qt::PointingHandCursor);
-            b->setMinimumSize(260, 36);
-            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-            b->setStyleSheet(QStringLiteral(
-                "QToolButton { color: white; font-size: 15px; font-weight: bold; border: none; }"
-                "QToolButton:hover, QToolButton:focus { background: rgba(255,255,255,60); }"
-                "QToolButton:disabled { color: rgba(255,255,255,90); }"));
-            griglia->addWidget(b, v, i == 0 ? 0 : 1);
-            connect(b, &QToolButton::clicked, this, [this, v] { Apri(Voce(v)); });
-            hotSpot_[v][i] = b;
-        }
+        auto* b = new QToolButton(ImageHome);
+        b->setObjectName(QLatin1String(kNomiHotSpot[v]));
+        b->setAccessibleName(QString::fromUtf8(kNomiAccessibili[v]));
+        b->setToolTip(QString::fromUtf8(kNomiAccessibili[v]));
+        b->setAutoRaise(true);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setMinimumSize(260, 36);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        b->setStyleSheet(QStringLiteral(
+            "QToolButton { color: white; font-size: 15px; font-weight: bold; border: none; }"
+            "QToolButton:hover, QToolButton:focus { background: rgba(255,255,255,60); }"
+            "QToolButton:disabled { color: rgba(255,255,255,90); }"));
+        grigliaHotSpot_->addWidget(b, v, 1);
+        connect(b, &QToolButton::clicked, this, [this, v] { Apri(Voce(v)); });
+        hotSpot_[v] = b;
     }
     layout->addWidget(ImageHome, 1);
 
@@ -178,6 +178,14 @@ frmMENU::frmMENU(QWidget* parent) : QDialog(parent) {
 }
 
 frmMENU::~frmMENU() = default;
+
+int frmMENU::ColonnaHotSpot(Voce voce) const {
+    const int i = grigliaHotSpot_->indexOf(hotSpot_[voce]);
+    if (i < 0) return -1;
+    int riga = 0, colonna = 0, righe = 0, colonne = 0;
+    grigliaHotSpot_->getItemPosition(i, &riga, &colonna, &righe, &colonne);
+    return colonna;
+}
 
 void frmMENU::Form_Initialize() {
     Registry::ScriviRegistro(Registry::HKEY_CURRENT_USER,
@@ -210,12 +218,13 @@ void frmMENU::ScegliLayout() {
     const int indice = mobile_ ? 0 : 1;
     const int lingua = IndiceLingua();
     for (int v = 0; v < kVoci; ++v) {
-        for (int i = 0; i < 2; ++i) {
-            QToolButton* b = hotSpot_[v][i];
-            b->setVisible(i == indice);
-            b->setText(QString::fromUtf8(kDidascalie[lingua - 1][v]));
-            b->setEnabled(FinestraDisponibile(Voce(v)));
+        QToolButton* b = hotSpot_[v];
+        if (ColonnaHotSpot(Voce(v)) != indice) {
+            grigliaHotSpot_->removeWidget(b);
+            grigliaHotSpot_->addWidget(b, v, indice);
         }
+        b->setText(QString::fromUtf8(kDidascalie[lingua - 1][v]));
+        b->setEnabled(FinestraDisponibile(Voce(v)));
     }
     ImageHome->Imposta(mobile_, lingua);
     const QString titolo = mobile_ ? QStringLiteral("ORVEL MOBILE") : QStringLiteral("ORVELPRO");

@@ -67,7 +67,10 @@ public:
     bool executeAsServer();
 
     bool EdizioneMobile() const { return mobile_; }
-    QToolButton* HotSpot(Voce voce, int indice) const { return hotSpot_[voce][indice]; }
+    // One hot spot per entry: the mobile edition's picture has them in the left column, the
+    // other in the right one.
+    QToolButton* HotSpot(Voce voce) const { return hotSpot_[voce]; }
+    int ColonnaHotSpot(Voce voce) const;
 
     QLabel* Image1 = nullptr;           // the banner
     ImmagineMenu* ImageHome = nullptr;  // the menu picture
@@ -81,7 +84,8 @@ protected:
 
 private:
     void ScegliLayout();
-    std::array<std::array<QToolButton*, 2>, kVoci> hotSpot_{};
+    std::array<QToolButton*, kVoci> hotSpot_{};
+    class QGridLayout* grigliaHotSpot_ = nullptr;
     bool mobile_ = false;
     bool chiuso_ = false;
 };

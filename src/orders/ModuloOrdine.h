@@ -2,7 +2,7 @@
 // Order entry's module: the price look-ups of an article, the next order number, and the reading
 // of price and quantity texts.
 
-#include "orders/LinguaCliente.h"
+#include "base/Lingue.h"
 #include "orders/Griglia.h"
 #include "orders/ListinoArticolo.h"
 #include "orders/Ordine.h"

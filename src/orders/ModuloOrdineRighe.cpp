@@ -90,7 +90,7 @@ EsitoOrdine RigheDaGriglia(Griglia& griglia, Ordine& ordine, dao::Database& dbAz
         if (modo == Gruppo::Articolo) t.SerieTipo = QStringLiteral(" ");
         const QString elenco = ElencoPrezziArticolo(dbAzienda, t.L_Collezione, t.L_Raggr, t.L_Divisa, t.L_Um,
                                                     t.articolo, QStringLiteral(" "), QStringLiteral(" "),
-                                                    QStringLiteral("T+CC"), false, LinguaCliente::Nessuna, 1);
+                                                    QStringLiteral("T+CC"), false, LinguaCliente::Italiano, 1);
         t.prezzo = elenco.contains(QLatin1Char('\r')) ? QString(8, QLatin1Char(' '))
                    : gRigaPrezzo.size() > 1       ? gRigaPrezzo[1].Prezzo
                                                   : QString();

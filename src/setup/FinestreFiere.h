@@ -1,6 +1,6 @@
 #pragma once
-// What the fairs window reaches outside itself: the parameter windows of the companies in a fair
-// (registered by whoever builds them; their buttons stay disabled while none is) and the end of
+// What the fairs window reaches outside itself: the fair archive windows of the backup floor above
+// (registered by it; their buttons stay disabled while none is) and the end of
 // the program when an activation is given up halfway. Its dialogs are shown through
 // ModuloFinestre::EseguiModale.
 
@@ -13,8 +13,6 @@ class QWidget;
 namespace setup {
 
 enum class FinestraParametri {
-    Generali,                     // numbering of offers and checks of a company in a fair
-    Stampa,                       // print parameters of a company in a fair and line
     ArchiviazioneManifestazione,  // zip archive of a closed fair
     RipristinoManifestazione,     // restore of a zipped fair
 };

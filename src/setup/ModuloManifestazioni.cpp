@@ -21,7 +21,6 @@ namespace {
 const QString kFinestra = QStringLiteral("frmConfigurazione");
 const QString kAttivazione = QStringLiteral("Attivazione Manifestazione");
 const QString kAggiunta = QStringLiteral("Aggiungi");
-const QString kOk = QStringLiteral("OK");
 
 void Log(const QString& procedura, const QString& testo) {
     frame::Log(kFinestra, procedura, testo);
@@ -103,10 +102,10 @@ EsitoAttivazione AttivaManifestazione(int codice, const std::function<void()>& i
     // Every database the switch archives or replaces must be free, not only the current company's.
     const bool eraAttiva = gApplicazione->IsManifestazioneAttiva();
     const auto vecchia = eraAttiva ? model::FieraAttiva() : nullptr;
-    QStringList inUso = Modulo_Conf::DatabaseInUsoAttivazione(QString::number(codice));
+    QStringList inUso = Modulo_Conf::DatabaseInUsoAttivazione(codice);
     if (vecchia)
-        inUso += Modulo_Conf::DatabaseInUsoStoricizzazione(QString::number(vecchia->codice),
-                                                           QStringLiteral("ATTIVAZIONE"));
+        inUso += Modulo_Conf::DatabaseInUsoStoricizzazione(vecchia->codice,
+                                                           Modulo_Conf::ModalitaStoria::ATTIVAZIONE);
     if (!inUso.isEmpty()) {
         Log(kAttivazione, QStringLiteral("Database in uso: ") + inUso.join(QStringLiteral(", ")));
         Msg::Messaggio(
@@ -125,7 +124,7 @@ EsitoAttivazione AttivaManifestazione(int codice, const std::function<void()>& i
     // it comes back.
     const bool stessa = vecchia && vecchia->codice == codice;
     if (const QStringList motivi =
-            stessa ? QStringList() : Modulo_Conf::ImpedimentiAttivazione(QString::number(codice));
+            stessa ? QStringList() : Modulo_Conf::ImpedimentiAttivazione(codice);
         !motivi.isEmpty()) {
         Log(kAttivazione, motivi.join(QStringLiteral("; ")));
         Msg::Messaggio(ModuleMain::Traduci(QStringLiteral("Impossibile Attivare la Manifestazione selezionata.")) +
@@ -138,11 +137,10 @@ EsitoAttivazione AttivaManifestazione(int codice, const std::function<void()>& i
     if (eraAttiva) {
         if (vecchia) {
             Log(kAttivazione, QStringLiteral("Inizio Storicizzazione"));
-            const QString numero = QString::number(vecchia->codice);
             if (!ConRiprova(
                     [&] {
                         return Modulo_Conf::StoricizzaManifestazioneAttiva(
-                                   numero, QStringLiteral("ATTIVAZIONE")) == kOk;
+                                   vecchia->codice, Modulo_Conf::ModalitaStoria::ATTIVAZIONE) == Modulo_Conf::Esito::OK;
                     },
                     QStringLiteral("Impossibile Archiviare la Manifestazione corrente. Vuoi Riprovare ?")))
                 return EsitoAttivazione::ArchiviazioneRinunciata;
@@ -151,8 +149,7 @@ EsitoAttivazione AttivaManifestazione(int codice, const std::function<void()>& i
     }
 
     Log(kAttivazione, QStringLiteral("Inizio Attivazione Manifestazione Storicizzata"));
-    const QString numero = QString::number(codice);
-    if (!ConRiprova([&] { return Modulo_Conf::AttivaManifestazioneStoricizzata(numero) == kOk; },
+    if (!ConRiprova([&] { return Modulo_Conf::AttivaManifestazioneStoricizzata(codice) == Modulo_Conf::Esito::OK; },
                     QStringLiteral("Impossibile Attivare la Manifestazione selezionata. Vuoi Riprovare ?"))) {
         Log(kAttivazione, QStringLiteral("Attivazione Manifestazione Storicizzata. Qualcosa è andato male."));
         Msg::Messaggio(
@@ -164,7 +161,7 @@ EsitoAttivazione AttivaManifestazione(int codice, const std::function<void()>& i
         return EsitoAttivazione::ProgrammaTerminato;
     }
     if (!Modulo_Conf::ImpostaManifestazioneAttiva(codice))
-        Log(kAttivazione, QStringLiteral("Manifestazione attiva non registrata: ") + numero);
+        Log(kAttivazione, QStringLiteral("Manifestazione attiva non registrata: ") + QString::number(codice));
     RicostruisciApplicazione();
     return EsitoAttivazione::Attivata;
 }
@@ -175,7 +172,7 @@ RisultatoAggiunta AggiungiManifestazione(const DatiManifestazione& dati) {
     RisultatoAggiunta risultato;
     const auto vecchia = model::FieraAttiva();
     const QStringList inUso = vecchia ? Modulo_Conf::DatabaseInUsoStoricizzazione(
-                                            QString::number(vecchia->codice), QStringLiteral("NUOVAFIERA"))
+                                            vecchia->codice, Modulo_Conf::ModalitaStoria::NUOVAFIERA)
                                       : QStringList();
     if (!inUso.isEmpty()) {
         Log(kAggiunta, QStringLiteral("Database in uso: ") + inUso.join(QStringLiteral(", ")));
@@ -218,11 +215,10 @@ RisultatoAggiunta AggiungiManifestazione(const DatiManifestazione& dati) {
 
     // The switch goes on only once the fair that was active is safe in its archive.
     if (vecchia && fiere.Count() > 1) {
-        const QString numero = QString::number(vecchia->codice);
         if (!ConRiprova(
                 [&] {
-                    return Modulo_Conf::StoricizzaManifestazioneAttiva(numero,
-                                                                       QStringLiteral("NUOVAFIERA")) == kOk;
+                    return Modulo_Conf::StoricizzaManifestazioneAttiva(
+                               vecchia->codice, Modulo_Conf::ModalitaStoria::NUOVAFIERA) == Modulo_Conf::Esito::OK;
                 },
                 QStringLiteral("Impossibile Archiviare la Manifestazione corrente. Vuoi Riprovare ?"))) {
             annulla();

@@ -50,6 +50,7 @@ Esito StoricizzaManifestazioneAttiva(qint32 manifestazione, ModalitaStoria modal
 Esito AttivaManifestazioneStoricizzata(qint32 manifestazione);
 QStringList DatabaseInUsoStoricizzazione(qint32 manifestazione, ModalitaStoria modalita);
 QStringList DatabaseInUsoAttivazione(qint32 manifestazione);
+QStringList ImpedimentiAttivazione(qint32 manifestazione);
 
 // Moves a file; true when it was moved. The destination is replaced in one step and only once
 // the new content is complete; the origin goes only after that.

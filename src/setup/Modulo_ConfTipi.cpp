@@ -45,4 +45,8 @@ QStringList DatabaseInUsoAttivazione(qint32 manifestazione) {
     return DatabaseInUsoAttivazione(QString::number(manifestazione));
 }
 
+QStringList ImpedimentiAttivazione(qint32 manifestazione) {
+    return ImpedimentiAttivazione(QString::number(manifestazione));
+}
+
 }  // namespace Modulo_Conf

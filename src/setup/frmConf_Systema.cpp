@@ -14,6 +14,7 @@
 #include "setup/ModuloAziende.h"
 #include "base/ModuloFinestre.h"
 #include "setup/frmAzienda.h"
+#include "setup/frmIosParametri.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -66,10 +67,6 @@ const char* const kLingueNomi[kLingue] = {"Italiano", "Inglese",  "Francese",
 const char* const kImportazioni[3] = {"KALMIR (DWH)", "ESTERNA", "XML"};
 const char* const kTerminali[4] = {"DATALOGIC MS", "DENSO via infrarossi", "PDA", "DENSO via cavo"};
 
-frmConf_Systema::Apertura& ParametriIos() {
-    static frmConf_Systema::Apertura apertura;
-    return apertura;
-}
 frmConf_Systema::Apertura& Operatori() {
     static frmConf_Systema::Apertura apertura;
     return apertura;
@@ -186,9 +183,6 @@ QLineEdit* Campo(QWidget* padre, const QString& nome, const QString& nomeAccessi
 
 // ---------------------------------------------------------------- registration and opening
 
-void frmConf_Systema::RegistraParametriIos(Apertura apertura) {
-    ParametriIos() = std::move(apertura);
-}
 void frmConf_Systema::RegistraOperatori(Apertura apertura) {
     Operatori() = std::move(apertura);
 }
@@ -427,6 +421,7 @@ QWidget* frmConf_Systema::CostruisciPannelloSistema() {
     terminale->addLayout(tipi, 0, 0, 2, 1);
     port = new QGroupBox(u"Com Port"_s, fraTerminale);
     port->setObjectName(u"port"_s);
+    port->setAccessibleName(u"Com Port"_s);
     auto* porte = new QGridLayout(port);
     for (int i = 0; i < 4; ++i) {
         optPort[i] = new QRadioButton(u"Com%1"_s.arg(i + 1), port);
@@ -695,7 +690,6 @@ void frmConf_Systema::CaricaPannelloSistema() {
     frame::ProvaMuta([&] { txtCopie->setText(QString::number(gNumeroCopie < 1 ? 2 : gNumeroCopie)); });
     frame::ProvaMuta([&] { txtPathDB->setText(ini.INIApp_Path); });
     AggiornaSuggerimentiIOS();
-    cmdIOSParam->setEnabled(static_cast<bool>(ParametriIos()));
     cmdOperatori->setEnabled(static_cast<bool>(Operatori()));
 }
 
@@ -757,8 +751,7 @@ void frmConf_Systema::cmdIOSPath_Click() {
 }
 
 void frmConf_Systema::cmdIOSParam_Click() {
-    if (!ParametriIos()) return;
-    frame::ProvaMuta([&] { ParametriIos()(this); });
+    frame::ProvaMuta([&] { frmIosParametri::Mostra(this); });
 }
 
 void frmConf_Systema::cmdOperatori_Click() {

@@ -31,11 +31,9 @@ public:
     // Opens the window modally with the given owner (the main menu's system-configuration entry).
     static void Apri(QWidget* proprietario);
 
-    // Windows of other sections that this one opens modally, owned by it: the mobile-edition
-    // settings ("Param") and the terminal operators ("Operatori"). Without one the button is
-    // disabled. An empty function removes it.
+    // The terminal operators' window ("Operatori") belongs to a section above this one, which
+    // registers it; without one the button is disabled. An empty function removes it.
     using Apertura = std::function<void(QWidget* proprietario)>;
-    static void RegistraParametriIos(Apertura apertura);
     static void RegistraOperatori(Apertura apertura);
     // Runs after a confirmed save: the main menu shows its pictures in the new language.
     static void RegistraAggiornamentoMenu(std::function<void()> aggiornamento);

@@ -20,6 +20,8 @@
 #include "setup/Globals.h"
 #include "setup/ModuloManifestazioni.h"
 #include "setup/frmManifestazione.h"
+#include "setup/frmOptStampa.h"
+#include "setup/frmParametri.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -461,8 +463,8 @@ void frmConfigurazione::cmbAziende_Click() {
 void frmConfigurazione::AggiornaRiquadri() {
     // Without a company of the chosen fair there is nothing to set.
     const bool azienda = cmbAziende->currentIndex() >= 0;
-    Picture1->setEnabled(azienda && setup::FinestraParametriRegistrata(setup::FinestraParametri::Generali));
-    Picture2->setEnabled(azienda && setup::FinestraParametriRegistrata(setup::FinestraParametri::Stampa));
+    Picture1->setEnabled(azienda);
+    Picture2->setEnabled(azienda);
 }
 
 // ---------------------------------------------------------------- commands
@@ -507,12 +509,11 @@ void frmConfigurazione::Command12_Click() {
 }
 
 void frmConfigurazione::Picture1_Click() {
-    ModuleMain::CaricaParametriGenerali(CodiceManifestazioneSelezionata, gAziendaSelezionata);
-    setup::ApriFinestraParametri(setup::FinestraParametri::Generali, this);
+    Passo(QStringLiteral("Picture1_Click"), [&] { frmParametri::Mostra(this); });
 }
 
 void frmConfigurazione::Picture2_Click() {
-    setup::ApriFinestraParametri(setup::FinestraParametri::Stampa, this);
+    Passo(QStringLiteral("Picture2_Click"), [&] { frmOptStampa::Mostra(this); });
 }
 
 void frmConfigurazione::Command1_Click() {

@@ -1,5 +1,6 @@
 #include "setup/frmIosParametri.h"
 
+#include "base/ModuloFinestre.h"
 #include "base/Globals.h"
 #include "model/CORVEL.h"
 #include "platform/Ui.h"
@@ -205,7 +206,7 @@ void frmIosParametri::CommandOk_Click() {
 bool frmIosParametri::Mostra(QWidget* owner, ImpostazioniMobile& valori) {
     frmIosParametri f(valori, owner);
     f.Form_Load();
-    return f.exec() == QDialog::Accepted;
+    return ModuloFinestre::EseguiModale(f) == QDialog::Accepted;
 }
 
 bool frmIosParametri::Mostra(QWidget* owner) {

@@ -1,5 +1,6 @@
 #include "setup/frmOptStampa.h"
 
+#include "base/ModuloFinestre.h"
 #include "base/Controlli.h"
 #include "base/CursoreOccupato.h"
 #include "base/Globals.h"
@@ -387,5 +388,5 @@ bool frmOptStampa::Mostra(QWidget* owner) {
     }
     frmOptStampa f(owner);
     f.Form_Load();
-    return f.exec() == QDialog::Accepted;
+    return ModuloFinestre::EseguiModale(f) == QDialog::Accepted;
 }

@@ -1,5 +1,6 @@
 #include "setup/frmParametri.h"
 
+#include "base/ModuloFinestre.h"
 #include "base/Controlli.h"
 #include "base/CursoreOccupato.h"
 #include "base/Globals.h"
@@ -961,5 +962,5 @@ bool frmParametri::Mostra(QWidget* owner) {
     ModuleMain::CaricaParametriGenerali(CodiceManifestazioneSelezionata, gAziendaSelezionata);
     frmParametri f(owner);
     f.Form_Load();
-    return f.exec() == QDialog::Accepted;
+    return ModuloFinestre::EseguiModale(f) == QDialog::Accepted;
 }

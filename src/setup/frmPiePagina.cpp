@@ -1,5 +1,6 @@
 #include "setup/frmPiePagina.h"
 
+#include "base/ModuloFinestre.h"
 #include "base/CursoreOccupato.h"
 #include "base/Globals.h"
 #include "base/ModuleMainForm.h"
@@ -190,5 +191,5 @@ void frmPiePagina::cmdCancel_Click() {
 bool frmPiePagina::Mostra(QWidget* owner) {
     frmPiePagina f(owner);
     f.Form_Load();
-    return f.exec() == QDialog::Accepted;
+    return ModuloFinestre::EseguiModale(f) == QDialog::Accepted;
 }

@@ -6,6 +6,7 @@
 #include "base/Traduzione.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
+#include "support/AlberoAccessibile.h"
 #include "support/DbDump.h"
 #include "support/Installazione.h"
 #include "support/RootedTest.h"
@@ -54,10 +55,27 @@ TEST_F(MenuTest, LayoutFollowsImportTypeAndMobileSwitch) {
         frmMENU menu;
         menu.Form_Initialize();
         EXPECT_EQ(menu.EdizioneMobile(), c.mobile) << c.tipo << c.ios;
-        const int visibile = c.mobile ? 0 : 1;
+        const int colonna = c.mobile ? 0 : 1;
         for (int v = 0; v < frmMENU::kVoci; ++v) {
-            EXPECT_FALSE(menu.HotSpot(frmMENU::Voce(v), visibile)->isHidden());
-            EXPECT_TRUE(menu.HotSpot(frmMENU::Voce(v), 1 - visibile)->isHidden());
+            EXPECT_FALSE(menu.HotSpot(frmMENU::Voce(v))->isHidden());
+            EXPECT_EQ(menu.ColonnaHotSpot(frmMENU::Voce(v)), colonna) << c.tipo << c.ios << v;
+        }
+        menu.Form_QueryUnload();
+    }
+}
+
+TEST_F(MenuTest, AScreenReaderMeetsEachEntryOnce) {
+    for (const char* tipo : {"1", "2"}) {
+        ScriviImpostazione("TipoImportazione", tipo);
+        frmMENU menu;
+        menu.Form_Initialize();
+        menu.show();
+        const auto nodi = AlberoAccessibile(&menu);
+        for (int v = 0; v < frmMENU::kVoci; ++v) {
+            const QString nome = menu.HotSpot(frmMENU::Voce(v))->accessibleName();
+            int volte = 0;
+            for (const auto& n : nodi) volte += n.nome == nome ? 1 : 0;
+            EXPECT_EQ(volte, 1) << tipo << " " << nome.toStdString();
         }
         menu.Form_QueryUnload();
     }
@@ -73,8 +91,8 @@ TEST_F(MenuTest, InitialisationFillsTheGlobalsAndStartsTheLog) {
     EXPECT_EQ(gNumeroCopie, 3);
     EXPECT_EQ(gAziendaCorrente, "02");
     EXPECT_FALSE(gSceltaLinea);
-    EXPECT_EQ(menu.HotSpot(frmMENU::Ordini, 1)->text(), "Ordini");
-    EXPECT_FALSE(menu.HotSpot(frmMENU::Ordini, 1)->accessibleName().isEmpty());
+    EXPECT_EQ(menu.HotSpot(frmMENU::Ordini)->text(), "Ordini");
+    EXPECT_FALSE(menu.HotSpot(frmMENU::Ordini)->accessibleName().isEmpty());
     EXPECT_EQ(gDizionario.size(), 638);
     EXPECT_TRUE(LeggiLog("Orvelpro.log").contains("Inizio Sessione Orvelpro"));
     menu.Form_QueryUnload();
@@ -91,7 +109,7 @@ TEST_F(MenuTest, EnglishCaptionsAndServerLog) {
     gModalitaServer = true;
     frmMENU menu;
     menu.Form_Initialize();
-    EXPECT_EQ(menu.HotSpot(frmMENU::Ordini, 1)->text(), "Orders");
+    EXPECT_EQ(menu.HotSpot(frmMENU::Ordini)->text(), "Orders");
     EXPECT_EQ(gAziendaCorrente, "01");
     menu.Form_QueryUnload();
     EXPECT_TRUE(LeggiLog("OrvelproSRV.log").contains("Inizio Sessione Orvelpro"));
@@ -326,9 +344,9 @@ TEST_F(MenuTest, EntriesOpenTheirWindowsAndHandOver) {
     });
     frmMENU menu;
     menu.Form_Initialize();
-    EXPECT_TRUE(menu.HotSpot(frmMENU::Ordini, 1)->isEnabled());
-    EXPECT_FALSE(menu.HotSpot(frmMENU::Archivi, 1)->isEnabled());  // no window yet
-    menu.HotSpot(frmMENU::Ordini, 1)->click();
+    EXPECT_TRUE(menu.HotSpot(frmMENU::Ordini)->isEnabled());
+    EXPECT_FALSE(menu.HotSpot(frmMENU::Archivi)->isEnabled());  // no window yet
+    menu.HotSpot(frmMENU::Ordini)->click();
     EXPECT_EQ(aperte, QStringList({"O", "C", "O", "C"}));
     EXPECT_TRUE(gProssimaFinestra.isEmpty());
     aperte.clear();

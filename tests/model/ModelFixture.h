@@ -42,8 +42,6 @@ protected:
         dao::Database::copyFile(modello(), cfg);
     }
     void TearDown() override {
-        ModuleMain::ImpostaFonteManifestazioneAttiva({});
-        model::ResetGlobals();
         blocco_.close();
         dao::setBusyTimeout(busyTimeout_);
         RootedTest::TearDown();

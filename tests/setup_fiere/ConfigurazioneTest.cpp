@@ -11,6 +11,8 @@
 #include "setup/Globals.h"
 #include "setup/frmAziendaManif.h"
 #include "setup/frmManifestazione.h"
+#include "setup/frmParametri.h"
+#include "support/Copione.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -121,8 +123,9 @@ TEST_F(ConfigurazioneTest, FairNumbersFromAThousandUpAreKeptWhole) {
 TEST_F(ConfigurazioneTest, ParametersPanelChoosesAFairAndOneOfItsCompanies) {
     QWidget* proprietario = nullptr;
     int taglio = -1;
-    setup::RegistraFinestraParametri(setup::FinestraParametri::Generali, [&](QWidget* p) {
-        proprietario = p;
+    Copione copione;
+    copione.poi<frmParametri>([&](frmParametri& d) {
+        proprietario = d.parentWidget();
         taglio = gParametriGenerali.LungMaxTaglio;
     });
     const int vuota = testsupport::AggiungiFiera(u"Vuota"_s, u"20220101"_s);
@@ -150,10 +153,11 @@ TEST_F(ConfigurazioneTest, ParametersPanelChoosesAFairAndOneOfItsCompanies) {
 
     // The general parameters are loaded for the chosen company and fair before their window opens.
     EXPECT_TRUE(w.Picture1->isEnabled());
-    EXPECT_FALSE(w.Picture2->isEnabled());  // no print-parameter window registered
+    EXPECT_TRUE(w.Picture2->isEnabled());
     w.Picture1->click();
     EXPECT_EQ(proprietario, &w);
     EXPECT_EQ(taglio, 21);
+    EXPECT_EQ(copione.aperte, (QStringList{u"frmParametri"_s}));
 
     // A fair without participants: no company to set parameters for.
     w.cmbManifestazione->setCurrentIndex(w.cmbManifestazione->findData(vuota));

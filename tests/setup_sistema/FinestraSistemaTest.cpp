@@ -5,9 +5,12 @@
 #include "base/ImageList.h"
 #include "base/Traduzione.h"
 #include "setup/frmAzienda.h"
+#include "setup/frmIosParametri.h"
 #include "setup/frmLinea.h"
 
 #include "SistemaFixture.h"
+#include "support/AlberoAccessibile.h"
+#include "support/Copione.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -33,6 +36,16 @@ protected:
     }
     static bool Mostrato(const QWidget* w) { return !w->isHidden(); }
 };
+
+TEST_F(FinestraSistemaTest, TheSerialPortFrameIsAnnouncedByWhatItIsFor) {
+    frmConf_Systema f;
+    f.show();
+    f.lblFunz_Click(1);
+    f.OptTipoTerm[0]->setChecked(true);
+    f.cmbComSpeed->setCurrentIndex(f.cmbComSpeed->findText(u"115200"_s));
+    EXPECT_EQ(f.cmbComSpeed->accessibleName(), u"Velocita' Com Port"_s);
+    EXPECT_EQ(testsupport::NomeAnnunciato(f.port), u"Com Port"_s);
+}
 
 TEST_F(FinestraSistemaTest, UnknownImportTypeDisablesTheSettingsButtonOnly) {
     Imposta(u"TipoImportazione"_s, u"5"_s);
@@ -195,13 +208,13 @@ TEST_F(FinestraSistemaTest, OtherWindowsOpenOnlyWhenRegistered) {
     {
         frmConf_Systema f;
         f.lblFunz_Click(1);
-        EXPECT_FALSE(f.cmdIOSParam->isEnabled());
         EXPECT_FALSE(f.cmdOperatori->isEnabled());
         f.cmdOperatori_Click();
     }
     QWidget* proprietarioParam = nullptr;
     QWidget* proprietarioOperatori = nullptr;
-    frmConf_Systema::RegistraParametriIos([&](QWidget* w) { proprietarioParam = w; });
+    Copione copione;
+    copione.poi<frmIosParametri>([&](frmIosParametri& d) { proprietarioParam = d.parentWidget(); });
     frmConf_Systema::RegistraOperatori([&](QWidget* w) {
         proprietarioOperatori = w;
         throw std::runtime_error("operatori");

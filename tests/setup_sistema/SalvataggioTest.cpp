@@ -5,6 +5,8 @@
 #include "base/ImageList.h"
 #include "model/Globals.h"
 #include "setup/ModuloAziende.h"
+#include "setup/frmIosParametri.h"
+#include "support/Copione.h"
 
 #include "SistemaFixture.h"
 
@@ -88,11 +90,17 @@ TEST_F(SalvataggioTest, ConfirmWritesEveryKeyRefreshesTheWorkingCopiesAndRebuild
     dao::Database::open(nuova).execute(u"UPDATE Aziende SET Azienda = '11', RagioneSociale = 'Altrove'"_s);
     int aggiornamenti = 0;
     frmConf_Systema::RegistraAggiornamentoMenu([&] { ++aggiornamenti; });
-    // The mobile dialog leaves its values in the working copies.
-    frmConf_Systema::RegistraParametriIos([](QWidget*) {
-        gLungBarcodeSerie = u"14"_s;
-        gAziendaMobile = u"01"_s;
-        gIOSRegistraNoStampa = false;
+    // The mobile dialog, confirmed, leaves its values in the working copies; it takes a company
+    // of the active fair.
+    const int fiera = testsupport::AggiungiFiera(u"Mobile"_s, u"20240110"_s);
+    testsupport::AggiungiVoce(fiera, u"01"_s, u"A"_s, u"A1"_s);
+    testsupport::ImpostaFieraAttiva(fiera);
+    Copione copione;
+    copione.poi<frmIosParametri>([](frmIosParametri& d) {
+        d.TextLunghezzaSerie->setText(u"14"_s);
+        d.TextAZ->setText(u"01"_s);
+        d.OptRegistrazioneIOS_0->setChecked(true);
+        d.CommandOk->click();
     });
 
     auto f = ApriImpostazioni();

@@ -4,6 +4,7 @@
 #include "base/ModuloFinestre.h"
 #include "frame/frmMENU.h"
 #include "model/Globals.h"
+#include "model/ModuleMainParametri.h"
 #include "orders/Globals.h"
 #include "setup/FinestreFiere.h"
 #include "setup/Globals.h"
@@ -25,15 +26,14 @@ void ResetAll() {
     frmMENU::RegistraRipristinoManifestazione({});
     frmMENU::RegistraPassoServer({});
 
-    frmConf_Systema::RegistraParametriIos({});
     frmConf_Systema::RegistraOperatori({});
     frmConf_Systema::RegistraAggiornamentoMenu({});
 
-    for (auto f : {setup::FinestraParametri::Generali, setup::FinestraParametri::Stampa,
-                   setup::FinestraParametri::ArchiviazioneManifestazione,
+    for (auto f : {setup::FinestraParametri::ArchiviazioneManifestazione,
                    setup::FinestraParametri::RipristinoManifestazione})
         setup::RegistraFinestraParametri(f, {});
     setup::ImpostaFineProgramma({});
+    ModuleMain::ImpostaFonteManifestazioneAttiva({});
     Modulo_Conf::ImpostaGuastoPerTest({});
 }
 

@@ -8,4 +8,18 @@ struct CDMOrdineDettaglio {
     QString serial;    // the article's barcode
     QString articolo;  // the article code; blank when the device did not know it
     QString UM;        // unit of measure
+
+    // The rest of the line as the document carries it.
+    qint16 riga = 0;  // the line number, from the line element's first attribute
+    QString Serie;
+    QString Colore;
+    QString varianteCommerciale;
+    QString quantita;
+    QString quantita2;
+    QString prezzo;
+    QString nota;
+    QString barcodeArticolo;  // no element fills it
+    QString listino;          // the price list applied to the line
+    QString serialColore;
+    QString serialColoreAlfaNumerico;
 };

@@ -159,6 +159,8 @@ void FileINI::Load() {
     AppAddressXML = leggi(u"AddressXML"_s);
     AppNomeXMLListini = leggi(u"NomeXMLListini"_s);
     AppNomeXMLAnagr = leggi(u"NomeXMLAnagr"_s);
+    AppIOSLimiteUploadMB = 0;
+    frame::ProvaMuta([&] { AppIOSLimiteUploadMB = vb::CLng(leggi(u"IOSLimiteUploadMB"_s)); });
 }
 
 void FileINI::Save() {

@@ -68,6 +68,9 @@ public:
     // Where confirmations print: empty for the system's default printer, a printer's name, or a
     // folder where each print is written as a PDF file.
     QString Stampante;
+    // Size limit of an uploaded order file in megabytes ("IOSLimiteUploadMB"); 0 or missing means
+    // the default. Set by hand in the file; Save leaves the key as it stands.
+    int AppIOSLimiteUploadMB = 0;
 
     // Writes every property into the file; nothing in the server program. A write the system
     // refuses (read-only file, missing folder) is noted in the log; the properties keep their

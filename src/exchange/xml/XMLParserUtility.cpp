@@ -1,0 +1,298 @@
+#include "exchange/xml/XMLParserUtility.h"
+
+#include "base/FileINI.h"
+#include "platform/Clock.h"
+#include "platform/Codec1252.h"
+#include "platform/Paths.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+void XMLParser::Parse(const NodoXML*) {}
+
+namespace XMLParserUtility {
+
+namespace {
+
+// Events are let run every so many characters, not after each one: a large file would crawl.
+constexpr int kPassoEventi = 4096;
+
+// Where each line of the file began, so a place in the text without line breaks can be told as
+// the line and column of the file.
+struct Righe {
+    qint64 righePrima = 0;          // line breaks before the first "<?"
+    qint64 colonnaPrima = 0;        // characters before "<?" on its line
+    std::vector<qsizetype> inizi;  // positions in the joined text where a removed break was
+
+    void Posizione(qsizetype p, EsitoXML& e) const {
+        const auto it = std::upper_bound(inizi.begin(), inizi.end(), p);
+        const qint64 dopo = it - inizi.begin();
+        e.riga = 1 + righePrima + dopo;
+        e.colonna = dopo == 0 ? colonnaPrima + p + 1 : p - *(it - 1) + 1;
+    }
+};
+
+void Imposta(EsitoXML* e, EsitoXML::Stato s, const QString& motivo) {
+    if (!e) return;
+    e->stato = s;
+    e->motivo = motivo;
+}
+
+// Drops every CR LF pair, lone CR and lone LF, noting where each was.
+QString UnaRiga(const QString& testo, Righe& righe) {
+    QString out;
+    out.reserve(testo.size());
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        const QChar c = testo[i];
+        if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < testo.size() && testo[i + 1] == u'\n') ++i;
+            righe.inizi.push_back(out.size());
+            continue;
+        }
+        out.append(c);
+    }
+    return out;
+}
+
+QString EncodingDichiarato(const QByteArray& corpo) {
+    const qsizetype fine = corpo.indexOf("?>");
+    const QString dich = QString::fromLatin1(corpo.left(fine < 0 ? 200 : fine));
+    static const QRegularExpression re(uR"(^<\?xml\s[^>]*?\bencoding\s*=\s*["']([A-Za-z0-9._:-]+)["'])"_s);
+    const auto m = re.match(dich);
+    return m.hasMatch() ? m.captured(1).toLower() : QString();
+}
+
+// The bytes decoded in their declared encoding; false when they are not valid in it.
+bool DecodificaDichiarata(const QByteArray& corpo, QString& out) {
+    const QString enc = EncodingDichiarato(corpo);
+    static const QStringList ansi = {u"iso-8859-1"_s, u"iso8859-1"_s, u"iso_8859-1"_s, u"latin1"_s,
+                                     u"latin-1"_s,    u"l1"_s,        u"windows-1252"_s, u"cp1252"_s,
+                                     u"us-ascii"_s,   u"ascii"_s};
+    if (ansi.contains(enc)) {
+        out = platform::Codec1252::decode(corpo);
+        return true;
+    }
+    // The file holds "<?" as single bytes, so a 16- or 32-bit encoding cannot be what it says.
+    const bool utf8 = enc.isEmpty() || enc == u"utf-8"_s || enc == u"utf8"_s || enc.startsWith(u"utf-16"_s) ||
+                      enc.startsWith(u"utf-32"_s) || enc.startsWith(u"ucs"_s);
+    QStringDecoder dec = utf8 ? QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless)
+                              : QStringDecoder(enc.toLatin1().constData(), QStringConverter::Flag::Stateless);
+    if (!dec.isValid()) return false;
+    out = dec.decode(corpo);
+    return !dec.hasError();
+}
+
+std::unique_ptr<NodoXML> Costruisci(const QString& testo, const Limiti& limiti, const Righe& righe,
+                                    EsitoXML* esito) {
+    QXmlStreamReader r(testo);
+    // Names are taken as written: a prefix without its declaration must not make a file unreadable.
+    r.setNamespaceProcessing(false);
+    std::unique_ptr<NodoXML> radice;
+    std::vector<NodoXML*> pila;
+    auto ferma = [&](EsitoXML::Stato s, const QString& motivo) {
+        if (esito) {
+            Imposta(esito, s, motivo);
+            // The offset is past the character that stopped the parser; the place is that character.
+            righe.Posizione(qMax<qsizetype>(0, qsizetype(r.characterOffset()) - 1), *esito);
+        }
+        return nullptr;
+    };
+    while (!r.atEnd()) {
+        switch (r.readNext()) {
+        case QXmlStreamReader::DTD:
+            // Refused before any entity it declares can be expanded or fetched.
+            return ferma(EsitoXML::Stato::DoctypeRifiutato, u"dichiarazione DOCTYPE non ammessa"_s);
+        case QXmlStreamReader::StartElement: {
+            if (int(pila.size()) >= limiti.maxProfondita)
+                return ferma(EsitoXML::Stato::TroppoProfondo,
+                             u"elementi annidati oltre %1 livelli"_s.arg(limiti.maxProfondita));
+            auto nodo = std::make_unique<NodoXML>(NodoXML::Tipo::Elemento, r.qualifiedName().toString());
+            // Namespace declarations come as attributes too, as the platform's DOM gave them.
+            for (const auto& a : r.attributes())
+                nodo->AggiungiAttributo({a.qualifiedName().toString(), a.name().toString(), a.value().toString()});
+            if (pila.empty()) {
+                radice = std::move(nodo);
+                pila.push_back(radice.get());
+            } else {
+                pila.push_back(pila.back()->Aggiungi(std::move(nodo)));
+            }
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            if (!pila.empty()) pila.pop_back();
+            break;
+        case QXmlStreamReader::Characters:
+            if (!pila.empty()) {
+                NodoXML* padre = pila.back();
+                const auto& f = padre->childNodes();
+                if (!f.empty() && f.back()->tipo() == NodoXML::Tipo::Testo)
+                    f.back()->AggiungiTesto(r.text().toString());
+                else
+                    padre->Aggiungi(std::make_unique<NodoXML>(NodoXML::Tipo::Testo, u"#text"_s))
+                        ->AggiungiTesto(r.text().toString());
+            }
+            break;
+        case QXmlStreamReader::Comment:
+            if (!pila.empty())
+                pila.back()
+                    ->Aggiungi(std::make_unique<NodoXML>(NodoXML::Tipo::Commento, u"#comment"_s))
+                    ->AggiungiTesto(r.text().toString());
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            if (!pila.empty())
+                pila.back()->Aggiungi(
+                    std::make_unique<NodoXML>(NodoXML::Tipo::Istruzione, r.processingInstructionTarget().toString()));
+            break;
+        case QXmlStreamReader::EntityReference:
+            return ferma(EsitoXML::Stato::NonBenFormato,
+                         u"entità non ammessa: %1"_s.arg(r.name().toString()));
+        default:
+            break;
+        }
+    }
+    if (r.hasError()) return ferma(EsitoXML::Stato::NonBenFormato, r.errorString());
+    return radice;
+}
+
+}  // namespace
+
+Limiti Limiti::Upload(const FileINI& ini) {
+    Limiti l = UploadPredefinito();
+    if (ini.AppIOSLimiteUploadMB > 0) l.maxByte = qint64(ini.AppIOSLimiteUploadMB) * kMegabyte;
+    return l;
+}
+
+QString EsitoXML::Descrizione() const {
+    QString t = file + u": "_s + motivo;
+    if (riga > 0) t += u" (riga %1, colonna %2)"_s.arg(riga).arg(colonna);
+    return t;
+}
+
+std::unique_ptr<DocumentoXML> CaricaXML(const QString& path, bool decode, const Limiti& limiti, EsitoXML* esito) {
+    if (esito) *esito = EsitoXML{EsitoXML::Stato::Letto, path, {}, 0, 0};
+    if (path.trimmed().isEmpty()) {
+        Imposta(esito, EsitoXML::Stato::PercorsoVuoto, u"percorso vuoto"_s);
+        return nullptr;
+    }
+    const QString host = platform::Paths::toHost(path);
+    const QFileInfo info(host);
+    if (!info.isFile()) {
+        Imposta(esito, EsitoXML::Stato::FileMancante, u"file non trovato"_s);
+        return nullptr;
+    }
+    if (info.size() > limiti.maxByte) {
+        Imposta(esito, EsitoXML::Stato::TroppoGrande,
+                u"file di %1 byte oltre il limite di %2 byte"_s.arg(info.size()).arg(limiti.maxByte));
+        return nullptr;
+    }
+    QFile f(host);
+    if (!f.open(QIODevice::ReadOnly)) {
+        Imposta(esito, EsitoXML::Stato::FileIlleggibile, f.errorString());
+        return nullptr;
+    }
+    // Read no further than the limit, in case the file grew after it was measured.
+    QByteArray byte;
+    byte.reserve(info.size());
+    while (byte.size() <= limiti.maxByte) {
+        const QByteArray pezzo = f.read(qMin<qint64>(16 * kMegabyte, limiti.maxByte + 1 - byte.size()));
+        if (pezzo.isEmpty()) break;
+        byte += pezzo;
+    }
+    if (f.error() != QFileDevice::NoError) {
+        Imposta(esito, EsitoXML::Stato::FileIlleggibile, f.errorString());
+        return nullptr;
+    }
+    f.close();
+    if (byte.size() > limiti.maxByte) {
+        Imposta(esito, EsitoXML::Stato::TroppoGrande, u"file oltre il limite di %1 byte"_s.arg(limiti.maxByte));
+        return nullptr;
+    }
+    if (byte.isEmpty()) {
+        Imposta(esito, EsitoXML::Stato::FileVuoto, u"file vuoto"_s);
+        return nullptr;
+    }
+
+    const qsizetype inizio = byte.indexOf("<?");
+    if (inizio < 0) {
+        Imposta(esito, EsitoXML::Stato::SenzaDichiarazione, u"manca la dichiarazione \"<?\""_s);
+        return nullptr;
+    }
+    Righe righe;
+    {
+        const QByteArray prima = byte.left(inizio);
+        const QString primaTesto = platform::Codec1252::decode(prima);
+        Righe p;
+        const QString unita = UnaRiga(primaTesto, p);
+        righe.righePrima = qint64(p.inizi.size());
+        righe.colonnaPrima = p.inizi.empty() ? unita.size() : unita.size() - p.inizi.back();
+    }
+    const QByteArray corpo = byte.mid(inizio);
+    QString testo;
+    if (!DecodificaDichiarata(corpo, testo)) {
+        if (decode) {
+            testo = QString::fromLatin1(corpo);
+            DecodificaUTF8(testo);
+        } else {
+            testo = platform::Codec1252::decode(corpo);
+        }
+    }
+    testo = UnaRiga(testo, righe);
+
+    auto doc = std::make_unique<DocumentoXML>();
+    doc->ImpostaRadice(Costruisci(testo, limiti, righe, esito));
+    // Refused outright, not merely malformed: the caller gets no document at all.
+    if (esito && esito->stato == EsitoXML::Stato::DoctypeRifiutato) return nullptr;
+    return doc;
+}
+
+void ParseXML(const QString& path, XMLParser& parser, const Limiti& limiti, EsitoXML* esito) {
+    const auto doc = CaricaXML(path, false, limiti, esito);
+    if (doc) parser.Parse(doc->documentElement());
+}
+
+void ParseXMLUtf8(const QString& path, XMLParser& parser, const Limiti& limiti, EsitoXML* esito) {
+    const auto doc = CaricaXML(path, true, limiti, esito);
+    if (doc) parser.Parse(doc->documentElement());
+}
+
+QString DecodificaUTF8(QString& testo) {
+    testo.append(u' ');
+    QString out;
+    out.reserve(testo.size());
+    const qsizetype n = testo.size();
+    auto continuazione = [&](qsizetype i) {
+        const char16_t c = testo[i].unicode();
+        return c < 256 && (c & 0xC0) == 0x80;
+    };
+    int passo = 0;
+    for (qsizetype p = 0; p < n;) {
+        const char16_t c = testo[p].unicode();
+        if (c < 128) {
+            out.append(QChar(c));
+            ++p;
+        } else {
+            qsizetype lunghezza = 1;
+            while (p + lunghezza < n && continuazione(p + lunghezza)) ++lunghezza;
+            char16_t r = 191;
+            if (lunghezza == 2 && c < 256 && (c & 0xE0) == 0xC0) r = char16_t((c & 1) * 64 + testo[p + 1].unicode());
+            out.append(QChar(r));
+            p += lunghezza;
+        }
+        if (++passo == kPassoEventi) {
+            passo = 0;
+            platform::Clock::instance().processEvents();
+        }
+    }
+    testo = out;
+    return testo;
+}
+
+}  // namespace XMLParserUtility

@@ -52,6 +52,8 @@ protected:
         const QString dir = QFileInfo(host("C:\\STAMPE\\x")).absolutePath();
         const QStringList pdf = QDir(dir).entryList({"*.pdf"});
         if (pdf.size() != 1) return "pdf: " + pdf.join(",");
+        if (const QString foto = qEnvironmentVariable("ORVEL_FOTO_DIR"); !foto.isEmpty())
+            QFile::copy(QDir(dir).filePath(pdf[0]), QDir(foto).filePath(pdf[0]));
         QProcess p;
         p.start("pdftotext", {"-layout", QDir(dir).filePath(pdf[0]), "-"});
         p.waitForFinished(20000);

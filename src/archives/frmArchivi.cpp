@@ -52,6 +52,7 @@ frmArchivi::frmArchivi(QWidget* parent) : QDialog(parent) {
     connect(cmdChiudi, &QPushButton::clicked, this, [this] { reject(); });
     CostruisciPannelliArticoli();
     CostruisciCaricamenti();
+    CostruisciPannelloImportazione();
 }
 
 void frmArchivi::Apri(QWidget* proprietario) {

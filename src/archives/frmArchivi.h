@@ -82,6 +82,15 @@ public:
     QLabel* lblDisplay = nullptr;
     QPushButton* cmdCaricaDispositivi = nullptr;
     QPushButton* LabelXml = nullptr;
+    // The import panel (frmArchiviImportazione.cpp): 1 "Verifica Tracciati di Importazione",
+    // 2 "Importazione Dati". The windows behind the entries live above this folder and are
+    // registered by the program.
+    using VoceImportazione = std::function<void(QWidget* proprietario)>;
+    static void RegistraImportazione(int indice, VoceImportazione voce);
+    void CostruisciPannelloImportazione();
+    void cmdImportazione_Click(int indice);
+    QWidget* PicImportazione = nullptr;
+    QPushButton* cmdImportazione[4] = {};
 
 private:
     bool caricamento_ = false;

@@ -1,6 +1,7 @@
 #include "exchange/Tracciati.h"
 
 #include "base/Globals.h"
+#include "platform/Clock.h"
 #include "platform/Codec1252.h"
 #include "platform/Paths.h"
 
@@ -9,12 +10,31 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <utility>
 
 namespace Tracciati {
 
 int NumeroRecord = 0;
 int LunghezzaRecord = 0;
 int RecordCorrente = 0;
+
+namespace {
+Avanzamento gAvanzamento;
+qint64 gUltimoAvviso = 0;
+
+void Avvisa(const QString& file, int record, int totale) {
+    if (!gAvanzamento) return;
+    const qint64 ora = platform::Clock::instance().tickCount();
+    if (record != 1 && record != totale && ora - gUltimoAvviso < kIntervalloAvanzamentoMs) return;
+    gUltimoAvviso = ora;
+    gAvanzamento(file, record, totale);
+}
+}  // namespace
+
+Avanzamento ImpostaAvanzamento(Avanzamento avanzamento) {
+    gUltimoAvviso = 0;
+    return std::exchange(gAvanzamento, std::move(avanzamento));
+}
 
 int ContaRecord(qint64 byte, int lunghezza) {
     if (lunghezza <= 0 || byte <= 0) return 0;
@@ -82,6 +102,7 @@ FileRecord::FileRecord(const QString& nome, int lunghezza) : nome_(nome), lunghe
 }
 
 QString FileRecord::record(int n) const {
+    Avvisa(nome_, n, numero_);
     const qint64 inizio = qint64(n - 1) * lunghezza_;
     const qint64 disponibili = std::max<qint64>(0, std::min<qint64>(lunghezza_, dati_.size() - inizio));
     QString r = platform::Codec1252::decode(QByteArrayView(dati_.constData() + inizio, disponibili));

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 
 namespace Tracciati {
@@ -23,6 +24,13 @@ public:
 private:
     QString testo_;
 };
+
+// Who follows the reading of the files (the import window's labels): told the file, the record
+// being read and the count at the first and the last record of each file and, in between, at
+// most about ten times a second. Answers the previous one; an empty function stops telling.
+using Avanzamento = std::function<void(const QString& file, int record, int totale)>;
+Avanzamento ImpostaAvanzamento(Avanzamento avanzamento);
+constexpr int kIntervalloAvanzamentoMs = 100;
 
 // Records in a file: its length over the record length, rounded half to even (10.5 -> 10,
 // 11.5 -> 12), so a few stray bytes after the last record count nothing.

@@ -5,9 +5,12 @@
 #include "base/Traduzione.h"
 #include "exchange/ModuloArchiviTracciati.h"
 #include "exchange/Tracciati.h"
+#include "exchange/frmVerifica.h"
+#include "base/ModuloFinestre.h"
 #include "model/CORVEL.h"
 #include "platform/Ui.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 
@@ -148,6 +151,14 @@ QStringList VerificaArchivi() {
         }
         QStringList voci;
         for (const QString& nome : trovati) voci << nome + QStringLiteral(" - ") + QLatin1String(Cerca(nome)->etichetta);
+        // The files stay in the temporary folder for the viewer to read.
+        frmVerifica viewer;
+        viewer.CmbFile->clear();
+        // The language files and the sales areas are imported but have no view of their own.
+        for (const QString& voce : voci)
+            if (verifica::LettoreDi(voce.section(QLatin1Char(' '), 0, 0))) viewer.CmbFile->addItem(voce);
+        viewer.CmbFile->setCurrentIndex(-1);
+        ModuloFinestre::EseguiModale(viewer);
         return voci;
     }
 }

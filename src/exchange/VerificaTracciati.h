@@ -7,8 +7,9 @@
 
 namespace ModuloArchivi {
 
-// Fetches the files from the origin of the settings and checks them. Answers the list the viewer
-// shows (code, " - " and label of each file found), empty when the check ended before it.
+// Fetches the files from the origin of the settings, checks them and, when nothing stopped the
+// check, shows them in the viewer. Answers the files found (code, " - " and label of each),
+// empty when the check ended before the viewer.
 QStringList VerificaArchivi();
 
 }  // namespace ModuloArchivi

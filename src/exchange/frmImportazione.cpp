@@ -7,7 +7,10 @@
 #include "base/Msg.h"
 #include "base/Traduzione.h"
 #include "exchange/ModuloArchiviTracciati.h"
+#include "exchange/Tracciati.h"
+#include "exchange/frmVerTrac.h"
 #include "model/CORVEL.h"
+#include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "platform/dao/Dao.h"
@@ -23,7 +26,25 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+namespace {
+frmImportazione* gIstanza = nullptr;
+frmImportazione::ImportazioneXML gImportazioneXML;
+}  // namespace
+
+frmImportazione* frmImportazione::Istanza() {
+    return gIstanza;
+}
+
+void frmImportazione::ImpostaImportazioneXML(ImportazioneXML importazione) {
+    gImportazioneXML = std::move(importazione);
+}
+
+frmImportazione::~frmImportazione() {
+    if (gIstanza == this) gIstanza = nullptr;
+}
+
 frmImportazione::frmImportazione(QWidget* parent) : QDialog(parent) {
+    gIstanza = this;
     setObjectName(QStringLiteral("frmImportazione"));
     setWindowTitle(QStringLiteral("Importazione Dati"));
     auto* layout = new QVBoxLayout(this);
@@ -44,6 +65,8 @@ frmImportazione::frmImportazione(QWidget* parent) : QDialog(parent) {
     go->addWidget(lblOrigine, 1, 0, 1, 2);
     go->addWidget(Command1, 1, 2);
     go->addWidget(chkZIP, 2, 0);
+    cmdDownload = frame::Pulsante(origine, QStringLiteral("cmdDownload"), QStringLiteral("Scarica"));
+    go->addWidget(cmdDownload, 0, 2);
     layout->addWidget(origine);
 
     frameAnagraficaListini = new QGroupBox(QStringLiteral("Anagrafica Listini"), this);
@@ -63,6 +86,30 @@ frmImportazione::frmImportazione(QWidget* parent) : QDialog(parent) {
         gt->addWidget(w);
     layout->addWidget(frameAnagraficaListini);
 
+    // The progress of a running import: file, records read so far and their count.
+    frameDisplayEsito = new QGroupBox(QStringLiteral("Anagrafica Listini"), this);
+    frameDisplayEsito->setObjectName(QStringLiteral("frameDisplayEsito"));
+    auto* ge = new QGridLayout(frameDisplayEsito);
+    auto etichetta = [this](const char* nome, const char* testo) {
+        auto* l = new QLabel(QString::fromLatin1(testo), frameDisplayEsito);
+        l->setObjectName(QString::fromLatin1(nome));
+        return l;
+    };
+    lblImpFileXML = etichetta("lblImpFileXML", "File");
+    lblImp = etichetta("lblImp", "Record");
+    lblImpRecord = etichetta("lblImpRecord", "");
+    lblImpRecord->setMinimumWidth(80);
+    lblImpRecord->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblImpRecordCount = etichetta("lblImpRecordCount", "di");
+    lblImpEsito = etichetta("lblImpEsito", "Esito");
+    ge->addWidget(lblImpFileXML, 0, 0, 1, 4);
+    ge->addWidget(lblImp, 1, 0);
+    ge->addWidget(lblImpRecord, 1, 1);
+    ge->addWidget(lblImpRecordCount, 1, 2);
+    ge->setColumnStretch(3, 1);
+    ge->addWidget(lblImpEsito, 2, 0, 1, 4);
+    layout->addWidget(frameDisplayEsito);
+
     chkImportaManifesPrev = frame::Controllo<QCheckBox>(this, QStringLiteral("chkImportaManifesPrev"));
     chkImportaManifesPrev->setText(QStringLiteral("Importazione anagrafiche e listini dalla manifestazione precedente."));
     layout->addWidget(chkImportaManifesPrev);
@@ -76,10 +123,8 @@ frmImportazione::frmImportazione(QWidget* parent) : QDialog(parent) {
     layout->addLayout(pulsanti);
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] {
-        gSceltaAnnullata = true;
-        reject();
-    });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { reject(); });
+    connect(cmdDownload, &QPushButton::clicked, this, [this] { cmdDownload_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(OptTipoImportazione[0], &QRadioButton::toggled, this,
             [this](bool on) { Check1->setVisible(on); });
@@ -116,6 +161,30 @@ void frmImportazione::Form_Load() {
     Check2->setVisible(fiere.Count() > 1 && !nessunTema);
     Check1->setChecked(!nessunCliente && ini.AppImpNuoviClienti);
     if (ini.AppTipoImportazione == 1) setWindowTitle(ModuleMain::Traduci(QStringLiteral("Importazione dati Esterna")));
+    cmdDownload->setVisible(false);
+    if (ini.AppTipoImportazione != 2) return;
+    Check1->setChecked(false);
+    Check2->setChecked(false);
+    OptTipoImportazione[0]->setAutoExclusive(false);
+    OptTipoImportazione[0]->setChecked(false);
+    OptTipoImportazione[1]->setChecked(false);
+    OptTipoImportazione[0]->setAutoExclusive(true);
+    frameAnagraficaListini->setVisible(false);
+    cmdDownload->setVisible(!ini.AppAddressXML.trimmed().isEmpty() && !ini.AppNomeXMLAnagr.trimmed().isEmpty() &&
+                            !ini.AppNomeXMLListini.trimmed().isEmpty());
+    setWindowTitle(ModuleMain::Traduci(QStringLiteral("Importazione dati XML")));
+}
+
+void frmImportazione::reject() {
+    if (inCorso_) return;
+    gSceltaAnnullata = true;
+    QDialog::reject();
+}
+
+void frmImportazione::Occupato(bool si) {
+    // No second import, download or close can start while one runs.
+    inCorso_ = si;
+    for (QPushButton* b : {cmdOK, cmdCancel, cmdDownload, Command1}) b->setEnabled(!si);
 }
 
 void frmImportazione::AbilitaControlli() {
@@ -127,48 +196,75 @@ void frmImportazione::AbilitaControlli() {
 }
 
 void frmImportazione::Command1_Click() {
-    const auto scelta = platform::Ui::browseFolder(ModuleMain::Traduci(QStringLiteral("Origine File di Importazione ")));
-    if (!scelta || scelta->trimmed().isEmpty()) return;
-    QString percorso = platform::Paths::toWindows(scelta->trimmed());
-    if (!percorso.endsWith(QLatin1Char('\\')) && !percorso.endsWith(QLatin1Char('/'))) percorso += QLatin1Char('\\');
-    lblOrigine->setText(percorso);
+    const QString scelta = ModuloArchivi::ScegliOrigine(ModuleMain::Traduci(QStringLiteral("Origine File di Importazione ")));
+    if (!scelta.isEmpty()) lblOrigine->setText(scelta);
 }
 
 void frmImportazione::cmdOK_Click() {
+    if (inCorso_) return;
     if (chkImportaManifesPrev->isChecked()) {
         Modulo_Conf::ImportaDaManifestazionePrecedente(gApplicazione->Manifestazioni().Count() - 1);
         return;
     }
-    // No second import can start while one runs.
-    cmdOK->setEnabled(false);
-    cmdCancel->setEnabled(false);
+    Occupato(true);
     bool riuscita = false;
+    auto& ini = gApplicazione->FileINI();
+    const bool xml = ini.AppTipoImportazione == 2;
     const bool anagrafici = OptTipoImportazione[0]->isChecked();
     {
         frame::CursoreOccupato occupato;
-        auto& ini = gApplicazione->FileINI();
         ini.AppPathImportazione = lblOrigine->text();
         ini.AppZipFormat = chkZIP->isChecked();
-        if (anagrafici) ini.AppImpNuoviClienti = Check1->isChecked();
         ini.Save();
         const QString origine = lblOrigine->text();
         const bool zip = chkZIP->isChecked();
-        const bool nuoviClienti = Check1->isChecked(), temi = Check2->isChecked() && Check2->isVisible();
-        riuscita = ModuloArchivi::ImportaArchiviDaTracciati(anagrafici ? QStringLiteral("ANAGRAFICI")
-                                                                       : QStringLiteral("COLLEZIONI"),
-                                                            origine, zip);
-        // The previous fair's customers and themes join only a completed import.
-        if (riuscita && nuoviClienti) Modulo_Conf::ImportaNuoviClientiManifPrecedente();
-        if (riuscita && temi) Modulo_Conf::ImportaTemiManifPrecedente();
+        if (xml) {
+            if (gImportazioneXML) riuscita = gImportazioneXML(origine, zip);
+            else frame::Log(QStringLiteral("frmImportazione"), QStringLiteral("cmdOK_Click"),
+                            QStringLiteral("Importazione XML non disponibile"));
+        } else {
+            if (anagrafici) {
+                ini.AppImpNuoviClienti = Check1->isChecked();
+                ini.Save();
+            }
+            const bool nuoviClienti = Check1->isChecked(), temi = Check2->isChecked() && Check2->isVisible();
+            // The labels follow the files as they are read; window events run between records.
+            const auto prima = Tracciati::ImpostaAvanzamento([this](const QString& file, int record, int totale) {
+                lblImpFileXML->setText(QStringLiteral("File ") + file);
+                lblImpRecord->setText(QString::number(record));
+                lblImpRecord->setProperty("Tag", QString::number(record));
+                lblImpRecordCount->setText(QStringLiteral("di ") + QString::number(totale));
+                platform::Clock::instance().processEvents();
+            });
+            lblImpEsito->clear();
+            riuscita = ModuloArchivi::ImportaArchiviDaTracciati(anagrafici ? QStringLiteral("ANAGRAFICI")
+                                                                           : QStringLiteral("COLLEZIONI"),
+                                                                origine, zip);
+            Tracciati::ImpostaAvanzamento(prima);
+            // The previous fair's customers and themes join only a completed import.
+            if (riuscita && nuoviClienti) Modulo_Conf::ImportaNuoviClientiManifPrecedente();
+            if (riuscita && temi) Modulo_Conf::ImportaTemiManifPrecedente();
+        }
     }
-    if (anagrafici)
-        Msg::Messaggio(riuscita ? QStringLiteral("Importazione Anagrafici Terminata!")
-                                : QStringLiteral("Importazione Anagrafici non eseguita!"),
-                       4096);
+    QString esito;
+    if (xml)
+        esito = riuscita ? QStringLiteral("Importazione dati XML Terminata!") : QStringLiteral("Importazione dati XML non eseguita!");
+    else if (anagrafici)
+        esito = riuscita ? QStringLiteral("Importazione Anagrafici Terminata!")
+                         : QStringLiteral("Importazione Anagrafici non eseguita!");
     else
-        Msg::Messaggio(riuscita ? QStringLiteral("Importazione Collezioni Terminata!")
-                                : QStringLiteral("Importazione Collezioni non eseguita!"),
-                       4096);
-    cmdOK->setEnabled(true);
-    cmdCancel->setEnabled(true);
+        esito = riuscita ? QStringLiteral("Importazione Collezioni Terminata!")
+                         : QStringLiteral("Importazione Collezioni non eseguita!");
+    if (!xml) lblImpEsito->setText(ModuleMain::Traduci(esito));
+    Msg::Messaggio(esito, 4096);
+    Occupato(false);
+}
+
+void frmImportazione::cmdDownload_Click() {
+    if (inCorso_) return;
+    Occupato(true);
+    const QString errore = ModuloArchivi::ScaricaDocumentiXML(lblOrigine->text());
+    Occupato(false);
+    if (!errore.isEmpty())
+        platform::Ui::messageBox(errore, platform::vbOKOnly, QStringLiteral("ATTENZIONE!!!"));
 }

@@ -24,13 +24,8 @@ void CPrintTreeView::setControl(QTreeWidget* albero) {
 }
 
 bool CPrintTreeView::Stampa(bool) {
-    QPrinter printer(QPrinter::HighResolution);
-    QString errore;
-    if (!reports::PreparaStampante(printer, title_.Text.isEmpty() ? u"Albero"_s : title_.Text, &errore)) {
-        frame::Log(u"CPrintTreeView"_s, u"Stampa"_s, errore);
-        return false;
-    }
-    return Stampa(printer);
+    return reports::Stampa(title_.Text.isEmpty() ? u"Albero"_s : title_.Text, u"CPrintTreeView"_s,
+                           [this](QPrinter& printer) { return Stampa(printer); });
 }
 
 void CPrintTreeView::Testo(QPainter& p, const CText& t, int y, int pagina, const QRect& area) const {

@@ -43,4 +43,14 @@ bool PreparaStampante(QPrinter& printer, const QString& documento, QString* erro
     return true;
 }
 
+bool Stampa(const QString& documento, const QString& modulo, const std::function<bool(QPrinter&)>& stampa) {
+    QPrinter printer(QPrinter::HighResolution);
+    QString errore;
+    if (!PreparaStampante(printer, documento, &errore)) {
+        frame::Log(modulo, u"Stampa"_s, errore);
+        return false;
+    }
+    return stampa(printer);
+}
+
 }  // namespace reports

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QPrinter;
 
 namespace reports {
@@ -12,5 +14,9 @@ QString ImpostazioneStampante();
 // Points the printer at the configured output; a PDF job in a folder is named after the
 // document and the moment. False (with the reason) when the named printer does not exist.
 bool PreparaStampante(QPrinter& printer, const QString& documento, QString* errore = nullptr);
+
+// Prints a document through the printer setting: the printer prepared, then handed to `stampa`.
+// A printer that cannot be prepared is logged under the module's name and answers false.
+bool Stampa(const QString& documento, const QString& modulo, const std::function<bool(QPrinter&)>& stampa);
 
 }  // namespace reports

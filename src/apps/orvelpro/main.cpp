@@ -4,6 +4,7 @@
 #include "setup/FinestreInstallazione.h"
 #include "archives/frmArchivi.h"
 #include "exchange/ModuloCaricaMobile.h"
+#include "exchange/FinestreScambio.h"
 
 #include <QApplication>
 
@@ -14,5 +15,6 @@ int main(int argc, char** argv) {
     backup::RegistraFinestre();
     frmArchivi::Registra();
     ModuloArchivi::RegistraCaricamentiMobili();
+    exchange::RegistraFinestre();
     return ModuleMain::Main(false, QApplication::arguments());
 }

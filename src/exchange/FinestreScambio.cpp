@@ -1,0 +1,36 @@
+#include "exchange/FinestreScambio.h"
+
+#include "archives/frmArchivi.h"
+#include "base/Globals.h"
+#include "base/ModuloFinestre.h"
+#include "exchange/VerificaTracciati.h"
+#include "exchange/frmImportazione.h"
+#include "exchange/frmVerTrac.h"
+#include "model/CORVEL.h"
+
+namespace exchange {
+
+void RegistraFinestre() {
+    frmArchivi::RegistraImportazione(1, [](QWidget* proprietario) {
+        {
+            frmVerTrac origine(proprietario);
+            ModuloFinestre::EseguiModale(origine);
+        }
+        if (gSceltaAnnullata) {
+            gSceltaAnnullata = false;
+            return;
+        }
+        ModuloArchivi::VerificaArchivi();
+    });
+    frmArchivi::RegistraImportazione(2, [](QWidget*) {
+        if (gApplicazione->FileINI().AppTipoImportazione == 0) {
+            frame::Log(QStringLiteral("frmArchivi"), QStringLiteral("cmdImportazione_Click"),
+                       QStringLiteral("Copia dal DataWareHouse non disponibile"));
+            return;
+        }
+        frmImportazione finestra;
+        ModuloFinestre::EseguiModale(finestra);
+    });
+}
+
+}  // namespace exchange

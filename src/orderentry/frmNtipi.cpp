@@ -57,15 +57,16 @@ void frmNtipi::Form_Load() {
 
 void frmNtipi::cmdRegistra_Click() {
     double n = 0;
+    double arrotondato = 0;
     try {
         n = vb::Val(txtNumero->text());
+        arrotondato = vb::Round(n);
     } catch (const std::exception&) {
-        n = std::numeric_limits<double>::infinity();
+        n = arrotondato = std::numeric_limits<double>::infinity();
     }
     // A count past the largest whole number is no count at all: it is refused like zero, never
     // taken as the preset.
-    const double arrotondato = vb::Round(n);
-    if (!(n > 0) || arrotondato > std::numeric_limits<qint32>::max()) {
+    if (!(n > 0) || !(arrotondato >= 1) || !(arrotondato <= std::numeric_limits<qint32>::max())) {
         Msg::Messaggio(u"Numero tipi e Cartelle Obbligatorio !!"_s, platform::vbCritical + platform::vbSystemModal);
         return;
     }

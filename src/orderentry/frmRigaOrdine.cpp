@@ -46,8 +46,11 @@ const QString kTCC = u"T+CC"_s;
 const QString kCC = u"CC"_s;
 
 std::shared_ptr<Azienda> AziendaCorrente() {
-    if (!gApplicazione.Esiste()) return nullptr;
-    return gApplicazione->Aziende().Item(gAziendaCorrente);
+    try {
+        return gApplicazione->Aziende().Item(gAziendaCorrente.trimmed());
+    } catch (const std::exception&) {
+        return nullptr;  // an unknown company has no name, type or lines
+    }
 }
 
 int Tipologia() {
@@ -437,9 +440,12 @@ void frmRigaOrdine::cmbArticolo_LostFocus() {
         for (int i = 0; i < cmbArticolo->count(); ++i) {
             const QString voce = cmbArticolo->itemText(i);
             if (voce.left(18).trimmed().compare(scritto, Qt::CaseInsensitive) == 0 || voce == cmbArticolo->currentText()) {
-                cmbArticolo->setCurrentIndex(i);
-                if (cmbArticolo->currentIndex() == i) cmbArticolo->setEditText(voce);
-                if (IndiceArticolo() == i && !inClick_) cmbArticolo_Click();
+                if (cmbArticolo->currentIndex() != i) {
+                    cmbArticolo->setCurrentIndex(i);  // runs the click
+                } else {
+                    cmbArticolo->setEditText(voce);
+                    cmbArticolo_Click();
+                }
                 return;
             }
         }
@@ -581,8 +587,10 @@ void frmRigaOrdine::txtColore_LostFocus() {
                 chiedi = conColori;
             }
             if (chiedi) {
+                // One box of two rows, each translated on its own.
                 const int risposta = Msg::Messaggio(
-                    u"Il Colore impostato non e' presente in archivio !!\rConfermi ?"_s,
+                    ModuleMain::Traduci(u"Il Colore impostato non e' presente in archivio !!"_s) + u"\r"_s +
+                        ModuleMain::Traduci(u"Confermi ?"_s),
                     platform::vbYesNo + platform::vbCritical);
                 if (risposta == platform::vbNo) {
                     txtColore->clear();
@@ -598,7 +606,7 @@ void frmRigaOrdine::txtColore_LostFocus() {
     }
 
     txtCodiceCosto->setText(txtCodiceCosto->text().toUpper().trimmed());
-    gListinoArticolo = ModuloOrdine::CercaListinoArticolo(codiceArea, cmbArticolo->currentText().left(18), 0);
+    gListinoArticolo = ModuloOrdine::CercaListinoArticolo(codiceArea, CodiceArticolo(), 0);
     if (ModuloOrdine::NomeAziendaCorrente().trimmed().contains(u"ROLENA"_s) && (nudo == kCC || nudo == kTCC) &&
         db_.isOpen())
         txtTipoColore->setText(ModuloOrdine::CercaDisegnoColore(db_, txtSerie->text()));
@@ -606,7 +614,7 @@ void frmRigaOrdine::txtColore_LostFocus() {
     if (db_.isOpen())
         prezzi = ModuloOrdine::ElencoPrezziArticolo(
             db_, gListinoArticolo.Collezione, gListinoArticolo.Raggr, gListinoArticolo.Divisa, gListinoArticolo.UM,
-            cmbArticolo->currentText().left(18), txtTipoColore->text(), txtCodiceCosto->text(), txtColore->text(),
+            CodiceArticolo(), txtTipoColore->text(), txtCodiceCosto->text(), txtColore->text(),
             false, LinguaCliente::Nessuna, 0);
     ImpostaPrezzo(prezzi);
     const int um = cmbUM->findText(gListinoArticolo.UM.testo(), Qt::MatchExactly | Qt::MatchCaseSensitive);

@@ -44,7 +44,11 @@ std::vector<Voce> Clienti() {
     auto attiva = model::FieraAttiva();
     const bool perLinea = attiva && attiva->ClientiDiversiPerLinea;
     std::shared_ptr<Azienda> azienda;
-    if (gApplicazione.Esiste()) azienda = gApplicazione->Aziende().Item(gAziendaCorrente);
+    try {
+        azienda = gApplicazione->Aziende().Item(gAziendaCorrente.trimmed());
+    } catch (const std::exception&) {
+        // without the company no customer of a line gets an entry
+    }
     frame::Prova(kModulo, u"Form_Load"_s, [&] {
         auto rs = db.openRecordset(
             u"SELECT t.CodiceCliente, TRIM(COALESCE(c.ragione_sociale1, '')) || ' ' || TRIM(COALESCE(c.ragione_sociale2, '')), c.cint "

@@ -10,6 +10,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 frmODLTrovati::frmODLTrovati(const std::vector<RicercaOrdini::OrdineTrovato>& T, QWidget* parent)
@@ -49,8 +51,10 @@ void frmODLTrovati::CaricaGriglia(const std::vector<RicercaOrdini::OrdineTrovato
         for (int c = 0; c < celle.size(); ++c) Griglia->setItem(r, c, new QTableWidgetItem(celle[c]));
     }
     // 700, 700, 1000, 3800 and 2445 twips at 15 twips a pixel.
+    // Those widths are the least: a column grows to show its heading and every value whole.
     const int larghezze[] = {47, 47, 67, 253, 163};
-    for (int c = 0; c < 5; ++c) Griglia->setColumnWidth(c, larghezze[c]);
+    Griglia->resizeColumnsToContents();
+    for (int c = 0; c < 5; ++c) Griglia->setColumnWidth(c, std::max(larghezze[c], Griglia->columnWidth(c)));
     Griglia->horizontalHeader()->setStretchLastSection(true);
     Griglia->setMinimumSize(600, 320);
     Griglia->setCurrentCell(-1, -1);

@@ -51,9 +51,9 @@ std::vector<Voce> Clienti() {
     }
     frame::Prova(kModulo, u"Form_Load"_s, [&] {
         auto rs = db.openRecordset(
-            u"SELECT t.CodiceCliente, TRIM(COALESCE(c.ragione_sociale1, '')) || ' ' || TRIM(COALESCE(c.ragione_sociale2, '')), c.cint "
-            "FROM TestateOrdiniFiera t INNER JOIN clienti c ON t.CodiceCliente = c.cliente "
-            "WHERE t.Manifestazione = ? GROUP BY t.CodiceCliente, 2, c.cint"_s,
+            u"SELECT c.cliente, TRIM(COALESCE(c.ragione_sociale1, '')) || ' ' || TRIM(COALESCE(c.ragione_sociale2, '')), c.cint "
+            "FROM clienti c WHERE c.cliente IN (SELECT CodiceCliente FROM TestateOrdiniFiera WHERE "
+            "Manifestazione = ?)"_s,
             {fiera}, dao::RecordsetType::ForwardOnly);
         for (; !rs.eof(); rs.moveNext()) {
             const QString codice = orders::Testo(rs.value(0));
@@ -80,8 +80,8 @@ std::vector<Voce> Agenti() {
     if (!Apri(u"Form_Load"_s, db, fiera)) return voci;
     frame::Prova(kModulo, u"Form_Load"_s, [&] {
         auto rs = db.openRecordset(
-            u"SELECT t.CodiceAgente, a.nominativo FROM TestateOrdiniFiera t INNER JOIN agenti a "
-            "ON t.CodiceAgente = a.agente WHERE t.Manifestazione = ? GROUP BY t.CodiceAgente, a.nominativo"_s,
+            u"SELECT a.agente, a.nominativo FROM agenti a WHERE a.agente IN (SELECT CodiceAgente FROM "
+            "TestateOrdiniFiera WHERE Manifestazione = ?)"_s,
             {fiera}, dao::RecordsetType::ForwardOnly);
         for (; !rs.eof(); rs.moveNext())
             voci.push_back({orders::Testo(rs.value(1)).trimmed(), orders::Testo(rs.value(0))});

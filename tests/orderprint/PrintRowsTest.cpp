@@ -192,6 +192,9 @@ TEST_F(PrintRowsTest, ThemeComponentsFollowTheirThemeOnce) {
     EXPECT_EQ(r[1], "CREPE DE CHINE|     T+CC| |" + QString(20, 'Z') + "|TEMA");
     EXPECT_EQ(r[2], "COMPONENTE UNO|     T+CC| |" + QString(20, 'Z') + "|TEMA");
     EXPECT_TRUE(r[3].startsWith("TEMA PRIMAVERA|"));
+    // A component's price is every row of its list, as the look-up gives it; none without a list.
+    Prezzo(2, "20.00", "B", "2");
+    EXPECT_EQ(Prepara("Prezzo").mid(1, 2), (QStringList{"18,00\r20,00", ""}));
 }
 
 TEST_F(PrintRowsTest, WholeColourCardRowsMergePerArticle) {

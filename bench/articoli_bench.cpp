@@ -17,6 +17,8 @@
 #include "base/Globals.h"
 #include "base/ModuloFinestre.h"
 #include "model/CORVEL.h"
+#include "orders/ComboAzienda.h"
+#include "orders/Globals.h"
 #include "platform/Paths.h"
 #include "platform/ProfileIni.h"
 #include "platform/Ui.h"
@@ -112,7 +114,10 @@ int main(int argc, char** argv) {
     gApplicazione->FileINI().AppLungBarcodeArticolo = QStringLiteral("13");
     QStringList collezioni;
     for (int i = 0; i < 40; ++i) collezioni << QStringLiteral("C%1").arg(i);
-    archivi::ImpostaFonteCollezioni([collezioni] { return collezioni; });
+    auto combo = std::make_shared<ComboAzienda>();
+    combo->Azienda = gAziendaCorrente;
+    for (const QString& c : collezioni) combo->AggiungiCollezione(c);
+    gComboAziendaCorrente = combo;
     ModuloFinestre::ImpostaEsecutore([](QDialog& d) {
         d.show();
         QApplication::processEvents();
@@ -213,7 +218,13 @@ int main(int argc, char** argv) {
              f.Form_Load();
          }},
         {"open frmPrezzi", [&] { gSerialArticoloCorrente = 12345; frmPrezzi f; }},
-        {"articles of the price lists (20,000)", [&] { ModuloColori::ArticoliDeiListini(collezioni); }},
+        {"company lookup lists (once, when the company is chosen)",
+         [&] {
+             ComboAzienda c;
+             c.Azienda = gAziendaCorrente;
+             for (const QString& k : collezioni) c.AggiungiCollezione(k);
+             c.CaricaComboOrdine();
+         }},
         {"open frmArtColori (20,000 articles)", [&] { frmArtColori f; f.Form_Load(); }},
         {"frmSearchArt with its hit list ('tessuto 1')",
          [&] {

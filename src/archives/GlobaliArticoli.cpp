@@ -2,6 +2,8 @@
 
 #include "base/Globals.h"
 #include "model/CORVEL.h"
+#include "orders/ComboAzienda.h"
+#include "orders/Globals.h"
 #include "platform/Paths.h"
 #include "schema/ModuleMainSchema.h"
 
@@ -10,39 +12,29 @@ qint32 gSerialArticoloCorrente = 0;
 
 namespace archivi {
 
-namespace {
-
 QStringList CollezioniFieraAttiva() {
     QStringList out;
-    auto fiera = gApplicazione->Manifestazione();
-    if (!fiera) return out;
-    for (const auto& voce : fiera->AziendeManifestazione()) {
-        if (voce->codice.trimmed() != gAziendaCorrente.trimmed()) continue;
-        const QString c = voce->collezione.trimmed();
-        if (!c.isEmpty() && !out.contains(c)) out << c;
+    try {
+        auto fiera = gApplicazione->Manifestazione();
+        if (!fiera) return out;
+        for (const auto& voce : fiera->AziendeManifestazione()) {
+            if (voce->codice.trimmed() != gAziendaCorrente.trimmed()) continue;
+            const QString c = voce->collezione.trimmed();
+            if (!c.isEmpty() && !out.contains(c)) out << c;
+        }
+    } catch (const std::exception& e) {
+        frame::Log(QStringLiteral("GlobaliArticoli"), QStringLiteral("CollezioniFieraAttiva"),
+                   QString::fromUtf8(e.what()));
     }
     return out;
 }
 
-FonteCollezioni& Fonte() {
-    static FonteCollezioni fonte;
-    return fonte;
-}
-
-}  // namespace
-
-FonteCollezioni ImpostaFonteCollezioni(FonteCollezioni fonte) {
-    return std::exchange(Fonte(), std::move(fonte));
-}
-
 QStringList CollezioniCorrenti() {
-    try {
-        return Fonte() ? Fonte()() : CollezioniFieraAttiva();
-    } catch (const std::exception& e) {
-        frame::Log(QStringLiteral("GlobaliArticoli"), QStringLiteral("CollezioniCorrenti"),
-                   QString::fromUtf8(e.what()));
-        return {};
-    }
+    QStringList out;
+    if (!gComboAziendaCorrente) return out;
+    for (const QString& c : gComboAziendaCorrente->Collezioni())
+        if (!c.trimmed().isEmpty() && !out.contains(c.trimmed())) out << c.trimmed();
+    return out;
 }
 
 QStringList CollezioniDaTesto(const QString& testo) {
@@ -64,7 +56,6 @@ QString DatabaseAziendaCorrente() {
 void ResetGlobaliArticoli() {
     gModalitaArticolo.clear();
     gSerialArticoloCorrente = 0;
-    Fonte() = {};
 }
 
 }  // namespace archivi

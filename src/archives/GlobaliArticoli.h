@@ -1,11 +1,10 @@
 #pragma once
 // Globals of the article windows: the article the archives window hands to the card, and the
-// company's collections in the active fair that price rows are made for.
+// company's collections that price rows are made for.
 
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 
 // "ADD" when the card opens for a new article, "VAR" for a change.
 extern QString gModalitaArticolo;
@@ -14,11 +13,11 @@ extern qint32 gSerialArticoloCorrente;
 
 namespace archivi {
 
-// The collection codes of the current company in the active fair, trimmed, without quotes.
-// By default read from the active fair's entries; the company lookup lists may take over.
-using FonteCollezioni = std::function<QStringList()>;
-FonteCollezioni ImpostaFonteCollezioni(FonteCollezioni fonte);
+// The collection codes of the current company's lookup lists (gComboAziendaCorrente), trimmed,
+// without quotes; none while no company's lists are current.
 QStringList CollezioniCorrenti();
+// The current company's collections in the active fair, from which its lookup lists are built.
+QStringList CollezioniFieraAttiva();
 
 // The text form 'A1','B2' as the list A1, B2: quotes and blanks around each code dropped.
 QStringList CollezioniDaTesto(const QString& testo);

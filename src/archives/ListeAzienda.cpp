@@ -16,7 +16,7 @@ void RendiCorrentiListe(const QString& codiceAzienda) {
 void CostruisciListeAziendaCorrente() {
     auto combo = std::make_shared<ComboAzienda>();
     combo->Azienda = gAziendaCorrente.trimmed();
-    for (const QString& c : CollezioniCorrenti()) combo->AggiungiCollezione(c);
+    for (const QString& c : CollezioniFieraAttiva()) combo->AggiungiCollezione(c);
     combo->CaricaComboOrdine();
     gComboAziende.Clear();
     gComboAziende.Add(combo);

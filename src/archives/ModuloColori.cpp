@@ -170,34 +170,6 @@ bool RegistraArtColore(LinkColore& link, bool modifica, const QString& articoloO
 
 namespace ModuloColori {
 
-std::vector<std::pair<QString, QString>> ArticoliDeiListini(const QStringList& collezioni) {
-    std::vector<std::pair<QString, QString>> out;
-    if (collezioni.isEmpty()) return out;
-    QStringList segnaposto;
-    QVariantList parametri;
-    for (const QString& c : collezioni) {
-        segnaposto << u"?"_s;
-        parametri << c.trimmed();
-    }
-    try {
-        auto db = dao::Database::open(archivi::DatabaseAziendaCorrente());
-        auto rs = db.openRecordset(
-            // One probe of the serial index per article, stopping at its first price row.
-            u"SELECT a.Articolo, a.Descrizione FROM Articoli a WHERE EXISTS (SELECT 1 FROM Articoli_in_listino p "
-            "WHERE p.serial = a.Serial AND p.cod_list IN ("_s +
-                segnaposto.join(u","_s) + u")) ORDER BY a.Articolo"_s,
-            parametri, dao::RecordsetType::Snapshot);
-        for (; !rs.eof(); rs.moveNext()) out.emplace_back(rs.value(0).toString(), rs.value(1).toString());
-    } catch (const dao::Error& e) {
-        frame::Log(u"ModuloColori"_s, u"ArticoliDeiListini"_s, e.description());
-    }
-    return out;
-}
-
-}  // namespace ModuloColori
-
-namespace ModuloColori {
-
 Elenchi CaricaColoriSerie() {
     Elenchi out;
     try {

@@ -54,12 +54,6 @@ bool RegistraArtColore(LinkColore& link, bool modifica, const QString& articoloO
 #include <vector>
 
 namespace ModuloColori {
-// The articles of the company's price lists in the collections given (code, description), one
-// per article, in code order.
-std::vector<std::pair<QString, QString>> ArticoliDeiListini(const QStringList& collezioni);
-}  // namespace ModuloColori
-
-namespace ModuloColori {
 
 // What the archives window lists: colours and series in code order (code, serial; a serial
 // above 800000 is a series), and the article-colour links in key order as stored.

@@ -5,6 +5,8 @@
 #include "archives/frmSearchArt.h"
 #include "base/Controlli.h"
 #include "base/ModuleMainForm.h"
+#include "orders/ComboAzienda.h"
+#include "orders/Globals.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -66,12 +68,17 @@ void frmArtColori::Form_Load() {
     ModuleMain::ImpostaForm(this);
     cmbArticolo->clear();
     int scelto = -1;
-    const auto articoli = ModuloColori::ArticoliDeiListini(archivi::CollezioniCorrenti());
+    // The articles of the company's price lists, as its lookup lists hold them (read once when
+    // the company became the current one).
     QStringList voci;
-    voci.reserve(int(articoli.size()));
-    for (std::size_t i = 0; i < articoli.size(); ++i) {
-        voci << articoli[i].first.leftJustified(18, u' ', true) + u" "_s + articoli[i].second.trimmed();
-        if (MODIFICA && articoli[i].first.trimmed() == articolo.trimmed()) scelto = int(i);
+    if (const auto& combo = gComboAziendaCorrente) {
+        if (!combo->Caricato()) combo->CaricaComboOrdine();
+        voci.reserve(combo->cmbArticolo_Count() + 1);
+        for (int i = 0; i <= combo->cmbArticolo_Count(); ++i) {
+            const QString codice = combo->cmbArticolo_Articolo(i);
+            voci << codice.leftJustified(18, u' ', true) + u" "_s + combo->cmbArticolo_Descrizione(i).trimmed();
+            if (MODIFICA && codice.trimmed() == articolo.trimmed()) scelto = i;
+        }
     }
     if (voci.isEmpty()) voci << QString(19, u' ');
     cmbArticolo->setModel(new QStringListModel(voci, cmbArticolo));

@@ -11,6 +11,8 @@
 #include "reports/CPrintTreeView.h"
 
 #include <QDropEvent>
+#include <QFont>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QPainter>
 #include <QPixmap>
@@ -59,6 +61,18 @@ void AlberoTemi::dropEvent(QDropEvent* event) {
     if (Sposta) Sposta(nodo, bersaglio);
 }
 
+void AlberoTemi::keyPressEvent(QKeyEvent* event) {
+    const auto chiama = [&](const std::function<void()>& f) {
+        if (f) f();
+        event->accept();
+    };
+    if (event->matches(QKeySequence::Cut)) return chiama(Taglia);
+    if (event->matches(QKeySequence::Paste)) return chiama(Incolla);
+    // Escape first undoes a cut; with nothing cut it closes the window as usual.
+    if (event->key() == Qt::Key_Escape && Annulla && Annulla()) return event->accept();
+    QTreeWidget::keyPressEvent(event);
+}
+
 frmTemi::frmTemi(QWidget* parent) : QDialog(parent) {
     setObjectName(u"frmTemi"_s);
     setWindowTitle(u"Archivio Temi"_s);
@@ -70,6 +84,11 @@ frmTemi::frmTemi(QWidget* parent) : QDialog(parent) {
     TV_TEMI->setHeaderHidden(true);
     TV_TEMI->setMinimumSize(520, 420);
     TV_TEMI->Sposta = [this](QTreeWidgetItem* n, QTreeWidgetItem* b) { TV_TEMI_DragDrop(n, b); };
+    TV_TEMI->Taglia = [this] { TagliaNodo(); };
+    TV_TEMI->Incolla = [this] { IncollaNodo(); };
+    TV_TEMI->Annulla = [this] { return AnnullaTaglio(); };
+    TV_TEMI->setToolTip(u"Trascinare un nodo sul tema di destinazione, oppure Ctrl+X sul nodo e Ctrl+V sul tema"_s);
+    TV_TEMI->setAccessibleDescription(TV_TEMI->toolTip());
     g->addWidget(TV_TEMI, 1, 0, 7, 1);
     Command2 = frame::Pulsante(this, u"Command2"_s, u"Aggiungi &Tema"_s);
     Command3 = frame::Pulsante(this, u"Command3"_s, u"Aggiungi &Articolo"_s);
@@ -180,6 +199,47 @@ void frmTemi::TV_TEMI_DragDrop(QTreeWidgetItem* nodo, QTreeWidgetItem* bersaglio
     tema->addChild(nodo);
     TV_TEMI->setCurrentItem(nullptr);
     TV_TEMI->clearSelection();
+}
+
+QTreeWidgetItem* frmTemi::Nodo(const QString& chiave) const {
+    if (chiave.isEmpty()) return nullptr;
+    for (QTreeWidgetItemIterator it(TV_TEMI); *it; ++it)
+        if ((*it)->data(0, kRuoloChiave).toString() == chiave) return *it;
+    return nullptr;
+}
+
+void frmTemi::TagliaNodo() {
+    AnnullaTaglio();
+    QTreeWidgetItem* n = TV_TEMI->currentItem();
+    if (!n) return;
+    tagliato_ = n->data(0, kRuoloChiave).toString();
+    QFont f = n->font(0);
+    f.setItalic(true);
+    n->setFont(0, f);
+}
+
+bool frmTemi::AnnullaTaglio() {
+    QTreeWidgetItem* n = Nodo(tagliato_);
+    if (n) {
+        QFont f = n->font(0);
+        f.setItalic(false);
+        n->setFont(0, f);
+    }
+    tagliato_.clear();
+    return n != nullptr;
+}
+
+void frmTemi::IncollaNodo() {
+    QTreeWidgetItem* nodo = Nodo(tagliato_);
+    QTreeWidgetItem* bersaglio = TV_TEMI->currentItem();
+    if (!nodo || !bersaglio) return;
+    AnnullaTaglio();
+    TV_TEMI_DragDrop(nodo, bersaglio);
+    // The moved node stays chosen, so the keyboard goes on from it.
+    if (nodo->treeWidget() == TV_TEMI) {
+        if (nodo->parent()) nodo->parent()->setExpanded(true);
+        TV_TEMI->setCurrentItem(nodo);
+    }
 }
 
 void frmTemi::ImpostaStampa() {

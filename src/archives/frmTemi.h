@@ -12,15 +12,19 @@
 class QPushButton;
 class CPrintTreeView;
 
-// The tree: a node dropped on another moves to that node's theme.
+// The tree: a node dropped on another moves to that node's theme. Without the mouse the same
+// move is cut (Ctrl+X on the node) and paste (Ctrl+V on a node of the theme it goes to).
 class AlberoTemi : public QTreeWidget {
     Q_OBJECT
 public:
     explicit AlberoTemi(QWidget* parent);
     std::function<void(QTreeWidgetItem* nodo, QTreeWidgetItem* bersaglio)> Sposta;
+    std::function<void()> Taglia, Incolla;
+    std::function<bool()> Annulla;  // true when a cut node was put back
 
 protected:
     void dropEvent(QDropEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 class frmTemi : public QDialog {
@@ -42,6 +46,10 @@ public:
     void cmdCancel_Click();
     // The drop of nodo on bersaglio: it becomes a child of bersaglio's theme.
     void TV_TEMI_DragDrop(QTreeWidgetItem* nodo, QTreeWidgetItem* bersaglio);
+    // The keyboard's move: the current node is set aside, then moved to the current node's theme.
+    void TagliaNodo();
+    void IncollaNodo();
+    bool AnnullaTaglio();
 
     AlberoTemi* TV_TEMI = nullptr;
     QPushButton* Command2 = nullptr;
@@ -57,5 +65,7 @@ private:
     QString CodiceScelto();
     void TogliChiavi(QTreeWidgetItem* nodo);
     void ImpostaStampa();
+    QTreeWidgetItem* Nodo(const QString& chiave) const;
     QSet<QString> chiavi_;
+    QString tagliato_;  // key of the node set aside, empty for none
 };

@@ -1,13 +1,16 @@
 // The print rows of a confirmation: fabric rows with their theme components and whole-colour-card
 // grouping, garment rows by size, the article texts and the order total of the header row.
 
+#include "archives/CSearchColore.h"
+#include "archives/GlobaliArticoli.h"
 #include "base/Globals.h"
 #include "model/CORVEL.h"
 #include "model/Globals.h"
 #include "orderprint/ModuloOrdineStampa.h"
 #include "orderprint/StampaComune.h"
+#include "orders/Globals.h"
+#include "orders/ModuloOrdine.h"
 #include "platform/Paths.h"
-#include "platform/Ui.h"
 #include "platform/Vb.h"
 #include "schema/ModuleMainSchema.h"
 
@@ -37,7 +40,7 @@ QString PesoArticolo;
 QString AltezzaArticolo;
 QString ComposizioneArticolo;
 QString CodiceTagliaArticolo;
-ListinoStampa ListinoArticoloStampa;
+ListinoArticolo ListinoArticoloStampa;
 
 using stampa::Modello;
 using stampa::Testo;
@@ -47,9 +50,6 @@ namespace {
 const QString kCR = QStringLiteral("\r");
 const QString kTCC = QStringLiteral("     T+CC");
 const QStringList kMetriche = {"MT", "YD", "KG", "MQ", "PRMT", "PRYD", "PRKG"};
-
-CercaListinoFn gCercaListino;
-ElencoPrezziFn gElencoPrezzi;
 
 using Riga = QHash<QString, QVariant>;
 
@@ -87,6 +87,22 @@ dao::Database ApriAzienda() {
     return dao::Database::open(p, {.readOnly = true});
 }
 
+// The terminal database for the price-list look-ups of one print; closed when it is missing, and
+// the look-up then tries on its own.
+dao::Database ApriTerminale() {
+    const QString p = platform::Paths::toHost(ModuleMain::PercorsoDatabaseTerminale());
+    if (!QFileInfo::exists(p)) return {};
+    try {
+        return dao::Database::open(p, {.readOnly = true});
+    } catch (const dao::Error&) {
+        return {};
+    }
+}
+
+dao::Database* Aperto(dao::Database& db) {
+    return db.isOpen() ? &db : nullptr;
+}
+
 dao::Database ApriLavoro() {
     if (DatabaseLavoroStampa().isEmpty()) NuovoDatabaseLavoroStampa();
     return dao::Database::open(DatabaseLavoroStampa());
@@ -105,36 +121,20 @@ void Inserisci(dao::Database& db, const QString& tabella, const Riga& r) {
                valori);
 }
 
-QString CercaDisegnoColore(dao::Database& db, const QString& colore) {
-    try {
-        auto rs = db.openRecordset(
-            QStringLiteral("SELECT Disegno FROM ColoriAlfanumerici WHERE TRIM(Colore) = TRIM(?) AND TRIM(Disegno) <> ''"),
-            {colore}, dao::RecordsetType::Snapshot);
-        return rs.eof() ? QString() : Testo(rs, "Disegno").trimmed();
-    } catch (const dao::Error&) {
-        return {};
-    }
+// The price text of the article in the price list of the article being printed: one line per price
+// row, joined by carriage returns; empty when the article has none there.
+QString Prezzi(dao::Database& db, const QString& articolo, const QString& tipoColore, const QString& codiceCosto,
+               const QString& colore, const QString& lingua, double qta) {
+    const ListinoArticolo& l = ListinoArticoloStampa;
+    return ElencoPrezziArticolo(db, l.Collezione, l.Raggr, l.Divisa, l.UM, articolo, tipoColore, codiceCosto, colore,
+                                false, static_cast<LinguaCliente>(lingua.trimmed().toShort()), qta);
 }
 
-// The price text of the article's list, when the order module's look-up is there.
-std::optional<QString> Prezzi(dao::Database& db, const QString& articolo, const QString& tipoColore,
-                              const QString& codiceCosto, const QString& colore, const QString& lingua, double qta) {
-    if (!gElencoPrezzi) return std::nullopt;
-    try {
-        return gElencoPrezzi(db, ListinoArticoloStampa, articolo, tipoColore, codiceCosto, colore,
-                             lingua.toInt(), qta);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
-ListinoStampa Listino(const QString& area, const QString& articolo, dao::Database& db) {
-    try {
-        return gCercaListino ? gCercaListino(area, articolo, db, nullptr)
-                             : CercaListinoStampa(area, articolo, db, nullptr);
-    } catch (const std::exception&) {
-        return {};
-    }
+// The article's price list in the order's sales area; the terminal database is opened by the
+// look-up when none is given.
+ListinoArticolo Listino(const QString& area, const QString& articolo, dao::Database& db,
+                        dao::Database* terminale = nullptr) {
+    return CercaListinoArticolo(area, articolo, 0, &db, terminale);
 }
 
 void Carica(dao::Database& db, const QString& articolo, const QString& lingua, const QString& serie) {
@@ -190,8 +190,7 @@ void AggiungiRigheTema(dao::Database& db, dao::Database& lavoro, const QString& 
         } else {
             r["Composizione"] = ComposizioneArticolo;
         }
-        r["Prezzo"] = Prezzi(db, ArticoloCaricato, QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "), lingua, 0)
-                          .value_or(QStringLiteral(" "));
+        r["Prezzo"] = Prezzi(db, ArticoloCaricato, QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "), lingua, 0);
         r["PrezzoEuro"] = QStringLiteral(" ");
         if (!conPrezzi) r["Prezzo"] = QStringLiteral(" ");
         if (MinimoPresente) r["PrezzoEuro"] = MinimoArticolo;
@@ -371,43 +370,6 @@ void SecondaFase(Riga& r, const Linea& l, dao::Database& db) {
 
 }  // namespace
 
-void ImpostaRicercaPrezzi(CercaListinoFn listino, ElencoPrezziFn prezzi) {
-    gCercaListino = std::move(listino);
-    gElencoPrezzi = std::move(prezzi);
-}
-
-ListinoStampa CercaListinoStampa(const QString& area, const QString& articolo, dao::Database& azienda,
-                                 dao::Database* terminale) {
-    ListinoStampa out;
-    const QVariant serial = azienda.scalar(QStringLiteral("SELECT Serial FROM Articoli WHERE Articolo = ?"), {articolo});
-    if (dao::isNull(serial)) return out;
-    dao::Database proprio;
-    if (!terminale) {
-        const QString p = platform::Paths::toHost(ModuleMain::PercorsoDatabaseTerminale());
-        if (!QFileInfo::exists(p)) return out;
-        proprio = dao::Database::open(p, {.readOnly = true});
-        terminale = &proprio;
-    }
-    auto aree = terminale->openRecordset(
-        QStringLiteral("SELECT * FROM AreeDiVendita WHERE Codice = ? ORDER BY Codice, Azienda, Collezione, Raggr, Divisa, UM"),
-        {area}, dao::RecordsetType::Snapshot);
-    for (; !aree.eof(); aree.moveNext()) {
-        if (Testo(aree, "Azienda").trimmed() != gAziendaCorrente.trimmed()) continue;
-        const QVariantList chiave{Testo(aree, "Collezione").trimmed(), Testo(aree, "Raggr").trimmed(),
-                                  Testo(aree, "Divisa").trimmed(), Testo(aree, "UM").trimmed(), serial};
-        const QVariant c = azienda.scalar(
-            QStringLiteral("SELECT COUNT(*) FROM Articoli_in_listino WHERE TRIM(Cod_list) = ? AND TRIM(raggr) = ? AND "
-                           "TRIM(divisa) = ? AND TRIM(um) = ? AND serial = ?"),
-            chiave);
-        if (c.toInt() > 0) {
-            out = {Testo(aree, "Azienda"), Testo(aree, "Collezione"), Testo(aree, "Raggr"), Testo(aree, "Divisa"),
-                   Testo(aree, "UM")};
-            break;
-        }
-    }
-    return out;
-}
-
 QString TestoTotale(double totale) {
     double intero = std::floor(totale);
     long long centesimi = std::llrint((totale - intero) * 100.0);  // halves to even
@@ -550,23 +512,21 @@ QString DescrizioneColore(dao::Database& db, const QString& articolo, const QStr
         bool ok = false;
         const int serial = riferimento.mid(3).toInt(&ok);
         if (!ok) return {};
-        if (serial < 1) {
-            const QString m = QStringLiteral("Indicare Almeno un parametro di ricerca!!");
-            if (gModalitaServer)
-                gErroreServer = m;
-            else
-                platform::Ui::messageBox(m, platform::vbOKOnly | platform::vbSystemModal);
+        // A search of its own for this one look-up; its boxes go to the log in the server.
+        CSearchColore ricerca;
+        ricerca.DatabaseName = archivi::DatabaseAziendaCorrente();
+        bool trovato = false;
+        if (prefisso == u"_#A") {
+            ricerca.serialColoreAlfaNumerico = serial;
+            trovato = ricerca.SEARCHALFANUM();
         } else {
+            ricerca.serialColore = serial;
+            trovato = ricerca.SEARCH();
+        }
+        if (trovato) {
             try {
-                const QString tabella = prefisso == u"_#A" ? QStringLiteral("colorialfanumerici") : QStringLiteral("Colori");
-                auto rs = db.openRecordset(QStringLiteral("SELECT colore AS codice, des_colore AS descrizione FROM %1 "
-                                                          "WHERE Serial = ?")
-                                               .arg(tabella),
-                                           {serial}, dao::RecordsetType::Snapshot);
-                if (!rs.eof()) {
-                    const QString d = Testo(rs, "descrizione").trimmed();
-                    if (!d.isEmpty()) return d;
-                }
+                const QString d = Testo(ricerca.SearchResult, "descrizione").trimmed();
+                if (!d.isEmpty()) return d;
             } catch (const dao::Error&) {
                 return {};
             }
@@ -635,6 +595,7 @@ bool PreparaRigheOfferta(int Manifestazione, const QString& Serie, int Numero, c
         } catch (const dao::Error&) {
         }
         const std::vector<Linea> linee = LeggiLinee(db, Manifestazione, Serie, Numero);
+        dao::Database terminale = ApriTerminale();
         dao::Database lavoro = ApriLavoro();
         dao::Transaction tx(lavoro);
         lavoro.execute(QStringLiteral("DELETE FROM TR_RigheOfferte"));
@@ -652,7 +613,7 @@ bool PreparaRigheOfferta(int Manifestazione, const QString& Serie, int Numero, c
             if (cambia) {
                 ArticoloCaricato = l.articolo;
                 SerieCaricata = tipologia == 2 ? l.serieTipo : QString();
-                ListinoArticoloStampa = Listino(area, ArticoloCaricato, db);
+                ListinoArticoloStampa = Listino(area, ArticoloCaricato, db, Aperto(terminale));
                 Carica(db, ArticoloCaricato, lingua, SerieCaricata);
             } else {
                 MinimoArticolo.clear();
@@ -677,18 +638,15 @@ bool PreparaRigheOfferta(int Manifestazione, const QString& Serie, int Numero, c
             // Price text.
             const QString colore = l.colore.trimmed();
             const QString tipoColore = tpl == u"OFFQAW.RPT" ? CercaDisegnoColore(db, l.serieTipo) : l.tipoColore;
-            QString prezzo = Prezzi(db, ArticoloCaricato, tipoColore, l.codiceCosto, l.colore, lingua, l.qta)
-                                 .value_or(l.prezzo);
+            QString prezzo = Prezzi(db, ArticoloCaricato, tipoColore, l.codiceCosto, l.colore, lingua, l.qta);
             if (prezzo.contains(u'\r') && colore != u"T+CC") prezzo = QString(8, u' ');
-            if (tipologia == 2 && !ArticoloSerie.trimmed().isEmpty() && gElencoPrezzi) {
+            if (tipologia == 2 && !ArticoloSerie.trimmed().isEmpty()) {
                 const QString primo = prezzo;
-                if (auto secondo = Prezzi(db, ArticoloSerie, tipoColore, l.codiceCosto, l.colore, lingua, l.qta)) {
-                    QString s = *secondo;
-                    // The whole price of the series article, never its last characters.
-                    if (colore != u"T+CC" && s.contains(u'\r')) s = QString(8, u' ');
-                    const auto a = ComeNumero(primo), b = ComeNumero(s);
-                    prezzo = a && b ? vb::CStr(*a + *b).trimmed() : s;
-                }
+                QString s = Prezzi(db, ArticoloSerie, tipoColore, l.codiceCosto, l.colore, lingua, l.qta);
+                // The whole price of the series article, never its last characters.
+                if (colore != u"T+CC" && s.contains(u'\r')) s = QString(8, u' ');
+                const auto a = ComeNumero(primo), b = ComeNumero(s);
+                prezzo = a && b ? vb::CStr(*a + *b).trimmed() : s;
             }
             prezzo = Destra(prezzo, 8);
             if (kMetriche.contains(l.um.trimmed()))
@@ -740,6 +698,7 @@ bool PreparaRigheOffertaTaglie(int Manifestazione, const QString& Serie, int Num
     try {
         dao::Database db = ApriAzienda();
         const std::vector<Linea> linee = LeggiLinee(db, Manifestazione, Serie, Numero);
+        dao::Database terminale = ApriTerminale();
         dao::Database lavoro = ApriLavoro();
         dao::Transaction tx(lavoro);
         lavoro.execute(QStringLiteral("DELETE FROM TR_RigheOfferte_Conf"));
@@ -770,7 +729,7 @@ bool PreparaRigheOffertaTaglie(int Manifestazione, const QString& Serie, int Num
             if (l.articolo.trimmed() != ArticoloCaricato.trimmed()) {
                 coloreAttuale.clear();
                 ArticoloCaricato = l.articolo;
-                ListinoArticoloStampa = Listino(area, ArticoloCaricato, db);
+                ListinoArticoloStampa = Listino(area, ArticoloCaricato, db, Aperto(terminale));
                 Carica(db, ArticoloCaricato, lingua, {});
                 if (!CodiceTagliaArticolo.isEmpty() && !griglie.contains(CodiceTagliaArticolo)) {
                     auto g = db.openRecordset(QStringLiteral("SELECT * FROM Taglie WHERE Codice = ?"),
@@ -792,8 +751,7 @@ bool PreparaRigheOffertaTaglie(int Manifestazione, const QString& Serie, int Num
             }
             if (l.colore.trimmed() != coloreAttuale.trimmed()) {
                 coloreAttuale = l.colore;
-                prezzo = Prezzi(db, ArticoloCaricato, l.tipoColore, l.codiceCosto, l.colore, lingua, l.qta)
-                             .value_or(l.prezzo);
+                prezzo = Prezzi(db, ArticoloCaricato, l.tipoColore, l.codiceCosto, l.colore, lingua, l.qta);
                 // Several price rows print blank; a single price is kept whole.
                 if (prezzo.contains(u'\r') && l.colore.trimmed() != u"T+CC") prezzo = QString(8, u' ');
             }

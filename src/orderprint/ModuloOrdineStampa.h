@@ -3,12 +3,11 @@
 // the print rows of fabric and garment orders, and the printing of the templates through the
 // report engine. Every print works in a work database of its own.
 
+#include "orders/ListinoArticolo.h"
 #include "platform/dao/Dao.h"
 
 #include <QString>
 
-#include <functional>
-#include <optional>
 
 namespace ModuloOrdine {
 
@@ -32,23 +31,8 @@ extern QString AltezzaArticolo;
 extern QString ComposizioneArticolo;
 extern QString CodiceTagliaArticolo;
 
-// The price list of the article being printed.
-struct ListinoStampa {
-    QString Azienda, Collezione, Raggr, Divisa, UM;
-};
-extern ListinoStampa ListinoArticoloStampa;
-
-// The price look-ups of the order module. The list look-up defaults to the first list of the
-// order's sales area (current company) that holds the article; the price text has no default,
-// so a line keeps the price stored with it.
-using CercaListinoFn = std::function<ListinoStampa(const QString& area, const QString& articolo, dao::Database& azienda,
-                                                   dao::Database* terminale)>;
-using ElencoPrezziFn = std::function<std::optional<QString>(
-    dao::Database& azienda, ListinoStampa& listino, const QString& articolo, const QString& tipoColore,
-    const QString& codiceCosto, const QString& colore, int lingua, double quantita)>;
-void ImpostaRicercaPrezzi(CercaListinoFn listino, ElencoPrezziFn prezzi);
-ListinoStampa CercaListinoStampa(const QString& area, const QString& articolo, dao::Database& azienda,
-                                 dao::Database* terminale);
+// The price list of the article being printed, as the order module's look-up found it.
+extern ListinoArticolo ListinoArticoloStampa;
 
 // ------------------------------------------------------------------ work database
 // The host path of the work database of the print that runs (or ran last); empty before the

@@ -4,6 +4,8 @@
 
 #include "archives/GlobaliArticoli.h"
 #include "base/ModuloFinestre.h"
+#include "orders/ComboAzienda.h"
+#include "orders/Globals.h"
 #include "platform/dao/Dao.h"
 #include "schema/ModuleMainSchema.h"
 #include "support/Copione.h"
@@ -17,6 +19,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <ostream>
 
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -42,6 +45,13 @@ protected:
         percorso = testsupport::CreaDatabaseAzienda(QStringLiteral("01"));
         ModuleMain::AggiornaDatabaseAzienda(percorso);
         gAziendaCorrente = QStringLiteral("01");
+    }
+    // The current company's lookup lists, holding these collections.
+    static void Collezioni(const QStringList& codici) {
+        auto combo = std::make_shared<ComboAzienda>();
+        combo->Azienda = gAziendaCorrente;
+        for (const QString& c : codici) combo->AggiungiCollezione(c);
+        gComboAziendaCorrente = combo;
     }
     void Lunghezza(const QString& l) { gApplicazione->FileINI().AppLungBarcodeArticolo = l; }
 

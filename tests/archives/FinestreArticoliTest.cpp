@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <tuple>
+
 namespace {
 
 // Each character typed as a person would, so the window's key handling runs.
@@ -38,7 +40,7 @@ class FinestreArticoli : public ArticoliTest {
 protected:
     void SetUp() override {
         ArticoliTest::SetUp();
-        archivi::ImpostaFonteCollezioni([] { return QStringList{"A1", "B2"}; });
+        Collezioni({"A1", "B2"});
     }
 };
 
@@ -208,6 +210,26 @@ TEST_F(FinestreArticoli, ColoriESerieNelleFinestre) {
     EXPECT_TRUE(cambio.isVisible());
 }
 
+TEST_F(FinestreArticoli, LegamiElencanoGliArticoliDeiListiniCorrenti) {
+    for (const auto& [codice, serial, listino] : {std::tuple{"ART2", 5, "A1"}, {"ART3", 6, "C3"}, {"ART4", 7, "A"}}) {
+        db().execute("INSERT INTO Articoli (Articolo, Serial, Descrizione) VALUES (?, ?, 'Panno')",
+                     {QString(codice), serial});
+        db().execute("INSERT INTO Articoli_in_listino (Cod_list, raggr, divisa, um, serial, tipo_colore, codi_costo, "
+                     "prezzo) VALUES (?, 'R', 'EUR', 'MT', ?, ' ', ' ', ' ')",
+                     {QString(listino), serial});
+    }
+    const auto voci = [] {
+        frmArtColori d;
+        d.Form_Load();
+        QStringList out;
+        for (int i = 0; i < d.cmbArticolo->count(); ++i) out << d.cmbArticolo->itemText(i).trimmed();
+        return out;
+    };
+    EXPECT_EQ(voci(), QStringList{"ART2               Panno"});  // A1 and B2: never A, never C3
+    Collezioni({"C3", "A"});
+    EXPECT_EQ(voci(), (QStringList{"ART3               Panno", "ART4               Panno"}));
+}
+
 TEST_F(FinestreArticoli, LegameDaCambiareLettoComeMemorizzato) {
     db().execute("INSERT INTO Articoli (Articolo, Serial, Descrizione) VALUES ('ART2', 5, 'Panno')");
     db().execute("INSERT INTO Articoli_in_listino (Cod_list, raggr, divisa, um, serial, tipo_colore, codi_costo, "
@@ -305,6 +327,48 @@ TEST_F(TemiFinestra, AggiunteSpostamentiESalvataggio) {
     frmTemi riaperta;
     EXPECT_EQ(riaperta.TV_TEMI->topLevelItemCount(), 2);
     EXPECT_EQ(riaperta.TV_TEMI->topLevelItem(0)->childCount(), 2);
+}
+
+// Keys as a person presses them on the tree.
+void Tasto(QWidget* w, int tasto, Qt::KeyboardModifiers mod = Qt::NoModifier) {
+    QKeyEvent giu(QEvent::KeyPress, tasto, mod);
+    QApplication::sendEvent(w, &giu);
+}
+
+TEST_F(TemiFinestra, SpostamentoDaTastiera) {
+    frmTemi f;
+    f.show();
+    auto* t1 = f.TV_TEMI->topLevelItem(0);
+    auto* t2 = f.TV_TEMI->topLevelItem(1);
+    QTreeWidgetItem* c2 = t2->child(0);
+    // The component C2 cut from T2 and pasted on the theme T1.
+    f.TV_TEMI->setFocus();
+    f.TV_TEMI->setCurrentItem(c2);
+    Tasto(f.TV_TEMI, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(c2->font(0).italic());
+    f.TV_TEMI->setCurrentItem(t1);
+    Tasto(f.TV_TEMI, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(c2->parent(), t1);
+    EXPECT_FALSE(c2->font(0).italic());
+    EXPECT_EQ(f.TV_TEMI->currentItem(), c2);
+    EXPECT_EQ(t2->childCount(), 0);
+    // A paste with nothing cut, and a cut undone by Escape, move nothing.
+    f.TV_TEMI->setCurrentItem(t2);
+    Tasto(f.TV_TEMI, Qt::Key_V, Qt::ControlModifier);
+    Tasto(f.TV_TEMI, Qt::Key_X, Qt::ControlModifier);
+    Tasto(f.TV_TEMI, Qt::Key_Escape);
+    f.TV_TEMI->setCurrentItem(c2);
+    Tasto(f.TV_TEMI, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.TV_TEMI->topLevelItemCount(), 2);
+    // A theme never goes inside its own branch.
+    f.TV_TEMI->setCurrentItem(t1);
+    Tasto(f.TV_TEMI, Qt::Key_X, Qt::ControlModifier);
+    f.TV_TEMI->setCurrentItem(c2);
+    Tasto(f.TV_TEMI, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(t1->parent(), nullptr);
+    f.cmdOK->click();
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM Temi WHERE Serial = 10"), 2);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM Temi WHERE Serial = 20"), 0);
 }
 
 TEST_F(TemiFinestra, EliminaEChiudiSenzaSalvare) {

@@ -1,8 +1,10 @@
 // The archives window works on one company's lookup lists, rebuilt whenever the company changes.
 #include "ClientiFixture.h"
 
+#include "archives/GlobaliArticoli.h"
 #include "archives/ListeAzienda.h"
 #include "archives/frmArchivi.h"
+#include "orders/ComboAzienda.h"
 #include "orders/Globals.h"
 
 #include <QComboBox>
@@ -45,6 +47,25 @@ TEST_F(ListeArchiviTest, TheChosenCompanysListsAloneAreLoadedAndCurrent) {
     const archivi::ListeAzienda due = archivi::ListeAziendaCorrente();
     ASSERT_EQ(due.agenti.size(), 1u);
     EXPECT_EQ(due.agenti[0].nominativo.trimmed(), u"Bianchi Luca"_s);
+}
+
+TEST_F(ListeArchiviTest, ArticleWindowsTakeTheCollectionsOfTheCurrentLists) {
+    Fiera({u"01|  |C1"_s, u"01|  |C1B"_s, u"02|  |C2"_s});
+    EXPECT_TRUE(archivi::CollezioniCorrenti().isEmpty());  // no company's lists yet
+    frmArchivi a;
+    a.Form_Load();
+    EXPECT_EQ(archivi::CollezioniCorrenti(), (QStringList{u"C1"_s, u"C1B"_s}));
+    a.cmbAzienda->setCurrentIndex(a.cmbAzienda->findData(u"02"_s));
+    a.cmbAzienda_Click();
+    EXPECT_EQ(archivi::CollezioniCorrenti(), QStringList{u"C2"_s});
+    // The lists decide, not the fair: the order window's lists serve the article windows as they are.
+    auto combo = std::make_shared<ComboAzienda>();
+    combo->Azienda = u"02"_s;
+    combo->SetStrCollezioni(u"'X9', 'C2'"_s);
+    gComboAziendaCorrente = combo;
+    EXPECT_EQ(archivi::CollezioniCorrenti(), (QStringList{u"X9"_s, u"C2"_s}));
+    gComboAziendaCorrente.reset();
+    EXPECT_TRUE(archivi::CollezioniCorrenti().isEmpty());
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include "ClientiFixture.h"
 
+#include "archives/ListeAzienda.h"
 #include "archives/frmNewClient.h"
+#include "orders/Globals.h"
 #include "model/ModuleMainParametri.h"
 
 #include <QApplication>
@@ -14,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+
+#include <tuple>
 
 namespace clienti {
 namespace {
@@ -88,16 +92,50 @@ TEST_F(SchedaClienteTest, NuovoClienteListeVuoteENessunaScelta) {
 }
 
 TEST_F(SchedaClienteTest, ParametriObbligatoriELeStagioniPrecedenti) {
+    // Each switch alone: its fields are marked and the card's save asks for them, no other.
+    struct Caso {
+        const char* nome;
+        bool agente, nazione, codfis;
+        const char* box;  // nullptr: saved
+    };
+    const Caso casi[] = {
+        {"agente", true, false, false, "Attenzione: Occorre specificare l'Agente del Cliente"},
+        {"nazione", false, true, false, "Attenzione: Occorre specificare la Nazione del Cliente"},
+        {"codice fiscale", false, false, true,
+         "Attenzione: Occorre specificare il Codice Fiscale o la Partita IVA del Cliente"},
+        {"nessuno", false, false, false, nullptr},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        Configurazione().execute(u"DELETE FROM [ParametriPerAzienda/Manifestazione]"_s);
+        Parametri(c.agente, c.nazione, c.codfis);
+        frmNewClient card;
+        card.Form_Load();
+        EXPECT_EQ(card.cmbAgente->property("obbligatorio").toBool(), c.agente);
+        EXPECT_EQ(card.cmbNazione->property("obbligatorio").toBool(), c.nazione);
+        EXPECT_EQ(card.txtCodFiscale->property("obbligatorio").toBool(), c.codfis);
+        EXPECT_EQ(card.txtP_Iva->property("obbligatorio").toBool(), c.codfis);
+        card.cmbMastro->setCurrentIndex(0);
+        card.txtRagSoc1->setText(u"Obbligo Srl"_s);
+        card.cmbLingua->setCurrentIndex(0);
+        const int prima = ContaClienti(u"01"_s);
+        card.cmdRegistra->click();
+        if (c.box) {
+            EXPECT_EQ(boxTexts(), QStringList{QString::fromUtf8(c.box)});
+            EXPECT_EQ(ContaClienti(u"01"_s), prima);
+        } else {
+            EXPECT_TRUE(boxTexts().isEmpty());
+            EXPECT_EQ(ContaClienti(u"01"_s), prima + 1);
+        }
+        ui->clear();
+    }
+
     // Written while no application object holds the settings: its release writes them back.
     if (gApplicazione.Esiste()) gApplicazione.Rilascia();
     testsupport::ScriviImpostazione(u"SchedaClienteInfoStagioniPrecedenti"_s, u"1"_s);
-    Parametri(true, true, true);
+    Carica();
     frmNewClient card;
     card.Form_Load();
-    EXPECT_TRUE(card.cmbAgente->property("obbligatorio").toBool());
-    EXPECT_TRUE(card.cmbNazione->property("obbligatorio").toBool());
-    EXPECT_TRUE(card.txtCodFiscale->property("obbligatorio").toBool());
-    EXPECT_TRUE(card.txtP_Iva->property("obbligatorio").toBool());
     EXPECT_FALSE(card.lstStagioniPrecedenti->isHidden());
     EXPECT_TRUE(card.frameBanca->isHidden());
     EXPECT_TRUE(card.txtLineaCliente->isHidden());
@@ -123,6 +161,265 @@ TEST_F(SchedaClienteTest, LeLineeDellAziendaInFieraPerCliente) {
         EXPECT_EQ(Voci(card.cmbLinea), c.attese);
         EXPECT_EQ(!card.cmbLinea->isHidden(), c.visibile);
     }
+}
+
+// Three agents of company 01: lines A and B, and one without a line; the fair keeps its
+// customers per line.
+class AgentiTest : public SchedaClienteTest {
+protected:
+    void SetUp() override {
+        SchedaClienteTest::SetUp();
+        fiera = Fiera({u"01|A"_s, u"01|B"_s}, true);
+        Mastro(u"01"_s, u"A"_s, u"Clienti Italia"_s);
+        for (const auto& [codice, conto, nome] :
+             {std::tuple{"AA001", "0000000A ", "Rossi"}, {"BB002", "0000000B ", "Bianchi"}, {"ZZ003", "0000000  ", "Verdi"}})
+            Azienda(u"01"_s).execute(u"INSERT INTO Agenti (Agente, Conto, Nominativo) VALUES (?, ?, ?)"_s,
+                                     {QString::fromLatin1(codice), QString::fromLatin1(conto), QString::fromLatin1(nome)});
+        Carica();
+        archivi::CostruisciListeAziendaCorrente();
+    }
+    static QString Voce(const char* nome, const char* resto) {
+        return QString::fromLatin1(nome).leftJustified(30) + QString::fromLatin1(resto);
+    }
+    void Scarico(const QString& agente) {
+        gScaricoInCorso = true;
+        gClienteScaricato = {{u"agente"_s, agente}, {u"ragione_sociale1"_s, u"Scaricato Srl"_s}};
+    }
+};
+
+TEST_F(AgentiTest, GliAgentiDellaLineaCorrente) {
+    struct Caso {
+        const char* linea;
+        QStringList voci;
+    };
+    const Caso casi[] = {
+        {"A ", {Voce("Rossi", " LINEA:A AA001"), Voce("Verdi", "  ZZ003")}},
+        {"B", {Voce("Bianchi", " LINEA:B BB002"), Voce("Verdi", "  ZZ003")}},
+        {"  ", {Voce("Rossi", " LINEA:A AA001"), Voce("Bianchi", " LINEA:B BB002"), Voce("Verdi", "  ZZ003")}},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.linea);
+        gLineaCorrente = QString::fromLatin1(c.linea);
+        frmNewClient card;
+        card.Form_Load();
+        EXPECT_EQ(Voci(card.cmbAgente), c.voci);
+        // The entry chosen gives its own code, whatever was left out before it.
+        card.cmbAgente->setCurrentIndex(card.cmbAgente->count() - 1);
+        EXPECT_EQ(card.CodiciAgente[size_t(card.cmbAgente->currentData().toInt())], u"ZZ003"_s);
+    }
+}
+
+TEST_F(AgentiTest, LAgentePropostoAlClienteScaricato) {
+    struct Caso {
+        const char* nome;
+        const char* agente;  // of the downloaded record
+        bool scarico;
+        int proposto;  // -1: none
+    };
+    const Caso casi[] = {
+        {"zona del terzo agente", "ZZ999", true, 2},
+        {"zona del secondo", " BB ", true, 1},
+        {"solo il primo ha la zona: nessuna proposta", "AA123", true, -1},
+        {"zona sconosciuta", "QQ001", true, -1},
+        {"senza scarico in corso", "ZZ999", false, -1},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        Scarico(QString::fromLatin1(c.agente));
+        gScaricoInCorso = c.scarico;
+        frmNewClient card;
+        card.Form_Load();
+        card.show();
+        EXPECT_EQ(card.cmbAgente->currentIndex(), -1);  // nothing chosen at load
+        card.cmbAgente->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(card.cmbAgente->currentIndex(), c.proposto);
+        if (c.proposto < 0) continue;
+        // Backspace clears the choice; entering the list again proposes again.
+        QKeyEvent bs(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, QString(QChar(8)));
+        QApplication::sendEvent(card.cmbAgente, &bs);
+        EXPECT_EQ(card.cmbAgente->currentIndex(), -1);
+        card.txtRagSoc1->setFocus();
+        card.cmbAgente->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(card.cmbAgente->currentIndex(), c.proposto);
+    }
+    // A change never proposes.
+    Scarico(u"ZZ999"_s);
+    frmNewClient cambio;
+    cambio.MODIFICA = true;
+    cambio.ClienteSerial = Cliente(u"01"_s, u"01"_s, u"n0005"_s, u"Cambio"_s);
+    cambio.Form_Load();
+    cambio.show();
+    cambio.cmbAgente->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(cambio.cmbAgente->currentIndex(), -1);
+}
+
+TEST_F(AgentiTest, LaDomandaSullaLineaDellAgenteNellaScheda) {
+    struct Caso {
+        const char* nome;
+        const char* agente;
+        int risposta;  // 0: no question expected
+        bool registrato;
+    };
+    const Caso casi[] = {
+        {"agente di un'altra linea, No", "BB002", platform::vbNo, false},
+        {"agente di un'altra linea, Si", "BB002", platform::vbYes, true},
+        {"agente della stessa linea", "AA001", 0, true},
+        {"agente senza linea", "ZZ003", 0, true},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ui->clear();
+        frmNewClient card;
+        card.Form_Load();
+        card.cmbMastro->setCurrentIndex(0);
+        card.txtRagSoc1->setText(u"Linea Srl"_s);
+        card.cmbLingua->setCurrentIndex(0);
+        card.cmbLinea->setCurrentIndex(0);  // line A
+        for (int i = 0; i < card.cmbAgente->count(); ++i)
+            if (card.cmbAgente->itemText(i).endsWith(QString::fromLatin1(c.agente))) card.cmbAgente->setCurrentIndex(i);
+        if (c.risposta) ui->answer(c.risposta);
+        const int prima = ContaClienti(u"01"_s);
+        card.cmdRegistra->click();
+        const QStringList attese =
+            c.risposta ? QStringList{u"Attenzione !! Linea dell'Agente diversa da quella assegnata al Cliente. Confermi ?"_s}
+                       : QStringList{};
+        EXPECT_EQ(boxTexts(), attese);
+        EXPECT_EQ(ContaClienti(u"01"_s), prima + (c.registrato ? 1 : 0));
+        EXPECT_EQ(card.result() == QDialog::Accepted, c.registrato);
+        if (c.registrato) {
+            EXPECT_EQ(Campo(u"01"_s, card.ClienteCodice, u"agente"_s), QString::fromLatin1(c.agente));
+            EXPECT_EQ(Campo(u"01"_s, card.ClienteCodice, u"cint"_s).trimmed(), u"A"_s);
+        }
+    }
+}
+
+TEST_F(SchedaClienteTest, LaNazioneSoloDallaListaPerLaDittaLusko) {
+    struct Caso {
+        const char* ditta;
+        const char* atteso;  // after typing "x1" onto "IT"
+    };
+    const Caso casi[] = {
+        {"Lanificio Uno", "ITX1"},
+        {"LUSKO TESSUTI", "IT"},
+        {"Tessitura Lusko", "IT"},  // anywhere in the name, in any case
+        {"LUSK TESSUTI", "ITX1"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.ditta);
+        Configurazione().execute(u"UPDATE Aziende SET RagioneSociale = ? WHERE Azienda = '01'"_s,
+                                 {QString::fromLatin1(c.ditta)});
+        Carica();
+        frmNewClient card;
+        card.Form_Load();
+        card.show();
+        card.cmbNazione->setFocus();
+        QWidget* campo = card.focusWidget();
+        card.cmbNazione->setEditText(u"IT"_s);
+        Digita(campo, u"x1"_s);
+        EXPECT_EQ(card.cmbNazione->currentText(), QString::fromLatin1(c.atteso));
+        // Backspace still deletes, and the list still chooses.
+        QKeyEvent bs(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, QString(QChar(8)));
+        QApplication::sendEvent(campo, &bs);
+        EXPECT_EQ(card.cmbNazione->currentText(), QString::fromLatin1(c.atteso).chopped(1));
+        card.cmbNazione->setCurrentIndex(1);
+        EXPECT_EQ(card.cmbNazione->currentText(), u"GERMANIA"_s);
+    }
+}
+
+TEST_F(SchedaClienteTest, LaGestioneCommercialeChiudeICampiDelNuovoCliente) {
+    struct Caso {
+        const char* nome;
+        const char* impostazione;
+        bool modifica;
+        bool spenti;
+    };
+    const Caso casi[] = {
+        {"nuovo con gestione commerciale", "S", false, true},
+        {"nuovo senza", "N", false, false},
+        {"variazione con gestione commerciale", "S", true, false},
+    };
+    const int serial = Cliente(u"01"_s, u"01"_s, u"n0007"_s, u"Variato"_s);
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        if (gApplicazione.Esiste()) gApplicazione.Rilascia();
+        testsupport::ScriviImpostazione(u"GestioneCommerciale"_s, QString::fromLatin1(c.impostazione));
+        Carica();
+        frmNewClient card;
+        card.MODIFICA = c.modifica;
+        card.ClienteSerial = serial;
+        card.Form_Load();
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 card.txtAttivita, card.txtRagSoc2, card.txtCodFiscale, card.txtP_Iva, card.txtClasse, card.txtRappr,
+                 card.txtBanca1, card.txtLineaCliente, card.lstStagioniPrecedenti, card.cmbAgente,
+                 card.cmbSpedizioniere, card.txtAreaVend, card.txtDivisa, card.txtTelefono, card.txtFax})
+            EXPECT_EQ(w->isEnabled(), !c.spenti) << w->objectName().toStdString();
+        EXPECT_EQ(card.txtRagSoc2->isHidden(), c.spenti);
+        for (QWidget* w : std::initializer_list<QWidget*>{card.txtRagSoc1, card.txtIndirizzo, card.txtCap,
+                                                          card.txtLocalita, card.txtProvincia, card.cmbNazione,
+                                                          card.cmbPagamento, card.cmbLingua, card.txtAbbonamento})
+            EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+        EXPECT_EQ(card.cmbMastro->isEnabled(), !c.modifica);
+        // The captions go off with their fields.
+        for (const auto* l : {card.label1[1], card.label1[9], card.label1[20]})
+            if (l) EXPECT_EQ(l->isEnabled(), !c.spenti) << l->text().toStdString();
+    }
+}
+
+TEST_F(SchedaClienteTest, IlClienteScaricatoRiempieLaSchedaNuova) {
+    gScaricoInCorso = true;
+    gClienteScaricato = {
+        {u"mastro"_s, u"02"_s},
+        {u"ragione_sociale1"_s, u" Scaricato Srl "_s},
+        {u"indirizzo"_s, u"Via Roma 1"_s},
+        {u"cap"_s, u"59100"_s},
+        {u"localita"_s, u"PRATO"_s},
+        {u"provincia"_s, u"PO"_s},
+        {u"nazione"_s, u"SAN MARINO"_s},  // no customer has it
+        {u"telefono"_s, u"0574 1"_s},
+        {u"banca_app1"_s, u"ordini@scaricato.it"_s},
+        {u"banca_app2"_s, u"RIGA TRE"_s},
+        {u"classe1"_s, u" B "_s},
+        {u"div_abi"_s, u" EUR "_s},
+        {u"area_vend"_s, u" EST "_s},
+        {u"codice_fiscale"_s, u" RSSMRA "_s},
+        {u"partita_iva"_s, u" 0123 "_s},
+        {u"tipofido"_s, u"          ABBONATO12   "_s},
+        {u"lingua"_s, u"3"_s},
+        {u"agente"_s, u"AA001"_s},
+    };
+    frmNewClient card;
+    card.Form_Load();
+    EXPECT_EQ(card.cmbMastro->currentText(), u"02 Clienti Estero"_s);
+    EXPECT_EQ(card.txtRagSoc1->text(), u" Scaricato Srl "_s);  // as stored
+    EXPECT_EQ(card.txtIndirizzo->text(), u"Via Roma 1"_s);
+    EXPECT_EQ(card.txtProvincia->text(), u"PO"_s);
+    EXPECT_EQ(card.cmbNazione->currentText(), u"SAN MARINO"_s);
+    EXPECT_EQ(card.txtBanca1->text(), u"ordini@scaricato.it"_s);
+    EXPECT_EQ(card.txtLineaCliente->text(), u"RIGA TRE"_s);
+    EXPECT_EQ(card.txtClasse->text(), u"B"_s);
+    EXPECT_EQ(card.txtDivisa->text(), u"EUR"_s);  // trimmed
+    EXPECT_EQ(card.txtAreaVend->text(), u"EST"_s);
+    EXPECT_EQ(card.txtCodFiscale->text(), u"RSSMRA"_s);
+    EXPECT_EQ(card.txtP_Iva->text(), u"0123"_s);
+    EXPECT_EQ(card.txtAbbonamento->text(), u"ABBONATO12"_s);  // of the trimmed value
+    EXPECT_EQ(card.cmbLingua->currentData().toInt(), 3);
+    EXPECT_EQ(card.cmbAgente->currentIndex(), -1);  // an agent is only proposed
+
+    // Outside a download the card opens empty.
+    gScaricoInCorso = false;
+    frmNewClient vuota;
+    vuota.Form_Load();
+    EXPECT_TRUE(vuota.txtRagSoc1->text().isEmpty());
+    EXPECT_EQ(vuota.cmbMastro->currentIndex(), -1);
+    // A record of fewer than two values is no download.
+    gScaricoInCorso = true;
+    gClienteScaricato = {{u"ragione_sociale1"_s, u"Solo"_s}};
+    frmNewClient corta;
+    corta.Form_Load();
+    EXPECT_TRUE(corta.txtRagSoc1->text().isEmpty());
 }
 
 TEST_F(SchedaClienteTest, VariazioneMostraIlClienteMemorizzato) {

@@ -39,10 +39,6 @@ protected:
         Parametri([](ParametriStampa&) {});
         Anagrafiche();
     }
-    void TearDown() override {
-        ModuloOrdine::ImpostaRicercaPrezzi({}, {});
-        RootedTest::TearDown();
-    }
 
     // The company's name and type, as the configuration holds them.
     void Ditta(const QString& nome, int tipologia = 0) {
@@ -99,6 +95,9 @@ protected:
                "'POLYAMID')");
         Articolo("FLANELLA", 1, "FLANELLA PETTINATA", "280", "150", "WO", "95", "PA", "5");
         Articolo("CREPE", 2, "CREPE DE CHINE", "120", "140", "WO", "100", "", "");
+        // The price list of the company's row of the area: the print reads the prices there.
+        Prezzo(1, "12.50");
+        Prezzo(2, "18.00");
         auto t = dao::Database::open(platform::Paths::toHost(testsupport::Dati("terminal.mdb")));
         // Another company's row of the same area comes first in the area's order.
         t.execute("INSERT INTO AreeDiVendita (Azienda, Codice, Descrizione, Collezione, Raggr, Divisa, UM) VALUES "
@@ -113,6 +112,14 @@ protected:
         Esegui("INSERT INTO Articoli (Articolo, Serial, Descrizione, Descrizione2, Peso, Altezza, Comp1, Perc1, Comp2, "
                "Perc2, Raggr_Fisc) VALUES (?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?)",
                {codice, serial, descrizione, peso, altezza, c1, p1, c2, p2, minimo});
+    }
+
+    // A price row of the area's list C26/R1/EUR/MT.
+    void Prezzo(int serial, const QString& prezzo, const QString& tipo = " ", const QString& costo = " ",
+                const QString& desCosto = "") {
+        Esegui("INSERT INTO Articoli_in_listino (Cod_list, raggr, divisa, um, serial, tipo_colore, codi_costo, prezzo, "
+               "des_costo) VALUES ('C26', 'R1', 'EUR', 'MT', ?, ?, ?, ?, ?)",
+               {serial, tipo, costo, prezzo, desCosto});
     }
 
     void Ordine(const QString& serie, int numero, const QString& cliente = "C001", const QString& nota = "") {

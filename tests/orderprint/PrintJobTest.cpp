@@ -89,6 +89,7 @@ TEST_F(PrintJobTest, GarmentOrderInGerman) {
     Esegui("UPDATE Clienti SET Lingua = '3'");
     Esegui("INSERT INTO Taglie (Codice, Taglia1, Taglia2, Taglia3) VALUES ('T1', '44', '46', '48')");
     Esegui("UPDATE Articoli SET CodiceTaglia = 'T1'");
+    Esegui("UPDATE Articoli_in_listino SET prezzo = CASE serial WHEN 1 THEN '100.00' ELSE '80.00' END");
     Ordine("A", 15);
     Riga("A", 15, 1, "FLANELLA", "NERO", "44", 2, "100,00");
     Riga("A", 15, 2, "FLANELLA", "NERO", "48", 5, "100,00");
@@ -113,6 +114,7 @@ TEST_F(PrintJobTest, CopyMarkersOneJobPerCopy) {
 
 TEST_F(PrintJobTest, HundredLinesRepeatLetterheadAndHeadingsWithTotalOnLastPage) {
     Ordine("A", 17);
+    Esegui("UPDATE Articoli_in_listino SET prezzo = '10.00'");
     for (int i = 1; i <= 100; ++i)
         Riga("A", 17, i, i % 2 ? "FLANELLA" : "CREPE", QString::number(100 + i), "MT", 10, "10,00", "7");
     ASSERT_TRUE(ModuloOrdine::StampaOrdine(fiera, "A", 17, 1, true));

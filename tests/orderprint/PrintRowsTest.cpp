@@ -19,6 +19,12 @@ protected:
         return Righe(colonne, stampaTaglie ? "TR_RigheOfferte_Conf" : "TR_RigheOfferte");
     }
     bool stampaTaglie = false;
+
+public:
+    using OrderPrintTest::Ditta;
+    using OrderPrintTest::Esegui;
+    using OrderPrintTest::Prezzo;
+    static void gParametriStampa_ReportStampa(const QString& t) { gParametriStampa.ReportStampa = t; }
 };
 
 struct CasoRiga {
@@ -99,6 +105,70 @@ TEST_F(PrintRowsTest, ArticleTextsPricesMinimumAndTotal) {
     EXPECT_EQ(Testata("TOP"), "<null>");
 }
 
+// The price printed is the one of the article's price list in the order's sales area, looked up
+// by the order module, not the text stored with the line.
+TEST_F(PrintRowsTest, PricesComeFromThePriceListOfTheArea) {
+    struct Caso {
+        const char* nome;
+        std::function<void(PrintRowsTest&)> prepara;
+        QString articolo, colore, um, serie, tipoColore;
+        QString prezzo;  // the Prezzo column
+        QString lingua = "1";
+    };
+    const auto dueRighe = [](PrintRowsTest& t) {
+        t.Esegui("DELETE FROM Articoli_in_listino WHERE serial = 1");
+        t.Prezzo(1, "12.50", "A", "1");
+        t.Prezzo(1, "14.00", "B", "2");
+        t.Esegui("INSERT INTO CodiciCosto (Codice, Costo_Ita, Costo_Ted) VALUES ('1', 'Chiari', 'Helle'), "
+                 "('2', 'Scuri', 'Dunkle')");
+    };
+    const Caso casi[] = {
+        {"the list's price, not the stored one", [](PrintRowsTest&) {}, "FLANELLA", "101", "MT", "", "", "   12,50"},
+        {"no price list holds the article",
+         [](PrintRowsTest& t) { t.Esegui("DELETE FROM Articoli_in_listino WHERE serial = 2"); }, "CREPE", "101", "MT",
+         "", "", "        "},
+        {"another company's row of the area is not the list",
+         [](PrintRowsTest& t) {
+             t.Esegui("INSERT INTO Articoli_in_listino (Cod_list, raggr, divisa, um, serial, tipo_colore, codi_costo, "
+                      "prezzo) VALUES ('C00', 'R0', 'USD', 'YD', 1, ' ', ' ', '77.00')");
+         },
+         "FLANELLA", "101", "MT", "", "", "   12,50"},
+        {"several rows print blank", dueRighe, "FLANELLA", "101", "MT", "", "", "        "},
+        {"the line's colour type narrows to one row", dueRighe, "FLANELLA", "101", "MT", "", "B", "   14,00"},
+        {"whole colour card keeps every row, cost names in the customer's German", dueRighe, "FLANELLA", "T+CC",
+         "N.", "", "", "Helle   12,50\rDunkle   14,00", "3"},
+        {"whole colour card in Italian", dueRighe, "FLANELLA", "T+CC", "N.", "", "",
+         "Chiari   12,50\rScuri   14,00", "1"},
+        {"design of the series for OFFQAW",
+         [dueRighe](PrintRowsTest& t) {
+             dueRighe(t);
+             t.gParametriStampa_ReportStampa("OFFQAW.RPT");
+             t.Esegui("INSERT INTO ColoriAlfanumerici (Colore, Serial, Disegno) VALUES ('S7', 900001, 'B')");
+         },
+         "FLANELLA", "101", "MT", "S7", "", "   14,00"},
+        {"type 2 adds the price of the series article",
+         [](PrintRowsTest& t) { t.Ditta("TESSITURA ESEMPIO SPA", 2); }, "FLANELLA", "101", "MT", "000002", "",
+         "    30,5"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        Esegui("DELETE FROM RigheOrdiniFiera");
+        Esegui("DELETE FROM TestateOrdiniFiera");
+        Esegui("DELETE FROM Articoli_in_listino");
+        Esegui("DELETE FROM CodiciCosto");
+        Esegui("DELETE FROM ColoriAlfanumerici");
+        Prezzo(1, "12.50");
+        Prezzo(2, "18.00");
+        Ditta("TESSITURA ESEMPIO SPA");
+        gParametriStampa.ReportStampa = "OFFSTD.RPT";
+        c.prepara(*this);
+        Ordine("A", 1);
+        Riga("A", 1, 1, c.articolo, c.colore, c.um, 2, "99,00", c.serie);
+        Esegui("UPDATE RigheOrdiniFiera SET TipoColore = ?", {c.tipoColore});
+        EXPECT_EQ(Prepara("Prezzo", true, c.lingua).value(0), c.prezzo);
+    }
+}
+
 TEST_F(PrintRowsTest, TotalText) {
     const std::pair<double, QString> casi[] = {
         {850, QString(12, ' ') + "850"},       {1234567.5, "   1.234.567,50"}, {0.25, QString(11, ' ') + "0,25"},
@@ -122,6 +192,9 @@ TEST_F(PrintRowsTest, ThemeComponentsFollowTheirThemeOnce) {
     EXPECT_EQ(r[1], "CREPE DE CHINE|     T+CC| |" + QString(20, 'Z') + "|TEMA");
     EXPECT_EQ(r[2], "COMPONENTE UNO|     T+CC| |" + QString(20, 'Z') + "|TEMA");
     EXPECT_TRUE(r[3].startsWith("TEMA PRIMAVERA|"));
+    // A component's price is every row of its list, as the look-up gives it; none without a list.
+    Prezzo(2, "20.00", "B", "2");
+    EXPECT_EQ(Prepara("Prezzo").mid(1, 2), (QStringList{"18,00\r20,00", ""}));
 }
 
 TEST_F(PrintRowsTest, WholeColourCardRowsMergePerArticle) {
@@ -143,6 +216,8 @@ TEST_F(PrintRowsTest, GarmentRowsBySize) {
     Esegui("UPDATE Articoli SET CodiceTaglia = 'T1'");
     Articolo("GIACCA2", 3, "FLANELLA PETTINATA", "", "", "", "", "", "");  // same text as FLANELLA
     Esegui("UPDATE Articoli SET CodiceTaglia = 'T1'");
+    Esegui("UPDATE Articoli_in_listino SET prezzo = CASE serial WHEN 1 THEN '100.00' ELSE '10.00' END");
+    Prezzo(3, "50.00");
     Ordine("A", 1);
     Riga("A", 1, 1, "FLANELLA", "NERO", "44", 2, "100,00");
     Riga("A", 1, 2, "FLANELLA", "NERO", "46", 3, "100,00");
@@ -178,6 +253,17 @@ TEST_F(PrintRowsTest, ColourDescription) {
     for (const auto& c : casi)
         EXPECT_EQ(ModuloOrdine::DescrizioneColore(db, c.articolo, c.colore, c.riferimento), c.atteso)
             << c.riferimento.toStdString();
+    EXPECT_TRUE(boxTexts().isEmpty());
+    // A reference without a serial: the colour search's own box, then the article's colour.
+    EXPECT_EQ(ModuloOrdine::DescrizioneColore(db, "FLANELLA", "BL'U", "_#C0"), "BLU NOTTE");
+    EXPECT_EQ(boxTexts(), QStringList{"Indicare Almeno un parametro di ricerca!!"});
+    // In the server the text goes to the server's error and the log, never to a box.
+    gModalitaServer = true;
+    EXPECT_EQ(ModuloOrdine::DescrizioneColore(db, "FLANELLA", "BL'U", "_#A-1"), "BLU NOTTE");
+    gModalitaServer = false;
+    EXPECT_EQ(boxTexts().size(), 1);
+    EXPECT_EQ(gErroreServer, "Indicare Almeno un parametro di ricerca!!");
+    EXPECT_TRUE(logLines.join("\n").contains("Indicare Almeno un parametro di ricerca!!"));
 }
 
 TEST_F(PrintRowsTest, ArticlePrintData) {

@@ -51,6 +51,7 @@ frmArchivi::frmArchivi(QWidget* parent) : QDialog(parent) {
     connect(cmdNuovoCliente, &QPushButton::clicked, this, [this] { ImageCli_Click(1); });
     connect(cmdChiudi, &QPushButton::clicked, this, [this] { reject(); });
     CostruisciPannelliArticoli();
+    CostruisciCaricamenti();
 }
 
 void frmArchivi::Apri(QWidget* proprietario) {

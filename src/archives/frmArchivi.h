@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QComboBox;
@@ -67,6 +68,20 @@ public:
     QListWidget* List1 = nullptr;
     QPushButton* Command13 = nullptr;
     QPushButton* Command12 = nullptr;
+
+    // The loadings of the devices and of the mobile app (frmArchiviCaricamenti.cpp). The mobile
+    // loads live in a folder above this one, which hands them over at start-up.
+    using CaricamentoMobile = std::function<void(QLabel&)>;
+    static void RegistraCaricamentiMobili(CaricamentoMobile dispositivo, CaricamentoMobile fuoriFiera);
+    void CostruisciCaricamenti();
+    // Function-menu entry 3: the handheld terminals, then the mobile device in the mobile edition.
+    void CaricaDispositivi();
+    // The mobile app for use away from the fair.
+    void LabelXml_Click();
+
+    QLabel* lblDisplay = nullptr;
+    QPushButton* cmdCaricaDispositivi = nullptr;
+    QPushButton* LabelXml = nullptr;
 
 private:
     bool caricamento_ = false;

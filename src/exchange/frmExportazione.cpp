@@ -9,6 +9,7 @@
 #include "base/Msg.h"
 #include "base/Registry.h"
 #include "exchange/CMailTo.h"
+#include "exchange/Modulo_ExportXml.h"
 #include "exchange/SceltaDaTrasferire.h"
 #include "frame/frmMENU.h"
 #include "frame/frmSceltaAzienda.h"
@@ -561,5 +562,6 @@ bool frmExportazione::ConsegnaEmail(const Modulo_Export::Esportazione& e) {
 namespace exchange {
 void RegistraFinestre() {
     frmMENU::RegistraFinestra(frmMENU::Esportazione, [](QWidget* w) { frmExportazione::Apri(w); });
+    frmExportazione::RegistraEsportazioneXml(Modulo_Export::EsportaOrdiniXML);
 }
 }  // namespace exchange

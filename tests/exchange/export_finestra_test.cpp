@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -107,7 +108,9 @@ TEST_F(FinestraEsportazioneTest, CartellaDalMenuAiFileConsegnati) {
             // Under Xvfb: the whole screen as a person sees it.
             f.resize(1280, 1024);
             f.show();
-            for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+            QElapsedTimer attesa;
+            attesa.start();
+            while (attesa.elapsed() < 1500) QCoreApplication::processEvents();
             QProcess::execute("import", {"-window", "root", qEnvironmentVariable("ORVEL_FOTO")});
         }
         f.chkZIP->setChecked(false);

@@ -4,6 +4,7 @@
 #include "setup/FinestreInstallazione.h"
 #include "archives/frmArchivi.h"
 #include "exchange/frmExportazione.h"
+#include "exchange/ModuloCaricaMobile.h"
 
 #include <QApplication>
 
@@ -14,5 +15,6 @@ int main(int argc, char** argv) {
     backup::RegistraFinestre();
     frmArchivi::Registra();
     exchange::RegistraFinestre();
+    ModuloArchivi::RegistraCaricamentiMobili();
     return ModuleMain::Main(false, QApplication::arguments());
 }

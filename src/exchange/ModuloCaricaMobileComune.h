@@ -1,0 +1,64 @@
+#pragma once
+// What the section writers of the mobile documents share: reading a row's values, the label's
+// progress lines and the frame every section runs in.
+
+#include "exchange/ModuloCaricaMobile.h"
+#include "exchange/XmlScrittura.h"
+#include "platform/dao/Dao.h"
+
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+
+namespace ModuloArchivi::sezioni {
+
+// Engine-like failures of a row's value.
+dao::Error UsoNull(const QString& campo);
+
+// The trimmed text of a column; a null throws (the value is written as it is and must exist).
+QString T(const dao::Recordset& rs, const QString& campo);
+// The trimmed text of a column; a null gives "".
+QString TN(const dao::Recordset& rs, const QString& campo);
+// The escaped trimmed value; a null gives "".
+QString E(const dao::Recordset& rs, const QString& campo);
+
+// A barcode length setting as a whole number; throws when it is not one (a blank included).
+int Lunghezza(const QString& impostazione);
+
+// Appends to the label's caption and lets pending window events run.
+void Aggiungi(QLabel& etichetta, const QString& testo);
+// Number of rows of a result, leaving it on its first row.
+int ContaRighe(dao::Recordset& rs);
+QString Descrizione(const std::exception& e);
+
+// The company database of the data folder (live kalmir.mdb); an unopened handle when it can't be opened.
+dao::Database ApriAzienda(const QString& azienda, bool soloLettura);
+dao::Database ApriTerminale();
+dao::Database ApriConfigurazione();
+// Throws when the handle is not open, as a query on a missing database would.
+void Aperto(const dao::Database& db);
+
+// One section: opening line and time stamp, the heading in the label, the rows counted, the
+// closing line always. A failure is told in the label and marks the document failed.
+struct Sezione {
+    QString elemento;       // "Articoli"
+    QString intestazione;   // "ARTICOLI : "
+    bool timestamp = true;
+};
+void EseguiSezione(int n, QLabel& etichetta, const Sezione& s,
+                   const std::function<dao::Recordset()>& apri,
+                   const std::function<void(dao::Recordset&)>& riga);
+
+// "<Tag>value</Tag>" when the value is present.
+void Elemento(int n, const QString& tag, const QString& valore);
+// The variant code of a colour type and a cost code (each upper-cased, escaped, formatted "0").
+QString CodiceVariante(const QString& tipoColore, const QString& codiceCosto);
+// CercaCodiceArea on a terminal database the caller keeps open.
+QString CodiceAreaAperta(dao::Database& terminale, const QString& azienda, const QString& raggr,
+                         const QString& divisa);
+// A price text read with "." as the separator, its leading number.
+double ValPunto(const QString& testo);
+
+}  // namespace ModuloArchivi::sezioni

@@ -1,0 +1,169 @@
+// The full and the two-level master-data documents from one small database: byte for byte against
+// their golden files, read back as well-formed UTF-8, published whole or not at all.
+
+#include "MobileLoadFixture.h"
+
+#include <sys/stat.h>
+
+using namespace ModuloArchivi;
+
+class MobileDocumentsTest : public MobileLoadTest {};
+
+TEST_F(MobileDocumentsTest, FullDocumentPublishedWholeAndTheWorkFilesGone) {
+    ASSERT_TRUE(CaricaDispositivoMobile(etichetta));
+    const QByteArray xml = Leggi(Web("orvel.xml"));
+    Confronta(xml, "mobile_full.xml");
+    BenFormato(xml);
+    EXPECT_FALSE(QFileInfo::exists(Web("orvel.xml.err")));
+    EXPECT_FALSE(QFileInfo::exists(Lavoro("orvel.xml")));
+    EXPECT_FALSE(QFileInfo::exists(platform::Paths::toHost(testsupport::Dati("Azienda01\\source.mdb"))));
+    EXPECT_EQ(QDir(platform::Paths::toHost("C:\\WEB")).entryList(QDir::Files), QStringList{"orvel.xml"});
+    Confronta(etichetta.text().toUtf8(), "mobile_full_label.txt");
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('|').toStdString();
+}
+
+TEST_F(MobileDocumentsTest, TwoLevelDocumentsBesideTheFullOne) {
+    ContatoreColori = 100;  // a second document of the run goes on numbering its colours
+    ASSERT_TRUE(CaricaModAppFuoriFiera(etichetta));
+    const QByteArray lev1 = Leggi(Web("K01.LEV1.xml"));
+    const QByteArray lev3 = Leggi(Web("K01.LEV3.xml"));
+    Confronta(lev1, "mobile_lev1.xml");
+    Confronta(lev3, "mobile_lev3.xml");
+    BenFormato(lev1);
+    BenFormato(lev3);
+    EXPECT_EQ(QDir(platform::Paths::toHost(testsupport::Dati("TMP"))).entryList(QDir::Files), QStringList{});
+    EXPECT_TRUE(etichetta.text().endsWith("\nFINE CARICAMENTO DISPOSITIVO"));
+}
+
+TEST_F(MobileDocumentsTest, AFailedSectionPublishesOnlyTheMarkedFormAndEveryElementIsClosed) {
+    QFile vecchio(Web("orvel.xml"));
+    ASSERT_TRUE(vecchio.open(QIODevice::WriteOnly));
+    vecchio.write("vecchio");
+    vecchio.close();
+    gLungBarcodeSerie = QStringLiteral(" ");  // the series section fails at its first row
+    gLungBarcodeListino = QStringLiteral("x");  // and so does the price-list section
+    ASSERT_TRUE(CaricaDispositivoMobile(etichetta));
+    EXPECT_FALSE(QFileInfo::exists(Web("orvel.xml")));
+    const QByteArray xml = Leggi(Web("orvel.xml.err"));
+    BenFormato(xml);
+    EXPECT_TRUE(xml.contains("<SerieAlfanumeriche>\r\n<Timestamp>20240115090000</Timestamp>\r\n</SerieAlfanumeriche>"));
+    EXPECT_TRUE(xml.contains("<Listini>\r\n<Timestamp>20240115090000</Timestamp>\r\n</Listini>"));
+    EXPECT_TRUE(etichetta.text().contains("\nSERIE ALFANUM : 1 DA ELABORARE - Tipo non corrispondente"));
+    EXPECT_TRUE(etichetta.text().contains(" - 0 ELABORATI"));
+
+    // The next sound load replaces the marked form with the plain one.
+    gLungBarcodeSerie = QStringLiteral("7");
+    gLungBarcodeListino = QStringLiteral("3");
+    ASSERT_TRUE(CaricaDispositivoMobile(etichetta));
+    EXPECT_TRUE(QFileInfo::exists(Web("orvel.xml")));
+    EXPECT_FALSE(QFileInfo::exists(Web("orvel.xml.err")));
+}
+
+TEST_F(MobileDocumentsTest, AFailedPublishIsReportedAndLeavesNothingHalfPublished) {
+    // The published name taken by a folder: the new document cannot replace it.
+    QDir().mkpath(Web("orvel.xml"));
+    QFile vecchio(Web("orvel.xml.err"));
+    ASSERT_TRUE(vecchio.open(QIODevice::WriteOnly));
+    vecchio.write("precedente");
+    vecchio.close();
+    EXPECT_FALSE(CaricaDispositivoMobile(etichetta));
+    EXPECT_FALSE(etichetta.text().contains("FINE CARICAMENTO DISPOSITIVO"));
+    EXPECT_TRUE(etichetta.text().contains("ERRORE PUBBLICAZIONE DOCUMENTO C:\\WEB\\orvel.xml"));
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts().front().startsWith("ERRORE PUBBLICAZIONE DOCUMENTO"));
+    EXPECT_EQ(QDir(platform::Paths::toHost("C:\\WEB")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{"orvel.xml", "orvel.xml.err"}));
+    EXPECT_EQ(Leggi(Web("orvel.xml.err")), QByteArray("precedente"));
+    EXPECT_FALSE(QFileInfo::exists(Lavoro("orvel.xml")));
+
+    // A folder that is not there: the same, nothing written anywhere.
+    gPathExportApache = QStringLiteral("C:\\MANCA\\orvel.xml");
+    EXPECT_FALSE(CaricaModAppFuoriFiera(etichetta));
+    EXPECT_FALSE(QFileInfo::exists(platform::Paths::toHost("C:\\MANCA")));
+    EXPECT_EQ(QDir(platform::Paths::toHost(testsupport::Dati("TMP"))).entryList(QDir::Files), QStringList{});
+}
+
+TEST_F(MobileDocumentsTest, AMissingCompanyOrAPathWithoutFolderPublishesNothing) {
+    LeggiDittaKalmir("01");  // an earlier load of the run left its code
+    Configurazione().execute("DELETE FROM Aziende WHERE Azienda = '01'");
+    EXPECT_FALSE(CaricaModAppFuoriFiera(etichetta));
+    EXPECT_EQ(boxTexts(), QStringList{"Errore, azienda mobile 01 non presente tra le aziende!"});
+    EXPECT_EQ(QDir(platform::Paths::toHost("C:\\WEB")).entryList(QDir::Files), QStringList{});
+    EXPECT_EQ(QDir(platform::Paths::toHost(testsupport::Dati("TMP"))).entryList(QDir::Files), QStringList{});
+    EXPECT_FALSE(QFileInfo::exists(platform::Paths::toHost(testsupport::Dati("Azienda01\\source.mdb"))));
+
+    ui->clear();
+    gPathExportApache = QStringLiteral("orvel.xml");
+    EXPECT_FALSE(CaricaDispositivoMobile(etichetta));
+    EXPECT_EQ(boxTexts(), QStringList{"Errore, percorso di pubblicazione del documento non valido: \"orvel.xml\""});
+    EXPECT_EQ(QDir(platform::Paths::toHost(testsupport::Dati("TMP"))).entryList(QDir::Files), QStringList{});
+}
+
+TEST_F(MobileDocumentsTest, AWrongMobileCompanyWritesNothingButClearsALeftOverWorkDocument) {
+    for (const char* codice : {"0", "00", "A1", "123"}) {
+        ui->clear();
+        QDir().mkpath(platform::Paths::toHost(testsupport::Dati("TMP")));
+        QFile resto(Lavoro("orvel.xml"));
+        ASSERT_TRUE(resto.open(QIODevice::WriteOnly));
+        resto.close();
+        QFile altro(Lavoro("Ordine.xml"));
+        ASSERT_TRUE(altro.open(QIODevice::WriteOnly));
+        altro.close();
+        gApplicazione->FileINI().AppAziendaMobile = QString::fromLatin1(codice);
+        EXPECT_FALSE(CaricaDispositivoMobile(etichetta)) << codice;
+        EXPECT_EQ(boxTexts(), QStringList{"Errore, azienda mobile errata!"}) << codice;
+        EXPECT_EQ(QDir(platform::Paths::toHost(testsupport::Dati("TMP"))).entryList(QDir::Files),
+                  QStringList{"Ordine.xml"});
+        EXPECT_FALSE(QFileInfo::exists(Web("orvel.xml")));
+    }
+}
+
+TEST_F(MobileDocumentsTest, CollectionCodesAreValuesNotStatementText) {
+    // A collection code with an apostrophe would break a statement spliced together.
+    Configurazione().execute("UPDATE AziendePerManifestazione SET Collezione = 'A''1' WHERE Collezione = 'A1'");
+    Esegui([](dao::Database& d) { d.execute("UPDATE Articoli_in_listino SET Cod_list = 'A''1' WHERE Cod_list = 'A1'"); });
+    gApplicazione.Rilascia();
+    gApplicazione->FileINI().AppAziendaMobile = QStringLiteral("01");
+    QDir().mkpath(platform::Paths::toHost("C:\\WEB"));
+    const QString tmp = QDir(root()).filePath("art.xml");
+    const int n = ApriFileXML(tmp);
+    dao::Database sorgente = db();
+    ScriviArticoliXML(n, sorgente, {"A'1"}, "01", false, etichetta);
+    ChiudiFileXML(n);
+    EXPECT_EQ(etichetta.text(), "ESITO\nARTICOLI : 2 DA ELABORARE - 2 ELABORATI");
+    EXPECT_FALSE(ErroreSezione);
+}
+
+TEST_F(MobileDocumentsTest, ColourNumberingGoesPastSixteenBits) {
+    ContatoreColori = 40000;
+    const QString tmp = QDir(root()).filePath("col.xml");
+    const int n = ApriFileXML(tmp);
+    dao::Database sorgente = db();
+    ScriviArticoliXML(n, sorgente, {"B2"}, "01", true, etichetta);
+    ChiudiFileXML(n);
+    const QString xml = QString::fromUtf8(Leggi(tmp));
+    EXPECT_TRUE(xml.contains("<Articolo BarCode=\"123456701\">")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<Colore BarCode=\"B40001\" Codice='GRIGIO'")) << xml.toStdString();
+    EXPECT_EQ(ContatoreColori, 40001);
+}
+
+TEST_F(MobileDocumentsTest, ParametersOfTheMobileCompanyOrAFailureThatStillClosesNothingOpen) {
+    const QString tmp = QDir(root()).filePath("par.xml");
+    int n = ApriFileXML(tmp);
+    ScriviParametriXML(n, "01", etichetta);
+    ChiudiFileXML(n);
+    const QString xml = QString::fromUtf8(Leggi(tmp));
+    EXPECT_TRUE(xml.contains("<Parametro Attributo=\"OBB-NAZIONE\">\r\n<Valore>NO</Valore>")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<Parametro Attributo=\"SWI-COLORIALFANUMERICIENABLED\">\r\n<Descrizione/>\r\n<Valore>NO"));
+    EXPECT_FALSE(ErroreSezione);
+
+    Configurazione().execute("DELETE FROM [ParametriPerAzienda/Manifestazione] WHERE Azienda = '01'");
+    n = ApriFileXML(tmp);
+    ScriviParametriXML(n, "01", etichetta);
+    ChiudiFileXML(n);
+    EXPECT_EQ(Leggi(tmp), QByteArray());
+    EXPECT_TRUE(ErroreSezione);
+    ASSERT_EQ(ui->messageBoxes().size(), 1);
+    EXPECT_TRUE(ui->messageBoxes().front().text.startsWith(" IOSDeviceXmlConfigurazioneParametri: 3021"));
+    EXPECT_EQ(ui->messageBoxes().front().title, "error");
+}

@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev
   xvfb xauth socat python3-aiosmtpd poppler-utils
   fonts-dejavu-core
+  openssl
 )
 
 missing=()

@@ -1,8 +1,13 @@
 #include "setup/frmParametriCommerciale.h"
 
+#include "base/Globals.h"
 #include "base/ModuleMainForm.h"
 #include "base/Msg.h"
+#include "platform/Paths.h"
+#include "platform/ProfileIni.h"
 #include "platform/Ui.h"
+
+#include <QKeyEvent>
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -24,6 +29,10 @@ constexpr int kLunghezzaCodiceDitta = 5;
 
 const QString kAnnulla = u"ANNULLA"_s;
 
+QString FileImpostazioni() {
+    return platform::Paths::toHost(gPercorsoDati + u"\\Orvel.ini"_s);
+}
+
 // A value received longer than the field's limit is shown whole, not cut.
 void MostraIntero(QLineEdit* campo, const QString& testo, int limite) {
     campo->setMaxLength(std::max<int>(limite, testo.size()));
@@ -34,7 +43,7 @@ void MostraIntero(QLineEdit* campo, const QString& testo, int limite) {
 
 frmParametriCommerciale::frmParametriCommerciale(QWidget* owner) : QDialog(owner) {
     setObjectName(u"frmParametriCommerciale"_s);
-    setWindowTitle(u"Gestione commerciale"_s);
+    setWindowTitle(u"    Parametri gestione commerciale"_s);
     auto* principale = new QVBoxLayout(this);
     auto* campi = new QFormLayout();
     txtCodiceWorkstation = new QLineEdit(this);
@@ -45,9 +54,16 @@ frmParametriCommerciale::frmParametriCommerciale(QWidget* owner) : QDialog(owner
     txtCodiceKalmir = new QLineEdit(this);
     txtCodiceKalmir->setObjectName(u"txtCodiceKalmir"_s);
     txtCodiceKalmir->setMaxLength(kLunghezzaCodiceDitta);
-    campi->addRow(u"Codice Utente"_s, txtCodiceWorkstation);
-    campi->addRow(u"Email mittente"_s, txtEmailMittenteCordalis);
+    txtCodiceKalmir->installEventFilter(this);
+    txtDominioCommerciale = new QLineEdit(this);
+    txtDominioCommerciale->setObjectName(u"txtDominioCommerciale"_s);
+    txtDestinatarioTest = new QLineEdit(this);
+    txtDestinatarioTest->setObjectName(u"txtDestinatarioTest"_s);
+    campi->addRow(u"Codice Utente Palmare"_s, txtCodiceWorkstation);
+    campi->addRow(u"Email Mittente"_s, txtEmailMittenteCordalis);
     campi->addRow(u"Codice Ditta Kalmir"_s, txtCodiceKalmir);
+    campi->addRow(u"Dominio e-mail della sede"_s, txtDominioCommerciale);
+    campi->addRow(u"Destinatario delle prove"_s, txtDestinatarioTest);
     principale->addLayout(campi);
     label1_3 = new QLabel(this);
     label1_3->setObjectName(u"label1_3"_s);
@@ -76,6 +92,10 @@ QString frmParametriCommerciale::AggiornaConfigurazione(const QString& parCodice
     MostraIntero(txtCodiceWorkstation, paramCodiceWorkstation, kLunghezzaCodiceUtente);
     txtEmailMittenteCordalis->setText(paramEmailMittenteCordalis);
     MostraIntero(txtCodiceKalmir, paramCodiceDittaKalmir, kLunghezzaCodiceDitta);
+    txtDominioCommerciale->setText(
+        platform::ProfileIni::read(FileImpostazioni(), u"GENERAL"_s, QString::fromLatin1(kChiaveDominioCommerciale)));
+    txtDestinatarioTest->setText(
+        platform::ProfileIni::read(FileImpostazioni(), u"GENERAL"_s, QString::fromLatin1(kChiaveDestinatarioTest)));
     label1_3->setText(u"ATTENZIONE:\nQuesta opzione deve essere coordinata con i servizi CORDALIS"_s);
     ModuleMain::ImpostaForm(this);
     exec();
@@ -89,6 +109,9 @@ QString frmParametriCommerciale::Controlla(const QString& codiceWorkstation, con
     if (emailMittente.trimmed().isEmpty()) return u"Email mittente non specificata."_s;
     const QString ditta = codiceDitta.trimmed();
     if (ditta.isEmpty()) return u"Codice Ditta Kalmir."_s;
+    // The answer is split at "|": a value holding one would shift the others.
+    for (const QString& v : {codiceWorkstation, emailMittente, codiceDitta})
+        if (v.contains(u'|')) return u"Il carattere \"|\" non è ammesso nei parametri."_s;
     if (ditta.size() == 5 && ditta.left(2).toUpper() != u"T-"_s)
         return u"Codice Ditta Kalmir Errato (T-XXX oppure t-XXX)."_s;
     if (ditta.size() != 3 && ditta.size() != 5) return u"Codice Ditta Kalmir Errato."_s;
@@ -102,9 +125,20 @@ void frmParametriCommerciale::cmdOK_Click() {
         Msg::Messaggio(errore, platform::vbExclamation);
         return;
     }
+    const QString dominio = txtDominioCommerciale->text().trimmed();
+    const QString prova = txtDestinatarioTest->text().trimmed();
+    for (const QString& v : {dominio, prova})
+        if (v.contains(u'\r') || v.contains(u'\n') || v.contains(u' ') || v.contains(u'|')) {
+            Msg::Messaggio(u"Indirizzo e-mail non valido: "_s + v, platform::vbExclamation);
+            return;
+        }
     paramCodiceWorkstation = txtCodiceWorkstation->text();
     paramEmailMittenteCordalis = txtEmailMittenteCordalis->text();
     paramCodiceDittaKalmir = txtCodiceKalmir->text();
+    // Cleared here means cleared in the file.
+    platform::ProfileIni::write(FileImpostazioni(), u"GENERAL"_s, QString::fromLatin1(kChiaveDominioCommerciale),
+                                dominio);
+    platform::ProfileIni::write(FileImpostazioni(), u"GENERAL"_s, QString::fromLatin1(kChiaveDestinatarioTest), prova);
     accept();
 }
 
@@ -117,4 +151,18 @@ void frmParametriCommerciale::cmdCancel_Click() {
 
 void frmParametriCommerciale::keyPress(int& keyAscii) {
     ModuleMain::GestisciTastiForm(this, keyAscii);
+}
+
+bool frmParametriCommerciale::TastoCodiceDittaAccettato(const QString& testo, QChar tasto) {
+    if (tasto == u'\b' || tasto.isDigit()) return true;
+    return testo.size() < 2;
+}
+
+bool frmParametriCommerciale::eventFilter(QObject* oggetto, QEvent* evento) {
+    if (oggetto == txtCodiceKalmir && evento->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(evento);
+        const QString t = k->text();
+        if (t.size() == 1 && t[0].isPrint() && !TastoCodiceDittaAccettato(txtCodiceKalmir->text(), t[0])) return true;
+    }
+    return QDialog::eventFilter(oggetto, evento);
 }

@@ -33,6 +33,17 @@ public:
     void cmdCancel_Click();
     void keyPress(int& keyAscii) override;
 
+    // The company-code box takes backspace and digits always, any other character only while it
+    // holds fewer than two: "T-" can open a code but no letter can follow it.
+    static bool TastoCodiceDittaAccettato(const QString& testo, QChar tasto);
+
+    // Two settings of the installation beside the three values (section GENERAL of Orvel.ini),
+    // written by "Conferma": the back office's mail domain, and the recipient of the test mails.
+    static constexpr const char* kChiaveDominioCommerciale = "EmailDominioCommerciale";
+    static constexpr const char* kChiaveDestinatarioTest = "EmailDestinatarioTest";
+    QLineEdit* txtDominioCommerciale = nullptr;
+    QLineEdit* txtDestinatarioTest = nullptr;
+
     QString paramCodiceWorkstation;
     QString paramEmailMittenteCordalis;
     QString paramCodiceDittaKalmir;
@@ -43,4 +54,7 @@ public:
     QLabel* label1_3 = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
 };

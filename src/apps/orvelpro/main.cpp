@@ -3,6 +3,7 @@
 #include "frame/ModuleMainAvvio.h"
 #include "setup/FinestreInstallazione.h"
 #include "archives/frmArchivi.h"
+#include "exchange/frmExportazione.h"
 #include "exchange/ModuloCaricaMobile.h"
 #include "exchange/FinestreScambio.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     setup::RegistraFinestre();
     backup::RegistraFinestre();
     frmArchivi::Registra();
+    exchange::RegistraFinestre();
     ModuloArchivi::RegistraCaricamentiMobili();
     exchange::RegistraFinestre();
     return ModuleMain::Main(false, QApplication::arguments());

@@ -7,6 +7,7 @@
 #include "base/Msg.h"
 #include "base/Traduzione.h"
 #include "exchange/ModuloArchiviTracciati.h"
+#include "exchange/ModuloArchiviXML.h"
 #include "model/CORVEL.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
@@ -63,6 +64,28 @@ frmImportazione::frmImportazione(QWidget* parent) : QDialog(parent) {
         gt->addWidget(w);
     layout->addWidget(frameAnagraficaListini);
 
+    frameDisplayEsito = new QGroupBox(QStringLiteral("Anagrafica Listini"), this);
+    frameDisplayEsito->setObjectName(QStringLiteral("frameDisplayEsito"));
+    auto* ge = new QGridLayout(frameDisplayEsito);
+    auto etichetta = [this](const char* nome, const char* testo) {
+        auto* l = new QLabel(QString::fromLatin1(testo), frameDisplayEsito);
+        l->setObjectName(QString::fromLatin1(nome));
+        l->setMinimumWidth(80);
+        return l;
+    };
+    lblImpFileXML = etichetta("lblImpFileXML", "File");
+    lblImp = etichetta("lblImp", "Record");
+    lblImpRecord = etichetta("lblImpRecord", "");
+    lblImpRecordCount = etichetta("lblImpRecordCount", "di");
+    lblImpEsito = etichetta("lblImpEsito", "Esito");
+    ge->addWidget(lblImpFileXML, 0, 0, 1, 3);
+    ge->addWidget(lblImp, 1, 0);
+    ge->addWidget(lblImpRecord, 1, 1);
+    ge->addWidget(lblImpRecordCount, 1, 2);
+    ge->addWidget(lblImpEsito, 2, 0, 1, 3);
+    frameDisplayEsito->setVisible(false);
+    layout->addWidget(frameDisplayEsito);
+
     chkImportaManifesPrev = frame::Controllo<QCheckBox>(this, QStringLiteral("chkImportaManifesPrev"));
     chkImportaManifesPrev->setText(QStringLiteral("Importazione anagrafiche e listini dalla manifestazione precedente."));
     layout->addWidget(chkImportaManifesPrev);
@@ -116,6 +139,13 @@ void frmImportazione::Form_Load() {
     Check2->setVisible(fiere.Count() > 1 && !nessunTema);
     Check1->setChecked(!nessunCliente && ini.AppImpNuoviClienti);
     if (ini.AppTipoImportazione == 1) setWindowTitle(ModuleMain::Traduci(QStringLiteral("Importazione dati Esterna")));
+    if (ini.AppTipoImportazione == 2) {
+        for (QAbstractButton* b : {static_cast<QAbstractButton*>(Check1), static_cast<QAbstractButton*>(Check2)})
+            b->setChecked(false);
+        frameAnagraficaListini->setVisible(false);
+        frameDisplayEsito->setVisible(true);
+        setWindowTitle(ModuleMain::Traduci(QStringLiteral("Importazione dati XML")));
+    }
 }
 
 void frmImportazione::AbilitaControlli() {
@@ -144,6 +174,24 @@ void frmImportazione::cmdOK_Click() {
     cmdCancel->setEnabled(false);
     bool riuscita = false;
     const bool anagrafici = OptTipoImportazione[0]->isChecked();
+    if (gApplicazione->FileINI().AppTipoImportazione == 2) {
+        {
+            frame::CursoreOccupato occupato;
+            auto& ini = gApplicazione->FileINI();
+            ini.AppPathImportazione = lblOrigine->text();
+            ini.AppZipFormat = chkZIP->isChecked();
+            ini.Save();
+            riuscita = ModuloArchivi::ImportaArchiviDaXML(
+                lblOrigine->text(), chkZIP->isChecked(),
+                {lblImpFileXML, lblImpRecordCount, lblImpRecord, lblImpEsito});
+        }
+        Msg::Messaggio(riuscita ? QStringLiteral("Importazione dati XML Terminata!")
+                                : QStringLiteral("Importazione dati XML non eseguita!"),
+                       4096);
+        cmdOK->setEnabled(true);
+        cmdCancel->setEnabled(true);
+        return;
+    }
     {
         frame::CursoreOccupato occupato;
         auto& ini = gApplicazione->FileINI();

@@ -28,6 +28,13 @@ public:
     QCheckBox* chkImportaManifesPrev;
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
+    // Progress of the XML import, seen in place of the kind frame in the XML layout.
+    QGroupBox* frameDisplayEsito;
+    QLabel* lblImpFileXML;
+    QLabel* lblImp;
+    QLabel* lblImpRecord;
+    QLabel* lblImpRecordCount;
+    QLabel* lblImpEsito;
 
     void cmdOK_Click();
     void Command1_Click();

@@ -33,18 +33,6 @@ bool Esiste(const QString& nome) {
     return QFileInfo(Tracciati::PercorsoFile(nome)).isFile();
 }
 
-// The first value of "ditta": up to the first comma or line end.
-QString LeggiDitta() {
-    QFile f(Tracciati::PercorsoFile(QStringLiteral("ditta")));
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QString riga = QString::fromLatin1(f.readLine());
-    const int fine = riga.indexOf(QRegularExpression(QStringLiteral("[,\r\n]")));
-    if (fine >= 0) riga.truncate(fine);
-    riga = riga.trimmed();
-    if (riga.size() >= 2 && riga.startsWith(QLatin1Char('"')) && riga.endsWith(QLatin1Char('"')))
-        riga = riga.mid(1, riga.size() - 2);
-    return riga;
-}
 
 // The origin as a host folder; a missing backslash at the end is supplied.
 QString CartellaOrigine(const QString& origine) {
@@ -73,6 +61,18 @@ void BoxStop(const QString& testo) {
 }
 
 }  // namespace
+
+QString LeggiDitta() {
+    QFile f(Tracciati::PercorsoFile(QStringLiteral("ditta")));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QString riga = QString::fromLatin1(f.readLine());
+    const int fine = riga.indexOf(QRegularExpression(QStringLiteral("[,\r\n]")));
+    if (fine >= 0) riga.truncate(fine);
+    riga = riga.trimmed();
+    if (riga.size() >= 2 && riga.startsWith(QLatin1Char('"')) && riga.endsWith(QLatin1Char('"')))
+        riga = riga.mid(1, riga.size() - 2);
+    return riga;
+}
 
 bool PrelevaFile(const QString& Origine, bool Zippato) {
     const bool floppy = Origine.left(3).toUpper() == QLatin1String("A:\\");

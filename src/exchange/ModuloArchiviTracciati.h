@@ -20,6 +20,9 @@ bool ImportaArchiviDaTracciati(const QString& Tipo, const QString& Origine, bool
 // emptied temporary folder, asking for the floppy and offering retries; false when it ended.
 bool PrelevaFile(const QString& Origine, bool Zippato);
 
+// The first value of "ditta" in the temporary folder (up to the first comma or line end).
+QString LeggiDitta();
+
 // Rebuilds table AreeDiVendita of terminal.mdb from the price-list headers of the company
 // database given; nothing when two or more companies take part in the active fair.
 void CreaAreeDiVendita(dao::Database& azienda);

@@ -7,6 +7,7 @@
 #include "base/Msg.h"
 #include "base/Traduzione.h"
 #include "exchange/ModuloArchiviTracciati.h"
+#include "exchange/ModuloArchiviXML.h"
 #include "exchange/Tracciati.h"
 #include "exchange/frmVerTrac.h"
 #include "model/CORVEL.h"
@@ -219,9 +220,9 @@ void frmImportazione::cmdOK_Click() {
         const QString origine = lblOrigine->text();
         const bool zip = chkZIP->isChecked();
         if (xml) {
-            if (gImportazioneXML) riuscita = gImportazioneXML(origine, zip);
-            else frame::Log(QStringLiteral("frmImportazione"), QStringLiteral("cmdOK_Click"),
-                            QStringLiteral("Importazione XML non disponibile"));
+            riuscita = gImportazioneXML ? gImportazioneXML(origine, zip)
+                                        : ModuloArchivi::ImportaArchiviDaXML(
+                                              origine, zip, {lblImpFileXML, lblImpRecordCount, lblImpRecord, lblImpEsito});
         } else {
             if (anagrafici) {
                 ini.AppImpNuoviClienti = Check1->isChecked();

@@ -23,8 +23,8 @@ public:
     // The open window, through which a running import shows its progress; null when none is.
     static frmImportazione* Istanza();
 
-    // The XML import run by "Conferma" in the XML layout: origin folder and zip flag, answers
-    // whether it completed. Set by the program; without it the XML import is reported as not run.
+    // Replaces the XML import that "Conferma" runs in the XML layout (origin folder and zip flag,
+    // answers whether it completed); an empty function puts ImportaArchiviDaXML back.
     using ImportazioneXML = std::function<bool(const QString& origine, bool zip)>;
     static void ImpostaImportazioneXML(ImportazioneXML importazione);
 

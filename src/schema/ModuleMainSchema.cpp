@@ -623,6 +623,17 @@ void AggiornaDatabaseAzienda(const QString& percorso) {
             if (t && !t->index(QStringLiteral("SerieNumero")))
                 Prova(proc, [&] { t->appendIndex(dao::IndexInfo(QStringLiteral("SerieNumero"), QStringLiteral("Serie;Numero"))); });
         }
+        // List codes run on past "9999" ("10000"), so the code columns take five digits.
+        for (const char* tabella : {"Testata_listini", "Articoli_in_listino"}) {
+            auto t = CercaTabella(db, QString::fromLatin1(tabella));
+            auto f = Campo(t, QStringLiteral("Codice"));
+            if (!f || f->effectiveSize() >= 5) continue;
+            // The field's own index goes while the field is rebuilt, then comes back.
+            const auto indice = t->index(QStringLiteral("Codice"));
+            if (indice) Prova(proc, [&] { t->deleteIndex(QStringLiteral("Codice")); });
+            AllargaA(db, t, QStringLiteral("Codice"), 5);
+            if (indice) Prova(proc, [&] { t->appendIndex(*indice); });
+        }
         ConfermaModifica(modifica);
     }
     db.close();

@@ -1,0 +1,347 @@
+// The whole XML master-data import from an origin folder: the check against the active fair, the
+// passes over two files, the batches, and every stop leaving tables and settings as they were.
+
+#include "RecordXMLFixture.h"
+#include "ScambioFixture.h"
+
+#include "exchange/ModuloArchiviXML.h"
+#include "exchange/TracciatiImportXML.h"
+#include "model/ModuleMainParametri.h"
+
+#include <QLabel>
+
+using namespace RecordXML;
+using ModuloArchivi::ImportaArchiviDaXML;
+
+namespace {
+
+// The sections a filter keeps, as the document reader keeps them: a section passes when its name
+// is inside the filter; "TESTATELISTINI" keeps the price lists without their prices.
+RecordXML::Azienda Filtra(const RecordXML::Azienda& piena, const QString& filtro) {
+    RecordXML::Azienda a;
+    a.codice = piena.codice;
+    auto passa = [&](const char* s) { return filtro.contains(QLatin1String(s)); };
+    if (passa("PARAMETRI")) a.parametri = piena.parametri;
+    if (passa("AGENTI")) a.agenti = piena.agenti;
+    if (passa("RESE")) a.rese = piena.rese;
+    if (passa("PAGAMENTI")) a.pagamenti = piena.pagamenti;
+    if (passa("SPEDIZIONIERI")) a.spedizionieri = piena.spedizionieri;
+    if (passa("CLIENTIFORNITORI")) a.clienti = piena.clienti;
+    if (passa("NAZIONI")) a.nazioni = piena.nazioni;
+    if (passa("ARTICOLI")) a.articoli = piena.articoli;
+    if (passa("COLORIALFANUMERICI")) a.coloriAlfaNumerici = piena.coloriAlfaNumerici;
+    if (passa("SERIEALFANUMERICHE")) a.serieAlfaNumeriche = piena.serieAlfaNumeriche;
+    if (passa("VARIANTICOMMERCIALI")) a.variantiCommerciali = piena.variantiCommerciali;
+    if (passa("MAGGIORAZIONI")) {
+        a.maggiorazioni = piena.maggiorazioni;
+        a.codiciMaggiorazioni = piena.codiciMaggiorazioni;
+    }
+    if (passa("BUSINESSUNITS")) a.businessUnits = piena.businessUnits;
+    if (passa("LISTINI")) {
+        a.listini = piena.listini;
+        if (passa("TESTATELISTINI"))
+            for (Listino& l : a.listini) l.prezzi.clear();
+    }
+    return a;
+}
+
+
+Elenco<Parametro> Lunghezze(const QString& articolo = "6") {
+    return {{"NUM-LENBARCODEARTICOLO", articolo, ""}, {"NUM-LENBARCODEARTSERIE", "6", ""},
+            {"NUM-LENBARCODECLIENTE", "9", ""},        {"NUM-LENBARCODECOLORE", "6", ""},
+            {"NUM-LENBARCODELISTINO", "4", ""},        {"obb-agente", " si ", "Agente obbligatorio"}};
+}
+
+}  // namespace
+
+class ImportaXMLTest : public ScambioTest {
+public:
+    using ScambioTest::ClientiPerLinea;
+    using ScambioTest::fiera;
+
+    void SetUp() override {
+        ScambioTest::SetUp();
+        letture.clear();
+        ModuloArchivi::ImpostaLettoreXML([this](const QString& percorso, const QString& filtro) {
+            const QString nome = QFileInfo(percorso).fileName();
+            letture << nome + ":" + filtro;
+            if (guasto.contains(nome)) throw TracciatiImport::ErroreXML(guasto.value(nome));
+            std::vector<RecordXML::Azienda> out;
+            if (documenti.count(nome)) out.push_back(Filtra(documenti.at(nome), filtro));
+            return out;
+        });
+        for (const char* e : {"lblImpFileXML", "lblImpRecordCount", "lblImpRecord", "lblImpEsito"})
+            etichette[QString::fromLatin1(e)] = new QLabel;
+        // The mobile edition with the XML import, as the settings of such an installation hold it.
+        auto& ini = gApplicazione->FileINI();
+        ini.AppIOSDevice = true;
+        ini.AppTipoImportazione = 2;
+        ini.Save();
+    }
+    // Settings changed through the application object, whose release saves what it holds.
+    void Imposta(const std::function<void(FileINI&)>& cambia) {
+        cambia(gApplicazione->FileINI());
+        gApplicazione->FileINI().Save();
+    }
+    // The first line that differs, when the state changed.
+    void StessoStato(const QString& prima) {
+        const QString dopo = stato();
+        if (dopo == prima) return;
+        const QStringList p = prima.split('\n'), q = dopo.split('\n');
+        for (int i = 0; i < std::min(p.size(), q.size()); ++i)
+            if (p[i] != q[i]) {
+                ADD_FAILURE() << "riga " << i << ": " << p[i].toStdString() << " -> " << q[i].toStdString();
+                return;
+            }
+        ADD_FAILURE() << "righe in piu' o in meno";
+    }
+    void TearDown() override {
+        ModuloArchivi::ImpostaLettoreXML({});
+        qDeleteAll(etichette);
+        ScambioTest::TearDown();
+    }
+    // Two files in the origin: registry data and customers in the first, the rest in the second.
+    void DueFile() {
+        RecordXML::Azienda a;
+        a.parametri = Lunghezze();
+        a.spedizionieri = {{"S1", "Corriere"}};
+        a.agenti = {{"01ABC", "Rossi", "", "", "", "", "", "", ""}};
+        for (int i = 1; i <= 250; ++i) {
+            Cliente c;
+            c.codice = QStringLiteral("01%1").arg(i, 7, 10, QLatin1Char('0'));
+            c.ragioneSociale1 = "Cliente";
+            c.nazioneIsoA3 = "ITA";
+            a.clienti.push_back(c);
+        }
+        a.nazioni = {{"ITA", "ITALIA"}};
+        a.listini = {Ls("A1", "ITA")};  // its prices would name articles of the second file
+        RecordXML::Azienda b;
+        Articolo art;
+        art.barcode = "000007";
+        art.codice = "ART1";
+        b.articoli = {art};
+        b.serieAlfaNumeriche = {{"800001", "SERIE1", "Serie"}};
+        b.variantiCommerciali = {{"1A", "Tinta"}};
+        b.maggiorazioni = {{"M1", "Lavaggio", "", ""}};
+        b.codiciMaggiorazioni = {{"M1", "["}};
+        b.listini = {Ls("B2", "EXP", {{"ART1", "1A", "20", "", ""}, {"ART1", "1A", "2", "M1", "5"}})};
+        documenti["a.xml"] = a;
+        documenti["b.xml"] = b;
+        Org("a.xml", {});
+        Org("b.xml", {});
+        Org("leggimi.txt", {});
+    }
+    bool Importa() {
+        return ImportaArchiviDaXML(Origine(), false,
+                                   {etichette["lblImpFileXML"], etichette["lblImpRecordCount"], etichette["lblImpRecord"],
+                                    etichette["lblImpEsito"]});
+    }
+    // Tables, sales areas, parameters, the mobile app's settings and the settings file.
+    QString stato() const {
+        dao::Database cfg = dao::Database::open(platform::Paths::toHost(testsupport::Dati("configurazione.mdb")));
+        QString out = firma() + "ConfigurazioneIOS\n" + testsupport::dumpRows(cfg, "configurazioneIOS");
+        for (const char* k : {"IOSLungBarcodeArticolo", "GestioneTirFCnr", "IOSAziendaMobile", "GestioneTirFC"})
+            out += QString::fromLatin1(k) + "=" + testsupport::LeggiImpostazione(QString::fromLatin1(k)) + "\n";
+        return out;
+    }
+    // A company database and settings with something in them before the import.
+    void Precedente() {
+        dao::Database d = db();
+        d.execute("INSERT INTO Agenti (Agente, Conto, Nominativo) VALUES ('OLD', ' ', 'Vecchio')");
+        d.execute("INSERT INTO Clienti (cliente, Mastro, Sotconto, ragione_sociale1) VALUES ('010000099', '01', "
+                  "'0000099', 'Vecchio')");
+        d.execute("INSERT INTO Testata_listini (Codice, Cod_list, raggr, Divisa, um) VALUES ('0001', 'A1', 'OLD', "
+                  "'EUR', 'MT')");
+        dao::Database cfg = dao::Database::open(platform::Paths::toHost(testsupport::Dati("configurazione.mdb")));
+        cfg.execute("INSERT INTO configurazioneIOS (attributo, descrizione, valore) VALUES ('VECCHIO', 'x', 'y')");
+        Imposta([](FileINI& ini) {
+            ini.AppLungBarcodeArticolo = "8";
+            ini.AppGestioneTirFCnr = "1";
+        });
+    }
+    QString parametriSerie() {
+        ModuleMain::CaricaParametriGenerali(fiera, "01");
+        gDbCondiviso.close();
+        return QStringLiteral("%1|%2").arg(gParametriGenerali.GestioneSerieAlfanumeriche).arg(gParametriGenerali.Obb_Agente);
+    }
+
+    std::map<QString, RecordXML::Azienda> documenti;
+    QHash<QString, QString> guasto;  // file -> the reader's refusal
+    QStringList letture;
+    QHash<QString, QLabel*> etichette;
+};
+
+TEST_F(ImportaXMLTest, DueFile_SezioniDiviseTraIFile) {
+    Precedente();
+    DueFile();
+    ASSERT_TRUE(Importa()) << TracciatiImport::RigheLogXML().join("\n").toStdString();
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("\n").toStdString();
+    EXPECT_EQ(conta("Clienti"), 250);
+    EXPECT_EQ(righe("Clienti", "rtrim(Nazione)", "cliente").first(), "ITALIA");
+    EXPECT_EQ(righe("Agenti", "Agente", "Agente"), QStringList{"01ABC"});
+    EXPECT_EQ(righe("Testata_listini", "Codice, Cod_list", "Codice"), (QStringList{"0001|A1", "0002|B2"}));
+    EXPECT_EQ(righe("Articoli_in_listino", "Codice, tipo_colore, codi_costo, rtrim(prezzo), rtrim(percMagg)",
+                    "Codice, tipo_colore, codi_costo"),
+              (QStringList{"0002|1|A|20|", "0002|m|a|20|<null>", "0002|m|b|2|5"}));
+    EXPECT_EQ(righe("codicicosto", "Codice", "Codice"), (QStringList{"[", "A"}));
+    EXPECT_EQ(righe("ColoriAlfanumerici", "Serial", "Serial"), QStringList{"800001"});
+    // Settings, parameters and the mobile app's settings after the commit.
+    EXPECT_EQ(testsupport::LeggiImpostazione("IOSLungBarcodeArticolo"), "6");
+    EXPECT_EQ(testsupport::LeggiImpostazione("GestioneTirFCnr"), "0");
+    EXPECT_EQ(testsupport::LeggiImpostazione("IOSAziendaMobile"), "01");
+    EXPECT_EQ(parametriSerie(), "1|1");
+    dao::Database cfg = dao::Database::open(platform::Paths::toHost(testsupport::Dati("configurazione.mdb")));
+    EXPECT_EQ(testsupport::queryRows(cfg, "SELECT count(*) FROM configurazioneIOS"), QStringList{"6"});
+    dao::Database term = dao::Database::open(platform::Paths::toHost(testsupport::Dati("terminal.mdb")));
+    EXPECT_EQ(testsupport::queryRows(term, "SELECT Collezione FROM AreeDiVendita ORDER BY Collezione"),
+              (QStringList{"A1", "B2"}));
+    EXPECT_TRUE(fileTemporanei().isEmpty());
+    // Seven readings of each file: the check, then one per pass.
+    EXPECT_EQ(letture.filter("a.xml").size(), 7);
+    EXPECT_EQ(letture.first(), "a.xml:TESTATELISTINI,BUSINESSUNITS,PARAMETRI");
+}
+
+TEST_F(ImportaXMLTest, Lotti_Di100ClientiEDi50Spedizionieri) {
+    DueFile();
+    for (int i = 1; i <= 120; ++i)
+        documenti["a.xml"].spedizionieri.push_back({QStringLiteral("C%1").arg(i), "Vettore"});
+    documenti["a.xml"].spedizionieri.pop_front();
+    ASSERT_TRUE(Importa()) << boxTexts().join("\n").toStdString();
+    const QStringList log = TracciatiImport::RigheLogXML();
+    EXPECT_EQ(log.count("INIZIO LOAD CLIENTI"), 3);
+    EXPECT_EQ(log.count("INIZIO LOAD SPEDIZIONIERI"), 3);
+    EXPECT_EQ(etichette["lblImpRecordCount"]->text(), "di 1");  // the last section: the price list of b.xml
+    EXPECT_EQ(conta("spedizionieri"), 120);
+    EXPECT_TRUE(etichette["lblImpFileXML"]->text().startsWith("File b.xml")) << etichette["lblImpFileXML"]->text().toStdString();
+}
+
+TEST_F(ImportaXMLTest, Controlli_FermanoPrimaDiTutto) {
+    struct Caso {
+        const char* nome;
+        std::function<void(ImportaXMLTest&)> prepara;
+        int lingua;
+        QString inizio;  // the box text begins so
+    };
+    const std::vector<Caso> casi{
+        {"listino", [](ImportaXMLTest& t) { t.documenti["b.xml"].listini.push_back(Ls("ZZ", "ITA")); }, 1,
+         "Nel dischetto e' presente il Listino \rZZ \r"},
+        {"listino en", [](ImportaXMLTest& t) { t.documenti["b.xml"].listini.push_back(Ls("ZZ", "ITA")); }, 2,
+         "In the disk is present the list :\rZZ \r"},
+        {"listini",
+         [](ImportaXMLTest& t) {
+             t.documenti["b.xml"].listini.push_back(Ls("ZZ", "ITA"));
+             t.documenti["b.xml"].listini.push_back(Ls("YY", "ITA"));
+             t.documenti["b.xml"].listini.push_back(Ls("ZZ", "EXP"));
+         },
+         1, "Nel dischetto sono presenti i Listini :\rZZ YY \r"},
+        {"listini en",
+         [](ImportaXMLTest& t) {
+             t.documenti["b.xml"].listini.push_back(Ls("ZZ", "ITA"));
+             t.documenti["b.xml"].listini.push_back(Ls("YY", "ITA"));
+         },
+         2, "In the disk are present the following lists :\rZZ YY \r"},
+        {"collezione", [](ImportaXMLTest& t) { t.documenti["b.xml"].listini.clear(); }, 2,
+         "Nel dischetto non e' presente la collezione \rB2 \r configurata"},
+        {"collezioni",
+         [](ImportaXMLTest& t) {
+             testsupport::AggiungiVoce(t.fiera, "01", "01", "C3");
+             testsupport::AggiungiVoce(t.fiera, "01", "02", "D4");
+             t.documenti["b.xml"].listini.clear();
+         },
+         2, "Nel dischetto non sono presenti le collezioni :\rC3 B2 D4 \r configurate per la manifestazione !!"},
+        {"linea",
+         [](ImportaXMLTest& t) {
+             t.ClientiPerLinea(true);
+             t.documenti["a.xml"].businessUnits = {{"01"}, {"09"}};
+         },
+         1, "Nel dischetto e' presente la Linea \r09 \rnon configurata per l'Azienda !!"},
+        {"linea en",
+         [](ImportaXMLTest& t) {
+             t.ClientiPerLinea(true);
+             t.documenti["a.xml"].businessUnits = {{"09"}};
+         },
+         2, "In the disk is present line \r09 \rthat is not configured for the exhibition !!"},
+        {"linee",
+         [](ImportaXMLTest& t) {
+             t.ClientiPerLinea(true);
+             t.documenti["a.xml"].businessUnits = {{"08"}, {"09"}};
+         },
+         1, "Nel dischetto sono presenti le Linee :\r08 09 \rnon configurate"},
+        {"linee en",
+         [](ImportaXMLTest& t) {
+             t.ClientiPerLinea(true);
+             t.documenti["a.xml"].businessUnits = {{"08"}, {"09"}};
+         },
+         2, "In the disk are presents following lines :\r08 09 \rthat aren't configured"},
+        {"barcode", [](ImportaXMLTest& t) { t.documenti["a.xml"].parametri = Lunghezze("31"); }, 1,
+         "NUM-LENBARCODEARTICOLO : Lunghezza barcode articolo non valida!!!!"},
+        {"barcode vuoto", [](ImportaXMLTest& t) { t.documenti["a.xml"].parametri = Lunghezze(" "); }, 2,
+         "NUM-LENBARCODEARTICOLO : Lunghezza barcode articolo non valida!!!!"},
+        // The other lengths were never set: the first of them in order is named.
+        {"barcode mancante",
+         [](ImportaXMLTest& t) { t.documenti["a.xml"].parametri = {{"OBB-NAZIONE", "SI", ""}}; }, 1,
+         "Lunghezza barcode serie non valida o non specificata!!!!"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        TearDown();
+        SetUp();
+        Precedente();
+        Imposta([&](FileINI& ini) { ini.Lingua = c.lingua; });
+        DueFile();
+        c.prepara(*this);
+        const QString prima = stato();
+        const QString parametri = parametriSerie();
+        EXPECT_FALSE(Importa());
+        ASSERT_FALSE(boxTexts().isEmpty());
+        EXPECT_TRUE(boxTexts().first().startsWith(c.inizio)) << boxTexts().first().toStdString();
+        StessoStato(prima);
+        EXPECT_EQ(parametriSerie(), parametri);
+        EXPECT_TRUE(aperti.contains("Log")) << aperti.join(",").toStdString();
+        EXPECT_TRUE(fileTemporanei().isEmpty());
+        // Nothing beyond the check pass was read.
+        for (const QString& l : letture) EXPECT_TRUE(l.endsWith("TESTATELISTINI,BUSINESSUNITS,PARAMETRI")) << l.toStdString();
+    }
+}
+
+TEST_F(ImportaXMLTest, ListiniDivisiTraDueFile_PassanoIlControlloDelleCollezioni) {
+    DueFile();
+    // A1 only in the first file, B2 only in the second: each file alone lacks a collection.
+    ASSERT_TRUE(Importa()) << boxTexts().join("\n").toStdString();
+    EXPECT_EQ(conta("Testata_listini"), 2);
+}
+
+TEST_F(ImportaXMLTest, GuastoDiUnCaricatore_LasciaTuttoComePrima) {
+    Precedente();
+    DueFile();
+    const QString prima = stato();
+    const QString parametri = parametriSerie();
+    // The last section of the last file fails, after every other table has been written.
+    SqlDiretto("CREATE TRIGGER guasto BEFORE INSERT ON Articoli_in_listino WHEN NEW.Prezzo = '2' BEGIN "
+               "SELECT RAISE(ABORT, 'guasto'); END");
+    EXPECT_FALSE(Importa());
+    EXPECT_EQ(boxTexts().value(0), "Errore elaborazione LISTINI :  Verifica file di log");
+    StessoStato(prima);
+    EXPECT_EQ(parametriSerie(), parametri);
+    EXPECT_TRUE(aperti.contains("Log"));
+    EXPECT_TRUE(fileTemporanei().isEmpty());
+    EXPECT_TRUE(TracciatiImport::RigheLogXML().contains("FINE LOAD LISTINI : ESITO FALSE"));
+}
+
+TEST_F(ImportaXMLTest, FileMalformato_FermaPrimaDiCaricareNominandoFileRigaEColonna) {
+    Precedente();
+    DueFile();
+    guasto["b.xml"] = "File b.xml non leggibile: riga 3, colonna 7";
+    const QString prima = stato();
+    EXPECT_FALSE(Importa());
+    EXPECT_EQ(boxTexts().value(0), "File b.xml non leggibile: riga 3, colonna 7");
+    StessoStato(prima);
+    EXPECT_EQ(letture.size(), 2);  // the check pass stopped at the second file
+}
+
+TEST_F(ImportaXMLTest, NessunFileXML) {
+    Org("leggimi.txt", {});
+    EXPECT_FALSE(Importa());
+    EXPECT_EQ(boxTexts().value(0), "Nessun file da elaborare");
+    EXPECT_TRUE(fileTemporanei().isEmpty());
+}

@@ -615,7 +615,7 @@ void frmRigaOrdine::txtColore_LostFocus() {
         prezzi = ModuloOrdine::ElencoPrezziArticolo(
             db_, gListinoArticolo.Collezione, gListinoArticolo.Raggr, gListinoArticolo.Divisa, gListinoArticolo.UM,
             CodiceArticolo(), txtTipoColore->text(), txtCodiceCosto->text(), txtColore->text(),
-            false, LinguaCliente::Nessuna, 0);
+            false, LinguaCliente::Italiano, 0);
     ImpostaPrezzo(prezzi);
     const int um = cmbUM->findText(gListinoArticolo.UM.testo(), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (um >= 0) SelezionaUM(um);

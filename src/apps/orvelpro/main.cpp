@@ -3,6 +3,7 @@
 #include "frame/ModuleMainAvvio.h"
 #include "setup/FinestreInstallazione.h"
 #include "archives/frmArchivi.h"
+#include "orderentry/frmOrdine.h"
 
 #include <QApplication>
 
@@ -12,5 +13,6 @@ int main(int argc, char** argv) {
     setup::RegistraFinestre();
     backup::RegistraFinestre();
     frmArchivi::Registra();
+    frmOrdine::Registra();
     return ModuleMain::Main(false, QApplication::arguments());
 }

@@ -2,6 +2,7 @@
 #include "frame/ModuleMainAvvio.h"
 #include "setup/FinestreInstallazione.h"
 #include "archives/frmArchivi.h"
+#include "orderentry/frmOrdine.h"
 
 #include <QApplication>
 
@@ -13,5 +14,6 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("SRVORVELPRO"));
     setup::RegistraFinestre();
     frmArchivi::Registra();
+    frmOrdine::Registra();
     return ModuleMain::Main(true, QApplication::arguments());
 }

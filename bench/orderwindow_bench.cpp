@@ -170,5 +170,6 @@ int main(int argc, char** argv) {
     std::printf("  stored order loaded (%d lines, price of %s)           %8.2f ms\n", righe,
                 qPrintable(finestra->Righe().TextMatrix(1, 9)), tCarica);
     finestra.reset();
+    gApplicazione.Rilascia();
     return 0;
 }

@@ -3,7 +3,11 @@
 #include "archives/frmArchivi.h"
 #include "base/Globals.h"
 #include "base/ModuloFinestre.h"
+#include "frame/frmMENU.h"
+#include "exchange/ModuloCaricaMobile.h"
+#include "exchange/Modulo_Export.h"
 #include "exchange/VerificaTracciati.h"
+#include "exchange/frmExportazione.h"
 #include "exchange/frmImportazione.h"
 #include "exchange/frmVerTrac.h"
 #include "model/CORVEL.h"
@@ -11,6 +15,9 @@
 namespace exchange {
 
 void RegistraFinestre() {
+    frmMENU::RegistraFinestra(frmMENU::Esportazione, [](QWidget* w) { frmExportazione::Apri(w); });
+    frmExportazione::RegistraEsportazioneXml(Modulo_Export::EsportaOrdiniXML);
+    ModuloArchivi::RegistraCaricamentiMobili();
     frmArchivi::RegistraImportazione(1, [](QWidget* proprietario) {
         {
             frmVerTrac origine(proprietario);

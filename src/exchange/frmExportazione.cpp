@@ -558,10 +558,3 @@ bool frmExportazione::ConsegnaEmail(const Modulo_Export::Esportazione& e) {
             return false;
     }
 }
-
-namespace exchange {
-void RegistraFinestre() {
-    frmMENU::RegistraFinestra(frmMENU::Esportazione, [](QWidget* w) { frmExportazione::Apri(w); });
-    frmExportazione::RegistraEsportazioneXml(Modulo_Export::EsportaOrdiniXML);
-}
-}  // namespace exchange

@@ -85,8 +85,3 @@ private:
     bool commerciale_ = false;
     bool chiusa_ = false;
 };
-
-namespace exchange {
-// Puts the export window on the main menu.
-void RegistraFinestre();
-}  // namespace exchange

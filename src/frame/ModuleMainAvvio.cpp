@@ -126,7 +126,9 @@ int Server(frmMENU& menu) {
         dao::Database::copyFile(platform::Paths::toHost(gPercorsoDati + QStringLiteral("\\terminal.mdb")),
                                 platform::Paths::toHost(gPercorsoDati + QStringLiteral("\\terminalsrv.mdb")));
     });
+    SenzaErrori(QStringLiteral("AvviaServer"), [] { frmMENU::AvviaServer(); });
     CicloServer([&menu] { return menu.executeAsServer(); });
+    frmMENU::FermaServer();
     menu.Form_QueryUnload();
     return 0;
 }

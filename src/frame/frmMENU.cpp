@@ -125,6 +125,25 @@ void frmMENU::RegistraPassoServer(std::function<bool()> passo) {
     PassoMancanteAnnotato() = false;
 }
 
+namespace {
+std::pair<std::function<void()>, std::function<void()>>& AvvioServer() {
+    static std::pair<std::function<void()>, std::function<void()>> avvio;
+    return avvio;
+}
+}  // namespace
+
+void frmMENU::RegistraAvvioServer(std::function<void()> avvio, std::function<void()> fine) {
+    AvvioServer() = {std::move(avvio), std::move(fine)};
+}
+
+void frmMENU::AvviaServer() {
+    if (AvvioServer().first) AvvioServer().first();
+}
+
+void frmMENU::FermaServer() {
+    if (AvvioServer().second) AvvioServer().second();
+}
+
 frmMENU::frmMENU(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmMENU"));
     setWindowTitle(QStringLiteral("ORVEL"));

@@ -39,6 +39,11 @@ public:
     static void RegistraRipristinoManifestazione(std::function<void()> ripristino);
     // One pass of the server over the upload folder: true to go on, false to stop.
     static void RegistraPassoServer(std::function<bool()> passo);
+    // What the server keeps loaded for its whole run (the hidden order window): made before its
+    // first pass, released after its last.
+    static void RegistraAvvioServer(std::function<void()> avvio, std::function<void()> fine);
+    static void AvviaServer();
+    static void FermaServer();
 
     explicit frmMENU(QWidget* parent = nullptr);
     ~frmMENU() override;

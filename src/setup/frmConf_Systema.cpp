@@ -4,6 +4,7 @@
 #include "base/FileINI.h"
 #include "base/Globals.h"
 #include "base/ImageList.h"
+#include "base/Scritta.h"
 #include "base/ModuleMainForm.h"
 #include "base/Msg.h"
 #include "base/Registry.h"
@@ -80,23 +81,7 @@ int IndiceLingua() {
     return LinguaValida(gLinguaUtente);
 }
 
-QPixmap Scritta(QSize dimensione, const QColor& sopra, const QColor& sotto, const QString& testo, int punti) {
-    QPixmap p(dimensione);
-    QPainter pittore(&p);
-    QLinearGradient g(0, 0, 0, dimensione.height());
-    g.setColorAt(0, sopra);
-    g.setColorAt(1, sotto);
-    pittore.fillRect(p.rect(), g);
-    if (!testo.isEmpty()) {
-        pittore.setPen(Qt::white);
-        QFont f = pittore.font();
-        f.setBold(true);
-        f.setPointSize(punti);
-        pittore.setFont(f);
-        pittore.drawText(p.rect().adjusted(8, 0, -8, 0), Qt::AlignCenter, testo);
-    }
-    return p;
-}
+using frame::Scritta;
 
 QPixmap ImmaginePulsante(int lingua, int indice, bool acceso) {
     const QString testo = QString::fromUtf8(kDidascalie[lingua - 1][indice]);

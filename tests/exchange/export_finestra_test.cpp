@@ -8,6 +8,7 @@
 #include "backup/ArchivioZip.h"
 #include "exchange/FileINI_Email.h"
 #include "exchange/SceltaDaTrasferire.h"
+#include "exchange/FinestreScambio.h"
 #include "exchange/frmExportazione.h"
 #include "frame/frmMENU.h"
 #include "frame/frmSceltaAzienda.h"

@@ -5,6 +5,7 @@
 #include "EsportazioneFixture.h"
 
 #include "exchange/Modulo_ExportXml.h"
+#include "exchange/FinestreScambio.h"
 #include "exchange/frmExportazione.h"
 #include "frame/frmMENU.h"
 #include "frame/frmSceltaAzienda.h"

@@ -3,9 +3,8 @@
 #include "frame/ModuleMainAvvio.h"
 #include "setup/FinestreInstallazione.h"
 #include "archives/frmArchivi.h"
-#include "exchange/frmExportazione.h"
-#include "exchange/ModuloCaricaMobile.h"
 #include "exchange/FinestreScambio.h"
+#include "orderentry/frmOrdine.h"
 
 #include <QApplication>
 
@@ -16,7 +15,6 @@ int main(int argc, char** argv) {
     backup::RegistraFinestre();
     frmArchivi::Registra();
     exchange::RegistraFinestre();
-    ModuloArchivi::RegistraCaricamentiMobili();
-    exchange::RegistraFinestre();
+    frmOrdine::Registra();
     return ModuleMain::Main(false, QApplication::arguments());
 }

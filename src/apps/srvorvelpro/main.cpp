@@ -3,6 +3,7 @@
 #include "setup/FinestreInstallazione.h"
 #include "archives/frmArchivi.h"
 #include "exchange/ModuloCaricaMobile.h"
+#include "orderentry/frmOrdine.h"
 
 #include <QApplication>
 
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
     setup::RegistraFinestre();
     frmArchivi::Registra();
     ModuloArchivi::RegistraCaricamentiMobili();
+    frmOrdine::Registra();
     return ModuleMain::Main(true, QApplication::arguments());
 }

@@ -1,0 +1,418 @@
+#include "FinestraFixture.h"
+
+#include "orders/RegistroOrdini.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// The command-bar buttons a person can see, as "0,1,2".
+QString Visibili(const frmOrdine& f) {
+    QStringList v;
+    for (int i = 0; i < 7; ++i)
+        if (!f.lblFunzODL[std::size_t(i)]->isHidden()) v << QString::number(i);
+    return v.join(',');
+}
+
+class OrdineFinestra : public FinestraTest {
+protected:
+    // A stored order of the active fair: series A, the number given, one line.
+    void ordineMemorizzato(int numero, const QString& serie = "A", int fieraOrdine = 0, bool stampato = false) {
+        inAzienda("INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero, Data, CodiceCliente, CodiceArea, "
+                  "CodiceAgente, CodiceDestinazione, Note, DaStampare, DataCreazione) VALUES (?, ?, ?, '20260110', "
+                  "'C100001', '001', '01ABC', 'A', 'nota ', ?, '2026-01-10 09:30:00')",
+                  {fieraOrdine ? fieraOrdine : fiera, serie, numero, stampato ? QVariant("N") : QVariant()});
+        inAzienda("INSERT INTO RigheOrdiniFiera (Manifestazione, Serie, Numero, Riga, Articolo, Colore, Qta, UM, "
+                  "TipoColore, CodiceCosto) VALUES (?, ?, ?, 1, 'ART1', '001', 5, 'MT', ' ', ' ')",
+                  {fieraOrdine ? fieraOrdine : fiera, serie, numero});
+    }
+    QString dump() const {
+        auto db = azienda();
+        return testsupport::dumpRows(db, "TestateOrdiniFiera") + testsupport::dumpRows(db, "RigheOrdiniFiera");
+    }
+};
+
+// ------------------------------------------------------------------ states and transitions
+
+struct Passo {
+    const char* evento;
+    std::function<void(frmOrdine&, platform::ScriptedUi&)> fai;
+    bool manuale;
+    const char* comandi;  // visible commands while Manuale is shown
+    const char* modo;
+};
+
+TEST_F(OrdineFinestra, StatiEPassaggiDelleDueBarre) {
+    ordineMemorizzato(7);
+    frmOrdine& f = apri();
+    const std::vector<Passo> passi = {
+        {"nuovo ordine", [](frmOrdine& w, auto&) { w.lblFunz_Click(1); }, true, "0,1,2,3,5", "ADD"},
+        {"barra dei modi con il pannello aperto", [](frmOrdine& w, auto&) { w.lblFunz_Click(2); }, true,
+         "0,1,2,3,5", "ADD"},
+        {"uscita confermata", [](frmOrdine& w, auto& u) { u.answer(platform::vbYes); w.lblFunzODL_Click(5); },
+         false, "", "ADD"},
+        {"variazione", [](frmOrdine& w, auto&) { w.lblFunz_Click(2); }, true, "5,6", "VAR"},
+        {"ordine scelto", [](frmOrdine& w, auto&) { w.SelezionaOrdine("A", 7); }, true, "0,1,2,3,5,6", "VAR"},
+        {"uscita senza domanda negata", [](frmOrdine& w, auto& u) { u.answer(platform::vbNo); w.lblFunzODL_Click(5); },
+         true, "0,1,2,3,5,6", "VAR"},
+        {"uscita confermata", [](frmOrdine& w, auto& u) { u.answer(platform::vbYes); w.lblFunzODL_Click(5); },
+         false, "", "VAR"},
+        {"cancellazione", [](frmOrdine& w, auto&) { w.lblFunz_Click(3); }, true, "5,6", "DEL"},
+        {"ordine scelto", [](frmOrdine& w, auto&) { w.SelezionaOrdine("A", 7); }, true, "4,5,6", "DEL"},
+        {"cancellazione negata", [](frmOrdine& w, auto& u) { u.answer(platform::vbNo); w.lblFunzODL_Click(4); },
+         true, "4,5,6", "DEL"},
+        {"cancellazione confermata", [](frmOrdine& w, auto& u) { u.answer(platform::vbYes); w.lblFunzODL_Click(4); },
+         true, "5,6", "DEL"},
+        {"uscita in cancellazione senza domanda", [](frmOrdine& w, auto&) { w.lblFunzODL_Click(5); }, false, "",
+         "DEL"},
+    };
+    for (const auto& p : passi) {
+        p.fai(f, *ui);
+        EXPECT_EQ(f.PannelloVisibile(), p.manuale) << p.evento;
+        if (p.manuale) {
+            EXPECT_EQ(Visibili(f), p.comandi) << p.evento;
+        }
+        EXPECT_EQ(gModoOrdine, p.modo) << p.evento;
+    }
+    EXPECT_TRUE(f.FlagUscita);
+    EXPECT_TRUE(ordini().isEmpty()) << "the confirmed deletion removed order 7";
+}
+
+TEST_F(OrdineFinestra, DuplicaSoloConOrdineCaricatoEPortaANuovoNumero) {
+    ordineMemorizzato(7);
+    frmOrdine& f = apri();
+    f.lblFunz_Click(2);
+    EXPECT_TRUE(f.cmdDuplica->isHidden());
+    ASSERT_TRUE(f.SelezionaOrdine("A", 7));
+    EXPECT_FALSE(f.cmdDuplica->isHidden());
+    f.cmdDuplica_Click();
+    EXPECT_EQ(gModoOrdine, "ADD");
+    EXPECT_EQ(gNumeroOrdine, 8);
+    EXPECT_EQ(Visibili(f), "0,1,2,3,5");
+    EXPECT_EQ(f.Righe().TextMatrix(1, Griglia::colArticolo), "ART1") << "the lines stay";
+    f.lblFunzODL_Click(3);
+    EXPECT_EQ(ordini().size(), 2);
+}
+
+TEST_F(OrdineFinestra, PulsantiDeiModiSenzaAreeSoloChiusura) {
+    testsupport::AggiungiVoce(fiera, "01", "  ", "B2");
+    gApplicazione.Rilascia();
+    frmOrdine& f = apri();
+    for (int i : {0, 1, 2, 3, 4}) EXPECT_FALSE(f.lblFunz[std::size_t(i)]->isEnabled()) << i;
+    for (int i : {5, 7}) EXPECT_TRUE(f.lblFunz[std::size_t(i)]->isEnabled()) << i;
+}
+
+TEST_F(OrdineFinestra, ConsultazioniChiudonoConLaFinestraSeguente) {
+    frmOrdine& f = apri();
+    f.lblFunz_Click(7);
+    EXPECT_EQ(gProssimaFinestra, "C");
+}
+
+// ------------------------------------------------------------------ a new order
+
+TEST_F(OrdineFinestra, NuovoOrdineSalvatoConClienteAreaEDestinazione) {
+    frmOrdine& f = nuovoOrdine(rossi);
+    EXPECT_EQ(f.CodiceAreaScelta(), "001") << "the customer's area is proposed";
+    EXPECT_EQ(f.cmbAgente->currentText().trimmed(), "Verdi                           01ABC");
+    EXPECT_FALSE(f.cmbDest->isHidden());
+    f.cmbDest->setCurrentIndex(0);
+    riga(f, 1, "ART1", "001", "5", "MT");
+    riga(f, 2, "ART2", "002", "2,5", "MT");
+    f.lblFunzODL_Click(3);
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(ordini(), QStringList{QString::number(fiera) + "|A|1|C100001|001|01ABC|A|<null>"});
+    EXPECT_EQ(righeDi(1), (QStringList{"1|ART1|001|5|MT", "2|ART2|002|2.5|MT"}));
+    EXPECT_FALSE(f.PannelloVisibile()) << "a saved new order goes back to the mode bar";
+}
+
+struct CasoControllo {
+    const char* nome;
+    std::function<void(frmOrdine&)> guasta;
+    const char* box;
+    const char* server;
+};
+
+class Controlli : public OrdineFinestra, public ::testing::WithParamInterface<CasoControllo> {};
+
+TEST_P(Controlli, RifiutoSenzaNienteSalvato) {
+    const auto& c = GetParam();
+    datiAzienda("DRAVIN TESSUTI", 0);
+    for (bool server : {false, true}) {
+        frmOrdine& f = nuovoOrdine(rossi);
+        riga(f, 1, "ART1", "001", "5", "MT");
+        f.txtDataConsegna->setDate(QDate(2026, 3, 15));
+        c.guasta(f);
+        ui->clear();
+        gModalitaServer = server;
+        gErroreServer.clear();
+        EXPECT_FALSE(f.RegistraOrdine("dev-1", "2.0")) << c.nome;
+        gModalitaServer = false;
+        if (server) {
+            EXPECT_TRUE(boxTexts().isEmpty()) << c.nome;
+            EXPECT_EQ(gErroreServer, c.server) << c.nome;
+        } else {
+            EXPECT_EQ(boxTexts(), QStringList{c.box}) << c.nome;
+        }
+        EXPECT_TRUE(ordini().isEmpty()) << c.nome;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, Controlli,
+    ::testing::Values(
+        CasoControllo{"NessunCliente", [](frmOrdine&) { gClienteSerialOrdine = 0; }, "Indicare il Cliente",
+                      "SERIAL CLIENTE NON DISPONIBILE"},
+        CasoControllo{"NessunaArea", [](frmOrdine& f) { f.cmbArea->setCurrentIndex(-1); },
+                      "Indicare l'Area di Vendita", "AREA DI VENDITA NON DISPONIBILE"},
+        CasoControllo{"DataConsegnaMancante", [](frmOrdine& f) { f.txtDataConsegna->setDate(QDate(2008, 1, 1)); },
+                      "Specificare la data di consegna", "DATA CONSEGNA NON DISPONIBILE"},
+        CasoControllo{"PrimaRigaSenzaUnita",
+                      [](frmOrdine& f) {
+                          f.Righe().SetTextMatrix(1, Griglia::colUm, " ");
+                          FinestraTest::riga(f, 2, "ART2", "002", "1", "MT");
+                      },
+                      "Inserire almeno una scelta", "DATI INSUFFICIENTI"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(OrdineFinestra, QuantitaIllegibileDettaDalSalvataggio) {
+    // The store's own refusal reaches the user, or the server's error text, and nothing is stored.
+    frmOrdine& f = nuovoOrdine(rossi);
+    riga(f, 1, "ART1", "001", "cinque", "MT");
+    EXPECT_FALSE(f.RegistraOrdine());
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts()[0].startsWith("Ordine non registrato:")) << boxTexts()[0].toStdString();
+    gModalitaServer = true;
+    EXPECT_FALSE(f.RegistraOrdine("dev-1", "2.0"));
+    gModalitaServer = false;
+    EXPECT_TRUE(gErroreServer.startsWith("ORDINE NON REGISTRATO: ")) << gErroreServer.toStdString();
+    EXPECT_TRUE(ordini().isEmpty());
+}
+
+TEST_F(OrdineFinestra, ServerSalvaConDispositivoESenzaBox) {
+    gModalitaServer = true;
+    frmOrdine* f = frmOrdine::FinestraServer();
+    EXPECT_EQ(frmOrdine::FinestraServer(), f) << "the server keeps one window";
+    gModoOrdine = "ADD";
+    f->ShowNewOrdine();
+    gClienteSerialOrdine = rossi;
+    gClienteCodiceOrdine = "C100001";
+    gClienteMastroOrdine = "C1";
+    gNumeroOrdine = ModuloOrdine::NuovoNumeroOrdine().toInt();
+    f->PropongoDatiCliente();
+    f->CercaListinoCliente();
+    riga(*f, 1, "ART1", "001", "5", "MT");
+    EXPECT_TRUE(f->RegistraOrdine(" dev-1 ", " 2.0 "));
+    frmOrdine::RilasciaFinestraServer();
+    gModalitaServer = false;
+    EXPECT_TRUE(boxTexts().isEmpty());
+    auto db = azienda();
+    EXPECT_EQ(testsupport::queryRows(db, "SELECT udid, version FROM TestateOrdiniFiera"), QStringList{"dev-1|2.0"});
+}
+
+// ------------------------------------------------------------------ a change
+
+TEST_F(OrdineFinestra, VariazioneSalvataSostituisceLOrdine) {
+    ordineMemorizzato(7);
+    frmOrdine& f = apri();
+    f.lblFunz_Click(2);
+    ASSERT_TRUE(f.SelezionaOrdine("A", 7));
+    f.Righe().SetTextMatrix(1, Griglia::colQta, "9");
+    riga(f, 2, "ART2", "002", "1", "MT");
+    f.lblFunzODL_Click(3);
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(righeDi(7), (QStringList{"1|ART1|001|9|MT", "2|ART2|002|1|MT"}));
+    EXPECT_EQ(Visibili(f), "5,6") << "back to choosing";
+}
+
+TEST_F(OrdineFinestra, VariazioneRifiutataLasciaLOrdineComEra) {
+    ordineMemorizzato(7);
+    const QString prima = dump();
+    frmOrdine& f = apri();
+    f.lblFunz_Click(2);
+    ASSERT_TRUE(f.SelezionaOrdine("A", 7));
+    f.Righe().SetTextMatrix(1, Griglia::colQta, "9");
+    f.cmbArea->setCurrentIndex(-1);
+    f.lblFunzODL_Click(3);
+    EXPECT_EQ(boxTexts(), QStringList{"Indicare l'Area di Vendita"});
+    EXPECT_EQ(dump(), prima);
+    EXPECT_EQ(Visibili(f), "0,1,2,3,5,6") << "the order stays shown";
+    for (int i = 0; i <= 5; ++i) EXPECT_TRUE(f.lblFunzODL[std::size_t(i)]->isEnabled()) << i;
+}
+
+TEST_F(OrdineFinestra, CambioOrdineConPrimaRigaIncompletaNonCambia) {
+    ordineMemorizzato(7);
+    ordineMemorizzato(8);
+    const QString prima = dump();
+    frmOrdine& f = apri();
+    f.lblFunz_Click(2);
+    ASSERT_TRUE(f.SelezionaOrdine("A", 7));
+    const int mostrato = f.IndiceOrdineMostrato;
+    f.Righe().SetTextMatrix(1, Griglia::colUm, "");
+    EXPECT_TRUE(f.SelezionaOrdine("A", 8));
+    EXPECT_EQ(boxTexts(), QStringList{"Inserire almeno una scelta"});
+    EXPECT_EQ(f.IndiceOrdineMostrato, mostrato);
+    EXPECT_EQ(gNumeroOrdine, 7);
+    EXPECT_EQ(dump(), prima);
+}
+
+TEST_F(OrdineFinestra, CambioOrdineRiscriveQuelloMostrato) {
+    ordineMemorizzato(7);
+    ordineMemorizzato(8);
+    frmOrdine& f = apri();
+    f.lblFunz_Click(2);
+    ASSERT_TRUE(f.SelezionaOrdine("A", 7));
+    f.Righe().SetTextMatrix(1, Griglia::colQta, "3");
+    ASSERT_TRUE(f.SelezionaOrdine("A", 8));
+    EXPECT_EQ(righeDi(7), QStringList{"1|ART1|001|3|MT"});
+    EXPECT_EQ(gNumeroOrdine, 8);
+}
+
+// ------------------------------------------------------------------ the order list and a stored order
+
+TEST_F(OrdineFinestra, ElencoDellaFieraAttivaConChiaveNellaVoce) {
+    ordineMemorizzato(23, "A");
+    ordineMemorizzato(3, "AB");
+    ordineMemorizzato(5, "A", 0, true);
+    ordineMemorizzato(99, "A", fiera + 50);  // another fair's order is not offered
+    frmOrdine& f = apri();
+    f.lblFunz_Click(2);
+    QStringList voci;
+    for (int i = 0; i < f.cmbOrdini->count(); ++i) voci << f.cmbOrdini->itemText(i);
+    EXPECT_EQ(voci, (QStringList{"A23", "A5       (S)", "AB3"}));
+    // A one-character series loads its own order, not "A2" number 3.
+    ASSERT_TRUE(f.SelezionaOrdine("A", 23));
+    EXPECT_EQ(gSerieOrdine, "A");
+    EXPECT_EQ(gNumeroOrdine, 23);
+    EXPECT_EQ(f.Righe().TextMatrix(1, Griglia::colArticolo), "ART1");
+}
+
+TEST_F(OrdineFinestra, OrdineCaricatoInTestataERighe) {
+    ordineMemorizzato(7);
+    inAzienda("UPDATE RigheOrdiniFiera SET Riga = 5 WHERE Numero = 7");
+    frmOrdine& f = apri();
+    f.lblFunz_Click(2);
+    ASSERT_TRUE(f.SelezionaOrdine("A", 7));
+    EXPECT_EQ(f.lblCliente->text(), "ROSSI SPA ");
+    EXPECT_EQ(f.CodiceAreaScelta(), "001");
+    EXPECT_EQ(f.txtNote->text(), "nota ");
+    EXPECT_EQ(f.cmbDest->currentText().left(1), "A");
+    const auto& g = f.Righe();
+    EXPECT_EQ(g.TextMatrix(0, Griglia::colPrezzo), "   EUR");
+    EXPECT_EQ(g.TextMatrix(1, Griglia::colRiga), "05");
+    EXPECT_EQ(g.TextMatrix(1, Griglia::colDescrizione), "Flanella");
+    EXPECT_EQ(g.TextMatrix(1, Griglia::colQta), "5");
+    EXPECT_FALSE(g.TextMatrix(1, Griglia::colPrezzo).isEmpty());
+    EXPECT_EQ(g.Rows(), 16);
+}
+
+TEST_F(OrdineFinestra, NullENessunaAreaNonLascianoNienteDelPrecedente) {
+    ordineMemorizzato(7);
+    ordineMemorizzato(8);
+    inAzienda("UPDATE TestateOrdiniFiera SET Note = NULL, CodiceArea = NULL, CodiceAgente = NULL, "
+              "CodiceDestinazione = NULL, Attenzione1 = NULL WHERE Numero = 8");
+    frmOrdine& f = apri();
+    f.lblFunz_Click(3);  // delete mode: no write-back between the two
+    ASSERT_TRUE(f.SelezionaOrdine("A", 7));
+    ASSERT_TRUE(f.SelezionaOrdine("A", 8));
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(f.txtNote->text(), "");
+    EXPECT_EQ(f.cmbArea->currentIndex(), -1);
+    EXPECT_EQ(f.cmbAgente->currentIndex(), -1);
+    EXPECT_EQ(f.cmbDest->currentIndex(), -1);
+    EXPECT_EQ(f.Righe().TextMatrix(1, Griglia::colArticolo), "ART1");
+    EXPECT_EQ(f.Righe().TextMatrix(1, Griglia::colPrezzo), "") << "no area, no price";
+}
+
+TEST_F(OrdineFinestra, TestataOClienteMancanti) {
+    ordineMemorizzato(7);
+    frmOrdine& f = apri();
+    f.lblFunz_Click(3);
+    inAzienda("DELETE FROM Clienti");
+    ASSERT_TRUE(f.SelezionaOrdine("A", 7));
+    EXPECT_EQ(boxTexts(), QStringList{"ERRORE SU ODL (CLIENTE). AVVERTIRE VORANDEL !!!"});
+    ui->clear();
+    gSerieOrdine = "Z";
+    f.ShowOrdine();
+    EXPECT_EQ(boxTexts(), QStringList{"ERRORE SU ODL (TESTATA). AVVERTIRE VORANDEL !!!"});
+}
+
+// ------------------------------------------------------------------ line commands
+
+TEST_F(OrdineFinestra, CancellaRigaRinumeraEliminaTagliTiene) {
+    frmOrdine& f = nuovoOrdine(rossi);
+    const char* um[5] = {"MT", "N.", "KG", "PRMT", "N."};
+    for (int r = 1; r <= 5; ++r) riga(f, r, QString("ART%1").arg(r), "001", "1", um[r - 1]);
+    f.Griglia->setCurrentCell(2, 0);  // row 3
+    f.cmdRiga_Click(2);
+    QStringList numeri, articoli;
+    for (int r = 1; r <= 4; ++r) numeri << f.Righe().TextMatrix(r, Griglia::colRiga);
+    EXPECT_EQ(numeri, (QStringList{"01", "02", "03", "04"}));
+    f.CommandTagli_Click();
+    for (int r = 1; r < f.Righe().Rows(); ++r)
+        if (!f.Righe().TextMatrix(r, Griglia::colRiga).isEmpty()) articoli << f.Righe().TextMatrix(r, Griglia::colArticolo);
+    EXPECT_EQ(articoli, (QStringList{"ART2", "ART5"}));
+}
+
+TEST_F(OrdineFinestra, AreaSceltaAbilitaNuovaRigaEMetteLaValuta) {
+    frmOrdine& f = apri();
+    f.lblFunz_Click(1);
+    EXPECT_FALSE(f.cmdRiga[0]->isEnabled());
+    f.cmbArea->setCurrentIndex(f.cmbArea->findText("002", Qt::MatchStartsWith));
+    EXPECT_TRUE(f.cmdRiga[0]->isEnabled());
+    EXPECT_FALSE(f.cmdRiga[1]->isEnabled());
+    EXPECT_EQ(f.Righe().TextMatrix(0, Griglia::colPrezzo), "   USD");
+}
+
+// ------------------------------------------------------------------ customer proposal and areas
+
+TEST_F(OrdineFinestra, PropostaDelCliente) {
+    const int senzaAgente = cliente({{"cliente", "C100002"}, {"mastro", "C1"}, {"ragione_sociale1", "NERI"}});
+    frmOrdine& f = nuovoOrdine(rossi);
+    EXPECT_EQ(gClassificazioneOrdine, "K1");
+    EXPECT_EQ(f.cmbDest->count(), 1);
+    EXPECT_EQ(f.cmbDest->itemText(0), "A Magazzino Via Roma 1 Prato");
+    EXPECT_EQ(f.cmbDest->currentIndex(), -1);
+    ASSERT_NE(f.cmbAgente->currentIndex(), -1);
+    gClienteSerialOrdine = senzaAgente;
+    gClienteCodiceOrdine = "C100002";
+    f.PropongoDatiCliente();
+    EXPECT_EQ(f.cmbAgente->currentIndex(), -1) << "a customer without agent clears it in mode ADD";
+    EXPECT_TRUE(f.cmbDest->isHidden());
+}
+
+struct CasoArea {
+    const char* nome;
+    const char* raggr;
+    const char* divisa;
+    const char* scelta;  // area chosen by CercaListinoCliente
+    const char* vere;    // codes CNTListinoCliente accepts among 001, 002, 009
+};
+
+class AreeCliente : public OrdineFinestra, public ::testing::WithParamInterface<CasoArea> {};
+
+TEST_P(AreeCliente, SceltaEControllo) {
+    const auto& c = GetParam();
+    const int s = cliente({{"cliente", "C100009"}, {"mastro", "C1"}, {"area_vend", c.raggr}, {"div_abi", c.divisa}});
+    frmOrdine& f = apri();
+    f.lblFunz_Click(1);
+    gClienteSerialOrdine = s;
+    f.CercaListinoCliente();
+    EXPECT_EQ(f.CodiceAreaScelta(), c.scelta);
+    QStringList vere;
+    for (const char* codice : {"001", " 002 ", "009"})
+        if (f.CNTListinoCliente(codice)) vere << QString(codice).trimmed();
+    EXPECT_EQ(vere.join(','), c.vere);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, AreeCliente,
+                         ::testing::Values(CasoArea{"RaggruppamentoEDivisa", "R1", "EUR", "001", "001"},
+                                           CasoArea{"SoloDivisa", "", "USD", "002", "002"},
+                                           CasoArea{"NessunCriterio", "", "", "", "001,002"},
+                                           CasoArea{"NessunaAreaAdatta", "R9", "", "", "001,002,009"}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+}  // namespace

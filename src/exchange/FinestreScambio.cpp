@@ -5,7 +5,7 @@
 #include "base/ModuloFinestre.h"
 #include "frame/frmMENU.h"
 #include "exchange/ModuloCaricaMobile.h"
-#include "exchange/Modulo_Export.h"
+#include "exchange/Modulo_ExportXml.h"
 #include "exchange/VerificaTracciati.h"
 #include "exchange/frmExportazione.h"
 #include "exchange/frmImportazione.h"

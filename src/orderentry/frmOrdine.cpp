@@ -3,6 +3,7 @@
 #include "archives/Globals.h"
 #include "archives/frmNewClient.h"
 #include "archives/frmSearchClient.h"
+#include "base/Lingue.h"
 #include "base/FileINI.h"
 #include "base/Globals.h"
 #include "base/ImageList.h"
@@ -79,11 +80,6 @@ constexpr int kLarghezzaPulsante = 1690;  // twips of a button at rest
 const QDate kDataConsegnaMancante(2008, 1, 1);
 
 // Twips to pixels at the screen's 96 dots to the inch.
-// The user language; a number outside 1..6 means Italian.
-int LinguaValida(int lingua) {
-    return (lingua >= 1 && lingua <= kLingue) ? lingua : 1;
-}
-
 int Pixel(int twips) {
     return int(std::lround(twips / 15.0));
 }

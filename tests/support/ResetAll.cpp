@@ -1,5 +1,10 @@
 #include "support/ResetAll.h"
 
+#include "archives/frmArchivi.h"
+#include "exchange/ModuloArchiviXML.h"
+#include "exchange/Tracciati.h"
+#include "exchange/frmExportazione.h"
+#include "exchange/frmImportazione.h"
 #include "base/Globals.h"
 #include "base/ModuloFinestre.h"
 #include "frame/frmMENU.h"
@@ -25,6 +30,14 @@ void ResetAll() {
     for (int v = 0; v < frmMENU::kVoci; ++v) frmMENU::RegistraFinestra(frmMENU::Voce(v), {});
     frmMENU::RegistraRipristinoManifestazione({});
     frmMENU::RegistraPassoServer({});
+    frmMENU::RegistraAvvioServer({}, {});
+
+    frmArchivi::RegistraCaricamentiMobili({}, {});
+    for (int i = 0; i < 4; ++i) frmArchivi::RegistraImportazione(i, {});
+    frmExportazione::RegistraEsportazioneXml({});
+    frmImportazione::ImpostaImportazioneXML({});
+    ModuloArchivi::ImpostaLettoreXML({});
+    Tracciati::ImpostaAvanzamento({});
 
     frmConf_Systema::RegistraOperatori({});
     frmConf_Systema::RegistraAggiornamentoMenu({});

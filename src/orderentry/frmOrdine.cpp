@@ -31,18 +31,9 @@
 #include "platform/Vb.h"
 #include "schema/ModuleMainSchema.h"
 
-#if __has_include("orderentry/frmRigaOrdine.h")
-#include "orderentry/frmRigaOrdine.h"
-#define ORVEL_RIGA_ORDINE 1
-#endif
-#if __has_include("orderentry/frmNtipi.h")
 #include "orderentry/frmNtipi.h"
-#define ORVEL_NTIPI 1
-#endif
-#if __has_include("orderentry/frmSearchODL.h")
+#include "orderentry/frmRigaOrdine.h"
 #include "orderentry/frmSearchODL.h"
-#define ORVEL_SEARCH_ODL 1
-#endif
 
 #include <QApplication>
 #include <QCheckBox>
@@ -982,13 +973,9 @@ void frmOrdine::lblFunzODL_Click(int indice) {
             break;
         }
         case 6: {
-#ifdef ORVEL_SEARCH_ODL
             frmSearchODL ricerca(this);
             ricerca.Mostra();
             if (ricerca.NumeroODL != 0) SelezionaOrdine(ricerca.SerieODL, ricerca.NumeroODL);
-#else
-            Msg::Messaggio(u"Opzione non disponibile"_s, platform::vbInformation);
-#endif
             MostraManuale(true);
             break;
         }
@@ -1160,7 +1147,6 @@ void frmOrdine::cmdRiga_Click(int indice) {
             Rinumera(riga);
         }
     } else {
-#ifdef ORVEL_RIGA_ORDINE
         if (indice == 1 && (riga < 1 || righe_.TextMatrix(riga, ::Griglia::colRiga).trimmed().isEmpty())) return;
         auto dialogo = std::make_unique<frmRigaOrdine>(this);
         dialogo->FUNZ = indice == 0 ? u"ADD"_s : u"VAR"_s;
@@ -1175,9 +1161,6 @@ void frmOrdine::cmdRiga_Click(int indice) {
             cmdRiga[0]->setFocus();
             QApplication::processEvents();
         }
-#else
-        Msg::Messaggio(u"Opzione non disponibile"_s, platform::vbInformation);
-#endif
     }
     AggiornaGriglia();
     Griglia->setCurrentCell(-1, -1);
@@ -1207,7 +1190,6 @@ void frmOrdine::CommandTagli_Click() {
 }
 
 void frmOrdine::cmdNumero_Click() {
-#ifdef ORVEL_NTIPI
     auto dialogo = std::make_unique<frmNtipi>(this);
     for (int r = 1; r < righe_.Rows(); ++r)
         if (righe_.TextMatrix(r, ::Griglia::colColore).trimmed() == u"T+CC"_s) {
@@ -1221,9 +1203,6 @@ void frmOrdine::cmdNumero_Click() {
         if (righe_.TextMatrix(r, ::Griglia::colColore).trimmed() == u"T+CC"_s)
             righe_.SetTextMatrix(r, ::Griglia::colQta, QString::number(dialogo->Numero));
     AggiornaGriglia();
-#else
-    Msg::Messaggio(u"Opzione non disponibile"_s, platform::vbInformation);
-#endif
 }
 
 void frmOrdine::cmdDuplica_Click() {

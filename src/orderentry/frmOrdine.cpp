@@ -121,6 +121,11 @@ frmOrdine*& Server() {
     return finestra;
 }
 
+std::function<void(frmOrdine&, bool)>& ScaricoRegistrato() {
+    static std::function<void(frmOrdine&, bool)> scarico;
+    return scarico;
+}
+
 }  // namespace
 
 // ==================================================================== opening
@@ -134,6 +139,10 @@ void frmOrdine::Apri(QWidget* proprietario) {
 void frmOrdine::Registra() {
     frmMENU::RegistraFinestra(frmMENU::Ordini, [](QWidget* proprietario) { Apri(proprietario); });
     frmMENU::RegistraAvvioServer([] { FinestraServer(); }, [] { RilasciaFinestraServer(); });
+}
+
+void frmOrdine::RegistraScarico(std::function<void(frmOrdine&, bool)> scarico) {
+    ScaricoRegistrato() = std::move(scarico);
 }
 
 frmOrdine* frmOrdine::FinestraServer() {
@@ -829,8 +838,15 @@ void frmOrdine::lblFunz_Click(int indice) {
     };
     switch (indice) {
         case 0:
+            if (ScaricoRegistrato()) {
+                gModoOrdine = u"ADD"_s;
+                ScaricoRegistrato()(*this, CheckIos && CheckIos->isChecked());
+                break;
+            }
+            Msg::Messaggio(u"Opzione non disponibile"_s, platform::vbInformation);
+            break;
         case 4:
-            // The download and the customer-card print come with their own windows.
+            // The customer-card print comes with its own window.
             Msg::Messaggio(u"Opzione non disponibile"_s, platform::vbInformation);
             break;
         case 1:

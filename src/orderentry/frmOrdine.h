@@ -7,6 +7,7 @@
 
 #include "base/KeyPreviewHandler.h"
 #include "orders/Griglia.h"
+#include "orders/Scarico.h"
 
 #include <QDialog>
 #include <QString>
@@ -43,6 +44,9 @@ public:
     // The server's window, made hidden at the server's start and kept until the program ends.
     static frmOrdine* FinestraServer();
     static void RilasciaFinestraServer();
+    // The mode bar's "Scarico Ordine" runs the download the exchange registers; iosXml is the
+    // "IOs" box. Nothing registered: the option is not available.
+    static void RegistraScarico(std::function<void(frmOrdine&, bool iosXml)> scarico);
 
     // ---------------------------------------------------------------- shell
     void Form_Initialize();
@@ -95,6 +99,9 @@ public:
     bool SelezionaOrdine(const QString& serie, int numero);
 
     void keyPress(int& keyAscii) override;
+
+    // What the download hands the order builder, group by group.
+    StatoScarico Scarico;
 
     // Window state.
     bool FlagUscita = false;        // the order panel was left unsaved with "exit"

@@ -1,5 +1,7 @@
 #include "orders/Globals.h"
 
+#include "orders/Scarico.h"
+
 ComboAziende gComboAziende;
 std::shared_ptr<ComboAzienda> gComboAziendaCorrente;
 ListinoArticolo gListinoArticolo;
@@ -43,6 +45,7 @@ void ResetGlobals() {
     gDataOrdine.clear();
     gDataCreazioneOrdine = QDateTime();
     gScaricoInCorso = false;
+    ResetScarico();
 }
 
 }  // namespace orders

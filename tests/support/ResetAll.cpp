@@ -11,6 +11,7 @@
 #include "model/Globals.h"
 #include "model/ModuleMainParametri.h"
 #include "orders/Globals.h"
+#include "orderentry/frmOrdine.h"
 #include "setup/FinestreFiere.h"
 #include "setup/Globals.h"
 #include "setup/Modulo_Conf.h"
@@ -31,6 +32,7 @@ void ResetAll() {
     frmMENU::RegistraRipristinoManifestazione({});
     frmMENU::RegistraPassoServer({});
     frmMENU::RegistraAvvioServer({}, {});
+    frmOrdine::RegistraScarico({});
 
     frmArchivi::RegistraCaricamentiMobili({}, {});
     for (int i = 0; i < 4; ++i) frmArchivi::RegistraImportazione(i, {});

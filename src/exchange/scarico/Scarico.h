@@ -1,0 +1,52 @@
+#pragma once
+// The order download: order choices that were not typed into the order window (serial receiver,
+// Denso and Palm terminals, the mobile device's choices file, the server's uploaded mobile orders)
+// become r5 records, are staged in Scarico, grouped, and built into orders on the order window.
+
+#include "orders/Scarico.h"
+
+#include <QString>
+#include <QStringList>
+
+class CDMOrdine;
+class frmOrdine;
+
+namespace scarico {
+
+// ------------------------------------------------------------------ places
+// The record file the sources write and the driver reads ("c:\windows\r5.dat"), the one a
+// source may leave in the program folder, and the staging database (terminal.mdb, or
+// terminalsrv.mdb in the server program) of the data folder. Host paths.
+QString PercorsoR5();
+QString PercorsoR5Programma();
+QString PercorsoStaging();
+
+// ------------------------------------------------------------------ driver and customer links
+// The one road from order choices to orders. Desktop: ordineServer null, the source chosen by the
+// settings or (iosXml) the choices file. Server: the records of gScelteServer for that order.
+void ScaricoOrdine(frmOrdine& finestra, bool iosXml, const CDMOrdine* ordineServer);
+// Records the customers of the download (finestra.Scarico.ClientiScarico) as one group.
+void CollegamentoAnaGrafici(frmOrdine& finestra);
+
+// ------------------------------------------------------------------ order builder
+// Builds the order of the current group (gRigheScarico, the download state, the current company
+// and line) on the window; saves and prints it in the server program.
+void ScaricoNewOdl(frmOrdine& finestra, const CDMOrdine* ordineServer);
+// Colour type and cost code of a line's colour, or two blanks; missing colours go to
+// finestra.Scarico.ColoriInesistenti.
+QString ScaricoCntColore(frmOrdine& finestra, const QString& articolo, const QString& colore);
+
+// ------------------------------------------------------------------ sources
+// Field n (from 1) of a comma-separated line.
+QString EstraiCampoCSV(const QString& riga, int n);
+// Upper-cased element name and value of one line; each left unchanged when not found.
+void ParseXML(const QString& rigaXML, QString& tag, QString& campo);
+// The mobile device's choices file into the record file.
+void ScriviXmlR5(frmOrdine& finestra);
+// The source the settings name (terminal type 1 serial, 2/4 Denso, 3 Palm) into the record
+// file. False when the download must end at once (nothing received).
+bool RiceviDaTerminale(frmOrdine& finestra, const QString& tipoTerminale);
+// Deletes the Palm file the last download chose, if any (the driver's clean-up).
+void EliminaFilePalmScelto();
+
+}  // namespace scarico

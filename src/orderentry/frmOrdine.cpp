@@ -820,6 +820,12 @@ void frmOrdine::DisableButton() {
     Acceso = nullptr;
 }
 
+void frmOrdine::SpegniComandi() {
+    for (auto* b : lblFunzODL)
+        if (b) SpegniPulsante(b);
+    Acceso = nullptr;
+}
+
 void frmOrdine::lblFunz_Click(int indice) {
     cmdDuplica->hide();
     if (PannelloVisibile()) return;
@@ -983,6 +989,7 @@ void frmOrdine::lblFunzODL_Click(int indice) {
                 return;
             UscitaOrdine();
             FlagUscita = true;
+            Scarico.OrdineAbbandonato = true;
             MostraManuale(false);
             Acceso = nullptr;
             QApplication::processEvents();
@@ -1237,6 +1244,7 @@ void frmOrdine::cmdDuplica_Click() {
 
 void frmOrdine::ShowNewOrdine() {
     FlagUscita = false;
+    Scarico.OrdineAbbandonato = false;
     ImmaginiComandi();
     lblFunzODL[6]->setVisible(gModoOrdine != u"ADD"_s);
     CommandTagli->setVisible(gModoOrdine == u"VAR"_s);

@@ -63,6 +63,8 @@ public:
     void lblFunz_Click(int indice);
     void lblFunzODL_Click(int indice);
     void DisableButton();
+    // Puts out the order command bar's buttons (a downloaded order starts with none lit).
+    void SpegniComandi();
 
     // ---------------------------------------------------------------- header and lines
     void CaricaComboOrdine();

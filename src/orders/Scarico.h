@@ -81,6 +81,9 @@ struct StatoScarico {
     RecordR5 SceltaScarico;  // the working record; not reset between downloads
     bool OrdineAbbandonato = false;
     QString ColoriInesistenti;
+    // The order last handed to the builder was stored (saved by the server or by the user); only
+    // then is it recorded in ClientiScarico and does it become the download's first order.
+    bool OrdineRegistrato = false;
 
     // Adds a key once, keeping the order of first insertion.
     void AggiungiClienteScarico(const QString& chiave);

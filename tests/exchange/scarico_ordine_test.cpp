@@ -338,4 +338,58 @@ TEST_F(ScaricoOrdine, DesktopClienteDiAltraLineaApreLaRicerca) {
     EXPECT_EQ(gLineaCorrente, "L1");
 }
 
+TEST_F(ScaricoOrdine, DesktopSecondaAziendaPrendeIlClienteCollegato) {
+    // A later order of a download over two companies: the customer linked to the first order's
+    // customer in this company; no link: the customer search, proposing the first one's name.
+    testsupport::AggiungiAzienda("02", "FILATURA BIANCHI", 0);
+    testsupport::AggiungiVoce(fiera, "02", "  ", "B1");
+    const QString secondaPath = creaAzienda("02");
+    auto seconda = dao::Database::open(secondaPath);
+    seconda.execute("INSERT INTO Articoli (Articolo, Serial, Descrizione) VALUES ('FIL1', 1, 'Filato')");
+    seconda.execute("INSERT INTO Clienti (cliente, mastro, ragione_sociale1) VALUES ('C200002', 'C1', 'ROSSI FILATI')");
+    auto config = dao::Database::open(platform::Paths::toHost(testsupport::Dati("configurazione.mdb")));
+    config.execute("INSERT INTO CollegamentoAnagrafici (Azienda, Cliente, Raggruppamento, Linea) VALUES "
+                   "('01', 'C100001', 7, '  '), ('02', 'C200002', 7, '  ')");
+    config.execute("INSERT INTO " + dao::Database::quoteName("MastriPerAzienda/Manifestazione") +
+                       " (Manifestazione, Azienda, Linea, Mastro, DescrizioneMastro, Serie, NumeroPartenza) VALUES "
+                       "(?, '02', '  ', 'C1', 'Clienti', 'B', 0)",
+                   {fiera});
+    config.close();
+    gApplicazione.Rilascia();
+    scelta(1, "ROSSO", "4", "5");
+    frmOrdine& f = desktop();
+    gAziendaCorrente = "02";
+    f.Scarico.PrimoOrdineScarico = false;
+    f.Scarico.NumeroAziendeScarico = 2;
+    f.Scarico.ClientePrecedenteScarico = "C100001";
+    f.Scarico.RagioneSocialePrecedenteScarico = "ROSSI SPA";
+    f.Scarico.RaggruppamentoPrecedenteScarico = 7;
+    f.Scarico.ClienteOrdineScarico = "";
+    QString cliente;
+    quandoAttende(f, [&] {
+        cliente = f.lblCliente->text();
+        ui->answer(platform::vbYes);
+        f.lblFunzODL_Click(5);
+    });
+    scarico::ScaricoNewOdl(f, nullptr);
+    EXPECT_EQ(cliente, "ROSSI FILATI ");
+    EXPECT_EQ(gClienteCodiceOrdine, "C200002");
+    EXPECT_EQ(gSerieOrdine, "B");
+
+    dao::Database::open(platform::Paths::toHost(testsupport::Dati("configurazione.mdb")))
+        .execute("DELETE FROM CollegamentoAnagrafici WHERE Azienda = '02'");
+    Copione copione;
+    copione.poi<QDialog>([](QDialog&) {});
+    copione.poi<QDialog>([](QDialog&) {});
+    quandoAttende(f, [&] {
+        ui->answer(platform::vbYes);
+        f.lblFunzODL_Click(5);
+    });
+    scarico::ScaricoNewOdl(f, nullptr);
+    // The proposed name's first word finds this company's ROSSI FILATI, left unchosen.
+    EXPECT_EQ(copione.aperte, (QStringList{"frmClientiTrovati", "frmSearchClient"}));
+    EXPECT_EQ(f.lblCliente->text(), "");
+    EXPECT_FALSE(f.Scarico.SceltaClienteScarico);
+}
+
 }  // namespace

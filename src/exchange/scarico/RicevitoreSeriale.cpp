@@ -1,0 +1,200 @@
+#include "exchange/scarico/RicevitoreSeriale.h"
+
+#include "base/Globals.h"
+#include "exchange/scarico/FontiScarico.h"
+#include "orders/Scarico.h"
+#include "platform/Paths.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSerialPort>
+
+using namespace Qt::StringLiterals;
+
+namespace scarico {
+
+namespace {
+
+constexpr char kSTX = 0x02;
+constexpr char kETX = 0x03;
+constexpr char kACK = 0x06;
+constexpr char kNAK = 0x15;
+constexpr int kCifreConteggio = 6;
+constexpr int kCifreControllo = 4;
+constexpr int kPasso = 50;    // ms between looks at the window's events while waiting
+constexpr int kQuiete = 200;  // ms of silence that end a refused frame
+
+class Linea {
+public:
+    explicit Linea(QSerialPort& porta) : porta_(porta) {}
+
+    // Waits until n bytes are buffered; the wait restarts whenever bytes arrive. False on silence
+    // or a line that failed.
+    bool Attendi(qsizetype n, int silenzioMs) {
+        QDeadlineTimer scadenza(silenzioMs);
+        while (buffer_.size() < n) {
+            if (porta_.bytesAvailable() > 0 || porta_.waitForReadyRead(kPasso)) {
+                const QByteArray arrivati = porta_.readAll();
+                if (!arrivati.isEmpty()) {
+                    buffer_ += arrivati;
+                    scadenza.setRemainingTime(silenzioMs);
+                }
+            } else if (porta_.error() != QSerialPort::NoError && porta_.error() != QSerialPort::TimeoutError) {
+                guasto_ = porta_.errorString();
+                return false;
+            }
+            porta_.clearError();
+            QCoreApplication::processEvents();
+            if (buffer_.size() < n && scadenza.hasExpired()) return false;
+        }
+        return true;
+    }
+    // Drops what comes before the next STX and the STX itself.
+    bool CercaInizio(int attesaMs) {
+        QDeadlineTimer scadenza(attesaMs);
+        for (;;) {
+            const qsizetype stx = buffer_.indexOf(kSTX);
+            if (stx >= 0) {
+                buffer_.remove(0, stx + 1);
+                return true;
+            }
+            buffer_.clear();
+            if (scadenza.hasExpired()) return false;
+            if (!Attendi(1, static_cast<int>(std::max<qint64>(1, scadenza.remainingTime())))) return false;
+        }
+    }
+    QByteArray Prendi(qsizetype n) {
+        const QByteArray parte = buffer_.left(n);
+        buffer_.remove(0, n);
+        return parte;
+    }
+    void Rispondi(char risposta) {
+        porta_.write(&risposta, 1);
+        porta_.waitForBytesWritten(1000);
+    }
+    // Drops the rest of a refused frame still on its way, so none of its bytes is taken for the
+    // start of the repeat; bounded, since a line that never falls quiet must not hold us.
+    void Scarta(int limiteMs) {
+        buffer_.clear();
+        QDeadlineTimer limite(limiteMs);
+        while (!limite.hasExpired() && porta_.waitForReadyRead(kQuiete)) porta_.readAll();
+        porta_.clearError();
+    }
+    const QString& Guasto() const { return guasto_; }
+
+private:
+    QSerialPort& porta_;
+    QByteArray buffer_;
+    QString guasto_;
+};
+
+bool SoloCifre(const QByteArray& testo, int base) {
+    for (const char c : testo) {
+        const bool cifra = (c >= '0' && c <= '9') || (base == 16 && c >= 'A' && c <= 'F');
+        if (!cifra) return false;
+    }
+    return !testo.isEmpty();
+}
+
+}  // namespace
+
+QString PercorsoPortaCom(const QString& comPort) {
+    const QString impostazione = comPort.trimmed();
+    if (impostazione.startsWith(u'/')) return impostazione;
+    bool numero = false;
+    const int n = impostazione.toInt(&numero);
+    const QString nome = numero && n >= 0 ? u"COM%1"_s.arg(n + 1) : impostazione;
+    const QString collegamento = platform::Paths::root() + u"/dev/"_s + nome;
+    if (QFileInfo::exists(collegamento)) return collegamento;
+    return numero && n >= 0 ? u"/dev/ttyS%1"_s.arg(n) : impostazione;
+}
+
+ImpostazioniSeriale ImpostazioniSeriale::DalleImpostazioni() {
+    ImpostazioniSeriale i;
+    i.porta = PercorsoPortaCom(gComPort);
+    bool ok = false;
+    const qint32 velocita = gComSpeed.trimmed().toInt(&ok);
+    if (ok && velocita > 0) i.velocita = velocita;
+    const int attesa = ImpostazioneTerminale(u"ComAttesa"_s, u"120"_s).toInt(&ok);
+    if (ok && attesa > 0) i.attesaMs = attesa * 1000;
+    const int pausa = ImpostazioneTerminale(u"ComPausa"_s, u"5"_s).toInt(&ok);
+    if (ok && pausa > 0) i.pausaMs = pausa * 1000;
+    return i;
+}
+
+EsitoSeriale RiceviSeriale(const ImpostazioniSeriale& imp, const QString& destinazione) {
+    EsitoSeriale esito;
+    QSerialPort porta;
+    porta.setPortName(imp.porta);
+    if (!porta.open(QIODevice::ReadWrite)) {
+        esito.errore = u"Porta %1 non apribile: %2"_s.arg(imp.porta, porta.errorString());
+        return esito;
+    }
+    porta.setBaudRate(imp.velocita);
+    porta.setDataBits(QSerialPort::Data8);
+    porta.setParity(QSerialPort::NoParity);
+    porta.setStopBits(QSerialPort::OneStop);
+    porta.setFlowControl(QSerialPort::NoFlowControl);
+
+    Linea linea(porta);
+    for (int tentativo = 1; tentativo <= imp.tentativi; ++tentativo) {
+        if (!linea.CercaInizio(tentativo == 1 ? imp.attesaMs : imp.pausaMs)) {
+            esito.errore = !linea.Guasto().isEmpty() ? linea.Guasto()
+                           : tentativo == 1         ? u"Nessun dato ricevuto dal terminale"_s
+                                                    : u"Trasmissione non ripetuta dal terminale"_s;
+            return esito;
+        }
+        QString difetto;
+        if (!linea.Attendi(kCifreConteggio, imp.pausaMs)) {
+            difetto = u"trasmissione interrotta"_s;
+        } else {
+            const QByteArray conteggio = linea.Prendi(kCifreConteggio);
+            if (!SoloCifre(conteggio, 10)) {
+                difetto = u"numero di record non valido"_s;
+            } else {
+                const qsizetype byteRecord = conteggio.toLongLong() * RecordR5::LunghezzaSeriale;
+                if (!linea.Attendi(byteRecord + kCifreControllo + 1, imp.pausaMs)) {
+                    difetto = u"trasmissione interrotta"_s;
+                } else {
+                    const QByteArray record = linea.Prendi(byteRecord);
+                    const QByteArray controllo = linea.Prendi(kCifreControllo);
+                    const QByteArray fine = linea.Prendi(1);
+                    const quint16 crc = qChecksum(QByteArray(conteggio + record));
+                    const QByteArray atteso = QByteArray::number(crc, 16).toUpper().rightJustified(kCifreControllo, '0');
+                    if (!SoloCifre(controllo, 16) || controllo != atteso) {
+                        difetto = u"controllo errato"_s;
+                    } else if (fine != QByteArray(1, kETX)) {
+                        difetto = u"fine trasmissione mancante"_s;
+                    } else {
+                        QDir().mkpath(QFileInfo(destinazione).absolutePath());
+                        QSaveFile file(destinazione);
+                        if (!file.open(QIODevice::WriteOnly) || file.write(record) != record.size() || !file.commit()) {
+                            // The terminal must not drop orders that were not kept.
+                            linea.Rispondi(kNAK);
+                            esito.errore = u"File %1 non scritto: %2"_s.arg(destinazione, file.errorString());
+                            return esito;
+                        }
+                        linea.Rispondi(kACK);
+                        esito.ricevuto = true;
+                        esito.record = static_cast<int>(conteggio.toInt());
+                        return esito;
+                    }
+                }
+            }
+        }
+        if (!linea.Guasto().isEmpty()) {
+            esito.errore = linea.Guasto();
+            return esito;
+        }
+        linea.Scarta(imp.pausaMs);
+        linea.Rispondi(kNAK);
+        esito.errore = u"Trasmissione rifiutata (%1)"_s.arg(difetto);
+    }
+    esito.errore += u" dopo %1 tentativi"_s.arg(imp.tentativi);
+    return esito;
+}
+
+}  // namespace scarico

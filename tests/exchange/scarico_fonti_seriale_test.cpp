@@ -1,0 +1,224 @@
+// The serial receiver over a pseudo-terminal pair: a sender written here plays the terminal on
+// one end, the receiver reads the other end as its COM port.
+
+#include "scarico_fonti_fixture.h"
+
+#include "exchange/scarico/RicevitoreSeriale.h"
+#include "orderentry/frmOrdine.h"
+#include "platform/ProfileIni.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The terminal's side of the frame: STX, count, records, checksum, ETX.
+QByteArray trama(const QByteArray& record, int conteggio, bool controlloErrato = false) {
+    const QByteArray cifre = QByteArray::number(conteggio).rightJustified(6, '0');
+    quint16 crc = qChecksum(QByteArray(cifre + record));
+    if (controlloErrato) crc ^= 0x0101;
+    return "\x02" + cifre + record + QByteArray::number(crc, 16).toUpper().rightJustified(4, '0') + "\x03";
+}
+
+RecordR5 scelta(qint32 serial, qint32 prezzo, const QString& tipoQta) {
+    RecordR5 r;
+    r.Azienda = u"01"_s;
+    r.CodiceArea = u"001"_s;
+    r.AziendaCli = u"01"_s;
+    r.Cliente = u"C100001"_s;
+    r.SerialArticolo = serial;
+    r.Colore = u"ROSSO"_s;
+    r.TipoQta = tipoQta;
+    r.Qta = u"12"_s;
+    r.Prezzo = prezzo;
+    r.Normalizza();
+    return r;
+}
+
+}  // namespace
+
+class SerialeTest : public FontiTest {
+protected:
+    void SetUp() override {
+        FontiTest::SetUp();
+        QDir().mkpath(root() + u"/dev"_s);
+    }
+    void TearDown() override {
+        fine_ = true;
+        if (mittente_.joinable()) mittente_.join();
+        if (socat_) {
+            socat_->terminate();
+            if (!socat_->waitForFinished(3000)) socat_->kill();
+            socat_->waitForFinished(3000);
+        }
+        FontiTest::TearDown();
+    }
+
+    // A pair of pseudo-terminals: the receiver's end at `porta`, the terminal's end beside it.
+    void coppia(const QString& porta) {
+        porta_ = porta;
+        terminale_ = root() + u"/terminale"_s;
+        socat_ = std::make_unique<QProcess>();
+        socat_->start(u"socat"_s, {u"-d"_s, u"-d"_s, u"pty,raw,echo=0,link="_s + porta,
+                                   u"pty,raw,echo=0,link="_s + terminale_});
+        ASSERT_TRUE(socat_->waitForStarted(5000));
+        QElapsedTimer t;
+        t.start();
+        while (!(QFileInfo::exists(porta) && QFileInfo::exists(terminale_)) && t.elapsed() < 5000) QThread::msleep(20);
+        ASSERT_TRUE(QFileInfo::exists(porta) && QFileInfo::exists(terminale_));
+    }
+
+    // The terminal: sends each frame in turn (a frame may be cut short), reading the answer after
+    // each; the answers are kept.
+    void terminale(std::vector<QByteArray> trame, bool attendiRisposta = true) {
+        mittente_ = std::thread([this, trame = std::move(trame), attendiRisposta] {
+            const int fd = ::open(terminale_.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+            if (fd < 0) return;
+            ::usleep(200 * 1000);  // the receiver opens its end and clears what came before
+            for (const QByteArray& t : trame) {
+                // In two halves, a pause between: the receiver must wait for the rest.
+                const qsizetype meta = t.size() / 2;
+                (void)!::write(fd, t.constData(), meta);
+                ::usleep(50 * 1000);
+                (void)!::write(fd, t.constData() + meta, t.size() - meta);
+                if (!attendiRisposta) break;
+                pollfd p{fd, POLLIN, 0};
+                char risposta = 0;
+                if (::poll(&p, 1, 10000) > 0 && ::read(fd, &risposta, 1) == 1) risposte_.push_back(risposta);
+                else break;
+            }
+            // Held open until the receiver is done: a closed end may end socat and the line.
+            while (!fine_) ::usleep(10 * 1000);
+            ::close(fd);
+        });
+    }
+
+    scarico::ImpostazioniSeriale impostazioni() const {
+        scarico::ImpostazioniSeriale i;
+        i.porta = porta_;
+        i.attesaMs = 5000;
+        i.pausaMs = 1000;
+        return i;
+    }
+    std::vector<char> risposte() {
+        fine_ = true;
+        if (mittente_.joinable()) mittente_.join();
+        fine_ = false;
+        return risposte_;
+    }
+
+    QString porta_, terminale_;
+    std::unique_ptr<QProcess> socat_;
+    std::thread mittente_;
+    std::vector<char> risposte_;
+    std::atomic<bool> fine_{false};
+};
+
+TEST_F(SerialeTest, TramaInteraDallaPortaDelleImpostazioni) {
+    // ComPort 3 is COM4: the link under the drive root points at the pseudo-terminal.
+    gComPort = u"3"_s;
+    gComSpeed = u"9600"_s;
+    ASSERT_TRUE(platform::ProfileIni::write(host(gPercorsoDati + u"\\Orvel.ini"_s), u"GENERAL"_s, u"ComAttesa"_s, u"5"_s));
+    coppia(root() + u"/dev/COM4"_s);
+    EXPECT_EQ(scarico::PercorsoPortaCom(gComPort), root() + u"/dev/COM4"_s);
+    // Prices whose bytes are STX and ETX: the count, not a marker, ends the records.
+    const QByteArray record = scelta(42, 0x0302, u"4"_s).CodificaSeriale() + scelta(43, 0x0203, u"A"_s).CodificaSeriale();
+    terminale({"rumore" + trama(record, 2)});
+    frmOrdine finestra;
+    EXPECT_TRUE(scarico::RiceviDaTerminale(finestra, u"1"_s));
+    EXPECT_EQ(risposte(), std::vector<char>{0x06});
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(u'\n').toStdString();
+    const auto r = records(r5(), RecordR5::LunghezzaSeriale);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].SerialArticolo, 42);
+    EXPECT_EQ(r[0].Prezzo, 0x0302);
+    EXPECT_EQ(r[0].TipoQta, u"4 "_s);
+    EXPECT_EQ(r[0].Cliente, u"C100001  "_s);
+    EXPECT_EQ(r[1].SerialArticolo, 43);
+    EXPECT_EQ(r[1].Prezzo, 0x0203);
+    EXPECT_EQ(r[1].TipoQta, u"A "_s);
+}
+
+TEST_F(SerialeTest, TramaErrataRipetutaPoiAccettata) {
+    coppia(root() + u"/dev/ttyRipetuta"_s);
+    const QByteArray record = scelta(7, 100, u"0"_s).CodificaSeriale();
+    terminale({trama(record, 1, true), trama(record, 1)});
+    const auto esito = scarico::RiceviSeriale(impostazioni(), r5());
+    EXPECT_TRUE(esito.ricevuto) << esito.errore.toStdString();
+    EXPECT_EQ(esito.record, 1);
+    EXPECT_EQ(risposte(), (std::vector<char>{0x15, 0x06}));
+    const auto r = records(r5(), RecordR5::LunghezzaSeriale);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].SerialArticolo, 7);
+}
+
+TEST_F(SerialeTest, TramaNonInteraNonScriveNulla) {
+    const QByteArray record = scelta(7, 100, u"0"_s).CodificaSeriale() + scelta(8, 100, u"0"_s).CodificaSeriale();
+    struct Caso {
+        const char* nome;
+        std::vector<QByteArray> trame;
+        std::vector<char> risposte;
+        const char* errore;
+    };
+    const Caso casi[] = {
+        // The line falls silent halfway through the records.
+        {"interrotta", {trama(record, 2).left(60)}, {0x15}, "non ripetuta"},
+        // Fewer records than the count says: the checksum is read from the wrong place.
+        {"conteggio", {trama(record, 3), trama(record, 3), trama(record, 3)}, {0x15, 0x15, 0x15}, "dopo 3 tentativi"},
+        {"controllo", {trama(record, 2, true), trama(record, 2, true), trama(record, 2, true)}, {0x15, 0x15, 0x15},
+         "controllo errato"},
+        {"fine mancante", {trama(record, 2).chopped(1) + "X"}, {0x15}, "non ripetuta"},
+        {"nessun dato", {}, {}, "Nessun dato ricevuto"},
+    };
+    int n = 0;
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        coppia(root() + u"/dev/ttyNonIntera%1"_s.arg(n++));
+        terminale(c.trame);
+        auto imp = impostazioni();
+        imp.attesaMs = 1500;
+        const auto esito = scarico::RiceviSeriale(imp, r5());
+        EXPECT_FALSE(esito.ricevuto);
+        EXPECT_TRUE(esito.errore.contains(QString::fromUtf8(c.errore))) << esito.errore.toStdString();
+        EXPECT_EQ(risposte(), c.risposte);
+        EXPECT_FALSE(QFile::exists(r5()));
+        EXPECT_TRUE(QDir(QFileInfo(r5()).absolutePath()).entryList(QDir::Files).isEmpty());
+        risposte_.clear();
+        socat_->terminate();
+        socat_->waitForFinished(3000);
+    }
+}
+
+TEST_F(SerialeTest, PortaAssenteDettaAllUtente) {
+    gComPort = u"/nessuna/porta"_s;
+    frmOrdine finestra;
+    EXPECT_TRUE(scarico::RiceviDaTerminale(finestra, u"1"_s));  // the driver then finds no records
+    EXPECT_FALSE(QFile::exists(r5()));
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts()[0].contains(u"Porta /nessuna/porta non apribile"_s)) << boxTexts()[0].toStdString();
+}
+
+TEST_F(FontiTest, PortaComDalleImpostazioni) {
+    QDir().mkpath(root() + u"/dev"_s);
+    QFile(root() + u"/dev/COM2"_s).open(QIODevice::WriteOnly);
+    struct Caso {
+        QString impostazione, atteso;
+    };
+    const Caso casi[] = {
+        {u"0"_s, u"/dev/ttyS0"_s},
+        {u"1"_s, root() + u"/dev/COM2"_s},  // the link under the drive root wins
+        {u"3"_s, u"/dev/ttyS3"_s},
+        {u"/dev/ttyUSB0"_s, u"/dev/ttyUSB0"_s},
+    };
+    for (const Caso& c : casi) EXPECT_EQ(scarico::PercorsoPortaCom(c.impostazione), c.atteso) << c.impostazione.toStdString();
+}

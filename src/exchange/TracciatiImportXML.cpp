@@ -5,10 +5,9 @@
 #include "base/Funzioni.h"
 #include "base/Globals.h"
 #include "exchange/NumeroScambio.h"
+#include "exchange/xml/LetturaXML.h"
 #include "model/CORVEL.h"
-#include "platform/Clock.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QLabel>
 
@@ -24,10 +23,7 @@ namespace {
 
 // Window events run about ten times a second while a loader writes.
 void Pompa() {
-    static QElapsedTimer ultimo;
-    if (ultimo.isValid() && ultimo.elapsed() < 100) return;
-    ultimo.start();
-    platform::Clock::instance().processEvents();
+    LetturaXML::Eventi();
 }
 
 void Avanza(QLabel* progress) {

@@ -12,6 +12,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -46,21 +47,41 @@ void Imposta(EsitoXML* e, EsitoXML::Stato s, const QString& motivo) {
     e->motivo = motivo;
 }
 
-// Drops every CR LF pair, lone CR and lone LF, noting where each was.
+// Drops every CR LF pair, lone CR and lone LF, noting where each was. Copies line by line: a
+// master-data file runs to tens of megabytes.
 QString UnaRiga(const QString& testo, Righe& righe) {
     QString out;
     out.reserve(testo.size());
-    for (qsizetype i = 0; i < testo.size(); ++i) {
-        const QChar c = testo[i];
-        if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < testo.size() && testo[i + 1] == u'\n') ++i;
-            righe.inizi.push_back(out.size());
-            continue;
-        }
-        out.append(c);
+    const QChar* p = testo.constData();
+    const qsizetype n = testo.size();
+    qsizetype inizio = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i].unicode();
+        if (c != u'\r' && c != u'\n') continue;
+        out.append(p + inizio, i - inizio);
+        if (c == u'\r' && i + 1 < n && p[i + 1] == u'\n') ++i;
+        righe.inizi.push_back(out.size());
+        inizio = i + 1;
     }
+    out.append(p + inizio, n - inizio);
     return out;
 }
+
+// One copy of each element and attribute name, shared by every node that bears it: a file of
+// half a million prices names "PREZZO" half a million times.
+class Nomi {
+public:
+    QString operator()(QStringView nome) {
+        const size_t h = qHash(nome);
+        auto [da, a] = nomi_.equal_range(h);
+        for (; da != a; ++da)
+            if (da->second == nome) return da->second;
+        return nomi_.emplace(h, nome.toString())->second;
+    }
+
+private:
+    std::unordered_multimap<size_t, QString> nomi_;
+};
 
 QString EncodingDichiarato(const QByteArray& corpo) {
     const qsizetype fine = corpo.indexOf("?>");
@@ -97,6 +118,7 @@ std::unique_ptr<NodoXML> Costruisci(const QString& testo, const Limiti& limiti, 
     r.setNamespaceProcessing(false);
     std::unique_ptr<NodoXML> radice;
     std::vector<NodoXML*> pila;
+    Nomi nomi;
     auto ferma = [&](EsitoXML::Stato s, const QString& motivo) {
         if (esito) {
             Imposta(esito, s, motivo);
@@ -114,10 +136,11 @@ std::unique_ptr<NodoXML> Costruisci(const QString& testo, const Limiti& limiti, 
             if (int(pila.size()) >= limiti.maxProfondita)
                 return ferma(EsitoXML::Stato::TroppoProfondo,
                              u"elementi annidati oltre %1 livelli"_s.arg(limiti.maxProfondita));
-            auto nodo = std::make_unique<NodoXML>(NodoXML::Tipo::Elemento, r.qualifiedName().toString());
+            auto nodo = std::make_unique<NodoXML>(NodoXML::Tipo::Elemento, nomi(r.qualifiedName()));
             // Namespace declarations come as attributes too, as the platform's DOM gave them.
-            for (const auto& a : r.attributes())
-                nodo->AggiungiAttributo({a.qualifiedName().toString(), a.name().toString(), a.value().toString()});
+            const QXmlStreamAttributes attributi = r.attributes();
+            for (const auto& a : attributi)
+                nodo->AggiungiAttributo({nomi(a.qualifiedName()), nomi(a.name()), a.value().toString()});
             if (pila.empty()) {
                 radice = std::move(nodo);
                 pila.push_back(radice.get());

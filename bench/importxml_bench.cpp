@@ -3,7 +3,7 @@
 // reader, one run per kind (each run reads its file seven times, as the import does). Prints
 // records per second per kind, and how much of each run the reading of the file took.
 //
-//   build/bench/importxml_bench [divisor]
+//   build/bench/importxml_bench [divisor] [articles]   (the second word: the articles' run alone, to profile it)
 
 #include "base/Globals.h"
 #include "exchange/ModuloArchiviXML.h"
@@ -127,22 +127,33 @@ int main(int argc, char** argv) {
         double totale, lettura;
         qint64 byte;
     };
-    auto corsa = [&](const Documento& documento) {
+    // The three files are written first and the records dropped: the runs start from a heap as
+    // the program's own, not one holding the benchmark's half a million records.
+    auto scrivi = [&](Documento& documento, const QString& nome) {
+        QFile f(QDir(dir.path()).filePath(nome));
+        f.open(QIODevice::WriteOnly);
+        f.write(importxml::Documento(documento));
+        documento = Documento();
+        return f.fileName();
+    };
+    const QString fClienti = scrivi(anagrafici, "clienti.xml");
+    const QString fArticoli = scrivi(articoliSoli, "articoli.xml");
+    const QString fListini = scrivi(listiniSoli, "listini.xml");
+    auto corsa = [&](const QString& file) {
         QDir(origine).removeRecursively();
         QDir().mkpath(origine);
-        QFile f(QDir(origine).filePath("master.xml"));
-        f.open(QIODevice::WriteOnly);
-        const qint64 byte = f.write(importxml::Documento(documento));
-        f.close();
+        QFile::copy(file, QDir(origine).filePath("master.xml"));
+        const qint64 byte = QFileInfo(file).size();
         tLettura = 0;
         QElapsedTimer t;
         t.start();
         esito = ModuloArchivi::ImportaArchiviDaXML(QStringLiteral("C:\\ORIGINE\\"), false) && esito;
         return Tempo{t.nsecsElapsed() / 1e9, tLettura, byte};
     };
-    const Tempo tClienti = corsa(anagrafici);
-    const Tempo tArticoli = corsa(articoliSoli);
-    const Tempo tListini = corsa(listiniSoli);
+    const bool soloArticoli = argc > 2;
+    const Tempo tClienti = soloArticoli ? Tempo{1, 0, 0} : corsa(fClienti);
+    const Tempo tArticoli = corsa(fArticoli);
+    const Tempo tListini = soloArticoli ? Tempo{1, 0, 0} : corsa(fListini);
     ModuloArchivi::ImpostaLettoreXML({});
 
     dao::Database db = dao::Database::open(dati + "/Azienda01/kalmir.mdb");

@@ -67,8 +67,9 @@ QString UnaRiga(const QString& testo, Righe& righe) {
     return out;
 }
 
-// One copy of each element and attribute name, shared by every node that bears it: a file of
-// half a million prices names "PREZZO" half a million times.
+// One copy of each element and attribute name (and of each run of blanks between elements),
+// shared by every node that bears it: a file of half a million prices names "PREZZO" half a
+// million times.
 class Nomi {
 public:
     QString operator()(QStringView nome) {
@@ -156,11 +157,12 @@ std::unique_ptr<NodoXML> Costruisci(const QString& testo, const Limiti& limiti, 
             if (!pila.empty()) {
                 NodoXML* padre = pila.back();
                 const auto& f = padre->childNodes();
+                // The indentation between elements repeats: one copy of each run of blanks.
+                const QString testo = r.isWhitespace() ? nomi(r.text()) : r.text().toString();
                 if (!f.empty() && f.back()->tipo() == NodoXML::Tipo::Testo)
-                    f.back()->AggiungiTesto(r.text().toString());
+                    f.back()->AggiungiTesto(testo);
                 else
-                    padre->Aggiungi(std::make_unique<NodoXML>(NodoXML::Tipo::Testo, u"#text"_s))
-                        ->AggiungiTesto(r.text().toString());
+                    padre->Aggiungi(std::make_unique<NodoXML>(NodoXML::Tipo::Testo, u"#text"_s))->AggiungiTesto(testo);
             }
             break;
         case QXmlStreamReader::Comment:
@@ -221,14 +223,18 @@ std::unique_ptr<DocumentoXML> CaricaXML(const QString& path, bool decode, const 
         Imposta(esito, EsitoXML::Stato::FileIlleggibile, f.errorString());
         return nullptr;
     }
-    // Read no further than the limit, in case the file grew after it was measured.
-    QByteArray byte;
-    byte.reserve(info.size());
-    while (byte.size() <= limiti.maxByte) {
-        const QByteArray pezzo = f.read(qMin<qint64>(16 * kMegabyte, limiti.maxByte + 1 - byte.size()));
-        if (pezzo.isEmpty()) break;
-        byte += pezzo;
+    // Read no further than the limit, in case the file grew after it was measured; straight into
+    // a buffer of the file's size, since a chunk buffer as large as the limit costs more than the
+    // read of a small file.
+    QByteArray byte(qMin(info.size(), limiti.maxByte) + 1, Qt::Uninitialized);
+    qint64 letti = 0;
+    while (letti <= limiti.maxByte) {
+        if (letti == byte.size()) byte.resize(qMin<qint64>(byte.size() * 2, limiti.maxByte + 1));
+        const qint64 n = f.read(byte.data() + letti, byte.size() - letti);
+        if (n <= 0) break;
+        letti += n;
     }
+    byte.truncate(letti);
     if (f.error() != QFileDevice::NoError) {
         Imposta(esito, EsitoXML::Stato::FileIlleggibile, f.errorString());
         return nullptr;

@@ -1,12 +1,13 @@
 // The XML master-data import of a large company: 50,000 customers, 20,000 articles and 500,000
-// price rows in two exchange files, loaded by the real driver in one run. Prints records per
-// second per kind. The records reach the driver through its reader seam, so the figures are those
-// of the check, the loaders and the one transaction.
+// price rows, written here as real exchange files and loaded by the real driver and document
+// reader, one run per kind (each run reads its file seven times, as the import does). Prints
+// records per second per kind, and how much of each run the reading of the file took.
 //
-//   build/bench/importxml_bench [divisor]
+//   build/bench/importxml_bench [divisor] [articles]   (the second word: the articles' run alone, to profile it)
 
 #include "base/Globals.h"
 #include "exchange/ModuloArchiviXML.h"
+#include "exchange/ModuloArchiviXMLLettura.h"
 #include "exchange/TracciatiImportXML.h"
 #include "model/CORVEL.h"
 #include "model/Globals.h"
@@ -23,6 +24,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include "../tests/exchange/importxml_documento.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -105,49 +108,69 @@ int main(int argc, char** argv) {
     }
     // Three runs, one kind each (the price lists need the articles of the run before).
     Documento articoliSoli, listiniSoli;
+    articoliSoli.parametri = listiniSoli.parametri = anagrafici.parametri;
     articoliSoli.articoli = std::move(collezioni.articoli);
     listiniSoli.listini = std::move(collezioni.listini);
     const QString origine = platform::Paths::toHost(QStringLiteral("C:\\ORIGINE\\"));
     QDir().mkpath(origine);
-    const Documento* corrente = nullptr;
-    ModuloArchivi::ImpostaLettoreXML([&](const QString&, const QString& filtro) {
-        Documento a;
-        a.parametri = anagrafici.parametri;
-        if (filtro.contains("CLIENTIFORNITORI")) a.clienti = corrente->clienti;
-        if (filtro.contains("ARTICOLI")) a.articoli = corrente->articoli;
-        if (filtro.contains("LISTINI")) {
-            a.listini = corrente->listini;
-            if (filtro.contains("TESTATELISTINI"))
-                for (Listino& l : a.listini) l.prezzi.clear();
-        }
-        return std::vector<Documento>{a};
+    // The reader is timed on its own as well, each reading counted.
+    double tLettura = 0;
+    ModuloArchivi::ImpostaLettoreXML([&](const QString& percorso, const QString& filtro) {
+        QElapsedTimer t;
+        t.start();
+        auto aziende = ModuloArchivi::LeggiAnagraficheXML(percorso, filtro);
+        tLettura += t.nsecsElapsed() / 1e9;
+        return aziende;
     });
     bool esito = true;
-    auto corsa = [&](const Documento& documento) {
-        corrente = &documento;
-        QFile f(QDir(origine).filePath("master.xml"));
+    struct Tempo {
+        double totale, lettura;
+        qint64 byte;
+    };
+    // The three files are written first and the records dropped: the runs start from a heap as
+    // the program's own, not one holding the benchmark's half a million records.
+    auto scrivi = [&](Documento& documento, const QString& nome) {
+        QFile f(QDir(dir.path()).filePath(nome));
         f.open(QIODevice::WriteOnly);
-        f.close();
+        f.write(importxml::Documento(documento));
+        documento = Documento();
+        return f.fileName();
+    };
+    const QString fClienti = scrivi(anagrafici, "clienti.xml");
+    const QString fArticoli = scrivi(articoliSoli, "articoli.xml");
+    const QString fListini = scrivi(listiniSoli, "listini.xml");
+    auto corsa = [&](const QString& file) {
+        QDir(origine).removeRecursively();
+        QDir().mkpath(origine);
+        QFile::copy(file, QDir(origine).filePath("master.xml"));
+        const qint64 byte = QFileInfo(file).size();
+        tLettura = 0;
         QElapsedTimer t;
         t.start();
         esito = ModuloArchivi::ImportaArchiviDaXML(QStringLiteral("C:\\ORIGINE\\"), false) && esito;
-        return t.nsecsElapsed() / 1e9;
+        return Tempo{t.nsecsElapsed() / 1e9, tLettura, byte};
     };
-    const double tClienti = corsa(anagrafici);
-    const double tArticoli = corsa(articoliSoli);
-    const double tListini = corsa(listiniSoli);
+    const bool soloArticoli = argc > 2;
+    const Tempo tClienti = soloArticoli ? Tempo{1, 0, 0} : corsa(fClienti);
+    const Tempo tArticoli = corsa(fArticoli);
+    const Tempo tListini = soloArticoli ? Tempo{1, 0, 0} : corsa(fListini);
+    ModuloArchivi::ImpostaLettoreXML({});
 
     dao::Database db = dao::Database::open(dati + "/Azienda01/kalmir.mdb");
     const int nClienti = db.scalar("SELECT count(*) FROM Clienti").toInt();
     const int nArticoli = db.scalar("SELECT count(*) FROM Articoli").toInt();
     const int nPrezzi = db.scalar("SELECT count(*) FROM Articoli_In_Listino").toInt();
     db.close();
-    std::printf("customers:  %d + %d destinations in %.2f s = %.0f records/s\n", nClienti, clienti, tClienti,
-                (nClienti + clienti) / tClienti);
-    std::printf("articles:   %d in %.2f s = %.0f records/s\n", nArticoli, tArticoli, nArticoli / tArticoli);
-    std::printf("price rows: %d in %d lists in %.2f s = %.0f records/s\n", nPrezzi, listini, tListini,
-                nPrezzi / tListini);
-    std::printf("whole:      %.0f records/s%s\n", (nClienti + clienti + nArticoli + nPrezzi) / (tClienti + tArticoli + tListini),
+    auto riga = [](const char* tipo, int record, const QString& cosa, const Tempo& t) {
+        std::printf("%-11s %7d %s in %6.2f s = %6.0f records/s  (file %.1f MB read 7 times in %.2f s)\n", tipo,
+                    record, qPrintable(cosa), t.totale, record / t.totale, t.byte / 1048576.0, t.lettura);
+    };
+    riga("customers:", nClienti + clienti, QStringLiteral("(%1 + %2 destinations)").arg(nClienti).arg(clienti),
+         tClienti);
+    riga("articles:", nArticoli, QString(), tArticoli);
+    riga("price rows:", nPrezzi, QStringLiteral("in %1 lists").arg(listini), tListini);
+    const double totale = tClienti.totale + tArticoli.totale + tListini.totale;
+    std::printf("whole:      %.0f records/s%s\n", (nClienti + clienti + nArticoli + nPrezzi) / totale,
                 esito ? "" : " (a run FAILED)");
     std::fflush(stdout);
     gApplicazione.Rilascia();

@@ -6,6 +6,7 @@
 #include "base/Msg.h"
 #include "exchange/Log.h"
 #include "exchange/ModuloArchiviTracciati.h"
+#include "exchange/ModuloArchiviXMLLettura.h"
 #include "exchange/Tracciati.h"
 #include "exchange/TracciatiImportXML.h"
 #include "model/CORVEL.h"
@@ -161,8 +162,8 @@ public:
 
 private:
     std::vector<RecordXML::Azienda> leggi(const QString& file, const QString& filtro) {
-        if (!Lettore()) throw ErroreXML(QStringLiteral("Lettore dei documenti XML non disponibile"));
-        return Lettore()(QDir(cartella).filePath(file), filtro);
+        const QString percorso = QDir(cartella).filePath(file);
+        return Lettore() ? Lettore()(percorso, filtro) : LeggiAnagraficheXML(percorso, filtro);
     }
     void etichettePassata(const QString& file, const QString& testo) {
         Testo(et_.lblImpFileXML, QStringLiteral("File ") + file + testo);

@@ -29,7 +29,8 @@ struct EtichetteXML {
 // naming the file and the parser's line and column.
 using LettoreXML = std::function<std::vector<RecordXML::Azienda>(const QString& percorso, const QString& filtro)>;
 
-// Replaces the reader of the exchange files; answers the previous one.
+// Replaces the reader of the exchange files (an empty one puts back the document reader,
+// LeggiAnagraficheXML); answers the previous one.
 LettoreXML ImpostaLettoreXML(LettoreXML lettore);
 
 // Answers true when the import was committed; every stop is shown to the user.

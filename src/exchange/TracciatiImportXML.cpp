@@ -5,10 +5,9 @@
 #include "base/Funzioni.h"
 #include "base/Globals.h"
 #include "exchange/NumeroScambio.h"
+#include "exchange/xml/LetturaXML.h"
 #include "model/CORVEL.h"
-#include "platform/Clock.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QLabel>
 
@@ -24,10 +23,7 @@ namespace {
 
 // Window events run about ten times a second while a loader writes.
 void Pompa() {
-    static QElapsedTimer ultimo;
-    if (ultimo.isValid() && ultimo.elapsed() < 100) return;
-    ultimo.start();
-    platform::Clock::instance().processEvents();
+    LetturaXML::Eventi();
 }
 
 void Avanza(QLabel* progress) {
@@ -391,9 +387,12 @@ bool ImportaClientiXML(dao::Database& db, Elenco<Cliente>& clienti, bool append,
 namespace {
 
 void Composizione(Tabella& articolo, Tabella& composizioni, const QString& testo) {
-    for (int k = 1; k <= 6; ++k) {
-        articolo.vuoto(QStringLiteral("Perc%1").arg(k));
-        articolo.vuoto(QStringLiteral("Comp%1").arg(k));
+    // The column names made once, not for every article.
+    static const QStringList perc{"Perc1", "Perc2", "Perc3", "Perc4", "Perc5", "Perc6"};
+    static const QStringList comp{"Comp1", "Comp2", "Comp3", "Comp4", "Comp5", "Comp6"};
+    for (int k = 0; k < 6; ++k) {
+        articolo.vuoto(perc[k]);
+        articolo.vuoto(comp[k]);
     }
     if (testo.trimmed().isEmpty()) return;
     int k = 0;
@@ -403,9 +402,9 @@ void Composizione(Tabella& articolo, Tabella& composizioni, const QString& testo
         if (parti.size() < 2)
             throw ErroreXML(k == 2 ? QStringLiteral("Composizione non conforme alla forma NN%XX NN%XX")
                                    : QStringLiteral("Composizione non conforme alla foma NN%XX NN%XX"));
-        articolo.adattato(QStringLiteral("Perc%1").arg(k), parti.at(0));
-        articolo.adattato(QStringLiteral("Comp%1").arg(k), parti.at(1));
-        const QString codice = articolo.letto(QStringLiteral("Comp%1").arg(k));
+        articolo.adattato(perc[k - 1], parti.at(0));
+        articolo.adattato(comp[k - 1], parti.at(1));
+        const QString codice = articolo.letto(comp[k - 1]);
         if (codice.trimmed().isEmpty() || composizioni.trova({codice})) continue;
         composizioni.nuova();
         composizioni.valore(QStringLiteral("Codice"), codice);

@@ -1,175 +1,7 @@
 // The whole XML master-data import from an origin folder: the check against the active fair, the
 // passes over two files, the batches, and every stop leaving tables and settings as they were.
 
-#include "RecordXMLFixture.h"
-#include "ScambioFixture.h"
-
-#include "exchange/ModuloArchiviXML.h"
-#include "exchange/TracciatiImportXML.h"
-#include "model/ModuleMainParametri.h"
-
-#include <QLabel>
-
-using namespace RecordXML;
-using ModuloArchivi::ImportaArchiviDaXML;
-
-namespace {
-
-// The sections a filter keeps, as the document reader keeps them: a section passes when its name
-// is inside the filter; "TESTATELISTINI" keeps the price lists without their prices.
-RecordXML::Azienda Filtra(const RecordXML::Azienda& piena, const QString& filtro) {
-    RecordXML::Azienda a;
-    a.codice = piena.codice;
-    auto passa = [&](const char* s) { return filtro.contains(QLatin1String(s)); };
-    if (passa("PARAMETRI")) a.parametri = piena.parametri;
-    if (passa("AGENTI")) a.agenti = piena.agenti;
-    if (passa("RESE")) a.rese = piena.rese;
-    if (passa("PAGAMENTI")) a.pagamenti = piena.pagamenti;
-    if (passa("SPEDIZIONIERI")) a.spedizionieri = piena.spedizionieri;
-    if (passa("CLIENTIFORNITORI")) a.clienti = piena.clienti;
-    if (passa("NAZIONI")) a.nazioni = piena.nazioni;
-    if (passa("ARTICOLI")) a.articoli = piena.articoli;
-    if (passa("COLORIALFANUMERICI")) a.coloriAlfaNumerici = piena.coloriAlfaNumerici;
-    if (passa("SERIEALFANUMERICHE")) a.serieAlfaNumeriche = piena.serieAlfaNumeriche;
-    if (passa("VARIANTICOMMERCIALI")) a.variantiCommerciali = piena.variantiCommerciali;
-    if (passa("MAGGIORAZIONI")) {
-        a.maggiorazioni = piena.maggiorazioni;
-        a.codiciMaggiorazioni = piena.codiciMaggiorazioni;
-    }
-    if (passa("BUSINESSUNITS")) a.businessUnits = piena.businessUnits;
-    if (passa("LISTINI")) {
-        a.listini = piena.listini;
-        if (passa("TESTATELISTINI"))
-            for (Listino& l : a.listini) l.prezzi.clear();
-    }
-    return a;
-}
-
-
-Elenco<Parametro> Lunghezze(const QString& articolo = "6") {
-    return {{"NUM-LENBARCODEARTICOLO", articolo, ""}, {"NUM-LENBARCODEARTSERIE", "6", ""},
-            {"NUM-LENBARCODECLIENTE", "9", ""},        {"NUM-LENBARCODECOLORE", "6", ""},
-            {"NUM-LENBARCODELISTINO", "4", ""},        {"obb-agente", " si ", "Agente obbligatorio"}};
-}
-
-}  // namespace
-
-class ImportaXMLTest : public ScambioTest {
-public:
-    using ScambioTest::ClientiPerLinea;
-    using ScambioTest::fiera;
-
-    void SetUp() override {
-        ScambioTest::SetUp();
-        letture.clear();
-        ModuloArchivi::ImpostaLettoreXML([this](const QString& percorso, const QString& filtro) {
-            const QString nome = QFileInfo(percorso).fileName();
-            letture << nome + ":" + filtro;
-            if (guasto.contains(nome)) throw TracciatiImport::ErroreXML(guasto.value(nome));
-            std::vector<RecordXML::Azienda> out;
-            if (documenti.count(nome)) out.push_back(Filtra(documenti.at(nome), filtro));
-            return out;
-        });
-        for (const char* e : {"lblImpFileXML", "lblImpRecordCount", "lblImpRecord", "lblImpEsito"})
-            etichette[QString::fromLatin1(e)] = new QLabel;
-        // The mobile edition with the XML import, as the settings of such an installation hold it.
-        auto& ini = gApplicazione->FileINI();
-        ini.AppIOSDevice = true;
-        ini.AppTipoImportazione = 2;
-        ini.Save();
-    }
-    // Settings changed through the application object, whose release saves what it holds.
-    void Imposta(const std::function<void(FileINI&)>& cambia) {
-        cambia(gApplicazione->FileINI());
-        gApplicazione->FileINI().Save();
-    }
-    // The first line that differs, when the state changed.
-    void StessoStato(const QString& prima) {
-        const QString dopo = stato();
-        if (dopo == prima) return;
-        const QStringList p = prima.split('\n'), q = dopo.split('\n');
-        for (int i = 0; i < std::min(p.size(), q.size()); ++i)
-            if (p[i] != q[i]) {
-                ADD_FAILURE() << "riga " << i << ": " << p[i].toStdString() << " -> " << q[i].toStdString();
-                return;
-            }
-        ADD_FAILURE() << "righe in piu' o in meno";
-    }
-    void TearDown() override {
-        ModuloArchivi::ImpostaLettoreXML({});
-        qDeleteAll(etichette);
-        ScambioTest::TearDown();
-    }
-    // Two files in the origin: registry data and customers in the first, the rest in the second.
-    void DueFile() {
-        RecordXML::Azienda a;
-        a.parametri = Lunghezze();
-        a.spedizionieri = {{"S1", "Corriere"}};
-        a.agenti = {{"01ABC", "Rossi", "", "", "", "", "", "", ""}};
-        for (int i = 1; i <= 250; ++i) {
-            Cliente c;
-            c.codice = QStringLiteral("01%1").arg(i, 7, 10, QLatin1Char('0'));
-            c.ragioneSociale1 = "Cliente";
-            c.nazioneIsoA3 = "ITA";
-            a.clienti.push_back(c);
-        }
-        a.nazioni = {{"ITA", "ITALIA"}};
-        a.listini = {Ls("A1", "ITA")};  // its prices would name articles of the second file
-        RecordXML::Azienda b;
-        Articolo art;
-        art.barcode = "000007";
-        art.codice = "ART1";
-        b.articoli = {art};
-        b.serieAlfaNumeriche = {{"800001", "SERIE1", "Serie"}};
-        b.variantiCommerciali = {{"1A", "Tinta"}};
-        b.maggiorazioni = {{"M1", "Lavaggio", "", ""}};
-        b.codiciMaggiorazioni = {{"M1", "["}};
-        b.listini = {Ls("B2", "EXP", {{"ART1", "1A", "20", "", ""}, {"ART1", "1A", "2", "M1", "5"}})};
-        documenti["a.xml"] = a;
-        documenti["b.xml"] = b;
-        Org("a.xml", {});
-        Org("b.xml", {});
-        Org("leggimi.txt", {});
-    }
-    bool Importa() {
-        return ImportaArchiviDaXML(Origine(), false,
-                                   {etichette["lblImpFileXML"], etichette["lblImpRecordCount"], etichette["lblImpRecord"],
-                                    etichette["lblImpEsito"]});
-    }
-    // Tables, sales areas, parameters, the mobile app's settings and the settings file.
-    QString stato() const {
-        dao::Database cfg = dao::Database::open(platform::Paths::toHost(testsupport::Dati("configurazione.mdb")));
-        QString out = firma() + "ConfigurazioneIOS\n" + testsupport::dumpRows(cfg, "configurazioneIOS");
-        for (const char* k : {"IOSLungBarcodeArticolo", "GestioneTirFCnr", "IOSAziendaMobile", "GestioneTirFC"})
-            out += QString::fromLatin1(k) + "=" + testsupport::LeggiImpostazione(QString::fromLatin1(k)) + "\n";
-        return out;
-    }
-    // A company database and settings with something in them before the import.
-    void Precedente() {
-        dao::Database d = db();
-        d.execute("INSERT INTO Agenti (Agente, Conto, Nominativo) VALUES ('OLD', ' ', 'Vecchio')");
-        d.execute("INSERT INTO Clienti (cliente, Mastro, Sotconto, ragione_sociale1) VALUES ('010000099', '01', "
-                  "'0000099', 'Vecchio')");
-        d.execute("INSERT INTO Testata_listini (Codice, Cod_list, raggr, Divisa, um) VALUES ('0001', 'A1', 'OLD', "
-                  "'EUR', 'MT')");
-        dao::Database cfg = dao::Database::open(platform::Paths::toHost(testsupport::Dati("configurazione.mdb")));
-        cfg.execute("INSERT INTO configurazioneIOS (attributo, descrizione, valore) VALUES ('VECCHIO', 'x', 'y')");
-        Imposta([](FileINI& ini) {
-            ini.AppLungBarcodeArticolo = "8";
-            ini.AppGestioneTirFCnr = "1";
-        });
-    }
-    QString parametriSerie() {
-        ModuleMain::CaricaParametriGenerali(fiera, "01");
-        gDbCondiviso.close();
-        return QStringLiteral("%1|%2").arg(gParametriGenerali.GestioneSerieAlfanumeriche).arg(gParametriGenerali.Obb_Agente);
-    }
-
-    std::map<QString, RecordXML::Azienda> documenti;
-    QHash<QString, QString> guasto;  // file -> the reader's refusal
-    QStringList letture;
-    QHash<QString, QLabel*> etichette;
-};
+#include "importxml_fixture.h"
 
 TEST_F(ImportaXMLTest, DueFile_SezioniDiviseTraIFile) {
     Precedente();
@@ -331,10 +163,14 @@ TEST_F(ImportaXMLTest, GuastoDiUnCaricatore_LasciaTuttoComePrima) {
 TEST_F(ImportaXMLTest, FileMalformato_FermaPrimaDiCaricareNominandoFileRigaEColonna) {
     Precedente();
     DueFile();
-    guasto["b.xml"] = "File b.xml non leggibile: riga 3, colonna 7";
+    documenti.erase("b.xml");
+    // The fourth line closes an element that is not the one open.
+    Org("b.xml", {},
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<CORDALISMOBILE>\r\n<AZIENDA CODICE=\"01\">\r\n"
+        "<RESE><RESA CODICE=\"R1\"></RESE>\r\n</AZIENDA></CORDALISMOBILE>\r\n");
     const QString prima = stato();
     EXPECT_FALSE(Importa());
-    EXPECT_EQ(boxTexts().value(0), "File b.xml non leggibile: riga 3, colonna 7");
+    EXPECT_EQ(boxTexts().value(0), "File b.xml non leggibile: Opening and ending tag mismatch. (riga 4, colonna 31)");
     StessoStato(prima);
     EXPECT_EQ(letture.size(), 2);  // the check pass stopped at the second file
 }

@@ -12,6 +12,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -46,21 +47,42 @@ void Imposta(EsitoXML* e, EsitoXML::Stato s, const QString& motivo) {
     e->motivo = motivo;
 }
 
-// Drops every CR LF pair, lone CR and lone LF, noting where each was.
+// Drops every CR LF pair, lone CR and lone LF, noting where each was. Copies line by line: a
+// master-data file runs to tens of megabytes.
 QString UnaRiga(const QString& testo, Righe& righe) {
     QString out;
     out.reserve(testo.size());
-    for (qsizetype i = 0; i < testo.size(); ++i) {
-        const QChar c = testo[i];
-        if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < testo.size() && testo[i + 1] == u'\n') ++i;
-            righe.inizi.push_back(out.size());
-            continue;
-        }
-        out.append(c);
+    const QChar* p = testo.constData();
+    const qsizetype n = testo.size();
+    qsizetype inizio = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i].unicode();
+        if (c != u'\r' && c != u'\n') continue;
+        out.append(p + inizio, i - inizio);
+        if (c == u'\r' && i + 1 < n && p[i + 1] == u'\n') ++i;
+        righe.inizi.push_back(out.size());
+        inizio = i + 1;
     }
+    out.append(p + inizio, n - inizio);
     return out;
 }
+
+// One copy of each element and attribute name (and of each run of blanks between elements),
+// shared by every node that bears it: a file of half a million prices names "PREZZO" half a
+// million times.
+class Nomi {
+public:
+    QString operator()(QStringView nome) {
+        const size_t h = qHash(nome);
+        auto [da, a] = nomi_.equal_range(h);
+        for (; da != a; ++da)
+            if (da->second == nome) return da->second;
+        return nomi_.emplace(h, nome.toString())->second;
+    }
+
+private:
+    std::unordered_multimap<size_t, QString> nomi_;
+};
 
 QString EncodingDichiarato(const QByteArray& corpo) {
     const qsizetype fine = corpo.indexOf("?>");
@@ -97,6 +119,7 @@ std::unique_ptr<NodoXML> Costruisci(const QString& testo, const Limiti& limiti, 
     r.setNamespaceProcessing(false);
     std::unique_ptr<NodoXML> radice;
     std::vector<NodoXML*> pila;
+    Nomi nomi;
     auto ferma = [&](EsitoXML::Stato s, const QString& motivo) {
         if (esito) {
             Imposta(esito, s, motivo);
@@ -114,10 +137,11 @@ std::unique_ptr<NodoXML> Costruisci(const QString& testo, const Limiti& limiti, 
             if (int(pila.size()) >= limiti.maxProfondita)
                 return ferma(EsitoXML::Stato::TroppoProfondo,
                              u"elementi annidati oltre %1 livelli"_s.arg(limiti.maxProfondita));
-            auto nodo = std::make_unique<NodoXML>(NodoXML::Tipo::Elemento, r.qualifiedName().toString());
+            auto nodo = std::make_unique<NodoXML>(NodoXML::Tipo::Elemento, nomi(r.qualifiedName()));
             // Namespace declarations come as attributes too, as the platform's DOM gave them.
-            for (const auto& a : r.attributes())
-                nodo->AggiungiAttributo({a.qualifiedName().toString(), a.name().toString(), a.value().toString()});
+            const QXmlStreamAttributes attributi = r.attributes();
+            for (const auto& a : attributi)
+                nodo->AggiungiAttributo({nomi(a.qualifiedName()), nomi(a.name()), a.value().toString()});
             if (pila.empty()) {
                 radice = std::move(nodo);
                 pila.push_back(radice.get());
@@ -133,11 +157,12 @@ std::unique_ptr<NodoXML> Costruisci(const QString& testo, const Limiti& limiti, 
             if (!pila.empty()) {
                 NodoXML* padre = pila.back();
                 const auto& f = padre->childNodes();
+                // The indentation between elements repeats: one copy of each run of blanks.
+                const QString testo = r.isWhitespace() ? nomi(r.text()) : r.text().toString();
                 if (!f.empty() && f.back()->tipo() == NodoXML::Tipo::Testo)
-                    f.back()->AggiungiTesto(r.text().toString());
+                    f.back()->AggiungiTesto(testo);
                 else
-                    padre->Aggiungi(std::make_unique<NodoXML>(NodoXML::Tipo::Testo, u"#text"_s))
-                        ->AggiungiTesto(r.text().toString());
+                    padre->Aggiungi(std::make_unique<NodoXML>(NodoXML::Tipo::Testo, u"#text"_s))->AggiungiTesto(testo);
             }
             break;
         case QXmlStreamReader::Comment:
@@ -198,14 +223,18 @@ std::unique_ptr<DocumentoXML> CaricaXML(const QString& path, bool decode, const 
         Imposta(esito, EsitoXML::Stato::FileIlleggibile, f.errorString());
         return nullptr;
     }
-    // Read no further than the limit, in case the file grew after it was measured.
-    QByteArray byte;
-    byte.reserve(info.size());
-    while (byte.size() <= limiti.maxByte) {
-        const QByteArray pezzo = f.read(qMin<qint64>(16 * kMegabyte, limiti.maxByte + 1 - byte.size()));
-        if (pezzo.isEmpty()) break;
-        byte += pezzo;
+    // Read no further than the limit, in case the file grew after it was measured; straight into
+    // a buffer of the file's size, since a chunk buffer as large as the limit costs more than the
+    // read of a small file.
+    QByteArray byte(qMin(info.size(), limiti.maxByte) + 1, Qt::Uninitialized);
+    qint64 letti = 0;
+    while (letti <= limiti.maxByte) {
+        if (letti == byte.size()) byte.resize(qMin<qint64>(byte.size() * 2, limiti.maxByte + 1));
+        const qint64 n = f.read(byte.data() + letti, byte.size() - letti);
+        if (n <= 0) break;
+        letti += n;
     }
+    byte.truncate(letti);
     if (f.error() != QFileDevice::NoError) {
         Imposta(esito, EsitoXML::Stato::FileIlleggibile, f.errorString());
         return nullptr;

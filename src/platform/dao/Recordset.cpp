@@ -71,6 +71,8 @@ public:
     quint64 streamGen = 0;
     // Statements this recordset keeps prepared: by a code of what they do, then by their text.
     QHash<quint64, sqlite3_stmt*> byCode;
+    // Statements of tables too wide for a code, by the columns they write: no SQL text per row.
+    QHash<QByteArray, sqlite3_stmt*> byColumns;
     std::map<QByteArray, Stmt> own;
     int streamDir = 0;
     QString colList;
@@ -96,6 +98,8 @@ public:
 
     void detach() {
         stopStream();
+        byCode.clear();
+        byColumns.clear();
         own.clear();
         query = Stmt();
         if (db) db->recordsets.erase(this);
@@ -214,6 +218,17 @@ public:
         if (it == own.end()) it = own.emplace(sql, db->prepare(sql)).first;
         if (it->second.get() != stream) sqlite3_reset(it->second.get());
         return it->second.get();
+    }
+
+    sqlite3_stmt* statement(char kind, const std::vector<int>& columns, const std::function<QString()>& make) {
+        QByteArray key(1, kind);
+        key.append(reinterpret_cast<const char*>(columns.data()), qsizetype(columns.size() * sizeof(int)));
+        auto it = byColumns.find(key);
+        if (it == byColumns.end())
+            it = byColumns.insert(key, statement(make().toUtf8()));
+        else if (it.value() != stream)
+            sqlite3_reset(it.value());
+        return it.value();
     }
 
     sqlite3_stmt* statement(quint64 code, const std::function<QString()>& make) {
@@ -640,8 +655,7 @@ public:
                     .arg(quoteId(target), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
             };
             db->beforeWrite();
-            sqlite3_stmt* st =
-                small ? statement((quint64(5) << 48) | mask, make) : statement(make().toUtf8());
+            sqlite3_stmt* st = small ? statement((quint64(5) << 48) | mask, make) : statement('I', which, make);
             db->bindSome(st, buf, which);
             db->stepChecked(st);
             sqlite3_reset(st);
@@ -679,8 +693,7 @@ public:
                     .arg(quoteId(target), cols.join(QStringLiteral(", ")));
             };
             db->beforeWrite();
-            sqlite3_stmt* st =
-                small ? statement((quint64(6) << 48) | mask, make) : statement(make().toUtf8());
+            sqlite3_stmt* st = small ? statement((quint64(6) << 48) | mask, make) : statement('U', which, make);
             db->bindAll(st, params, true);
             db->stepChecked(st);
             sqlite3_reset(st);
@@ -748,6 +761,7 @@ public:
             if (schemaChange) {
                 own.clear();
                 byCode.clear();
+                byColumns.clear();
             }
             return;
         }
@@ -968,6 +982,7 @@ void Recordset::setIndex(const QString& indexName) {
         r->stopStream();
         r->own.clear();
         r->byCode.clear();
+        r->byColumns.clear();
         r->tableFirst();
         return;
     }

@@ -1,14 +1,13 @@
 #pragma once
-// What the section writers of the mobile documents share: reading a row's values, the label's
-// progress lines and the frame every section runs in.
+// What the section writers of the mobile documents share: reading a row's values, a section's
+// related rows read in one pass, the label's progress lines and the frame every section runs in.
 
 #include "exchange/ModuloCaricaMobile.h"
 #include "exchange/XmlScrittura.h"
 #include "platform/dao/Dao.h"
 
-#include <QString>
-
 #include <QHash>
+#include <QString>
 #include <QVariantList>
 
 #include <functional>

@@ -4,6 +4,7 @@
 // colours + prices written).
 //
 //   build/bench/mobileload_bench
+//   ORVEL_BENCH_OUT=dir build/bench/mobileload_bench   (keeps the documents in dir)
 
 #include "base/Globals.h"
 #include "exchange/ModuloCaricaMobile.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -132,6 +134,13 @@ int main(int argc, char** argv) {
         for (const QString& f : file) byte += QFileInfo(platform::Paths::toHost("C:\\WEB\\" + f)).size();
         std::printf("%-28s %s %8.2f s  %10.0f records/s  %lld bytes\n", nome, ok ? "ok " : "ERR", s, record / s,
                     static_cast<long long>(byte));
+        // Kept where ORVEL_BENCH_OUT says, to compare the documents of two builds byte for byte.
+        const QString copia = qEnvironmentVariable("ORVEL_BENCH_OUT");
+        if (!copia.isEmpty())
+            for (const QString& f : file) {
+                QFile::remove(QDir(copia).filePath(f));
+                QFile::copy(platform::Paths::toHost("C:\\WEB\\" + f), QDir(copia).filePath(f));
+            }
     };
     misura("full document (orvel.xml)", ModuloArchivi::CaricaDispositivoMobile, {"orvel.xml"});
     misura("LEV1 + LEV3 documents", ModuloArchivi::CaricaModAppFuoriFiera, {"K01.LEV1.xml", "K01.LEV3.xml"});

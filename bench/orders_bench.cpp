@@ -5,6 +5,8 @@
 //
 //   build/bench/orders_bench
 
+#include "DatiGrandi.h"
+
 #include "base/Globals.h"
 #include "model/CORVEL.h"
 #include "model/Globals.h"
@@ -12,21 +14,10 @@
 #include "orders/ComboAzienda.h"
 #include "orders/Globals.h"
 #include "orders/ModuloOrdine.h"
-#include "platform/Paths.h"
-#include "platform/Ui.h"
-#include "platform/dao/Dao.h"
-#include "schema/Layout.h"
-#include "schema/ModuleMainSchema.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 namespace {
 
@@ -37,93 +28,26 @@ constexpr int kOrdini = 100000;
 constexpr int kRigheOrdine = 100;
 constexpr int kGiri = 20;
 
-QString Dati(const QString& nome) {
-    return platform::Paths::toHost(QStringLiteral("C:\\KALMIR\\ORVELPRO\\") + nome);
-}
-
-QString Sequenza(int n) {
-    return QStringLiteral("WITH RECURSIVE seq(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM seq WHERE x < %1) ")
-        .arg(n);
-}
-
-// Median of several runs, in milliseconds.
-double Mediana(const std::function<void()>& f) {
-    std::vector<double> tempi;
-    for (int i = 0; i < kGiri; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        tempi.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(tempi.begin(), tempi.end());
-    return tempi[tempi.size() / 2];
-}
+using bench::Dati;
 
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    platform::Ui::setUnattended(true);
-    QTemporaryDir dir;
-    platform::Paths::setRoot(dir.path());
-    qputenv("ORVELPRO_ROOT", dir.path().toUtf8());
-    int righeLog = 0;
-    frame::SetLogHook([&](const QString&, const QString&, const QString&) { ++righeLog; });
-    QDir().mkpath(Dati("Azienda01"));
-    dao::Database::copyFile(schema::EnsureTemplate(schema::DbKind::Configurazione), Dati("configurazione.mdb"));
-    dao::Database::copyFile(schema::EnsureTemplate(schema::DbKind::Terminal), Dati("terminal.mdb"));
-    dao::Database::copyFile(schema::EnsureTemplate(schema::DbKind::Kalmir), Dati("Azienda01\\kalmir.mdb"));
-    ModuleMain::AggiornaDatabaseTerminale(ModuleMain::PercorsoDatabaseTerminale());
-    ModuleMain::AggiornaDatabaseAzienda(ModuleMain::PercorsoDatabaseAzienda("01"));
-    {
-        dao::Database db = dao::Database::open(Dati("configurazione.mdb"));
-        db.execute("INSERT INTO Aziende (Azienda, Ditta, RagioneSociale, [Tipologia Azienda]) VALUES ('01', 'D01', "
-                   "'TESSITURA', 0)");
-    }
+    bench::Ambiente ambiente;
     QElapsedTimer t;
     t.start();
     {
         dao::Database db = dao::Database::open(Dati("Azienda01\\kalmir.mdb"));
         dao::Transaction tx(db);
-        db.execute(Sequenza(kClienti) +
-                   "INSERT INTO Clienti (cliente, Mastro, Sotconto, keyrag, Attivita, ragione_sociale1, "
-                   "ragione_sociale2, indirizzo, cap, Localita, Provincia, Nazione) SELECT printf('%09d', x), 'C1', "
-                   "printf('%07d', x), 'K', 'A', printf('Cliente %d', x), 'R', 'Via Roma 1', '13900', 'Biella', "
-                   "'BI', 'ITALIA' FROM seq");
-        db.execute(Sequenza(kArticoli) +
-                   "INSERT INTO Articoli (Articolo, Serial, Descrizione) SELECT printf('ART%06d', x), x, "
-                   "printf('Articolo %d', x) FROM seq");
-        db.execute(Sequenza(kPrezzi) +
-                   "INSERT INTO Articoli_in_listino (Cod_list, raggr, divisa, um, serial, tipo_colore, codi_costo, "
-                   "prezzo, des_costo) SELECT 'L' || (((x - 1) / 5) % 5 + 1), 'R1', 'EUR', 'MT', (x - 1) / 25 + 1, "
-                   "char(65 + (x - 1) % 5), '1', printf('%d,%02d', 10 + x % 50, x % 100), '' FROM seq");
-        db.execute("INSERT INTO CodiciCosto (Codice, Costo_ita, Costo_ing, Costo_ted, Costo_fra, Costo_spa) VALUES "
-                   "('1', 'Lavato', 'Washed', 'Gewaschen', 'Lave', 'Lavado')");
-        for (int i = 1; i <= 40; ++i) {
-            db.execute("INSERT INTO Agenti (Agente, Conto, Nominativo) VALUES (?, '1234567A1', ?)",
-                       {QStringLiteral("01A%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Agente %1").arg(i)});
-            db.execute("INSERT INTO Pagamenti (Pagamento, Descrizione) VALUES (?, ?)",
-                       {QStringLiteral("P%1").arg(i), QStringLiteral("Pagamento %1").arg(i)});
-            db.execute("INSERT INTO Spedizionieri (Spedizioniere, Nominativo) VALUES (?, ?)",
-                       {QStringLiteral("S%1").arg(i), QStringLiteral("Vettore %1").arg(i)});
-        }
-        db.execute(Sequenza(kOrdini) +
+        bench::Anagrafiche(db, kClienti, kArticoli, kPrezzi);
+        db.execute(bench::Sequenza(kOrdini) +
                    "INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero, Data, CodiceCliente) SELECT 1 + x % "
                    "3, 'A', x, '20260110', printf('%09d', x % 50000 + 1) FROM seq");
         tx.commit();
     }
-    {
-        dao::Database db = dao::Database::open(Dati("terminal.mdb"));
-        dao::Transaction tx(db);
-        for (int a = 1; a <= 30; ++a)
-            for (int l = 1; l <= 5; ++l)
-                db.execute("INSERT INTO AreeDiVendita (Azienda, Codice, Descrizione, Collezione, Raggr, Divisa, UM) "
-                           "VALUES ('01', ?, ?, ?, 'R1', 'EUR', 'MT')",
-                           {QStringLiteral("%1").arg(a, 3, 10, QLatin1Char('0')), QStringLiteral("Area %1").arg(a),
-                            QStringLiteral("L%1").arg(l)});
-        tx.commit();
-    }
+    bench::AreeDiVendita();
     const double riempimento = double(t.elapsed()) / 1000.0;
 
     gAziendaCorrente = "01";
@@ -132,7 +56,7 @@ int main(int argc, char** argv) {
     gClienteMastroOrdine = "C1";
 
     ComboAzienda combo;
-    const double tCombo = Mediana([&] {
+    const double tCombo = bench::Mediana(kGiri, [&] {
         combo = ComboAzienda();
         combo.Azienda = "01";
         for (int l = 1; l <= 5; ++l) combo.AggiungiCollezione(QStringLiteral("L%1").arg(l));
@@ -140,11 +64,11 @@ int main(int argc, char** argv) {
     });
 
     QString numero;
-    const double tNumero = Mediana([&] { numero = ModuloOrdine::NuovoNumeroOrdine(); });
+    const double tNumero = bench::Mediana(kGiri, [&] { numero = ModuloOrdine::NuovoNumeroOrdine(); });
 
     ListinoArticolo listino;
     QString prezzi, collezione;
-    const double tPrezzo = Mediana([&] {
+    const double tPrezzo = bench::Mediana(kGiri, [&] {
         listino = ModuloOrdine::CercaListinoArticolo("001", "ART012345", 0);
         dao::Database db = dao::Database::open(Dati("Azienda01\\kalmir.mdb"), {true, false});
         prezzi = ModuloOrdine::ElencoPrezziArticolo(db, listino.Collezione, listino.Raggr, listino.Divisa, listino.UM,
@@ -156,7 +80,7 @@ int main(int argc, char** argv) {
     QString motivo;
     gParametriGenerali.AutoTCC = true;
     double tRighe = 0;
-    const double tSalva = Mediana([&] {
+    const double tSalva = bench::Mediana(kGiri, [&] {
         QElapsedTimer tr;
         tr.start();
         Griglia g(kRigheOrdine + 1);
@@ -202,7 +126,7 @@ int main(int argc, char** argv) {
                 salvati, motivo.isEmpty() ? "" : ", ", qPrintable(motivo));
     std::printf("    of which the lines with their look-ups (mean)         %8.2f ms  (%d lines)\n", tRighe,
                 kRigheOrdine * 2);
-    std::printf("  median of %d runs each; %d log lines\n", kGiri, righeLog);
+    std::printf("  median of %d runs each; %d log lines\n", kGiri, ambiente.righeLog);
     gApplicazione.Rilascia();
     return salvati == kGiri ? 0 : 1;
 }

@@ -1,8 +1,9 @@
 #pragma once
-// What the customer windows share about their lists: the active fair, the firm-name test, and
+// What the customer windows share about their lists: the active fair, the firm switches, and
 // the entry of a list whose text begins with a code ("01 Clienti Italia", "A Uomo").
 
 #include "model/CORVEL.h"
+#include "model/Ditta.h"
 
 #include <QComboBox>
 
@@ -10,13 +11,8 @@
 
 namespace archivi {
 
+using model::Ditta;
 using model::FieraAttiva;
-
-// The company's name, upper-cased and not trimmed, begins with a firm's name.
-inline bool Ditta(const QString& codiceAzienda, const QString& prefisso) {
-    auto a = gApplicazione->Aziende().Item(codiceAzienda.trimmed());
-    return a && a->ragioneSociale.toUpper().left(prefisso.size()) == prefisso;
-}
 
 // The first entry whose first two characters, trimmed, are the code; -1 when none.
 inline int VoceDaCodice(const QComboBox* lista, const QString& codice) {

@@ -16,17 +16,20 @@ using namespace sezioni;
 
 namespace {
 
-// One colour list; the company database is opened once for the whole section.
-void ScriviColori(int n, dao::Database& azienda, const QString& articolo) {
-    if (!azienda.isOpen()) return;
+// Every colour of the company in one pass, each article's in the order of the table's key.
+RigheCollegate LeggiColori(dao::Database& azienda) {
+    return RigheCollegate(azienda, QStringLiteral("SELECT articolo AS Articolo, colore AS Colore, tipo_colore AS TC, "
+                                                  "codi_costo AS CC, des_colore AS Descrizione, serial FROM colori "
+                                                  "ORDER BY articolo, colore"));
+}
+
+// One article's colour list; without the company database there is none.
+void ScriviColori(int n, bool aziendaAperta, const RigheCollegate& colori, const QString& articolo) {
+    if (!aziendaAperta) return;
     ScriviRigaXML(n, QStringLiteral("<Colori>"));
     try {
-        dao::Recordset rs = azienda.openRecordset(
-            QStringLiteral("SELECT colore AS Colore, tipo_colore AS TC, codi_costo AS CC, des_colore AS Descrizione, "
-                           "serial FROM colori WHERE articolo = ?"),
-            {articolo}, dao::RecordsetType::Snapshot);
         QString serie;
-        for (; !rs.eof(); rs.moveNext()) {
+        for (const Riga& rs : colori.Di(articolo)) {
             ++ContatoreColori;
             QString barcode;
             const QVariant serialColore = rs.value(QStringLiteral("serial"));
@@ -88,6 +91,10 @@ QString Segnaposti(int quanti) {
 void ScriviArticoliXML(int n, dao::Database& sorgente, const ElencoCollezioni& collezioni, const QString& azienda,
                        bool multiAzienda, QLabel& etichetta) {
     dao::Database dbAzienda = ApriAzienda(azienda, true);
+    const bool aziendaAperta = dbAzienda.isOpen();
+    const RigheCollegate colori = LeggiColori(dbAzienda);
+    if (aziendaAperta && !colori.Letta())
+        frame::Log(QStringLiteral("ModuloArchivi"), QStringLiteral("ScriviColoriXML"), colori.Errore());
     QVariantList parametri;
     for (const QString& c : collezioni) parametri << c;
     EseguiSezione(
@@ -158,7 +165,7 @@ void ScriviArticoliXML(int n, dao::Database& sorgente, const ElencoCollezioni& c
             Elemento(n, QStringLiteral("CategoriaMerceologica"), XmlTesto(categoria));
             Elemento(n, QStringLiteral("Titolo"), XmlEscape(titolo));
             Elemento(n, QStringLiteral("MinProd"), XmlTesto(minProd));
-            ScriviColori(n, dbAzienda, codice);
+            ScriviColori(n, aziendaAperta, colori, codice);
             ScriviRigaXML(n, QStringLiteral("</Articolo>"));
         });
 }

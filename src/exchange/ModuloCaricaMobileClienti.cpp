@@ -7,21 +7,26 @@
 #include "platform/Ui.h"
 #include "platform/Vb.h"
 
+#include <map>
+#include <utility>
+
 namespace ModuloArchivi {
 
 using namespace sezioni;
 
 namespace {
 
-void ScriviDestinazioni(int n, dao::Database& azienda, const QString& cliente) {
-    if (!azienda.isOpen()) return;
+// Every destination of the company in one pass, each customer's in the order of the table's key.
+RigheCollegate LeggiDestinazioni(dao::Database& azienda) {
+    return RigheCollegate(azienda, QStringLiteral("SELECT Cliente, Destinazione, RagioneSociale, Indirizzo, Cap, "
+                                                  "Provincia, Localita, Nazione FROM Destinazioni "
+                                                  "ORDER BY Cliente, Destinazione"));
+}
+
+void ScriviDestinazioni(int n, const RigheCollegate& destinazioni, const QString& cliente) {
     bool aperta = false;
     try {
-        dao::Recordset rs = azienda.openRecordset(
-            QStringLiteral("SELECT Cliente, Destinazione, RagioneSociale, Indirizzo, Cap, Provincia, Localita, Nazione "
-                           "FROM Destinazioni WHERE Cliente = ?"),
-            {cliente}, dao::RecordsetType::Snapshot);
-        for (; !rs.eof(); rs.moveNext()) {
+        for (const Riga& rs : destinazioni.Di(cliente)) {
             const QString codice = E(rs, QStringLiteral("Destinazione"));
             const QString ragione = E(rs, QStringLiteral("RagioneSociale"));
             const QString indirizzo = E(rs, QStringLiteral("Indirizzo"));
@@ -48,12 +53,34 @@ void ScriviDestinazioni(int n, dao::Database& azienda, const QString& cliente) {
     if (aperta) ScriviRigaXML(n, QStringLiteral("</Destinazioni>"));
 }
 
+// The price-list code of each grouping and currency, asked of terminal.mdb once per pair.
+class ListiniClienti {
+public:
+    ListiniClienti(dao::Database& terminale, const QString& azienda) : terminale_(terminale), azienda_(azienda) {}
+    QString Codice(const QString& raggr, const QString& divisa) {
+        const auto chiave = std::make_pair(raggr, divisa);
+        auto it = codici_.find(chiave);
+        if (it == codici_.end()) it = codici_.emplace(chiave, CodiceAreaAperta(terminale_, azienda_, raggr, divisa)).first;
+        return it->second;
+    }
+
+private:
+    dao::Database& terminale_;
+    QString azienda_;
+    std::map<std::pair<QString, QString>, QString> codici_;
+};
+
 }  // namespace
 
 void ScriviClientiFornitoriXML(int n, dao::Database& sorgente, const ElencoCollezioni&, const QString& azienda,
                                QLabel& etichetta) {
     dao::Database terminale = ApriTerminale();
     dao::Database dbAzienda = ApriAzienda(azienda, true);
+    const bool aziendaAperta = dbAzienda.isOpen();
+    const RigheCollegate destinazioni = LeggiDestinazioni(dbAzienda);
+    if (aziendaAperta && !destinazioni.Letta())
+        frame::Log(QStringLiteral("ModuloArchivi"), QStringLiteral("ScriviDestinazioniXML"), destinazioni.Errore());
+    ListiniClienti listini(terminale, azienda);
     const bool conStagioni =
         vb::Trim(gApplicazione->FileINI().AppSchedaClienteConInfoStag) == QLatin1String("1");
     EseguiSezione(
@@ -106,7 +133,7 @@ void ScriviClientiFornitoriXML(int n, dao::Database& sorgente, const ElencoColle
             const QString importo = TN(rs, QStringLiteral("importoFido"));
             const QString importanza = T(rs, QStringLiteral("importanza"));
             const QString valutazione = T(rs, QStringLiteral("valutazione"));
-            const QString listino = CodiceAreaAperta(terminale, azienda, area, divisa);
+            const QString listino = listini.Codice(area, divisa);
 
             ScriviRigaXML(n, QStringLiteral("<ClienteFornitore BarCode=\"") + XmlTesto(barcode) + QStringLiteral("\">"));
             Elemento(n, QStringLiteral("Codice"), XmlTesto(cliente));
@@ -147,7 +174,7 @@ void ScriviClientiFornitoriXML(int n, dao::Database& sorgente, const ElencoColle
             Elemento(n, QStringLiteral("TipoFido"), XmlTesto(tipoFido));
             Elemento(n, QStringLiteral("Imporanza"), XmlTesto(importanza));
             Elemento(n, QStringLiteral("Valutazione"), XmlTesto(valutazione));
-            ScriviDestinazioni(n, dbAzienda, cliente);
+            if (aziendaAperta) ScriviDestinazioni(n, destinazioni, cliente);
             ScriviRigaXML(n, QStringLiteral("</ClienteFornitore>"));
         });
 }

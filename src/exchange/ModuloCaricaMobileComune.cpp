@@ -48,19 +48,68 @@ dao::Error UsoNull(const QString& campo) {
     return dao::Error(94, QStringLiteral("Uso non valido di Null (%1)").arg(campo));
 }
 
-QString T(const dao::Recordset& rs, const QString& campo) {
-    const QVariant v = rs.value(campo);
+namespace {
+QString TestoObbligato(const QVariant& v, const QString& campo) {
     if (dao::isNull(v)) throw UsoNull(campo);
     return vb::Trim(TestoValore(v));
 }
+QString Escape(const QVariant& v) {
+    return dao::isNull(v) ? QString() : XmlEscape(vb::Trim(TestoValore(v)));
+}
+}  // namespace
 
+QString T(const dao::Recordset& rs, const QString& campo) {
+    return TestoObbligato(rs.value(campo), campo);
+}
 QString TN(const dao::Recordset& rs, const QString& campo) {
     return vb::Trim(TestoValore(rs.value(campo)));
 }
-
 QString E(const dao::Recordset& rs, const QString& campo) {
-    const QVariant v = rs.value(campo);
-    return dao::isNull(v) ? QString() : XmlEscape(vb::Trim(TestoValore(v)));
+    return Escape(rs.value(campo));
+}
+QString T(const Riga& r, const QString& campo) {
+    return TestoObbligato(r.value(campo), campo);
+}
+QString TN(const Riga& r, const QString& campo) {
+    return vb::Trim(TestoValore(r.value(campo)));
+}
+QString E(const Riga& r, const QString& campo) {
+    return Escape(r.value(campo));
+}
+
+QVariant Riga::value(const QString& campo) const {
+    const int i = indici_->value(campo.toLower(), -1);
+    if (i < 0) throw dao::Error(3265, QStringLiteral("Elemento non trovato nell'insieme: ") + campo);
+    return valori_.at(i);
+}
+
+RigheCollegate::RigheCollegate(dao::Database& db, const QString& sql) {
+    try {
+        Aperto(db);
+        dao::Recordset rs = db.openRecordset(sql, {}, dao::RecordsetType::Snapshot);
+        auto indici = std::make_shared<QHash<QString, int>>();
+        const int campi = rs.fieldCount();
+        for (int i = 0; i < campi; ++i) indici->insert(rs.fieldName(i).toLower(), i);
+        const std::shared_ptr<const QHash<QString, int>> comuni = indici;
+        for (; !rs.eof(); rs.moveNext()) {
+            const QVariant chiave = rs.value(0);
+            if (dao::isNull(chiave)) continue;
+            QVariantList valori;
+            valori.reserve(campi);
+            for (int i = 0; i < campi; ++i) valori << rs.value(i);
+            righe_[chiave.toString()].emplace_back(comuni, std::move(valori));
+        }
+    } catch (const std::exception& e) {
+        righe_.clear();
+        errore_ = Descrizione(e);
+        if (errore_.isEmpty()) errore_ = QStringLiteral("lettura non riuscita");
+    }
+}
+
+const std::vector<Riga>& RigheCollegate::Di(const QString& chiave) const {
+    static const std::vector<Riga> nessuna;
+    const auto it = righe_.find(chiave);
+    return it == righe_.end() ? nessuna : it->second;
 }
 
 int Lunghezza(const QString& impostazione) {

@@ -1,18 +1,55 @@
 #pragma once
-// What the section writers of the mobile documents share: reading a row's values, the label's
-// progress lines and the frame every section runs in.
+// What the section writers of the mobile documents share: reading a row's values, a section's
+// related rows read in one pass, the label's progress lines and the frame every section runs in.
 
 #include "exchange/ModuloCaricaMobile.h"
 #include "exchange/XmlScrittura.h"
 #include "platform/dao/Dao.h"
 
+#include <QHash>
 #include <QString>
+#include <QVariantList>
 
 #include <functional>
+#include <map>
+#include <memory>
+#include <vector>
 
 class QLabel;
 
 namespace ModuloArchivi::sezioni {
+
+// One row of a related table kept in memory: its values by the names the statement gave them.
+class Riga {
+public:
+    Riga(std::shared_ptr<const QHash<QString, int>> indici, QVariantList valori)
+        : indici_(std::move(indici)), valori_(std::move(valori)) {}
+    QVariant value(const QString& campo) const;
+
+private:
+    std::shared_ptr<const QHash<QString, int>> indici_;
+    QVariantList valori_;
+};
+
+// The rows of a related table (a customer's destinations, an article's colours) read in one pass
+// for a whole section instead of one query per record. Rows are found by their key as the
+// database matches text (case and trailing blanks ignored), each key's rows in the order the
+// statement gives them. A read that fails leaves every record without related rows.
+class RigheCollegate {
+public:
+    // The statement's first column is the key; null keys match nothing, as "= ?" would not.
+    RigheCollegate(dao::Database& db, const QString& sql);
+    bool Letta() const { return errore_.isEmpty(); }
+    const QString& Errore() const { return errore_; }
+    const std::vector<Riga>& Di(const QString& chiave) const;
+
+private:
+    struct Minore {
+        bool operator()(const QString& a, const QString& b) const { return dao::compareText(a, b) < 0; }
+    };
+    std::map<QString, std::vector<Riga>, Minore> righe_;
+    QString errore_;
+};
 
 // Engine-like failures of a row's value.
 dao::Error UsoNull(const QString& campo);
@@ -23,6 +60,9 @@ QString T(const dao::Recordset& rs, const QString& campo);
 QString TN(const dao::Recordset& rs, const QString& campo);
 // The escaped trimmed value; a null gives "".
 QString E(const dao::Recordset& rs, const QString& campo);
+QString T(const Riga& r, const QString& campo);
+QString TN(const Riga& r, const QString& campo);
+QString E(const Riga& r, const QString& campo);
 
 // A barcode length setting as a whole number; throws when it is not one (a blank included).
 int Lunghezza(const QString& impostazione);

@@ -22,6 +22,7 @@ struct Contesto {
     bool modoListino = false;
     QHash<QString, bool> aree;
     QHash<qint64, QString> articoli;
+    bool articoliLetti = false;
 
     bool ControllaArea(const QString& area) {
         auto it = aree.find(area);
@@ -41,19 +42,26 @@ struct Contesto {
         return esito;
     }
 
+    // Every article code by serial read at the first price row, in one pass; the first article
+    // of a serial, as the look-up by serial finds it.
     QString Articolo(qint64 serial) {
-        auto it = articoli.find(serial);
-        if (it != articoli.end()) return *it;
-        QString codice;
-        try {
-            Aperto(azienda);
-            codice = vb::Trim(TestoValore(
-                azienda.scalar(QStringLiteral("SELECT articolo AS Codice FROM articoli WHERE serial = ?"), {serial})));
-        } catch (const std::exception&) {
-            codice.clear();
+        if (!articoliLetti) {
+            articoliLetti = true;
+            try {
+                Aperto(azienda);
+                dao::Recordset rs = azienda.openRecordset(
+                    QStringLiteral("SELECT serial, articolo AS Codice FROM articoli WHERE serial IS NOT NULL "
+                                   "ORDER BY serial"),
+                    {}, dao::RecordsetType::Snapshot);
+                for (; !rs.eof(); rs.moveNext()) {
+                    const qint64 s = rs.value(0).toLongLong();
+                    if (!articoli.contains(s)) articoli.insert(s, vb::Trim(TestoValore(rs.value(1))));
+                }
+            } catch (const std::exception&) {
+                articoli.clear();
+            }
         }
-        articoli.insert(serial, codice);
-        return codice;
+        return articoli.value(serial);
     }
 };
 
@@ -177,7 +185,7 @@ void ScriviPrezzi(int n, Contesto& c, const QString& lista) {
 }  // namespace
 
 void ScriviListiniXML(int n, dao::Database& sorgente, const QString& azienda, QLabel& etichetta, bool modoListino) {
-    Contesto c{sorgente, ApriTerminale(), ApriAzienda(azienda, true), vb::Trim(azienda), modoListino, {}, {}};
+    Contesto c{sorgente, ApriTerminale(), ApriAzienda(azienda, true), vb::Trim(azienda), modoListino, {}, {}, false};
     EseguiSezione(
         n, etichetta, {QStringLiteral("Listini"), QStringLiteral("LISTINI : ")},
         [&] {
@@ -224,7 +232,7 @@ void ScriviListiniXML(int n, dao::Database& sorgente, const QString& azienda, QL
 
 bool ControllaAreaPrezzi(const QString& azienda, const QString& area) {
     dao::Database nessuna;
-    Contesto c{nessuna, ApriTerminale(), {}, vb::Trim(azienda), false, {}, {}};
+    Contesto c{nessuna, ApriTerminale(), {}, vb::Trim(azienda), false, {}, {}, false};
     return c.ControllaArea(area);
 }
 

@@ -5,6 +5,7 @@
 #include "exchange/CMailTo.h"
 #include "exchange/FileINI_Email.h"
 #include "model/CORVEL.h"
+#include "model/Ditta.h"
 #include "model/Globals.h"
 #include "model/ModuleMainParametri.h"
 #include "platform/Clock.h"
@@ -80,10 +81,6 @@ std::optional<QString> NuovaCartella(const QString& prefisso, QString* errore) {
     }
     d.setAutoRemove(false);
     return d.path();
-}
-
-bool Dravin(const QString& ragioneSociale) {
-    return ragioneSociale.toUpper().left(6) == u"DRAVIN"_s;
 }
 
 bool ScriviFile(const QString& percorso, const QString& contenuto, QString* errore) {
@@ -211,11 +208,7 @@ Esportazione EsportaTracciati(const QString& modo, const Selezione& selezione) {
     const int codiceFiera = fiera->codice;
     const QString fc = CodiceFiera(codiceFiera);
     ModuleMain::CaricaParametriGenerali(codiceFiera, gAziendaCorrente);
-    QString ragione;
-    frame::ProvaMuta([&] {
-        if (auto a = gApplicazione->Aziende().Item(gAziendaCorrente)) ragione = a->ragioneSociale;
-    });
-    const bool dravin = Dravin(ragione);
+    const bool dravin = model::DittaCorrente(u"DRAVIN"_s);
     const bool serieNelColore = gParametriGenerali.CntSerieArticolo;
     e.percorsoDb = PercorsoDbAzienda();
     if (!QFileInfo::exists(e.percorsoDb)) {

@@ -8,6 +8,7 @@
 #include "exchange/Tracciati.h"
 #include "exchange/frmSelezioneListiniImport.h"
 #include "model/CORVEL.h"
+#include "model/Ditta.h"
 #include "model/Globals.h"
 #include "platform/Ui.h"
 
@@ -590,8 +591,7 @@ void ImportaA300(dao::Database& db, const Filtro& filtro) {
     if (!filtro) db.execute(QStringLiteral("DELETE FROM Articoli"));
     auto azienda = AziendaCorrente();
     const bool taglie = azienda && azienda->Tipologia == 3;
-    const bool greldano =
-        azienda && azienda->ragioneSociale.left(8).toUpper().trimmed() == QLatin1String("GRELDANO");
+    const bool greldano = model::DittaCorrente(QStringLiteral("GRELDANO"));
     const auto f = Apri(QStringLiteral("a300"), 325, proc);
     Scorri(db, f, QStringLiteral("Articoli"), proc, [&](Righe& r, const QString& rec) {
         const QString articolo = F(rec, 0, 18);

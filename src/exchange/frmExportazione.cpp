@@ -175,6 +175,8 @@ frmExportazione::frmExportazione(QWidget* owner) : QDialog(owner) {
     ld->addWidget(lblDest, 1, 0);
     ld->addWidget(Command1, 1, 1);
     ld->addWidget(chkZIP, 2, 0);
+    // The path takes the room; the button keeps its own size.
+    ld->setColumnStretch(0, 1);
     fEmail = new QGroupBox(u"Dati Per E-Mail"_s, picDSK);
     fEmail->setObjectName(u"fEmail"_s);
     auto* le = new QGridLayout(fEmail);

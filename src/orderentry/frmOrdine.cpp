@@ -19,6 +19,7 @@
 #include "frame/frmMENU.h"
 #include "frame/frmSceltaAzienda.h"
 #include "model/CORVEL.h"
+#include "model/Ditta.h"
 #include "model/Globals.h"
 #include "model/ModuleMainParametri.h"
 #include "orderprint/ModuloOrdineStampa.h"
@@ -615,42 +616,26 @@ void frmOrdine::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
-void frmOrdine::SpegniPulsante(QToolButton* b) {
-    b->setProperty("Tag", u"OFF"_s);
-    const bool comando = b->objectName().startsWith(u"lblFunzODL"_s);
-    const auto* lista = findChild<frame::ImageList*>(frame::NomeElemento(
-        comando ? u"ButtonImageListODLLingua"_s : u"ButtonImageListLingua"_s, LinguaValida(gLinguaUtente)));
-    const QString chiave = b->objectName().section(u'_', -1) + u"OFF"_s;
-    if (lista && lista->contains(chiave)) b->setIcon(QIcon(lista->picture(chiave)));
-    b->setIconSize(QSize(Pixel(kLarghezzaPulsante), 40));
+frame::ImmaginePulsante frmOrdine::Immagine() {
+    return [this](QToolButton* b, bool acceso) {
+        // A lit button takes the command bar's pictures while the command panel shows.
+        const bool comando = acceso ? PannelloVisibile() : b->objectName().startsWith(u"lblFunzODL"_s);
+        frame::MostraImmagine(b,
+                              findChild<frame::ImageList*>(frame::NomeElemento(
+                                  comando ? u"ButtonImageListODLLingua"_s : u"ButtonImageListLingua"_s,
+                                  LinguaValida(gLinguaUtente))),
+                              acceso);
+        if (!acceso) b->setIconSize(QSize(Pixel(kLarghezzaPulsante), 40));
+    };
 }
 
-void frmOrdine::AccendiPulsante(QToolButton* b) {
-    Acceso = b;
-    b->setProperty("Tag", u"ON"_s);
-    const auto* lista = findChild<frame::ImageList*>(frame::NomeElemento(
-        PannelloVisibile() ? u"ButtonImageListODLLingua"_s : u"ButtonImageListLingua"_s, LinguaValida(gLinguaUtente)));
-    const QString chiave = b->objectName().section(u'_', -1) + u"ON"_s;
-    if (lista && lista->contains(chiave)) b->setIcon(QIcon(lista->picture(chiave)));
+void frmOrdine::SpegniPulsante(QToolButton* b) {
+    frame::SpegniPulsante(b, Immagine());
 }
 
 void frmOrdine::EvidenziaPulsante(QToolButton* pulsante) {
     if (!PannelloVisibile() && gListeDaOrdine == u"SI"_s) return;
-    auto nome = [](const QToolButton* b) { return b->objectName().section(u'_', 0, 0); };
-    if (!Acceso && !pulsante) return;
-    if (Acceso && !pulsante) {
-        SpegniPulsante(Acceso);
-        Acceso = nullptr;
-        return;
-    }
-    if (!Acceso) {
-        AccendiPulsante(pulsante);
-        return;
-    }
-    // The buttons of a bar are one control array: moving between them leaves the first one lit.
-    if (nome(Acceso) == nome(pulsante)) return;
-    if (Acceso->property("Tag").toString() == u"ON"_s) SpegniPulsante(Acceso);
-    if (pulsante->property("Tag").toString() == u"OFF"_s) AccendiPulsante(pulsante);
+    frame::EvidenziaPulsante(Acceso, pulsante, Immagine());
 }
 
 void frmOrdine::chkStampaPrezzi_Click() {
@@ -733,7 +718,7 @@ bool frmOrdine::PrimaRigaCompleta() const {
 }
 
 bool frmOrdine::DittaDravin() const {
-    return ModuloOrdine::NomeAziendaCorrente().left(6) == u"DRAVIN"_s;
+    return model::DittaCorrente(u"DRAVIN"_s);
 }
 
 int frmOrdine::RigaCorrente() const {

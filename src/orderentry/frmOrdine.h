@@ -6,6 +6,7 @@
 // downloaded orders through it.
 
 #include "base/KeyPreviewHandler.h"
+#include "base/PulsantiAccesi.h"
 #include "orders/Griglia.h"
 #include "orders/Scarico.h"
 
@@ -171,7 +172,7 @@ private:
                                   const std::function<void()>& click);
     void MostraManuale(bool visibile);
     void SpegniPulsante(QToolButton* pulsante);
-    void AccendiPulsante(QToolButton* pulsante);
+    frame::ImmaginePulsante Immagine();
     void AbilitaComandi(bool abilitati);
     bool PrimaRigaCompleta() const;
     void ImpostaBandaOrdine();

@@ -247,8 +247,8 @@ void PrimaFase(Riga& r, const Linea& l, const QString& lingua) {
     const bool sottoMinimo = l.qta < vb::Val(MinimoArticolo);
     const QString segno = sottoMinimo ? QStringLiteral("*") : QString();
     if (um == u"N.") {
-        const bool gruppo = stampa::InizioRagione("KORVAL") || stampa::InizioRagione("FENTRA") ||
-                            stampa::InizioRagione("DRAVIN") || stampa::InizioRagione("ORDITERIA VALMORSA CANAPI");
+        const bool gruppo = model::DittaCorrente("KORVAL") || model::DittaCorrente("FENTRA") ||
+                            model::DittaCorrente("DRAVIN") || model::DittaCorrente("ORDITERIA VALMORSA CANAPI");
         if (gruppo && colore != u"T+CC") {
             r["ColoreSort"] = l.colore;
             r["Quantita"] = QStringLiteral(" ");
@@ -259,7 +259,7 @@ void PrimaFase(Riga& r, const Linea& l, const QString& lingua) {
         r["Colore"] = QStringLiteral(" ");
         r["Quantita"] = QStringLiteral(" ");
         QString q = colore == u"T+CC" && l.qta == 1 ? QStringLiteral(" ") : Destra(TestoQuantita(l.qta), 4);
-        if (stampa::InizioRagione("PREMANTA")) q = QStringLiteral(" ");
+        if (model::DittaCorrente("PREMANTA")) q = QStringLiteral(" ");
         QString u = colore.left(4);
         if (colore == u"T+CC" && tpl == u"OFFQAH.RPT") u = QStringLiteral("T");
         if (colore == u"T+CC" && tpl == u"OFFQAP.RPT") u = QStringLiteral("CC");
@@ -657,9 +657,9 @@ bool PreparaRigheOfferta(int Manifestazione, const QString& Serie, int Numero, c
                 prezzo = QStringLiteral(" ");
                 r["PrezzoEuro"] = QStringLiteral(" ");
             }
-            if (stampa::InizioRagione("DORVESA")) {
+            if (model::DittaCorrente("DORVESA")) {
                 r["PrezzoExt"] = prezzo;
-            } else if (stampa::InizioRagione("VANTELLO SRL") || stampa::InizioRagione("TOSMIRAL")) {
+            } else if (model::DittaCorrente("VANTELLO SRL") || model::DittaCorrente("TOSMIRAL")) {
                 r["Prezzo"] = prezzo;
                 r["PrezzoExt"] = prezzo;
             } else {
@@ -680,7 +680,7 @@ bool PreparaRigheOfferta(int Manifestazione, const QString& Serie, int Numero, c
                 AggiungiRigheTema(db, lavoro, area, lingua, StampaConPrezzi);
             }
         }
-        if (stampa::InizioRagione("PREMANTA")) RaggruppaSerieTCC(lavoro);
+        if (model::DittaCorrente("PREMANTA")) RaggruppaSerieTCC(lavoro);
         if (!gParametriStampa.TotaleOrdine || tpl == u"OFFQAV.RPT" || tpl == u"OFFQAD.RPT") importo = 0;
         ScriviTotale(lavoro, importo, StampaConPrezzi);
         tx.commit();

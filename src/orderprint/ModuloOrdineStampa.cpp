@@ -398,14 +398,14 @@ void ScriviTestata(Lavoro& w) {
     riga["NominativoContatto"] = QString();
     riga["Linea"] = w.testoLinea;
     riga["Collezione"] = w.testoStagione;
-    if (stampa::InizioRagione(QStringLiteral("Q.V.Z.")) || stampa::InizioRagione(QStringLiteral("FILANDERIA DELFO MARUSIN")))
+    if (model::DittaCorrente(QStringLiteral("Q.V.Z.")) || model::DittaCorrente(QStringLiteral("FILANDERIA DELFO MARUSIN")))
         w.testoListino.clear();
     const QString listinoNudo = w.testoListino;
     QString data = w.data;
     QString listino = w.testoListino;
     const int i = Indice(w.lingua);
     if (i >= 0) RamoLingua(riga, i, w, data, listino);
-    if (stampa::InizioRagione(QStringLiteral("VALDROSINE"))) listino = listinoNudo;
+    if (model::DittaCorrente(QStringLiteral("VALDROSINE"))) listino = listinoNudo;
     riga["Data"] = data;
     riga["i_um"] = w.areaUm;
     riga["i_divisa"] = w.areaDivisa;

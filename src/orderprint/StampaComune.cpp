@@ -26,10 +26,6 @@ int Tipologia() {
     return a ? a->Tipologia : 0;
 }
 
-bool InizioRagione(const QString& prefisso) {
-    return Ragione().startsWith(prefisso);
-}
-
 bool NeiPrimi(const QString& parola, int caratteri) {
     return Ragione().left(caratteri).contains(parola);
 }

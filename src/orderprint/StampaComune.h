@@ -2,6 +2,7 @@
 // Small reads shared by the confirmation's procedures: texts of a record (Null reads as empty),
 // the template in use and the firm switches on the current company's name.
 
+#include "model/Ditta.h"
 #include "platform/dao/Dao.h"
 
 #include <QString>
@@ -20,14 +21,13 @@ QString Modello();
 // The current company's name upper-cased (not trimmed), and its type (0 when unknown).
 QString Ragione();
 int Tipologia();
-bool InizioRagione(const QString& prefisso);
 // The name holds `parola` within its first `caratteri` characters.
 bool NeiPrimi(const QString& parola, int caratteri);
 inline bool Carveno() {
     return NeiPrimi(QStringLiteral("CARVENO"), 10);
 }
 inline bool Dravin() {
-    return InizioRagione(QStringLiteral("DRAVIN"));
+    return model::DittaCorrente(QStringLiteral("DRAVIN"));
 }
 
 }  // namespace ModuloOrdine::stampa

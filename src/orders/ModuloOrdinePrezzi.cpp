@@ -3,6 +3,7 @@
 
 #include "base/Globals.h"
 #include "model/CORVEL.h"
+#include "model/Ditta.h"
 #include "orders/Globals.h"
 #include "orders/Letture.h"
 #include "orders/ModuloOrdine.h"
@@ -298,7 +299,7 @@ QString ElencoPrezziArticolo(dao::Database& db, const QString& collezione, const
     });
     if (!trovato) return QString();
 
-    if (nome.left(9) == QLatin1String("GARDO LUM") && !tuttaCartella) {
+    if (model::DittaCorrente(QStringLiteral("GARDO LUM")) && !tuttaCartella) {
         bool tinteM = false;
         Passo(proc, [&] {
             tinteM = orders::Intero(db.scalar(QStringLiteral("SELECT count(*) FROM Articoli_in_listino WHERE serial = "
@@ -345,12 +346,12 @@ QString ElencoPrezziArticolo(dao::Database& db, const QString& collezione, const
         for (const auto& r : righe)
             if (minuscola(r)) soloMinuscole = true;
     bool tintoMelange = false;
-    if (nome.left(14) == QLatin1String("BRAVEL ORDITAM")) {
+    if (model::DittaCorrente(QStringLiteral("BRAVEL ORDITAM"))) {
         soloMinuscole = false;
         tintoMelange = n > 0;
     }
     const bool conDescrizioni = dueCodici || n > 1 || tintoMelange;
-    const bool dorvesa = nome.left(7) == QLatin1String("DORVESA");
+    const bool dorvesa = model::DittaCorrente(QStringLiteral("DORVESA"));
 
     const auto codici = conDescrizioni ? CodiciCosto(db) : QHash<QString, TestiCosto>();
     QStringList linee;

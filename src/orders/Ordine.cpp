@@ -1,6 +1,7 @@
 #include "orders/Ordine.h"
 
 #include "base/Globals.h"
+#include "model/Ditta.h"
 #include "orders/Letture.h"
 #include "orders/ModuloOrdine.h"
 #include "platform/Paths.h"
@@ -31,8 +32,7 @@ Ordine::Ordine() {
 
 void Ordine::ScriviTestata(dao::Database& db, int manifestazione, bool nuova) {
     const auto& prima = *RigheOrdine().Item(1);
-    const QString dataConsegna =
-        ModuloOrdine::NomeAziendaCorrente().left(6) == QLatin1String("DRAVIN") ? DataConsegna : QString();
+    const QString dataConsegna = model::DittaCorrente(QStringLiteral("DRAVIN")) ? DataConsegna : QString();
     QStringList campi{"Manifestazione", "Serie", "Numero", "Data", "CodiceCliente", "CodiceAgente", "CodiceArea",
                       "CodicePagamento", "CodiceSpedizioniere", "Classificazione", "Attenzione1", "Attenzione2",
                       "Note", "DaRettificare", "Gratuito", "Produzione", "Linea", "datacreazione",

@@ -3,6 +3,7 @@
 #include "base/Globals.h"
 #include "base/Msg.h"
 #include "model/CORVEL.h"
+#include "model/Ditta.h"
 #include "orders/Globals.h"
 #include "orders/Letture.h"
 #include "orders/ModuloOrdine.h"
@@ -60,8 +61,7 @@ EsitoOrdine Fallito(const QString& proc, const QString& motivo) {
 }  // namespace
 
 bool ContaOrdiniCliente() {
-    const QString nome = ModuloOrdine::NomeAziendaCorrente();
-    return nome.left(8) == QLatin1String("GRELDANO") || nome.left(4) == QLatin1String("DUVE");
+    return model::DittaCorrente(QStringLiteral("GRELDANO")) || model::DittaCorrente(QStringLiteral("DUVE"));
 }
 
 QString LineaContatore() {

@@ -572,39 +572,16 @@ void frmConf_Systema::lblFunz_Click(int indice) {
     QCoreApplication::processEvents();
 }
 
-void frmConf_Systema::AccendiPulsante(QToolButton* pulsante) {
-    acceso_ = pulsante;
-    pulsante->setProperty("Tag", u"ON"_s);
-    const auto* lista =
-        findChild<frame::ImageList*>(frame::NomeElemento(u"ButtonImageListLingua"_s, IndiceLingua()));
-    const QString chiave = pulsante->objectName().section(u'_', -1) + u"ON"_s;
-    if (lista && lista->contains(chiave)) pulsante->setIcon(QIcon(lista->picture(chiave)));
-}
-
 void frmConf_Systema::EvidenziaPulsante(QToolButton* pulsante) {
     if (PannelloAperto()) return;
-    auto nome = [](const QToolButton* b) { return b->objectName().section(u'_', 0, 0); };
-    auto spegni = [this](QToolButton* b) {
-        b->setProperty("Tag", u"OFF"_s);
-        const auto* lista =
-            findChild<frame::ImageList*>(frame::NomeElemento(u"ButtonImageListLingua"_s, IndiceLingua()));
-        const QString chiave = b->objectName().section(u'_', -1) + u"OFF"_s;
-        if (lista && lista->contains(chiave)) b->setIcon(QIcon(lista->picture(chiave)));
+    frame::EvidenziaPulsante(acceso_, pulsante, Immagine());
+}
+
+frame::ImmaginePulsante frmConf_Systema::Immagine() {
+    return [this](QToolButton* b, bool acceso) {
+        frame::MostraImmagine(
+            b, findChild<frame::ImageList*>(frame::NomeElemento(u"ButtonImageListLingua"_s, IndiceLingua())), acceso);
     };
-    if (!pulsante) {
-        if (!acceso_) return;
-        spegni(acceso_);
-        acceso_ = nullptr;
-        return;
-    }
-    if (!acceso_) {
-        AccendiPulsante(pulsante);
-        return;
-    }
-    // The three buttons are one control array: moving between them leaves the first one lit.
-    if (nome(acceso_) == nome(pulsante)) return;
-    if (acceso_->property("Tag").toString() == u"ON"_s) spegni(acceso_);
-    if (pulsante->property("Tag").toString() == u"OFF"_s) AccendiPulsante(pulsante);
 }
 
 bool frmConf_Systema::eventFilter(QObject* oggetto, QEvent* evento) {

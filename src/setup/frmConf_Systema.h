@@ -4,6 +4,7 @@
 // workstation's settings. The main menu opens it modally through frmConf_Systema::Apri.
 
 #include "base/KeyPreviewHandler.h"
+#include "base/PulsantiAccesi.h"
 #include "setup/ModuloSistema.h"
 
 #include <QDialog>
@@ -55,7 +56,6 @@ public:
     void lblFunz_Click(int indice);
     // The picture-button highlight: with no button, the lit one goes off.
     void EvidenziaPulsante(QToolButton* pulsante = nullptr);
-    void AccendiPulsante(QToolButton* pulsante);
     QToolButton* PulsanteAcceso() const { return acceso_; }
 
     // Settings panel.
@@ -140,6 +140,7 @@ private:
     void AggiornaSuggerimentiIOS();
     void PassaCopie(int passo);
     QTreeWidgetItem* NodoAzienda() const;
+    frame::ImmaginePulsante Immagine();
 
     QToolButton* acceso_ = nullptr;
     ModuloSistema::CopiaCaratteri copia_;

@@ -2,6 +2,7 @@
 
 #include "exchange/CMailTo.h"
 #include "exchange/FileINI_Email.h"
+#include "ServerSmtp.h"
 #include "support/RootedTest.h"
 
 #include <QDir>
@@ -9,127 +10,21 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
 
 #include <functional>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Saves each accepted message, parsed, as N.json; refuses recipients beginning with "rifiuta".
-// With a user and password it asks for AUTH (also without TLS, loopback only).
-const char* kServer = R"PY(
-import sys, os, json, base64, email, time
-from email import policy
-from aiosmtpd.controller import Controller
-from aiosmtpd.smtp import AuthResult
-
-port, folder = int(sys.argv[1]), sys.argv[2]
-user = sys.argv[3].encode() if len(sys.argv) > 3 else None
-pw = sys.argv[4].encode() if len(sys.argv) > 4 else None
-
-class Handler:
-    n = 0
-    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
-        if address.startswith("rifiuta"):
-            return "550 no such user"
-        envelope.rcpt_tos.append(address)
-        return "250 OK"
-    async def handle_DATA(self, server, session, envelope):
-        msg = email.message_from_bytes(envelope.content, policy=policy.default)
-        d = {"mail_from": envelope.mail_from, "rcpt_tos": envelope.rcpt_tos,
-             "subject": str(msg["subject"]), "from": str(msg["from"]), "to": str(msg["to"]),
-             "cc": str(msg["cc"] or ""), "bcc_header": msg["bcc"] is not None,
-             "multipart": msg.is_multipart(), "text": None, "attachments": []}
-        if msg.is_multipart():
-            for part in msg.iter_parts():
-                if part.get_content_disposition() == "attachment":
-                    d["attachments"].append({"filename": part.get_filename(),
-                        "data": base64.b64encode(part.get_payload(decode=True)).decode()})
-                elif part.get_content_type() == "text/plain" and d["text"] is None:
-                    d["text"] = part.get_content()
-        else:
-            d["text"] = msg.get_content()
-        Handler.n += 1
-        tmp = os.path.join(folder, "%d.tmp" % Handler.n)
-        with open(tmp, "w") as f:
-            json.dump(d, f)
-        os.rename(tmp, os.path.join(folder, "%d.json" % Handler.n))
-        return "250 OK"
-
-def auth(server, session, envelope, mechanism, data):
-    return AuthResult(success=(data.login == user and data.password == pw))
-
-kw = {}
-if user is not None:
-    kw = dict(authenticator=auth, auth_required=True, auth_require_tls=False)
-c = Controller(Handler(), hostname="127.0.0.1", port=port, **kw)
-c.start()
-print("READY", flush=True)
-while True:
-    time.sleep(3600)
-)PY";
-
-int portaLibera() {
-    QTcpServer s;
-    if (!s.listen(QHostAddress::LocalHost, 0)) return 0;
-    return s.serverPort();
-}
-
-QString python() {
-    return QFile::exists(u"/usr/bin/python3"_s) ? u"/usr/bin/python3"_s : u"python3"_s;
-}
-
 class MailTest : public RootedTest {
 public:
-    void TearDown() override {
-        if (server_) {
-            server_->kill();
-            server_->waitForFinished(5000);
-        }
-        RootedTest::TearDown();
-    }
-
-    // Starts the server and answers its port.
-    int avvia(const QStringList& credenziali = {}) {
-        const QString script = posta_.filePath(u"server.py"_s);
-        QFile f(script);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(kServer);
-        f.close();
-        QDir().mkpath(posta_.filePath(u"in"_s));
-        for (int tentativo = 0; tentativo < 5; ++tentativo) {
-            const int porta = portaLibera();
-            server_ = std::make_unique<QProcess>();
-            server_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            server_->start(python(), QStringList{script, QString::number(porta), posta_.filePath(u"in"_s)} +
-                                         credenziali);
-            while (server_->waitForReadyRead(10000))
-                if (server_->readAll().contains("READY")) return porta;
-            server_->kill();
-            server_->waitForFinished(5000);
-        }
-        ADD_FAILURE() << "SMTP server did not start";
-        return 0;
-    }
-
-    QList<QJsonObject> arrivati() const {
-        QList<QJsonObject> out;
-        QDir d(posta_.filePath(u"in"_s));
-        const auto nomi = d.entryList({u"*.json"_s}, QDir::Files, QDir::Name);
-        for (const QString& n : nomi) {
-            QFile f(d.filePath(n));
-            f.open(QIODevice::ReadOnly);
-            out << QJsonDocument::fromJson(f.readAll()).object();
-        }
-        return out;
-    }
+    // Starts the server (plain SMTP, AUTH when given a user and password) and answers its port.
+    int avvia(const QStringList& credenziali = {}) { return smtp_.Avvia(u"plain"_s, credenziali); }
+    QList<QJsonObject> arrivati() const { return smtp_.Arrivati(); }
 
     QString file(const QString& nome, const QByteArray& dati) {
         const QString p = posta_.filePath(nome);
@@ -164,7 +59,7 @@ public:
     }
 
     QTemporaryDir posta_;
-    std::unique_ptr<QProcess> server_;
+    testsupport::ServerSmtp smtp_;
 };
 
 QByteArray datiBinari() {
@@ -263,7 +158,7 @@ TEST_F(MailTest, FallimentiRiportatiNonSuccessi) {
         std::function<void(CMailTo&)> prepara;
         QString box;  // the start of the box shown
     };
-    const int chiusa = portaLibera();
+    const int chiusa = testsupport::ServerSmtp::PortaLibera();
     const Caso casi[] = {
         {"connessione rifiutata", [chiusa](CMailTo& m) { m.Porta = chiusa; }, connessione},
         {"host sconosciuto", [](CMailTo& m) { m.HostName = u"smtp.host-che-non-esiste.invalid"_s; }, connessione},

@@ -2,7 +2,7 @@
 // carries them to a real SMTP server on loopback, with its failures.
 
 #include "EsportazioneFixture.h"
-#include "ServerSmtpEsportazione.h"
+#include "ServerSmtp.h"
 
 #include "exchange/FileINI_Email.h"
 
@@ -63,7 +63,7 @@ TEST_F(EsportazioneEmailTest, FileGolden) {
 }
 
 TEST_F(EsportazioneEmailTest, InviaSegnaEDiceComeEAndata) {
-    testsupport::ServerSmtpEsportazione smtp;
+    testsupport::ServerSmtp smtp;
     ServerPosta(smtp.Avvia());
     ASSERT_TRUE(Modulo_Export::InviaOrdiniPerEmail());
     EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("\n").toStdString();
@@ -74,9 +74,9 @@ TEST_F(EsportazioneEmailTest, InviaSegnaEDiceComeEAndata) {
     EXPECT_EQ(m["rcpt_tos"].toArray().at(0).toString(), "palmari123@backoffice.example");
     EXPECT_EQ(m["mail_from"].toString(), "palmare@orvel.example");
     // The time of the run names the files (the test clock stands at 09:00:00).
-    EXPECT_EQ(testsupport::ServerSmtpEsportazione::NomiAllegati(m),
+    EXPECT_EQ(testsupport::ServerSmtp::NomiAllegati(m),
               (QStringList{"NuoviClienti.txt.00001.090000", "Ordine.txt.00001.090000", "RigaOrdine.txt.00001.090000"}));
-    EXPECT_EQ(testsupport::ServerSmtpEsportazione::Allegato(m, "RigaOrdine.txt.00001.090000"),
+    EXPECT_EQ(testsupport::ServerSmtp::Allegato(m, "RigaOrdine.txt.00001.090000"),
               Leggi(GoldenExport("RigaOrdine.txt")));
     EXPECT_EQ(marche(), (QStringList{"0|A|12|1|1", "0|A|12|2|1", "0|A|12|3|1", "0|A|13|1|1", "0|B|7|1|1",
                                      "50|A|12|1|0"}));
@@ -92,7 +92,7 @@ TEST_F(EsportazioneEmailTest, InviaSegnaEDiceComeEAndata) {
 }
 
 TEST_F(EsportazioneEmailTest, InvioFallitoNonSegnaNulla) {
-    testsupport::ServerSmtpEsportazione smtp;
+    testsupport::ServerSmtp smtp;
     ServerPosta(smtp.Avvia());
     Modulo_Export::AzzeraMarcheNulle(percorsoDb);
     const QStringList prima = marche();
@@ -110,7 +110,7 @@ TEST_F(EsportazioneEmailTest, InvioFallitoNonSegnaNulla) {
 
 TEST_F(EsportazioneEmailTest, RiprovaInviaGliStessiFile) {
     // The first attempt finds no server; while the question is shown the server comes up.
-    testsupport::ServerSmtpEsportazione smtp;
+    testsupport::ServerSmtp smtp;
     int porta = 0;
     {
         QTcpServer s;
@@ -134,7 +134,7 @@ TEST_F(EsportazioneEmailTest, RiprovaInviaGliStessiFile) {
     EXPECT_EQ(domande, 1);
     const auto arrivati = smtp.Arrivati();
     ASSERT_EQ(arrivati.size(), 1);
-    EXPECT_EQ(testsupport::ServerSmtpEsportazione::Allegato(arrivati[0], "Ordine.txt.00001.090000"),
+    EXPECT_EQ(testsupport::ServerSmtp::Allegato(arrivati[0], "Ordine.txt.00001.090000"),
               Leggi(GoldenExport("Ordine.txt")));
     EXPECT_EQ(marche().filter(QRegularExpression("^0\\|.*\\|1$")).size(), 5);
 }

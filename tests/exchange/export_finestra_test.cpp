@@ -3,7 +3,8 @@
 // must leave every row unmarked.
 
 #include "EsportazioneFixture.h"
-#include "ServerSmtpEsportazione.h"
+#include "Foto.h"
+#include "ServerSmtp.h"
 
 #include "backup/ArchivioZip.h"
 #include "exchange/FileINI_Email.h"
@@ -15,8 +16,6 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -100,20 +99,13 @@ TEST_F(FinestraEsportazioneTest, CartellaDalMenuAiFileConsegnati) {
         aperta = true;
         EXPECT_FALSE(f.Commerciale());
         EXPECT_TRUE(f.lblFunz[2]->isHidden());
+        Foto(f, "frmExportazione_menu");
         f.lblFunz_Click(0);
         EXPECT_EQ(f.lblDest->text(), "C:\\DEST\\");
         EXPECT_TRUE(f.chkZIP->isChecked());
         EXPECT_TRUE(f.optElab[1]->isChecked());
         EXPECT_FALSE(f.optElab[3]->isHidden());  // per-agent export is on for the company
-        if (qEnvironmentVariableIsSet("ORVEL_FOTO")) {
-            // Under Xvfb: the whole screen as a person sees it.
-            f.resize(1280, 1024);
-            f.show();
-            QElapsedTimer attesa;
-            attesa.start();
-            while (attesa.elapsed() < 1500) QCoreApplication::processEvents();
-            QProcess::execute("import", {"-window", "root", qEnvironmentVariable("ORVEL_FOTO")});
-        }
+        Foto(f, "frmExportazione");
         f.chkZIP->setChecked(false);
         f.cmdOK->click();
     });
@@ -210,6 +202,7 @@ TEST_F(FinestraEsportazioneTest, SelezioniDegliOrdiniEDegliAgenti) {
         }
         EXPECT_EQ(righe, (QStringList{u"A|12|Bàr Ünïon € ☃ | Srl"_s, "B|7|Moda Cambiata"}));
         EXPECT_TRUE(s.Spunta("KEY_B00007"));
+        Foto(s, "SceltaDaTrasferire_ordini");
         s.cmdOK_Click();
     };
     Risposte({{kConferma, platform::vbOK}});
@@ -226,6 +219,7 @@ TEST_F(FinestraEsportazioneTest, SelezioniDegliOrdiniEDegliAgenti) {
         QStringList righe;
         for (int i = 0; i < s.LV->topLevelItemCount(); ++i) righe << s.LV->topLevelItem(i)->text(0) + "|" + s.LV->topLevelItem(i)->text(1);
         EXPECT_EQ(righe, QStringList{"01001|Rossi Mario"});
+        Foto(s, "SceltaDaTrasferire_agenti");
         s.cmdCancel_Click();
     };
     mostrati.clear();
@@ -238,7 +232,7 @@ TEST_F(FinestraEsportazioneTest, SelezioniDegliOrdiniEDegliAgenti) {
 }
 
 TEST_F(FinestraEsportazioneTest, EmailConArchivioERiprova) {
-    testsupport::ServerSmtpEsportazione smtp;
+    testsupport::ServerSmtp smtp;
     const int porta = smtp.Avvia();
     {
         FileINI_Email p;
@@ -282,11 +276,11 @@ TEST_F(FinestraEsportazioneTest, EmailConArchivioERiprova) {
     EXPECT_EQ(arrivati[0]["subject"].toString(), "Esportazione Dati Procedura Orvel");
     EXPECT_EQ(arrivati[0]["from"].toString(), "PROCEDURA ORVEL - Fiera <export@orvel.example>");
     EXPECT_EQ(arrivati[0]["text"].toString().trimmed(), u"Ordini della fiera: più righe"_s);
-    EXPECT_EQ(testsupport::ServerSmtpEsportazione::NomiAllegati(arrivati[0]), QStringList{"EXPORT.ZIP"});
+    EXPECT_EQ(testsupport::ServerSmtp::NomiAllegati(arrivati[0]), QStringList{"EXPORT.ZIP"});
     const QString zip = QDir(QDir::tempPath()).filePath("orvel-export-test.zip");
     QFile z(zip);
     ASSERT_TRUE(z.open(QIODevice::WriteOnly));
-    z.write(testsupport::ServerSmtpEsportazione::Allegato(arrivati[0], "EXPORT.ZIP"));
+    z.write(testsupport::ServerSmtp::Allegato(arrivati[0], "EXPORT.ZIP"));
     z.close();
     QMap<QString, qint64> attese;
     for (const char* n : {"exp1.dat", "exp2.dat", "exp3.dat", "exp4.dat"}) attese[n] = Leggi(GoldenExport(n)).size();
@@ -297,7 +291,7 @@ TEST_F(FinestraEsportazioneTest, EmailConArchivioERiprova) {
 }
 
 TEST_F(FinestraEsportazioneTest, CommercialeSpedisceAllaSedeDellAzienda) {
-    testsupport::ServerSmtpEsportazione smtp;
+    testsupport::ServerSmtp smtp;
     const int porta = smtp.Avvia();
     {
         FileINI_Email p;
@@ -318,6 +312,7 @@ TEST_F(FinestraEsportazioneTest, CommercialeSpedisceAllaSedeDellAzienda) {
         EXPECT_EQ(f.txtDestinatario->text(), "palmari123@sede.example");
         EXPECT_FALSE(f.txtDestinatario->isEnabled());
         EXPECT_TRUE(f.txtTesto->isHidden());
+        Foto(f, "frmExportazione_commerciale");
         f.cmdOK->click();
     });
     ASSERT_FALSE(mostrati.isEmpty());

@@ -2,7 +2,7 @@
 // implicit TLS, with SMTP authentication; an untrusted certificate or a wrong password sends
 // nothing, and the password never reaches the log.
 
-#include "ServerSmtpEsportazione.h"
+#include "ServerSmtp.h"
 
 #include "exchange/CMailTo.h"
 #include "support/RootedTest.h"
@@ -21,7 +21,7 @@ TEST_F(TlsTest, StartTlsESslConAutenticazione) {
         CMailTo::Sicurezza sicurezza;
     };
     for (const Caso c : {Caso{"starttls", CMailTo::Sicurezza::StartTls}, Caso{"ssl", CMailTo::Sicurezza::Ssl}}) {
-        testsupport::ServerSmtpEsportazione smtp;
+        testsupport::ServerSmtp smtp;
         const int porta = smtp.Avvia(c.modo, {"utente", "segreta-Xy9"});
         ASSERT_NE(porta, 0);
         const auto messaggio = [&](const QString& ca, const QString& password) {

@@ -167,3 +167,48 @@ TEST_F(MobileDocumentsTest, ParametersOfTheMobileCompanyOrAFailureThatStillClose
     EXPECT_TRUE(ui->messageBoxes().front().text.startsWith(" IOSDeviceXmlConfigurazioneParametri: 3021"));
     EXPECT_EQ(ui->messageBoxes().front().title, "error");
 }
+
+TEST_F(MobileDocumentsTest, SeveralColoursAndDestinationsPerRecordKeepTheirOrderAndMatching) {
+    // Related rows in every form the database matches: another letter case, trailing blanks,
+    // rows of records that are not written, a colour whose description is missing (it ends its
+    // article's list there), and customers sharing or not their grouping and currency.
+    Esegui([](dao::Database& d) {
+        for (const auto& [articolo, colore, tipo, costo, descr, serial] :
+             std::vector<std::tuple<QString, QString, QString, QString, QVariant, QVariant>>{
+                 {"fl100", "AZZURRO", "t", "5", "Azzurro & cielo", 61},
+                 {"FL100  ", "CIOCCOLATO", "c", "1", "Cioccolato", dao::Null()},
+                 {"FL100", "S2/VERDE", "t", "5", "Verde", 0},
+                 {"TW200", "NERO", "c", "1", "Nero", 75},
+                 {"TW200", "MARRONE", "c", "1", dao::Null(), 76},
+                 {"TW200", "A/BEIGE", "t", "5", "Beige", dao::Null()},
+                 {"XX999", "ROSA", "t", "5", "Rosa", 90}})
+            d.execute("INSERT INTO Colori (Articolo, Colore, Tipo_Colore, Codi_Costo, des_colore, serial) VALUES "
+                      "(?, ?, ?, ?, ?, ?)",
+                      {articolo, colore, tipo, costo, descr, serial});
+        for (const auto& [cliente, codice, ragione] : std::vector<std::tuple<QString, QString, QString>>{
+                 {"05n0001", "3", "Deposito <Nord>"},
+                 {"05N0001", "2", "Filiale"},
+                 {"05n0001  ", "0", "Sede"},
+                 {"05n0002", "1", "Lager & Co"},
+                 {"05n0002", "4", "Versand"},
+                 {"05n0003", "1", "Ufficio"},
+                 {"99z9999", "1", "Nessuno"}})
+            d.execute("INSERT INTO Destinazioni (Cliente, destinazione, RagioneSociale, Indirizzo, cap, Provincia, "
+                      "Localita, Nazione) VALUES (?, ?, ?, 'Via Po 2', '10100', 'TO', 'Torino', 'ITA')",
+                      {cliente, codice, ragione});
+        d.execute("INSERT INTO Clienti (cliente, Serial, Mastro, Sotconto, keyrag, Attivita, ragione_sociale1, "
+                  "ragione_sociale2, indirizzo, cap, Localita, Provincia, Nazione, Telefono, Fax, Pagamento, "
+                  "banca_app1, banca_app2, abi, cab, Agente, Zona, Resa, Spedizioniere, Lingua, sogiva, Cint, cin, "
+                  "Codice_Fiscale, Partita_Iva, TipoFido, Importo_Fido, Classe1, Rappr1, Classe2, Rappr2, "
+                  "area_vend, div_abi, Conto) VALUES ('05n0003', 8, '05', 'n0003', 'K', ' ', 'Verdi Srl', ' ', "
+                  "'Via Po 3', '10100', 'Torino', 'TO', 'ITA', ' ', ' ', ' ', ' ', ' ', '00000', '00000', ' ', "
+                  "' ', ' ', ' ', '1', 'S', '01', ' ', ' ', '01234567891', '          ABO', 0, 'A', ' ', 'B', "
+                  "' ', 'BASE', 'USD', ' ')");
+    });
+    Terminale().execute("INSERT INTO AreeDiVendita (Azienda, Codice, Descrizione, Collezione, Raggr, Divisa, UM, "
+                        "Descr_Raggr) VALUES ('01', '002', 'Estero', 'A1', 'BASE', 'USD', 'MT', 'ESTERO')");
+    ASSERT_TRUE(CaricaDispositivoMobile(etichetta));
+    const QByteArray xml = Leggi(Web("orvel.xml"));
+    Confronta(xml, "mobile_full_related.xml");
+    BenFormato(xml);
+}

@@ -1,8 +1,10 @@
 #pragma once
-// A real SMTP server (aiosmtpd) on a free loopback port for the export tests. It keeps each
-// accepted message, parsed, as N.json; refuses recipients beginning with "rifiuta" (550 on
-// RCPT) and drops the connection after the data of recipients beginning with "cade". It can
-// speak STARTTLS or implicit TLS with a certificate the test makes, and ask for AUTH.
+// A real SMTP server (aiosmtpd) on a free loopback port for the mail and export tests. It keeps
+// each accepted message, parsed, as N.json (envelope, From/To/Cc, whether a Bcc header went out,
+// the text part with its charset, the attachments, TLS and AUTH used); refuses recipients
+// beginning with "rifiuta" (550 on RCPT) and drops the connection after the data of recipients
+// beginning with "cade". It speaks plain SMTP, STARTTLS or implicit TLS with a certificate the
+// test makes, and asks for AUTH when given a user and password (on plain SMTP too: loopback only).
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +21,7 @@
 
 namespace testsupport {
 
-inline const char* kServerSmtpEsportazione = R"PY(
+inline const char* kServerSmtp = R"PY(
 import sys, os, json, base64, email, time, ssl
 from email import policy
 from aiosmtpd.controller import Controller
@@ -44,6 +46,7 @@ class Handler:
         msg = email.message_from_bytes(envelope.content, policy=policy.default)
         d = {"mail_from": envelope.mail_from, "rcpt_tos": envelope.rcpt_tos,
              "subject": str(msg["subject"]), "from": str(msg["from"]), "to": str(msg["to"]),
+             "cc": str(msg["cc"] or ""), "bcc_header": msg["bcc"] is not None,
              "multipart": msg.is_multipart(), "text": None, "charset": None, "attachments": [],
              "tls": session.ssl is not None or server.transport.get_extra_info("ssl_object") is not None,
              "auth": bool(session.authenticated)}
@@ -85,9 +88,9 @@ while True:
     time.sleep(3600)
 )PY";
 
-class ServerSmtpEsportazione {
+class ServerSmtp {
 public:
-    ~ServerSmtpEsportazione() {
+    ~ServerSmtp() {
         if (server_) {
             server_->kill();
             server_->waitForFinished(5000);
@@ -113,21 +116,19 @@ public:
         const QString script = dir_.filePath("server.py");
         QFile f(script);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(kServerSmtpEsportazione);
+        f.write(kServerSmtp);
         f.close();
         QDir().mkpath(dir_.filePath("in"));
         const QString cert = modo == "plain" ? QString("-") : Certificato();
         for (int tentativo = 0; tentativo < 5; ++tentativo) {
-            int porta = portaData;
-            if (!porta) {
-                QTcpServer s;
-                if (s.listen(QHostAddress::LocalHost, 0)) porta = s.serverPort();
-            }
+            const int porta = portaData ? portaData : PortaLibera();
             server_ = std::make_unique<QProcess>();
             server_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            server_->start(QFile::exists("/usr/bin/python3") ? QString("/usr/bin/python3") : QString("python3"), QStringList{script, QString::number(porta), dir_.filePath("in"), modo, cert,
-                                                  dir_.filePath("key.pem")} +
-                                          credenziali);
+            const QString python =
+                QFile::exists("/usr/bin/python3") ? QString("/usr/bin/python3") : QString("python3");
+            server_->start(python, QStringList{script, QString::number(porta), dir_.filePath("in"), modo, cert,
+                                               dir_.filePath("key.pem")} +
+                                       credenziali);
             while (server_->waitForReadyRead(15000))
                 if (server_->readAll().contains("READY")) return porta;
             server_->kill();
@@ -136,6 +137,12 @@ public:
         }
         ADD_FAILURE() << "SMTP server did not start";
         return 0;
+    }
+
+    // A loopback port nobody listens on (just now).
+    static int PortaLibera() {
+        QTcpServer s;
+        return s.listen(QHostAddress::LocalHost, 0) ? s.serverPort() : 0;
     }
 
     QList<QJsonObject> Arrivati() const {

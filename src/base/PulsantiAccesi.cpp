@@ -1,0 +1,52 @@
+#include "base/PulsantiAccesi.h"
+
+#include "base/ImageList.h"
+
+#include <QIcon>
+#include <QToolButton>
+#include <QVariant>
+
+namespace frame {
+
+namespace {
+QString Tag(const QToolButton* b) {
+    return b->property("Tag").toString();
+}
+QString Matrice(const QToolButton* b) {
+    return b->objectName().section(QLatin1Char('_'), 0, 0);
+}
+}  // namespace
+
+void MostraImmagine(QToolButton* pulsante, const ImageList* lista, bool acceso) {
+    const QString chiave = pulsante->objectName().section(QLatin1Char('_'), -1) +
+                           (acceso ? QStringLiteral("ON") : QStringLiteral("OFF"));
+    if (lista && lista->contains(chiave)) pulsante->setIcon(QIcon(lista->picture(chiave)));
+}
+
+void AccendiPulsante(QToolButton*& acceso, QToolButton* pulsante, const ImmaginePulsante& immagine) {
+    acceso = pulsante;
+    pulsante->setProperty("Tag", QStringLiteral("ON"));
+    immagine(pulsante, true);
+}
+
+void SpegniPulsante(QToolButton* pulsante, const ImmaginePulsante& immagine) {
+    pulsante->setProperty("Tag", QStringLiteral("OFF"));
+    immagine(pulsante, false);
+}
+
+void EvidenziaPulsante(QToolButton*& acceso, QToolButton* pulsante, const ImmaginePulsante& immagine) {
+    if (!pulsante) {
+        if (acceso) SpegniPulsante(acceso, immagine);
+        acceso = nullptr;
+        return;
+    }
+    if (!acceso) {
+        AccendiPulsante(acceso, pulsante, immagine);
+        return;
+    }
+    if (Matrice(acceso) == Matrice(pulsante)) return;
+    if (Tag(acceso) == QLatin1String("ON")) SpegniPulsante(acceso, immagine);
+    if (Tag(pulsante) == QLatin1String("OFF")) AccendiPulsante(acceso, pulsante, immagine);
+}
+
+}  // namespace frame

@@ -1,0 +1,31 @@
+#pragma once
+// The lit picture button of a window's button bars: the pointer over a button shows its lit
+// picture and puts out the one lit before. Buttons whose names share the part before the first
+// "_" ("lblFunz_0", "lblFunz_1") are one control array, as the bars were drawn: moving between
+// them leaves the first one lit. Each window says only where it takes its pictures.
+
+#include <QString>
+
+#include <functional>
+
+class QToolButton;
+
+namespace frame {
+
+class ImageList;
+
+// Shows the button's lit or plain picture.
+using ImmaginePulsante = std::function<void(QToolButton* pulsante, bool acceso)>;
+
+// The picture keyed by the button's index (the part after its last "_") and "ON" or "OFF";
+// the button keeps its picture when the list is missing or lacks the key.
+void MostraImmagine(QToolButton* pulsante, const ImageList* lista, bool acceso);
+
+// Marks the button "ON" (its Tag property), shows its lit picture and makes it the lit one.
+void AccendiPulsante(QToolButton*& acceso, QToolButton* pulsante, const ImmaginePulsante& immagine);
+// Marks the button "OFF" and shows its plain picture; which one is lit stays as it was.
+void SpegniPulsante(QToolButton* pulsante, const ImmaginePulsante& immagine);
+// The pointer is over `pulsante`, or over no button (nullptr): the lit one goes off.
+void EvidenziaPulsante(QToolButton*& acceso, QToolButton* pulsante, const ImmaginePulsante& immagine);
+
+}  // namespace frame

@@ -89,12 +89,15 @@ int main(int argc, char** argv) {
         prezzo = d.Prezzo();
     });
 
-    int clienti = 0, date = 0;
+    int clienti = 0, agenti = 0, date = 0;
     const double tListe = bench::Mediana(kGiri, [&] {
         clienti = int(RicercaOrdini::Clienti().size());
         RicercaOrdini::Agenti();
         date = int(RicercaOrdini::Date().size());
     });
+    const double tClienti = bench::Mediana(kGiri, [&] { clienti = int(RicercaOrdini::Clienti().size()); });
+    const double tAgenti = bench::Mediana(kGiri, [&] { agenti = int(RicercaOrdini::Agenti().size()); });
+    const double tDate = bench::Mediana(kGiri, [&] { date = int(RicercaOrdini::Date().size()); });
     size_t perCliente = 0, perData = 0;
     const double tCliente = bench::Mediana(kGiri, [&] {
         RicercaOrdini::Filtro f;
@@ -115,6 +118,7 @@ int main(int argc, char** argv) {
     std::printf("    of which the opening with the article list (mean)      %8.2f ms\n", tApertura);
     std::printf("  order search lists (customers, agents, dates)             %8.2f ms  (%d customers, %d dates)\n",
                 tListe, clienti, date);
+    std::printf("    customers %.2f ms, agents %.2f ms (%d), dates %.2f ms\n", tClienti, tAgenti, agenti, tDate);
     std::printf("  order search by customer                                  %8.2f ms  (%zu orders)\n", tCliente,
                 perCliente);
     std::printf("  order search by date and to-be-corrected mark             %8.2f ms  (%zu orders)\n", tData, perData);

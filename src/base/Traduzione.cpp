@@ -73,9 +73,10 @@ void CaricaDizionario() {
         return {};
     });
     gDizionario = QHash<QString, int>();
-    for (int id = kBloccoItaliano + 1; id <= 2 * kBloccoItaliano; ++id) {
+    // The Italian block has gaps (the order window's rows start at 1201): every row is read.
+    for (int id = kBloccoItaliano + 1; id < 2 * kBloccoItaliano; ++id) {
         const std::optional<QString> testo = TabellaStringhe::Testo(id);
-        if (!testo) break;
+        if (!testo) continue;
         const QString chiave = TabellaStringhe::Chiave(*testo);
         if (!gDizionario.contains(chiave)) gDizionario.insert(chiave, id);  // the first row keeps it
     }

@@ -52,6 +52,7 @@
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QListWidget>
+#include <QStandardItemModel>
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
@@ -428,6 +429,8 @@ QWidget* frmOrdine::CostruisciManuale() {
     Griglia->setObjectName(u"Griglia"_s);
     Griglia->setAccessibleName(u"Righe dell'ordine"_s);
     Griglia->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The arrows move among the lines; Tab goes on to the line buttons instead of cell by cell.
+    Griglia->setTabKeyNavigation(false);
     Griglia->setSelectionBehavior(QAbstractItemView::SelectRows);
     Griglia->setSelectionMode(QAbstractItemView::SingleSelection);
     Griglia->verticalHeader()->hide();
@@ -1290,11 +1293,17 @@ void frmOrdine::RiempiCmbOrdini() {
                               u"ShowNewOrdine"_s, db))
         return;
     frame::Prova(kModulo, u"ShowNewOrdine"_s, [&] {
-        for (const auto& v : ElencoOrdini::Ordini(db, FieraAttiva())) {
-            cmbOrdini->addItem(v.Testo());
-            cmbOrdini->setItemData(cmbOrdini->count() - 1, v.serie, Qt::UserRole);
-            cmbOrdini->setItemData(cmbOrdini->count() - 1, v.numero, Qt::UserRole + 1);
+        // A fair's orders run to tens of thousands: the entries go into the list in one insertion.
+        const auto ordini = ElencoOrdini::Ordini(db, FieraAttiva());
+        QList<QStandardItem*> voci;
+        voci.reserve(qsizetype(ordini.size()));
+        for (const auto& v : ordini) {
+            auto* voce = new QStandardItem(v.Testo());
+            voce->setData(v.serie, Qt::UserRole);
+            voce->setData(v.numero, Qt::UserRole + 1);
+            voci << voce;
         }
+        qobject_cast<QStandardItemModel*>(cmbOrdini->model())->invisibleRootItem()->appendRows(voci);
     });
     cmbOrdini->setCurrentIndex(-1);
 }

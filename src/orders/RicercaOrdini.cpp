@@ -26,6 +26,12 @@ QString DataMemorizzata(const QString& dmy) {
     return vb::Mid(dmy, 7, 4) + vb::Mid(dmy, 4, 2) + vb::Mid(dmy, 1, 2);
 }
 
+// Both name lines without the blanks around them, joined by one blank; made here because the
+// engine takes far longer to trim and join them for every customer of a long list.
+QString NomeCliente(const QVariant& riga1, const QVariant& riga2) {
+    return vb::Trim(orders::Testo(riga1)) + u' ' + vb::Trim(orders::Testo(riga2));
+}
+
 bool Apri(const QString& procedura, dao::Database& db, int& fiera) {
     auto attiva = model::FieraAttiva();
     if (!attiva) return false;
@@ -51,14 +57,15 @@ std::vector<Voce> Clienti() {
     }
     frame::Prova(kModulo, u"Form_Load"_s, [&] {
         auto rs = db.openRecordset(
-            u"SELECT c.cliente, TRIM(COALESCE(c.ragione_sociale1, '')) || ' ' || TRIM(COALESCE(c.ragione_sociale2, '')), c.cint "
-            "FROM clienti c WHERE c.cliente IN (SELECT CodiceCliente FROM TestateOrdiniFiera WHERE "
-            "Manifestazione = ?)"_s,
+            // Each customer is looked up in the index of the fair's orders: no list of the fair's
+            // customer codes is built first.
+            u"SELECT c.cliente, c.ragione_sociale1, c.ragione_sociale2, c.cint FROM clienti c WHERE EXISTS "
+            "(SELECT 1 FROM TestateOrdiniFiera t WHERE t.Manifestazione = ? AND t.CodiceCliente = c.cliente)"_s,
             {fiera}, dao::RecordsetType::ForwardOnly);
         for (; !rs.eof(); rs.moveNext()) {
             const QString codice = orders::Testo(rs.value(0));
-            const QString nome = orders::Testo(rs.value(1)).trimmed();
-            const QString linea = orders::Testo(rs.value(2)).trimmed();
+            const QString nome = NomeCliente(rs.value(1), rs.value(2)).trimmed();
+            const QString linea = orders::Testo(rs.value(3)).trimmed();
             if (!perLinea || linea.isEmpty()) {
                 voci.push_back({nome, codice});
                 continue;
@@ -80,8 +87,9 @@ std::vector<Voce> Agenti() {
     if (!Apri(u"Form_Load"_s, db, fiera)) return voci;
     frame::Prova(kModulo, u"Form_Load"_s, [&] {
         auto rs = db.openRecordset(
-            u"SELECT a.agente, a.nominativo FROM agenti a WHERE a.agente IN (SELECT CodiceAgente FROM "
-            "TestateOrdiniFiera WHERE Manifestazione = ?)"_s,
+            // Few agents, many orders: each agent is looked up in the index.
+            u"SELECT a.agente, a.nominativo FROM agenti a WHERE EXISTS (SELECT 1 FROM TestateOrdiniFiera t "
+            "WHERE t.Manifestazione = ? AND t.CodiceAgente = a.agente)"_s,
             {fiera}, dao::RecordsetType::ForwardOnly);
         for (; !rs.eof(); rs.moveNext())
             voci.push_back({orders::Testo(rs.value(1)).trimmed(), orders::Testo(rs.value(0))});
@@ -95,9 +103,13 @@ QStringList Date() {
     int fiera = 0;
     if (!Apri(u"Form_Load"_s, db, fiera)) return date;
     frame::Prova(kModulo, u"Form_Load"_s, [&] {
+        // Few dates, many orders: from each date the index leads straight to the next one.
         auto rs = db.openRecordset(
-            u"SELECT DISTINCT Data FROM TestateOrdiniFiera WHERE Manifestazione = ? ORDER BY Data"_s, {fiera},
-            dao::RecordsetType::ForwardOnly);
+            u"WITH RECURSIVE d(x) AS (SELECT (SELECT Data FROM TestateOrdiniFiera WHERE Manifestazione = ? AND "
+            "Data IS NOT NULL ORDER BY Data LIMIT 1) UNION ALL SELECT (SELECT Data FROM TestateOrdiniFiera "
+            "WHERE Manifestazione = ? AND Data > d.x ORDER BY Data LIMIT 1) FROM d WHERE d.x IS NOT NULL) "
+            "SELECT x FROM d WHERE x IS NOT NULL"_s,
+            {fiera, fiera}, dao::RecordsetType::ForwardOnly);
         for (; !rs.eof(); rs.moveNext()) date << DataMostrata(orders::Testo(rs.value(0)));
     });
     return date;
@@ -109,8 +121,8 @@ std::vector<OrdineTrovato> Cerca(const Filtro& filtro) {
     int fiera = 0;
     if (!Apri(u"cmdOK_Click"_s, db, fiera)) return trovati;
     QString sql =
-        u"SELECT t.Serie, t.Numero, t.Data, TRIM(COALESCE(c.ragione_sociale1, '')) || ' ' || TRIM(COALESCE(c.ragione_sociale2, '')), "
-        "a.nominativo FROM TestateOrdiniFiera t INNER JOIN clienti c ON t.CodiceCliente = c.cliente "
+        u"SELECT t.Serie, t.Numero, t.Data, c.ragione_sociale1, c.ragione_sociale2, a.nominativo "
+        "FROM TestateOrdiniFiera t INNER JOIN clienti c ON t.CodiceCliente = c.cliente "
         "LEFT JOIN agenti a ON t.CodiceAgente = a.agente WHERE t.Manifestazione = ?"_s;
     QVariantList parametri{fiera};
     if (!filtro.CodiceCliente.trimmed().isEmpty()) {
@@ -134,8 +146,8 @@ std::vector<OrdineTrovato> Cerca(const Filtro& filtro) {
             o.Serie = orders::Testo(rs.value(0));
             o.Numero = orders::Intero(rs.value(1));
             o.Data = DataMostrata(orders::Testo(rs.value(2)));
-            o.Cliente = orders::Testo(rs.value(3));
-            o.Agente = orders::Testo(rs.value(4));
+            o.Cliente = NomeCliente(rs.value(3), rs.value(4));
+            o.Agente = orders::Testo(rs.value(5));
             trovati.push_back(o);
         }
     });

@@ -623,6 +623,20 @@ void AggiornaDatabaseAzienda(const QString& percorso) {
             if (t && !t->index(QStringLiteral("SerieNumero")))
                 Prova(proc, [&] { t->appendIndex(dao::IndexInfo(QStringLiteral("SerieNumero"), QStringLiteral("Serie;Numero"))); });
         }
+        {
+            // The order search lists and filters a fair's orders by customer, agent and date, newest
+            // first: each filter reads its orders already in date order.
+            auto t = CercaTabella(db, QStringLiteral("TestateOrdiniFiera"));
+            const std::pair<const char*, const char*> indici[] = {
+                {"FieraCliente", "Manifestazione;CodiceCliente;Data"},
+                {"FieraAgente", "Manifestazione;CodiceAgente;Data"},
+                {"FieraData", "Manifestazione;Data"}};
+            for (const auto& [nome, campi] : indici)
+                if (t && !t->index(QString::fromLatin1(nome)))
+                    Prova(proc, [&] {
+                        t->appendIndex(dao::IndexInfo(QString::fromLatin1(nome), QString::fromLatin1(campi)));
+                    });
+        }
         // List codes run on past "9999" ("10000"), so the code columns take five digits.
         for (const char* tabella : {"Testata_listini", "Articoli_in_listino"}) {
             auto t = CercaTabella(db, QString::fromLatin1(tabella));

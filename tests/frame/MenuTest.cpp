@@ -93,7 +93,7 @@ TEST_F(MenuTest, InitialisationFillsTheGlobalsAndStartsTheLog) {
     EXPECT_FALSE(gSceltaLinea);
     EXPECT_EQ(menu.HotSpot(frmMENU::Ordini)->text(), "Ordini");
     EXPECT_FALSE(menu.HotSpot(frmMENU::Ordini)->accessibleName().isEmpty());
-    EXPECT_EQ(gDizionario.size(), 638);
+    EXPECT_EQ(gDizionario.size(), 647);  // with the order window's rows
     EXPECT_TRUE(LeggiLog("Orvelpro.log").contains("Inizio Sessione Orvelpro"));
     menu.Form_QueryUnload();
     const QString log = LeggiLog("Orvelpro.log");

@@ -56,7 +56,7 @@ TEST_F(TraduzioneTest, TableHasSixFullBlocksAndNothingElse) {
 }
 
 TEST_F(TraduzioneTest, DictionaryHoldsEveryItalianRowOnce) {
-    EXPECT_EQ(gDizionario.size(), 638);
+    EXPECT_EQ(gDizionario.size(), 647);  // with the order window's rows
     int piuLungo = 0;
     for (int n = 1; n <= 638; ++n) {
         const QString it = testo(10000 + n);

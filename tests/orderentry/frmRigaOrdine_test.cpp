@@ -3,6 +3,7 @@
 #include "orderentry/ModuloRigaOrdine.h"
 #include "orderentry/frmRigaOrdine.h"
 #include "archives/frmSearchArt.h"
+#include "base/Traduzione.h"
 #include "support/Copione.h"
 
 #include <QComboBox>
@@ -277,6 +278,36 @@ INSTANTIATE_TEST_SUITE_P(
         CasoControllo{"Livello2ArticoloConColoriSi", 2, "ART1", "999", platform::vbYes, "999", "xY"},
         CasoControllo{"AltroLivelloNonChiede", 5, "ART1", "999", 0, "999", "xY"}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// Each row of the colour question comes from the translation table in the user's language; a
+// translation shorter than the Italian is padded to its length, as every translated caption is.
+TEST_F(RigaOrdineTest, DomandaDelColoreNellaLinguaDellUtente) {
+    ModuleMain::CaricaDizionario();
+    gParametriGenerali.CntArticoloColore = 1;
+    const QString prima = "Il Colore impostato non e' presente in archivio !!";
+    const QString seconda = "Confermi ?";
+    const std::pair<QString, QString> attese[] = {
+        {prima, seconda},
+        {"The Colour entered is not in the archive !!", "Confirm ?"},
+        {prima, "Confirmer ?"},
+        {prima, "Bestätigen ?"},
+        {prima, "Confirma ?"},
+        {"A Cor indicada não está presente no arquivo !!", "Confirma ?"},
+    };
+    for (int lingua = 1; lingua <= 6; ++lingua) {
+        gLinguaUtente = lingua;
+        ui->clear();
+        ui->answer(platform::vbYes);
+        auto d = apri();
+        scegli(*d, "ART1");
+        d->txtSerie_LostFocus();
+        coloreDigitato(*d, "999");
+        const auto& [riga1, riga2] = attese[lingua - 1];
+        EXPECT_EQ(boxTexts(), QStringList{riga1.leftJustified(int(prima.size())) + "\r" +
+                                          riga2.leftJustified(int(seconda.size()))})
+            << lingua;
+    }
+}
 
 TEST_F(RigaOrdineTest, FiltroTastiQuantita) {
     const std::pair<int, int> casi[] = {{'0', '0'}, {'9', '9'}, {',', ','}, {'.', ','}, {'-', 0},

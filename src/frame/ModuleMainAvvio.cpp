@@ -1,5 +1,6 @@
 #include "frame/ModuleMainAvvio.h"
 
+#include "base/Accessibilita.h"
 #include "base/CLog.h"
 #include "base/Globals.h"
 #include "base/ModuloDLL.h"
@@ -165,6 +166,7 @@ void CicloServer(const std::function<bool()>& passo) {
 }
 
 int Main(bool server, const QStringList& argomenti) {
+    frame::InstallaAccessibilita();
     SenzaErrori(QStringLiteral("Main"), [] {
         Registry::ScriviRegistro(Registry::HKEY_USERS,
                                  QStringLiteral(".DEFAULT\\Software\\Vorandel\\Orvelpro\\Main"),

@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <algorithm>
+
 namespace {
 
 QDateEdit* CampoData(const QString& nome, QWidget* padre) {
@@ -163,10 +165,14 @@ void frmManifestazione::Form_Load() {
                                   "Listino", "Descrizione Listino"};
     const int larghezze[] = {7, 15, 4, 15, 8, 30};
     const QFontMetrics metriche(Griglia->font());
+    // Each column holds its values and its heading whole; the last one takes what is left, so no
+    // column hides behind the scroll bar.
+    Griglia->horizontalHeader()->setStretchLastSection(true);
     for (int c = 0; c < 6; ++c) {
         Griglia->setHorizontalHeaderItem(
             c, new QTableWidgetItem(ModuleMain::Traduci(QString::fromLatin1(intestazioni[c])).trimmed()));
-        Griglia->setColumnWidth(c, metriche.horizontalAdvance(QString(larghezze[c], QLatin1Char('Q'))));
+        const int valori = c == 5 ? 0 : metriche.horizontalAdvance(QString(larghezze[c], QLatin1Char('Q')));
+        Griglia->setColumnWidth(c, std::max(valori, Griglia->horizontalHeader()->sectionSizeHint(c)));
     }
     Griglia->setCurrentCell(-1, -1);
 

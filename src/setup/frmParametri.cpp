@@ -37,6 +37,7 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QStyledItemDelegate>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -272,7 +273,8 @@ frmParametri::frmParametri(QWidget* owner) : QDialog(owner) {
     auto* colori = new QGroupBox(u"Controllo Esistenza Colori su Terminalino"_s, this);
     colori->setObjectName(u"frameArtCol"_s);
     auto* righeColori = new QVBoxLayout(colori);
-    const char* const testiColori[] = {"", "Si (Controllo Assoluto)",
+    // Every option says what it does: the first one turns the check off.
+    const char* const testiColori[] = {"No", "Si (Controllo Assoluto)",
                                        "Si (Controllo dei soli Articoli con Colori Memorizzati)"};
     auto* gruppoColori = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
@@ -281,7 +283,6 @@ frmParametri::frmParametri(QWidget* owner) : QDialog(owner) {
         gruppoColori->addButton(Par_ArtCol[i], i);
         righeColori->addWidget(Par_ArtCol[i]);
     }
-    Par_ArtCol[0]->setAccessibleName(u"Nessun controllo"_s);
     sinistra->addWidget(colori);
 
     auto* scaduto = new QGroupBox(u"Rappresentazione Scaduto"_s, this);
@@ -713,6 +714,12 @@ void frmParametri::CostruisciGriglia() {
     }
     inModifica_ = false;
     AggiungiRigaNuova();
+    // The grid is as wide as its columns, so none of them hides behind the scroll bar.
+    int larghezza = DBGrid1->verticalHeader()->sizeHint().width() + 2 * DBGrid1->frameWidth() +
+                    DBGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (int c = 0; c < kColonne; ++c)
+        if (!DBGrid1->isColumnHidden(c)) larghezza += DBGrid1->columnWidth(c);
+    DBGrid1->setMinimumWidth(larghezza);
 }
 
 // The last row stands ready for a new account, as "*" says; typing into it makes it a row.

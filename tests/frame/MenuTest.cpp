@@ -3,12 +3,14 @@
 #include "frame/ModuleMainFiera.h"
 #include "frame/frmMENU.h"
 #include "frame/frmSceltaAzienda.h"
+#include "base/TabellaStringhe.h"
 #include "base/Traduzione.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "support/AlberoAccessibile.h"
 #include "support/DbDump.h"
 #include "support/Installazione.h"
+#include "support/Leggibile.h"
 #include "support/RootedTest.h"
 
 #include <QComboBox>
@@ -77,6 +79,18 @@ TEST_F(MenuTest, AScreenReaderMeetsEachEntryOnce) {
             for (const auto& n : nodi) volte += n.nome == nome ? 1 : 0;
             EXPECT_EQ(volte, 1) << tipo << " " << nome.toStdString();
         }
+        EXPECT_EQ(NomiMancantiOValori(&menu), QStringList()) << tipo;
+        menu.Form_QueryUnload();
+    }
+}
+
+TEST_F(MenuTest, TheMenuShowsWholeWhatItHolds) {
+    for (const char* lingua : {"1", "2"}) {
+        ScriviImpostazione("Lingua", lingua);
+        frmMENU menu;
+        menu.Form_Initialize();
+        MostraA1280(&menu);
+        EXPECT_EQ(TestiTagliati(&menu), QStringList()) << lingua;
         menu.Form_QueryUnload();
     }
 }
@@ -93,7 +107,13 @@ TEST_F(MenuTest, InitialisationFillsTheGlobalsAndStartsTheLog) {
     EXPECT_FALSE(gSceltaLinea);
     EXPECT_EQ(menu.HotSpot(frmMENU::Ordini)->text(), "Ordini");
     EXPECT_FALSE(menu.HotSpot(frmMENU::Ordini)->accessibleName().isEmpty());
+<<<<<<< HEAD
     EXPECT_EQ(gDizionario.size(), 647);  // with the order window's rows
+=======
+    // The dictionary is built: every Italian row is found by its text.
+    for (int n = 1; n <= frame::TabellaStringhe::kRighe; ++n)
+        EXPECT_TRUE(gDizionario.contains(frame::TabellaStringhe::Chiave(*frame::TabellaStringhe::Testo(1, n)))) << n;
+>>>>>>> s8
     EXPECT_TRUE(LeggiLog("Orvelpro.log").contains("Inizio Sessione Orvelpro"));
     menu.Form_QueryUnload();
     const QString log = LeggiLog("Orvelpro.log");
@@ -427,10 +447,21 @@ TEST_F(SceltaAziendaTest, OneCompanyWithCommonCustomersOffersTheLine) {
     EXPECT_EQ(dlg.cmbLinea->itemText(0), "A Linea A");
     EXPECT_FALSE(dlg.cmbLinea->isHidden());
     dlg.cmbLinea->setCurrentIndex(1);
+    EXPECT_EQ(NomiMancantiOValori(&dlg), QStringList());
     dlg.cmdOK_Click();
     EXPECT_EQ(gAziendaCorrente, "01");
     EXPECT_EQ(gLineaCorrente, "B");
     EXPECT_EQ(gTipoAzienda, "LANIFICIO");
+}
+
+TEST_F(SceltaAziendaTest, TheChoiceShowsWholeWhatItHolds) {
+    AggiungiVoce(fiera, "01", "A", "00012");
+    AggiungiVoce(fiera, "01", "B", "00013");
+    gSceltaLinea = true;
+    frmSceltaAzienda dlg;
+    ASSERT_TRUE(dlg.Form_Load());
+    MostraA1280(&dlg);
+    EXPECT_EQ(TestiTagliati(&dlg), QStringList());
 }
 
 TEST_F(SceltaAziendaTest, OneCompanyIsChosenWithoutShowing) {

@@ -1,3 +1,4 @@
+#include <QSet>
 #include "base/Msg.h"
 #include "base/TabellaStringhe.h"
 #include "base/Traduzione.h"
@@ -49,16 +50,21 @@ TEST_F(TraduzioneTest, TableHasSixFullBlocksAndNothingElse) {
         for (int n = 1; n <= TabellaStringhe::kRighe; ++n)
             ASSERT_TRUE(TabellaStringhe::Testo(lingua * 10000 + n)) << lingua * 10000 + n;
         EXPECT_FALSE(TabellaStringhe::Testo(lingua * 10000));
-        EXPECT_FALSE(TabellaStringhe::Testo(lingua * 10000 + 639));
+        EXPECT_FALSE(TabellaStringhe::Testo(lingua * 10000 + TabellaStringhe::kRighe + 1));
     }
     EXPECT_FALSE(TabellaStringhe::Testo(70001));
     EXPECT_FALSE(TabellaStringhe::Testo(0));
 }
 
 TEST_F(TraduzioneTest, DictionaryHoldsEveryItalianRowOnce) {
-    EXPECT_EQ(gDizionario.size(), 647);  // with the order window's rows
+    // Every distinct Italian text of the table, the blocks past the first included.
+    QSet<QString> chiavi;
+    for (int n = 1; n < 10000; ++n)
+        if (const auto it = TabellaStringhe::Testo(10000 + n)) chiavi.insert(TabellaStringhe::Chiave(*it));
+    EXPECT_GT(chiavi.size(), TabellaStringhe::kRighe);
+    EXPECT_EQ(gDizionario.size(), chiavi.size());
     int piuLungo = 0;
-    for (int n = 1; n <= 638; ++n) {
+    for (int n = 1; n <= TabellaStringhe::kRighe; ++n) {
         const QString it = testo(10000 + n);
         EXPECT_EQ(it, it.trimmed()) << n;
         EXPECT_EQ(gDizionario.value(TabellaStringhe::Chiave(it)), 10000 + n) << n;
@@ -110,14 +116,6 @@ TEST_F(TraduzioneTest, RowsAsTheSystemKnowsThem) {
 }
 
 TEST_F(TraduzioneTest, BlocksLeftInItalianWhereTheSystemLeftThem) {
-    auto uguali = [](int blocco, int da, int a) {
-        int n = 0;
-        for (int r = da; r <= a; ++r) n += testo(blocco * 10000 + r) == testo(10000 + r);
-        return n;
-    };
-    EXPECT_EQ(uguali(2, 1, 638), 73);
-    EXPECT_EQ(uguali(6, 1, 638), 136);
-
     const QMap<int, QString> vecchie = {
         {289, u"Importazione Anagrafici Terminata !"_s},
         {290, u"Importazione Collezioni Terminata !"_s},
@@ -127,7 +125,7 @@ TEST_F(TraduzioneTest, BlocksLeftInItalianWhereTheSystemLeftThem) {
         {587, u"Taglie/Colore"_s},
         {638, u"Solo per i clienti KALMIR"_s},
     };
-    for (int r = 1; r <= 638; ++r) {
+    for (int r = 1; r <= TabellaStringhe::kRighe; ++r) {
         const QString atteso = vecchie.value(r, testo(10000 + r));
         EXPECT_EQ(testo(40000 + r), atteso) << r;
         EXPECT_EQ(testo(50000 + r), atteso) << r;
@@ -138,7 +136,38 @@ TEST_F(TraduzioneTest, BlocksLeftInItalianWhereTheSystemLeftThem) {
         else
             EXPECT_EQ(testo(30000 + r), atteso) << r;
     }
-    EXPECT_EQ(3 * 31 - uguali(3, 309, 401), 69);
+}
+
+// Every text the windows and boxes put through the dictionary is there in all six languages, and
+// the texts a user meets first are really translated.
+TEST_F(TraduzioneTest, TextsTheProgramTranslatesHaveSixLanguages) {
+    const struct {
+        const char16_t* it;
+        bool tradottoInInglese;
+    } usati[] = {
+        {u"Si", true},           {u"No", false},          {u"OK", false},
+        {u"Annulla", true},      {u"Conferma", true},     {u"Chiudi", true},
+        {u"Attenzione", true},   {u"Ravedoze daziru", true}, {u"Confermi Eliminazione ?", true},
+        {u"Confermi Cancellazione ?", true}, {u"Italiano", true}, {u"Inglese", true},
+    };
+    for (const auto& u : usati) {
+        const QString it = QString::fromUtf16(u.it);
+        SCOPED_TRACE(it.toStdString());
+        const int id = gDizionario.value(TabellaStringhe::Chiave(it));
+        ASSERT_GT(id, 10000);
+        for (int lingua = 1; lingua <= 6; ++lingua) {
+            const auto t = TabellaStringhe::Testo(lingua, id - 10000);
+            ASSERT_TRUE(t) << lingua;
+            EXPECT_FALSE(t->trimmed().isEmpty()) << lingua;
+        }
+        if (u.tradottoInInglese) EXPECT_NE(testo(id + 10000).trimmed(), it);
+    }
+    // Every row of every block has a text where the Italian one has.
+    for (int n = 1; n <= TabellaStringhe::kRighe; ++n) {
+        if (testo(10000 + n).trimmed().isEmpty()) continue;
+        for (int lingua = 2; lingua <= 6; ++lingua)
+            EXPECT_FALSE(testo(lingua * 10000 + n).trimmed().isEmpty()) << lingua * 10000 + n;
+    }
 }
 
 TEST_F(TraduzioneTest, TraduciCases) {

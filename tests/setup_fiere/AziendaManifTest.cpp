@@ -4,6 +4,7 @@
 #include "setup/frmAziendaManif.h"
 
 #include "Accessibile.h"
+#include "support/AlberoAccessibile.h"
 #include "FiereFixture.h"
 
 #include <QApplication>
@@ -187,6 +188,7 @@ TEST_F(AziendaManifTest, LockedKeyLeavesOnlyTheDescription) {
     EXPECT_FALSE(d.txtDescrColl->isReadOnly());
     EXPECT_EQ(d.cmbLinea->currentText(), u"B Donna"_s);
     EXPECT_EQ(ControlliSenzaAccesso(&d), QStringList());
+    EXPECT_EQ(testsupport::NomiMancantiOValori(&d), QStringList());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "setup/frmConfigurazione.h"
 
 #include "Accessibile.h"
+#include "support/AlberoAccessibile.h"
 #include "FiereFixture.h"
 #include "frame/frmMENU.h"
 #include "model/Manifestazione.h"
@@ -78,6 +79,7 @@ TEST_F(ConfigurazioneTest, ListShowsNewestFirstWithTheActiveFairMarked) {
     EXPECT_TRUE(w.PicFunz[0]->isHidden());
     EXPECT_EQ(w.result(), 0);
     EXPECT_EQ(ControlliSenzaAccesso(&w), QStringList());
+    EXPECT_EQ(testsupport::NomiMancantiOValori(&w), QStringList());
 }
 
 TEST_F(ConfigurazioneTest, FairNumbersFromAThousandUpAreKeptWhole) {

@@ -4,6 +4,7 @@
 #include "setup/frmManifestazione.h"
 
 #include "Accessibile.h"
+#include "support/AlberoAccessibile.h"
 #include "FiereFixture.h"
 #include "platform/Clock.h"
 #include "setup/frmAziendaManif.h"
@@ -71,6 +72,7 @@ TEST_F(ManifestazioneTest, NewFairStartsEmptyTodayWithTwoDaysToExpiry) {
     EXPECT_EQ(d.Griglia->columnCount(), 6);
     EXPECT_EQ(d.Griglia->horizontalHeaderItem(5)->text(), u"Descrizione Listino"_s);
     EXPECT_EQ(ControlliSenzaAccesso(&d), QStringList());
+    EXPECT_EQ(testsupport::NomiMancantiOValori(&d), QStringList());
 }
 
 TEST_F(ManifestazioneTest, ChangedFairIsShownFromTheHandOverValues) {

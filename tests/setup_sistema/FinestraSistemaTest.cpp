@@ -13,6 +13,7 @@
 #include "support/Copione.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,6 +46,43 @@ TEST_F(FinestraSistemaTest, TheSerialPortFrameIsAnnouncedByWhatItIsFor) {
     f.cmbComSpeed->setCurrentIndex(f.cmbComSpeed->findText(u"115200"_s));
     EXPECT_EQ(f.cmbComSpeed->accessibleName(), u"Velocita' Com Port"_s);
     EXPECT_EQ(testsupport::NomeAnnunciato(f.port), u"Com Port"_s);
+
+    // The speed list is announced by its label, not by the speed it shows; its closed drop list
+    // and the rows in it are not on screen, and say so.
+    QAccessibleInterface* lista = QAccessible::queryAccessibleInterface(f.cmbComSpeed);
+    ASSERT_TRUE(lista);
+    EXPECT_EQ(lista->text(QAccessible::Name), u"Velocita' Com Port"_s);
+    EXPECT_EQ(lista->text(QAccessible::Value), u"115200"_s);
+    EXPECT_FALSE(lista->state().expanded);
+
+    auto righe = [&] {
+        QList<testsupport::NodoAccessibile> r = testsupport::AlberoAccessibile(f.cmbComSpeed);
+        return r.mid(2);  // the box and its drop list come first
+    };
+    ASSERT_EQ(righe().size(), f.cmbComSpeed->count());
+    for (const auto& r : righe()) EXPECT_TRUE(r.invisibile) << r.nome.toStdString();
+
+    f.cmbComSpeed->showPopup();
+    EXPECT_TRUE(lista->state().expanded);
+    int visibili = 0;
+    for (const auto& r : righe()) visibili += r.invisibile ? 0 : 1;
+    EXPECT_GT(visibili, 0);
+    f.cmbComSpeed->hidePopup();
+    for (const auto& r : righe()) EXPECT_TRUE(r.invisibile) << r.nome.toStdString();
+}
+
+// Every control of both panels is announced by what it is for.
+TEST_F(FinestraSistemaTest, EveryControlIsAnnouncedByWhatItIsFor) {
+    Imposta(u"TipoTerm"_s, u"2"_s);
+    Imposta(u"ComSpeed"_s, u"9600"_s);
+    for (int pannello : {0, 1}) {
+        SCOPED_TRACE(pannello);
+        frmConf_Systema f;
+        f.show();
+        EXPECT_EQ(testsupport::NomiMancantiOValori(&f), QStringList());
+        f.lblFunz_Click(pannello);
+        EXPECT_EQ(testsupport::NomiMancantiOValori(&f), QStringList());
+    }
 }
 
 TEST_F(FinestraSistemaTest, UnknownImportTypeDisablesTheSettingsButtonOnly) {

@@ -5,6 +5,7 @@
 #include "exchange/Tracciati.h"
 #include "exchange/frmExportazione.h"
 #include "exchange/frmImportazione.h"
+#include "base/Accessibilita.h"
 #include "base/Globals.h"
 #include "base/ModuloFinestre.h"
 #include "frame/frmMENU.h"
@@ -12,6 +13,7 @@
 #include "model/ModuleMainParametri.h"
 #include "orders/Globals.h"
 #include "orderentry/frmOrdine.h"
+#include "platform/Ui.h"
 #include "setup/FinestreFiere.h"
 #include "setup/Globals.h"
 #include "setup/Modulo_Conf.h"
@@ -50,6 +52,16 @@ void ResetAll() {
     setup::ImpostaFineProgramma({});
     ModuleMain::ImpostaFonteManifestazioneAttiva({});
     Modulo_Conf::ImpostaGuastoPerTest({});
+
+    // The server's start makes every box unattended and logged; a later test must meet boxes
+    // as a desktop does. The responder belongs to each test's ScriptedUi and stays.
+    platform::Ui::setUnattended(false);
+    platform::Ui::setLogSink({});
+    platform::Ui::setButtonText({});
+    platform::Ui::setDisplayPresent(std::nullopt);
+
+    // Screen readers meet the program's own accessible interfaces in tests as in the programs.
+    frame::InstallaAccessibilita();
 }
 
 }  // namespace testsupport

@@ -110,11 +110,15 @@ QString ArticoliMobile::ChiaveEsteso(const QString& testo) {
     return t.toUpper();
 }
 
+dao::Database& ArticoliMobile::Database() {
+    if (!db_.isOpen()) db_ = dao::Database::open(platform::Paths::toHost(percorso_), {.readOnly = true});
+    return db_;
+}
+
 void ArticoliMobile::Carica() {
     if (caricato_) return;
     caricato_ = true;
-    dao::Database db = dao::Database::open(platform::Paths::toHost(percorso_), {.readOnly = true});
-    auto rs = db.openRecordset(u"SELECT Serial, Articolo, SerialEsteso FROM Articoli"_s, {},
+    auto rs = Database().openRecordset(u"SELECT Serial, Articolo, SerialEsteso FROM Articoli"_s, {},
                                dao::RecordsetType::ForwardOnly);
     while (!rs.eof()) {
         const qint32 serial = rs.value(0).toInt();
@@ -233,7 +237,7 @@ QString ChiaveClienteNuovo(const QString& udid, const QString& codice) {
     return udid.trimmed() + u"-"_s + codice.trimmed();
 }
 
-bool ClienteOrdine(CDMOrdine& ordine, const QString& udid) {
+bool ClienteOrdine(CDMOrdine& ordine, const QString& udid, dao::Database* aperto) {
     CDMClienteFornitore& cliente = ordine.cdmCliente;
     const QString codice = cliente.codice.trimmed();
     if (codice.size() < 4) {
@@ -245,7 +249,8 @@ bool ClienteOrdine(CDMOrdine& ordine, const QString& udid) {
         // The code as the export wrote it: the whole code, never a part of one.
         QVariant serial;
         try {
-            dao::Database db = dao::Database::open(platform::Paths::toHost(database), {.readOnly = true});
+            dao::Database db =
+                aperto ? *aperto : dao::Database::open(platform::Paths::toHost(database), {.readOnly = true});
             serial = db.scalar(u"SELECT serial FROM Clienti WHERE cliente = ?"_s, {codice});
         } catch (const dao::Error& e) {
             Aggiungi(u"ARCHIVIO CLIENTI NON DISPONIBILE "_s + e.description());
@@ -326,7 +331,14 @@ bool ColoreRiga(const CDMOrdineDettaglio& riga, const QString& database, QString
 
 bool PreparaScelte(CDMOrdine& ordine, const QString& udid, ArticoliMobile& articoli, std::vector<RecordR5>& scelte) {
     scelte.assign(1, RecordR5{});
-    if (!ClienteOrdine(ordine, udid)) return false;
+    dao::Database* db = nullptr;
+    try {
+        db = &articoli.Database();
+    } catch (const dao::Error& e) {
+        Aggiungi(u"ARCHIVIO AZIENDA NON DISPONIBILE "_s + e.description());
+        return false;
+    }
+    if (!ClienteOrdine(ordine, udid, db)) return false;
     if (ordine.dettagliOrdineXML.isEmpty()) return true;
 
     const QString database = ModuleMain::PercorsoDatabaseAzienda(gAziendaCorrente);

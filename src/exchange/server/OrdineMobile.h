@@ -7,6 +7,7 @@
 // Every refusal appends its reason to gErroreServer and ends the order with nothing handed over.
 
 #include "orders/Scarico.h"
+#include "platform/dao/Dao.h"
 
 #include <QHash>
 #include <QList>
@@ -37,6 +38,9 @@ public:
     // An article created for a line.
     void Aggiungi(qint32 serial, const QString& codice, const QString& esteso);
     bool Lungo() const { return lungo_; }
+    // One read-only connection to the company database, kept with the articles for the look-ups of
+    // the same file.
+    dao::Database& Database();
 
 private:
     struct Articolo {
@@ -47,6 +51,7 @@ private:
     static QString ChiaveEsteso(const QString& testo);
     void Candidati(const QString& barcode, QList<qint32>& trovati) const;
 
+    dao::Database db_;
     QString percorso_;
     QString azienda_;
     bool lungo_ = false;
@@ -72,7 +77,8 @@ QString CodiceAreaRecord(const QString& listino);
 
 // The customer step: the order's customer gets its archive serial and code. False with the reason
 // in gErroreServer.
-bool ClienteOrdine(CDMOrdine& ordine, const QString& udid);
+// db: an open connection to the company database, or none.
+bool ClienteOrdine(CDMOrdine& ordine, const QString& udid, dao::Database* db = nullptr);
 // The search key under which a device's new customer is stored and found again.
 QString ChiaveClienteNuovo(const QString& udid, const QString& codice);
 

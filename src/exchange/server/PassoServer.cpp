@@ -176,20 +176,18 @@ struct Pass {
     }
 
     // The order headers stored after a point: the newest one's series and number.
-    static qint64 UltimaTestata() {
+    qint64 UltimaTestata() {
         try {
-            dao::Database db = dao::Database::open(
-                platform::Paths::toHost(ModuleMain::PercorsoDatabaseAzienda(gAziendaCorrente)), {.readOnly = true});
+            dao::Database& db = Articoli().Database();
             const QVariant v = db.scalar(u"SELECT max(rowid) FROM TestateOrdiniFiera"_s);
             return dao::isNull(v) ? 0 : v.toLongLong();
         } catch (const dao::Error&) {
             return -1;
         }
     }
-    static bool TestataDopo(qint64 prima, QString& serie, qint32& numero) {
+    bool TestataDopo(qint64 prima, QString& serie, qint32& numero) {
         try {
-            dao::Database db = dao::Database::open(
-                platform::Paths::toHost(ModuleMain::PercorsoDatabaseAzienda(gAziendaCorrente)), {.readOnly = true});
+            dao::Database& db = Articoli().Database();
             auto rs = db.openRecordset(
                 u"SELECT Serie, Numero FROM TestateOrdiniFiera WHERE rowid > ? ORDER BY rowid DESC LIMIT 1"_s,
                 {prima}, dao::RecordsetType::Snapshot);

@@ -3,6 +3,7 @@
 #include "setup/FinestreInstallazione.h"
 #include "archives/frmArchivi.h"
 #include "exchange/ModuloCaricaMobile.h"
+#include "exchange/server/PassoServer.h"
 #include "orderentry/frmOrdine.h"
 
 #include <QApplication>
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
     frmArchivi::Registra();
     ModuloArchivi::RegistraCaricamentiMobili();
     frmOrdine::Registra();
+    server::RegistraServer();
     return ModuleMain::Main(true, QApplication::arguments());
 }

@@ -1,0 +1,442 @@
+#include "exchange/server/PassoServer.h"
+
+#include "base/FileINI.h"
+#include "base/Globals.h"
+#include "base/ModuloDLL.h"
+#include "base/Traduzione.h"
+#include "exchange/server/OrdineMobile.h"
+#include "exchange/xml/CDMCordalismobile.h"
+#include "exchange/xml/XMLParserUtility.h"
+#include "frame/ModuleMainFiera.h"
+#include "frame/frmMENU.h"
+#include "model/CORVEL.h"
+#include "orders/Globals.h"
+#include "orders/Scarico.h"
+#include "platform/Clock.h"
+#include "platform/Paths.h"
+#include "platform/Ui.h"
+#include "platform/dao/Dao.h"
+#include "schema/ModuleMainSchema.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QSet>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace server {
+
+namespace {
+
+const QString kModulo = u"frmMENU"_s;
+const QString kProcedura = u"executeAsServer"_s;
+const QString kCrLf = u"\r\n"_s;
+
+void Nota(const QString& testo) {
+    frame::Log(kModulo, kProcedura, testo);
+}
+
+// The four first "_" parts, each followed by "_", upper-cased: the key the duplicate rule and the
+// earlier reports are matched by. Empty for a name of fewer than five parts.
+QString Prefisso(const QString& nome) {
+    const QStringList parti = nome.split(u'_');
+    if (parti.size() < 5) return {};
+    QString p;
+    for (int i = 0; i < 4; ++i) p += parti.at(i) + u'_';
+    return p.toUpper();
+}
+
+QString NomeReport(const QString& nome) {
+    return (nome.endsWith(u".xml"_s, Qt::CaseInsensitive) ? nome.left(nome.size() - 4) : nome) + u".txt"_s;
+}
+
+// Files of a folder, by name.
+QStringList Elenco(const QString& cartellaHost) {
+    return QDir(cartellaHost).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// ------------------------------------------------------------------ the report of a file
+
+struct VoceOrdine {
+    QString posizione;  // company element and order, from 1: "1.2"
+    QString cliente;    // the customer code as sent
+    bool registrato = false;
+    QString serie;
+    qint32 numero = 0;
+    bool precedente = false;  // stored by an earlier upload of the same order
+    QString errore;
+};
+
+QString Pulito(QString s) {
+    s.replace(u"\r\n"_s, u" / "_s);
+    s.replace(u'\r', u' ').replace(u'\n', u' ').replace(u'|', u'/');
+    return s.trimmed();
+}
+
+QString ChiaveOrdine(const QString& posizione, const QString& cliente) {
+    return posizione + u'|' + Pulito(cliente).toUpper();
+}
+
+QString RigaReport(const VoceOrdine& v) {
+    QString r = u"ORDINE "_s + v.posizione + u" | CLIENTE "_s + Pulito(v.cliente) + u" | "_s;
+    if (v.registrato && v.numero == 0 && v.serie.trimmed().isEmpty()) {
+        r += u"SENZA RIGHE | NIENTE DA REGISTRARE"_s;
+    } else if (v.registrato) {
+        r += u"REGISTRATO | SERIE "_s + v.serie.trimmed() + u" | NUMERO "_s + QString::number(v.numero);
+        if (v.precedente) r += u" | GIA' REGISTRATO DA UN INVIO PRECEDENTE"_s;
+    } else {
+        r += u"NON REGISTRATO | "_s + Pulito(v.errore);
+    }
+    return r;
+}
+
+// The orders that earlier reports of the same upload (same four first parts) list as stored.
+QHash<QString, VoceOrdine> RegistratiPrima(const QString& erratiHost, const QString& prefisso) {
+    QHash<QString, VoceOrdine> registrati;
+    if (prefisso.isEmpty()) return registrati;
+    for (const QString& nome : Elenco(erratiHost)) {
+        if (!nome.toUpper().startsWith(prefisso) || !nome.endsWith(u".txt"_s, Qt::CaseInsensitive)) continue;
+        QFile f(QDir(erratiHost).filePath(nome));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QStringList righe = QString::fromUtf8(f.readAll()).split(u'\n');
+        for (const QString& riga : righe) {
+            const QStringList campi = riga.trimmed().split(u" | "_s);
+            if (campi.size() < 5 || !campi[0].startsWith(u"ORDINE "_s) || !campi[1].startsWith(u"CLIENTE "_s) ||
+                campi[2] != u"REGISTRATO"_s || !campi[3].startsWith(u"SERIE"_s) || !campi[4].startsWith(u"NUMERO "_s))
+                continue;
+            VoceOrdine v;
+            v.posizione = campi[0].mid(7).trimmed();
+            v.cliente = campi[1].mid(8).trimmed();
+            v.registrato = true;
+            v.precedente = true;
+            v.serie = campi[3].mid(5).trimmed();
+            v.numero = campi[4].mid(7).trimmed().toInt();
+            registrati.insert(ChiaveOrdine(v.posizione, v.cliente), v);
+        }
+    }
+    return registrati;
+}
+
+bool ScriviReport(const QString& percorso, const QString& testata, const std::vector<VoceOrdine>& voci) {
+    QSaveFile f(percorso);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    QString testo = testata;
+    if (!testo.endsWith(u'\n')) testo += kCrLf;
+    for (const VoceOrdine& v : voci) testo += RigaReport(v) + kCrLf;
+    f.write(testo.toUtf8());
+    return f.commit();
+}
+
+// ------------------------------------------------------------------ moving a file
+
+// Copies the file into the folder (replacing one of the same name), then takes it out of Uploads.
+// A copy whose original cannot be deleted stays: it is what keeps the next pass from storing the
+// same orders again.
+bool Sposta(const QString& uploadsHost, const QString& nome, const QString& destinazioneHost) {
+    const QString origine = QDir(uploadsHost).filePath(nome);
+    const QString destinazione = QDir(destinazioneHost).filePath(nome);
+    if (QFileInfo::exists(destinazione) && !QFile::remove(destinazione)) {
+        Nota(u"FILE "_s + nome + u" NON SPOSTATO: IMPOSSIBILE SOSTITUIRE "_s + QDir::toNativeSeparators(destinazione));
+        return false;
+    }
+    if (QFile::rename(origine, destinazione)) return true;
+    if (!QFile::copy(origine, destinazione)) {
+        Nota(u"FILE "_s + nome + u" NON SPOSTATO IN "_s + QDir::toNativeSeparators(destinazioneHost) +
+             u": COPIA NON RIUSCITA"_s);
+        return false;
+    }
+    QFile f(origine);
+    if (!f.remove()) {
+        Nota(u"FILE "_s + nome + u" NON CANCELLATO DA Uploads: "_s + f.errorString());
+        return false;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------ one file
+
+struct Pass {
+    CartelleUpload cartelle;
+    QString uploads, elaborati, duplicati, errati;  // host paths
+    QStringList elencoElaborati;
+    std::optional<ArticoliMobile> articoli;
+    FileINI* ini = nullptr;
+
+    ArticoliMobile& Articoli() {
+        if (!articoli)
+            articoli.emplace(ModuleMain::PercorsoDatabaseAzienda(gAziendaCorrente), gAziendaCorrente,
+                             ini->AppLungBarcodeArticolo, ModuleMain::ContaAziendeDistinte() > 1);
+        return *articoli;
+    }
+
+    // The order headers stored after a point: the newest one's series and number.
+    qint64 UltimaTestata() {
+        try {
+            dao::Database& db = Articoli().Database();
+            const QVariant v = db.scalar(u"SELECT max(rowid) FROM TestateOrdiniFiera"_s);
+            return dao::isNull(v) ? 0 : v.toLongLong();
+        } catch (const dao::Error&) {
+            return -1;
+        }
+    }
+    bool TestataDopo(qint64 prima, QString& serie, qint32& numero) {
+        try {
+            dao::Database& db = Articoli().Database();
+            auto rs = db.openRecordset(
+                u"SELECT Serie, Numero FROM TestateOrdiniFiera WHERE rowid > ? ORDER BY rowid DESC LIMIT 1"_s,
+                {prima}, dao::RecordsetType::Snapshot);
+            if (rs.eof()) return false;
+            serie = rs.value(0).toString();
+            numero = rs.value(1).toInt();
+            return true;
+        } catch (const dao::Error&) {
+            return false;
+        }
+    }
+
+    bool Scarta(const QString& nome, const QString& errore) {
+        const QString testo = u"FILE "_s + nome + kCrLf + errore + kCrLf + u"ORDINE NON INSERITO"_s;
+        Nota(testo);
+        const bool report = ScriviReport(QDir(errati).filePath(NomeReport(nome)), testo, {});
+        if (!report) Nota(u"REPORT DEL FILE "_s + nome + u" NON SCRITTO"_s);
+        return Sposta(uploads, nome, errati);
+    }
+
+    // True when the file left Uploads.
+    bool Gestisci(const QString& nome) {
+        gErroreServer.clear();
+        if (NomeSospetto(nome)) {
+            return Scarta(nome, u"NOME FILE NON VALIDO: CONTIENE \\, .. O CARATTERI DI CONTROLLO"_s);
+        }
+        if (FileOrdineDuplicato(elencoElaborati, nome)) return Sposta(uploads, nome, duplicati);
+
+        CDMCordalismobile documento;
+        XMLParserUtility::EsitoXML esito;
+        QString erroreLettura;
+        try {
+            XMLParserUtility::ParseXMLUtf8(QDir(uploads).filePath(nome), documento,
+                                           XMLParserUtility::Limiti::Upload(*ini), &esito);
+            if (!esito.Letto()) erroreLettura = u"FILE NON LEGGIBILE: "_s + esito.Descrizione();
+        } catch (const std::exception& e) {
+            erroreLettura = u"FILE NON LEGGIBILE: "_s + QString::fromUtf8(e.what());
+        }
+        if (erroreLettura.isEmpty() && documento.udid.trimmed().isEmpty())
+            erroreLettura = u"DOCUMENTO SENZA UDID"_s;
+        int ordini = 0;
+        for (const CDMAzienda& a : documento.AziendeXML) ordini += int(a.ordiniXML.size());
+        if (erroreLettura.isEmpty() && ordini == 0) erroreLettura = u"DOCUMENTO SENZA ORDINI"_s;
+        if (!erroreLettura.isEmpty()) return Scarta(nome, erroreLettura);
+
+        const QHash<QString, VoceOrdine> registrati = RegistratiPrima(errati, Prefisso(nome));
+        std::vector<VoceOrdine> voci;
+        QString errori;
+        const QString mobile = ini->AppAziendaMobile;
+        for (int i = 0; i < documento.AziendeXML.size(); ++i) {
+            CDMAzienda& azienda = documento.AziendeXML[i];
+            for (int j = 0; j < azienda.ordiniXML.size(); ++j) {
+                CDMOrdine& ordine = azienda.ordiniXML[j];
+                VoceOrdine v;
+                v.posizione = QString::number(i + 1) + u'.' + QString::number(j + 1);
+                v.cliente = ordine.cdmCliente.codice.trimmed();
+                const auto prima = registrati.constFind(ChiaveOrdine(v.posizione, v.cliente));
+                if (prima != registrati.constEnd()) {
+                    voci.push_back(*prima);
+                    continue;
+                }
+                // Every order is tried, whatever happened to the one before it.
+                gErroreServer.clear();
+                gAziendaCorrente = mobile;
+                ordine.udid = documento.udid;
+                ordine.version = documento.version;
+                const qint64 testata = UltimaTestata();
+                const bool consegnato = EseguiOrdine(ordine, documento.udid, Articoli());
+                if (consegnato && gErroreServer.trimmed().isEmpty()) {
+                    if (TestataDopo(testata, v.serie, v.numero)) {
+                        v.registrato = true;
+                    } else {
+                        v.errore = u"ORDINE NON REGISTRATO DALLO SCARICO"_s;
+                    }
+                } else if (!consegnato && gErroreServer.trimmed().isEmpty()) {
+                    // An order without lines: nothing to store, nothing wrong.
+                    v.registrato = true;
+                    v.errore.clear();
+                    v.serie.clear();
+                    v.numero = 0;
+                    voci.push_back(v);
+                    continue;
+                } else {
+                    v.errore = gErroreServer.trimmed();
+                }
+                if (!v.registrato)
+                    errori += kCrLf + u"ORDINE "_s + v.posizione + u" CLIENTE "_s + v.cliente + u": "_s +
+                              Pulito(v.errore);
+                voci.push_back(v);
+            }
+        }
+        gErroreServer.clear();
+        gAziendaCorrente = mobile;
+
+        if (errori.isEmpty()) {
+            const bool spostato = Sposta(uploads, nome, elaborati);
+            if (spostato || QFileInfo::exists(QDir(elaborati).filePath(nome))) elencoElaborati << nome;
+            return spostato;
+        }
+        const QString testo = u"FILE "_s + nome + errori + kCrLf + u"ORDINE NON INSERITO"_s;
+        Nota(testo);
+        if (!ScriviReport(QDir(errati).filePath(NomeReport(nome)), testo, voci))
+            Nota(u"REPORT DEL FILE "_s + nome + u" NON SCRITTO"_s);
+        return Sposta(uploads, nome, errati);
+    }
+};
+
+struct Stato {
+    qint64 dimensione = -1;
+    QDateTime modifica;
+    bool operator==(const Stato&) const = default;
+};
+
+Stato StatoFile(const QString& percorso) {
+    QFileInfo fi(percorso);
+    if (!fi.exists()) return {};
+    return {fi.size(), fi.lastModified()};
+}
+
+// Files handled once that could not be taken out of Uploads, as they were then: the server does not
+// read them again (their orders would be stored twice) until they change.
+QSet<QString>& Trattenuti() {
+    static QSet<QString> t;
+    return t;
+}
+QString ChiaveTrattenuto(const QString& percorso, const Stato& s) {
+    return percorso + u'|' + QString::number(s.dimensione) + u'|' + s.modifica.toString(Qt::ISODateWithMs);
+}
+
+void Avviso(const QString& testo) {
+    platform::Ui::messageBox(ModuleMain::Traduci(testo), platform::vbOKOnly,
+                             ModuleMain::Traduci(u"Attenzione"_s).toUpper());
+}
+
+}  // namespace
+
+// ==================================================================== names
+
+QString CartellaWeb(const QString& pathApache) {
+    QString p = pathApache.trimmed();
+    const int barra = p.lastIndexOf(u'\\');
+    const int barra2 = p.lastIndexOf(u'/');
+    const int ultima = std::max(barra, barra2);
+    if (p.mid(ultima + 1).endsWith(u".xml"_s, Qt::CaseInsensitive)) p = ultima >= 0 ? p.left(ultima) : QString();
+    return p.trimmed();
+}
+
+bool NomeUpload(const QString& nome) {
+    return nome.size() >= 10 && nome.startsWith(u"Ordine"_s, Qt::CaseInsensitive) &&
+           nome.endsWith(u".xml"_s, Qt::CaseInsensitive);
+}
+
+bool NomeSospetto(const QString& nome) {
+    if (nome.contains(u'\\') || nome.contains(u"..") || nome.contains(u'/')) return true;
+    for (const QChar c : nome)
+        if (c.category() == QChar::Other_Control) return true;
+    return false;
+}
+
+bool FileOrdineDuplicato(const QStringList& elaborati, const QString& nome) {
+    const QString prefisso = Prefisso(nome);
+    if (prefisso.isEmpty()) return true;
+    for (const QString& e : elaborati) {
+        if (e.size() >= prefisso.size() + 4 && e.toUpper().startsWith(prefisso) &&
+            e.endsWith(u".xml"_s, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+bool FileOrdineDuplicato(const QString&, const QString& cartellaElaborati, const QString& nome) {
+    if (nome.isEmpty()) return true;
+    return FileOrdineDuplicato(Elenco(platform::Paths::toHost(cartellaElaborati)), nome);
+}
+
+// ==================================================================== the pass
+
+bool executeAsServer() {
+    gErroreServer.clear();
+    FileINI& ini = gApplicazione->FileINI();
+    ini.Load();
+    gAziendaCorrente = ini.AppAziendaMobile;
+    ini.AppCodiceDitta = ini.AppAziendaMobile;
+
+    Pass pass;
+    pass.ini = &ini;
+    pass.cartelle.web = CartellaWeb(ini.AppPathExportApache);
+    if (pass.cartelle.web.isEmpty()) {
+        Avviso(u"Parametri insufficenti: specifica directory apache"_s);
+        return false;
+    }
+    if (ini.AppAziendaMobile.trimmed().isEmpty()) {
+        Avviso(u"Verifica configurazione : azienda non significativa (01)"_s);
+        return false;
+    }
+    gScelteServer.assign(1, RecordR5{});
+
+    const QString srv = platform::Paths::toHost(gPercorsoDati + u"\\terminalsrv.mdb"_s);
+    if (!QFileInfo::exists(srv)) {
+        try {
+            dao::Database::copyFile(platform::Paths::toHost(gPercorsoDati + u"\\terminal.mdb"_s), srv);
+        } catch (const dao::Error& e) {
+            Nota(u"terminalsrv.mdb NON DISPONIBILE: "_s + e.description());
+        }
+        if (!QFileInfo::exists(platform::Paths::toHost(gPercorsoDati + u"\\terminalsrv.mdb"_s))) return true;
+    }
+
+    for (const QString& c : {pass.cartelle.Uploads(), pass.cartelle.Elaborati(), pass.cartelle.Duplicati(),
+                             pass.cartelle.Errati()})
+        if (platform::Paths::makePath(c).isEmpty()) Nota(u"CARTELLA NON CREATA: "_s + c);
+    pass.uploads = platform::Paths::toHost(pass.cartelle.Uploads());
+    pass.elaborati = platform::Paths::toHost(pass.cartelle.Elaborati());
+    pass.duplicati = platform::Paths::toHost(pass.cartelle.Duplicati());
+    pass.errati = platform::Paths::toHost(pass.cartelle.Errati());
+    if (!QFileInfo(pass.uploads).isDir()) return true;
+    pass.elencoElaborati = Elenco(pass.elaborati);
+
+    // Names come from the listing only. Each file is handled at most once a pass: one that could not
+    // be moved, or is still being written, waits for the next.
+    QSet<QString> visti;
+    for (;;) {
+        QStringList nuovi;
+        for (const QString& nome : Elenco(pass.uploads))
+            if (NomeUpload(nome) && !visti.contains(nome)) nuovi << nome;
+        if (nuovi.isEmpty()) return true;
+        QHash<QString, Stato> prima;
+        for (const QString& nome : nuovi) prima.insert(nome, StatoFile(QDir(pass.uploads).filePath(nome)));
+        ModuloDLL::Attendi(1000);
+        platform::Clock::instance().processEvents();
+        for (const QString& nome : nuovi) {
+            visti.insert(nome);
+            const Stato dopo = StatoFile(QDir(pass.uploads).filePath(nome));
+            if (dopo.dimensione < 0) continue;
+            if (!(dopo == prima.value(nome))) {
+                Nota(u"FILE "_s + nome + u" IN SCRITTURA: RINVIATO AL PROSSIMO PASSAGGIO"_s);
+                continue;
+            }
+            const QString chiave = ChiaveTrattenuto(QDir(pass.uploads).filePath(nome), dopo);
+            if (Trattenuti().contains(chiave)) continue;
+            if (!pass.Gestisci(nome)) {
+                Trattenuti().insert(chiave);
+                Nota(u"FILE "_s + nome + u" LASCIATO IN Uploads: NON SARA' RILETTO FINCHE' NON CAMBIA"_s);
+            }
+        }
+    }
+}
+
+void RegistraServer() {
+    frmMENU::RegistraPassoServer([] { return executeAsServer(); });
+}
+
+}  // namespace server

@@ -1,0 +1,149 @@
+#pragma once
+// The server program's set-up over the mobile fixture: company 01 is the mobile company, the
+// published document is "C:\WEB\orvel.xml" (so uploads arrive in "C:\WEB\Uploads"), server mode,
+// and a writer of mobile order documents.
+
+#include "MobileLoadFixture.h"
+
+#include "exchange/server/OrdineMobile.h"
+#include "exchange/server/PassoServer.h"
+#include "exchange/xml/CDMCordalismobile.h"
+#include "model/ModuleMainParametri.h"
+#include "orderentry/frmOrdine.h"
+#include "orders/Globals.h"
+#include "orders/Scarico.h"
+#include "schema/ModuleMainSchema.h"
+#include "support/Installazione.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+// Texts in a failing assertion's message.
+inline std::ostream& operator<<(std::ostream& os, const QString& s) {
+    return os << s.toStdString();
+}
+
+struct RigaX {
+    RigaX(const QString& b = {}, const QString& a = {}) : barcode(b), articolo(a) {}  // NOLINT
+    QString barcode;
+    QString articolo;
+    QString um = QStringLiteral("MT");
+    QString quantita = QStringLiteral("10");
+    QString prezzo = QStringLiteral("12,50");
+    QString listino = QStringLiteral("001");
+    QString colore = QStringLiteral("ROSSO");
+    QString variante = QStringLiteral("t5");
+    QString quantita2;
+    QString serialColore;
+    QString serialAlfa;
+};
+
+struct OrdineX {
+    OrdineX(const QString& c = QStringLiteral("05n0001"), const QList<RigaX>& r = {}) : cliente(c), righe(r) {}
+    QString cliente;
+    QList<RigaX> righe;
+    QString listino = QStringLiteral("001");
+    QString mastro = QStringLiteral("05");
+    QString ragioneSociale = QStringLiteral("Nuovo Cliente Srl");
+};
+
+inline QString Esc(QString s) {
+    return s.replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;");
+}
+
+// A mobile order document: one company element per list of orders.
+inline QByteArray DocumentoOrdini(const QString& udid, const QList<QList<OrdineX>>& aziende) {
+    QString x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CordalisMobile>\n<udid>" + Esc(udid) +
+                "</udid>\n<Version>19.0.1</Version>\n";
+    for (const auto& ordini : aziende) {
+        x += "<Azienda Codice=\"99\">\n<Username>u</Username>\n";
+        int progressivo = 0;
+        for (const OrdineX& o : ordini) {
+            x += QString("<Ordine Progressivo=\"%1\">\n").arg(++progressivo);
+            x += "<ClienteFornitore Barcode=\"1\">\n<Codice>" + Esc(o.cliente) + "</Codice>\n<Mastro>" + o.mastro +
+                 "</Mastro>\n<RagioneSociale1>" + Esc(o.ragioneSociale) +
+                 "</RagioneSociale1>\n<Indirizzo1>Via Roma 1</Indirizzo1>\n<Citta>Milano</Citta>\n"
+                 "<NazioneIsoA3>ITA</NazioneIsoA3>\n<CodiceFiscale>RSSMRA80A01F205X</CodiceFiscale>\n"
+                 "<PartitaIvaItalia>01234567890</PartitaIvaItalia>\n<Agente>01001</Agente>\n<Lingua>1</Lingua>\n"
+                 "</ClienteFornitore>\n";
+            x += "<Listino>" + o.listino + "</Listino>\n<Agente>01001</Agente>\n";
+            int n = 0;
+            for (const RigaX& r : o.righe) {
+                x += QString("<DettaglioOrdine Riga=\"%1\">\n").arg(++n);
+                x += "<BarcodeArticolo>" + Esc(r.barcode) + "</BarcodeArticolo>\n<Articolo>" + Esc(r.articolo) +
+                     "</Articolo>\n<Colore>" + Esc(r.colore) + "</Colore>\n<UM>" + Esc(r.um) + "</UM>\n<Quantita>" +
+                     Esc(r.quantita) + "</Quantita>\n<Quantita2>" + Esc(r.quantita2) + "</Quantita2>\n<Prezzo>" +
+                     Esc(r.prezzo) + "</Prezzo>\n<VarianteCommerciale>" + Esc(r.variante) +
+                     "</VarianteCommerciale>\n<BarcodeColore>" + Esc(r.serialColore) +
+                     "</BarcodeColore>\n<BarcodeColoreAlfanumerico>" + Esc(r.serialAlfa) +
+                     "</BarcodeColoreAlfanumerico>\n<ListinoApplicatoRiga BarCode=\"" + Esc(r.listino) +
+                     "\"></ListinoApplicatoRiga>\n</DettaglioOrdine>\n";
+            }
+            x += "</Ordine>\n";
+        }
+        x += "</Azienda>\n";
+    }
+    x += "</CordalisMobile>\n";
+    return x.toUtf8();
+}
+
+class ServerTest : public MobileLoadTest {
+protected:
+    void SetUp() override {
+        MobileLoadTest::SetUp();
+        testsupport::ScriviImpostazione("IOSDevice", "True");
+        testsupport::ScriviImpostazione("PathApache", "C:\\WEB\\orvel.xml");
+        testsupport::ScriviImpostazione("IOSAziendaMobile", "01");
+        testsupport::ScriviImpostazione("IOSLungBarcodeArticolo", "6");
+        gApplicazione->FileINI().Load();
+        gModalitaServer = true;
+        gAziendaCorrente = QStringLiteral("01");
+        ModuleMain::CaricaParametri();
+        // What the server start keeps loaded: the hidden order window and its company lists.
+        frmOrdine::FinestraServer();
+        gScelteServer.assign(1, RecordR5{});
+    }
+    void TearDown() override {
+        server::ImpostaConsegna({});
+        frmOrdine::RilasciaFinestraServer();
+        MobileLoadTest::TearDown();
+    }
+
+    // Stands in for the download where it is not wanted: keeps the records handed over and stores
+    // a header, as a stored order leaves one.
+    void RegistraConsegne() {
+        server::ImpostaConsegna([this](const CDMOrdine& o) {
+            consegne.push_back({o.cdmCliente.codice, gScelteServer});
+            db().execute("INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero, CodiceCliente) "
+                         "VALUES (?, 'A', ?, ?)",
+                         {fiera, int(consegne.size()), o.cdmCliente.codice});
+        });
+    }
+
+    static QString Cartella(const QString& nome) {
+        return platform::Paths::toHost(QStringLiteral("C:\\WEB\\") + nome);
+    }
+    static void Carica(const QString& nome, const QByteArray& contenuto) {
+        QDir().mkpath(Cartella("Uploads"));
+        QFile f(QDir(Cartella("Uploads")).filePath(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(contenuto);
+    }
+    static QStringList In(const QString& cartella) {
+        return QDir(Cartella(cartella)).entryList(QDir::Files, QDir::Name);
+    }
+    static QString Report(const QString& nome) {
+        QFile f(QDir(Cartella("Errati")).filePath(nome));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    int Clienti(const QString& where, const QVariantList& valori = {}) {
+        return db().scalar("SELECT count(*) FROM Clienti WHERE " + where, valori).toInt();
+    }
+
+    struct Consegnato {
+        QString cliente;
+        std::vector<RecordR5> scelte;
+    };
+    std::vector<Consegnato> consegne;
+};

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QTableWidget>
 
+#include <map>
 #include <optional>
 #include <stdexcept>
 
@@ -60,16 +61,36 @@ void ErroreScarico(const QString& testoServer, const QString& dettaglio) {
     Msg::Messaggio(testoServer + QStringLiteral("\n") + dettaglio);
 }
 
+// The company databases a download reads, each opened once; a database that cannot be opened is
+// noted once in the log and read as having nothing.
+class DatabaseAziende {
+public:
+    dao::Database* Apri(const QString& azienda) {
+        auto aperto = aperti_.find(azienda.trimmed());
+        if (aperto == aperti_.end()) {
+            dao::Database d;
+            orders::ApriDatabase(ModuleMain::PercorsoDatabaseAzienda(azienda.trimmed()), true, kModulo, kProc, d);
+            aperto = aperti_.emplace(azienda.trimmed(), d).first;
+        }
+        return aperto->second.isOpen() ? &aperto->second : nullptr;
+    }
+    // The order builder writes these databases; the download's reads are done by then.
+    void Chiudi() { aperti_.clear(); }
+
+private:
+    std::map<QString, dao::Database> aperti_;
+};
+
 // The row of Clienti with that code in the company's database; nothing when it is not there or
 // the database cannot be read (noted in the log).
-std::optional<QHash<QString, QVariant>> LeggiCliente(const QString& azienda, const QString& cliente) {
+std::optional<QHash<QString, QVariant>> LeggiCliente(DatabaseAziende& aziende, const QString& azienda,
+                                                     const QString& cliente) {
     std::optional<QHash<QString, QVariant>> trovato;
-    dao::Database db;
-    if (!orders::ApriDatabase(ModuleMain::PercorsoDatabaseAzienda(azienda.trimmed()), true, kModulo, kProc, db))
-        return trovato;
+    dao::Database* db = aziende.Apri(azienda);
+    if (!db) return trovato;
     frame::Prova(kModulo, kProc, [&] {
-        auto rs = db.openRecordset(QStringLiteral("SELECT * FROM Clienti WHERE cliente = ?"), {cliente.trimmed()},
-                                   dao::RecordsetType::Snapshot);
+        auto rs = db->openRecordset(QStringLiteral("SELECT * FROM Clienti WHERE cliente = ?"), {cliente.trimmed()},
+                                    dao::RecordsetType::Snapshot);
         if (rs.eof()) return;
         QHash<QString, QVariant> campi;
         for (int i = 0; i < rs.fieldCount(); ++i) campi.insert(rs.fieldName(i).toLower(), rs.value(i));
@@ -119,8 +140,8 @@ struct Staged {
 
 // Stages the records, assigns collections and lines and applies the customer rules, all in one
 // transaction of the staging database. Throws the database's error.
-Staged Prepara(dao::Database& db, StatoScarico& s, const std::vector<RecordR5>& record, bool perLinea,
-               bool clientiPerLinea, const QHash<QString, QString>& mappa) {
+Staged Prepara(dao::Database& db, DatabaseAziende& aziende, StatoScarico& s, const std::vector<RecordR5>& record,
+               bool perLinea, bool clientiPerLinea, const QHash<QString, QString>& mappa) {
     Staged st;
     dao::Transaction t(db);
     db.execute(QStringLiteral("DELETE FROM Scarico"));
@@ -131,8 +152,26 @@ Staged Prepara(dao::Database& db, StatoScarico& s, const std::vector<RecordR5>& 
 
     gClienteScaricato.clear();
     if (!s.ClienteScarico.trimmed().isEmpty())
-        if (auto cliente = LeggiCliente(s.AziendaClienteScarico, s.ClienteScarico))
+        if (auto cliente = LeggiCliente(aziende, s.AziendaClienteScarico, s.ClienteScarico))
             st.lineaCliente = orders::Testo(cliente->value(QStringLiteral("cint"))).trimmed();
+
+    // The price lists are read with their databases open once for the whole download.
+    dao::Database terminaleLetture;
+    if (gModalitaServer)
+        orders::ApriDatabase(ModuleMain::PercorsoDatabaseTerminale(), true, kModulo, kProc, terminaleLetture);
+    dao::Database& terminale = gModalitaServer ? terminaleLetture : db;
+    QHash<QString, QString> collezioni;
+    auto collezione = [&](const QString& azienda, const QString& area, int serial) {
+        const QString chiave = azienda.trimmed() + QLatin1Char('|') + area + QLatin1Char('|') + QString::number(serial);
+        const auto trovata = collezioni.constFind(chiave);
+        if (trovata != collezioni.constEnd()) return *trovata;
+        // A company database that cannot be opened has no price list of the article.
+        dao::Database* dbAzienda = aziende.Apri(azienda);
+        const QString c = dbAzienda ? ModuloOrdine::CercaCollezioneArticolo(azienda, area, serial, dbAzienda, &terminale)
+                                    : QStringLiteral(" ");
+        collezioni.insert(chiave, c);
+        return c;
+    };
 
     std::vector<RigaStaging> righe = LeggiStaging(db);
     std::optional<QString> aziendaPrecedente;
@@ -143,8 +182,7 @@ Staged Prepara(dao::Database& db, StatoScarico& s, const std::vector<RecordR5>& 
         }
         // A row without company has no price list to look in.
         if (!gAziendaCorrente.trimmed().isEmpty())
-            r.Collezione = ModuloOrdine::CercaCollezioneArticolo(gAziendaCorrente, r.CodiceArea,
-                                                                 int(vb::Val(r.SerialArticolo)));
+            r.Collezione = collezione(gAziendaCorrente, r.CodiceArea, int(vb::Val(r.SerialArticolo)));
         if (perLinea) {
             const auto voce = mappa.constFind((gAziendaCorrente.trimmed() + r.Collezione.trimmed()).toUpper());
             if (voce != mappa.constEnd()) r.Linea = voce->trimmed().isEmpty() ? kUnoSpazio : voce->trimmed();
@@ -225,10 +263,11 @@ void ScaricoRecord(frmOrdine& f, bool iosXml, const CDMOrdine* ordineServer) {
 
     // The staging database: a failure stops the download before any group, the record file kept.
     dao::Database db;
+    DatabaseAziende aziende;
     Staged st;
     try {
         db = dao::Database::open(PercorsoStaging());
-        st = Prepara(db, s, record, perLinea, clientiPerLinea, mappa);
+        st = Prepara(db, aziende, s, record, perLinea, clientiPerLinea, mappa);
     } catch (const dao::Error& e) {
         ErroreScarico(QStringLiteral("ERRORE DATABASE DI SCARICO"),
                       QStringLiteral("%1 (%2)").arg(e.description()).arg(e.number()));
@@ -245,7 +284,7 @@ void ScaricoRecord(frmOrdine& f, bool iosXml, const CDMOrdine* ordineServer) {
     s.NumeroAziendeScarico = gModalitaServer ? 1 : qint32(s.ClientiScarico.size());
     s.ClientiScarico.clear();
     if (ModuleMain::ContaAziendeDistinte() > 1 && !s.PrimoClienteScarico.isEmpty() && !primaCliente) {
-        if (auto cliente = LeggiCliente(s.AziendaPrimoClienteScarico, s.PrimoClienteScarico)) {
+        if (auto cliente = LeggiCliente(aziende, s.AziendaPrimoClienteScarico, s.PrimoClienteScarico)) {
             s.RagioneSocialePrecedenteScarico = orders::Testo(cliente->value(QStringLiteral("ragione_sociale1")));
             for (auto it = cliente->constBegin(); it != cliente->constEnd(); ++it)
                 if (!gClienteScaricato.contains(it.key())) gClienteScaricato.insert(it.key(), it.value());
@@ -253,6 +292,7 @@ void ScaricoRecord(frmOrdine& f, bool iosXml, const CDMOrdine* ordineServer) {
         }
         s.AggiungiClienteScarico(s.AziendaPrimoClienteScarico + Campo(s.PrimoClienteScarico, 9) + gLineaCorrente);
     }
+    aziende.Chiudi();
     // The keys the order builder adds beyond these are those of stored orders.
     const qsizetype chiaviIniziali = s.ClientiScarico.size();
 

@@ -11,6 +11,8 @@
 #include "exchange/frmImportazione.h"
 #include "exchange/frmVerTrac.h"
 #include "model/CORVEL.h"
+#include "exchange/scarico/Scarico.h"
+#include "orderentry/frmOrdine.h"
 
 namespace exchange {
 
@@ -29,6 +31,7 @@ void RegistraFinestre() {
         }
         ModuloArchivi::VerificaArchivi();
     });
+    frmOrdine::RegistraScarico([](frmOrdine& f, bool ios) { scarico::ScaricoOrdine(f, ios, nullptr); });
     frmArchivi::RegistraImportazione(2, [](QWidget*) {
         if (gApplicazione->FileINI().AppTipoImportazione == 0) {
             frame::Log(QStringLiteral("frmArchivi"), QStringLiteral("cmdImportazione_Click"),

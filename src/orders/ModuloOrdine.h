@@ -30,8 +30,10 @@ ListinoArticolo CercaListinoArticolo(const QString& codiceArea, const QString& a
                                      dao::Database* dbAzienda = nullptr, dao::Database* dbTerminale = nullptr);
 
 // The collection of an article in a sales area of a company, else the first collection of the
-// terminals' price rows of that company and article; " " when none. Never fails.
-QString CercaCollezioneArticolo(const QString& azienda, const QString& codiceArea, int serial);
+// terminals' price rows of that company and article; " " when none. Never fails. Databases given
+// stay open (a download looks up many articles); those not given are opened and closed here.
+QString CercaCollezioneArticolo(const QString& azienda, const QString& codiceArea, int serial,
+                                dao::Database* dbAzienda = nullptr, dao::Database* dbTerminale = nullptr);
 
 // The price rows of an article in one price list, one text line each, joined by carriage returns,
 // and gRigaPrezzo rebuilt to match (element k for line k). Never fails: empty text instead.

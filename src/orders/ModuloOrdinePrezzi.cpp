@@ -153,14 +153,16 @@ ListinoArticolo CercaListinoArticolo(const QString& codiceArea, const QString& a
     return risultato;
 }
 
-QString CercaCollezioneArticolo(const QString& azienda, const QString& codiceArea, int serial) {
+QString CercaCollezioneArticolo(const QString& azienda, const QString& codiceArea, int serial,
+                                dao::Database* databaseAzienda, dao::Database* databaseTerminale) {
     const QString proc = QStringLiteral("CercaCollezioneArticolo");
     QString risultato = QStringLiteral(" ");
-    dao::Database dbAzienda, dbTerminale;
-    orders::ApriDatabase(ModuleMain::PercorsoDatabaseAzienda(azienda), true, kModulo, proc, dbAzienda);
-    if (!orders::ApriDatabase(ModuleMain::PercorsoDatabaseTerminale(), true, kModulo, proc, dbTerminale))
-        return risultato;
-    if (dbAzienda.isOpen())
+    DatabaseDaUsare usaAzienda(databaseAzienda, ModuleMain::PercorsoDatabaseAzienda(azienda), proc);
+    DatabaseDaUsare usaTerminale(databaseTerminale, ModuleMain::PercorsoDatabaseTerminale(), proc);
+    if (!usaTerminale.get()) return risultato;
+    dao::Database& dbTerminale = *usaTerminale.get();
+    if (dao::Database* db = usaAzienda.get()) {
+        dao::Database& dbAzienda = *db;
         Passo(proc, [&] {
             for (const auto& a : RigheArea(dbTerminale, codiceArea, azienda)) {
                 // Here the grouping, currency and unit must match as stored, trailing blanks included.
@@ -179,6 +181,7 @@ QString CercaCollezioneArticolo(const QString& azienda, const QString& codiceAre
                     }
             }
         });
+    }
     if (risultato.trimmed().isEmpty())
         Passo(proc, [&] {
             const QVariant v = dbTerminale.scalar(

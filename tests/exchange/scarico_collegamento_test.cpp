@@ -2,7 +2,7 @@
 
 #include "scarico_fixture.h"
 
-class ScaricoCollegamentoTest : public ScaricoOrdineTest {
+class ScaricoCollegamentoTest : public ScaricoDriverFixture {
 protected:
     void collega(const QStringList& chiavi) {
         frmOrdine& f = apri();

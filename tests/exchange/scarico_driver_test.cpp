@@ -11,7 +11,7 @@
 
 #include <QComboBox>
 
-class ScaricoDriverTest : public ScaricoOrdineTest {
+class ScaricoDriverTest : public ScaricoDriverFixture {
 protected:
     // Companies 01 and 02 with one collection each, the same article in both.
     void dueAziende() {

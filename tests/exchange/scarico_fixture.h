@@ -25,14 +25,17 @@
 #include <memory>
 #include <vector>
 
-class ScaricoOrdineTest : public OrdiniTest {
+class ScaricoDriverFixture : public OrdiniTest {
 protected:
     void SetUp() override {
         OrdiniTest::SetUp();
         // A terminal type that fetches nothing and whose record file holds 54-byte records.
         testsupport::ScriviImpostazione("TipoTerm", "0");
+        // These tests look at the grouping alone; the builder has its own tests.
+        scarico::ImpostaCostruttoreOrdine([](frmOrdine&, const CDMOrdine*) {});
     }
     void TearDown() override {
+        scarico::ImpostaCostruttoreOrdine({});
         finestra.reset();
         OrdiniTest::TearDown();
     }

@@ -115,7 +115,7 @@ TEST(ScaricoRecord, newFairCustomerCodesGoToLowerCase) {
     for (const auto& [codice, atteso] : casi) EXPECT_EQ(scarico::CodiceClienteNuovo(codice), atteso) << codice;
 }
 
-class ScaricoFileTest : public ScaricoOrdineTest {};
+class ScaricoFileTest : public ScaricoDriverFixture {};
 
 TEST_F(ScaricoFileTest, aPartialLastRecordIsNotRead) {
     scriviR5({scelta("01", 1), scelta("01", 2)}, QByteArray(27, 'X'));

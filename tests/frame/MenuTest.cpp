@@ -107,13 +107,9 @@ TEST_F(MenuTest, InitialisationFillsTheGlobalsAndStartsTheLog) {
     EXPECT_FALSE(gSceltaLinea);
     EXPECT_EQ(menu.HotSpot(frmMENU::Ordini)->text(), "Ordini");
     EXPECT_FALSE(menu.HotSpot(frmMENU::Ordini)->accessibleName().isEmpty());
-<<<<<<< HEAD
-    EXPECT_EQ(gDizionario.size(), 647);  // with the order window's rows
-=======
     // The dictionary is built: every Italian row is found by its text.
     for (int n = 1; n <= frame::TabellaStringhe::kRighe; ++n)
         EXPECT_TRUE(gDizionario.contains(frame::TabellaStringhe::Chiave(*frame::TabellaStringhe::Testo(1, n)))) << n;
->>>>>>> s8
     EXPECT_TRUE(LeggiLog("Orvelpro.log").contains("Inizio Sessione Orvelpro"));
     menu.Form_QueryUnload();
     const QString log = LeggiLog("Orvelpro.log");

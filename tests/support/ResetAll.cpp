@@ -2,6 +2,7 @@
 
 #include "archives/frmArchivi.h"
 #include "exchange/ModuloArchiviXML.h"
+#include "exchange/scarico/ScaricoDriver.h"
 #include "exchange/Tracciati.h"
 #include "exchange/frmExportazione.h"
 #include "exchange/frmImportazione.h"
@@ -35,6 +36,7 @@ void ResetAll() {
     frmMENU::RegistraPassoServer({});
     frmMENU::RegistraAvvioServer({}, {});
     frmOrdine::RegistraScarico({});
+    scarico::ImpostaCostruttoreOrdine({});
 
     frmArchivi::RegistraCaricamentiMobili({}, {});
     for (int i = 0; i < 4; ++i) frmArchivi::RegistraImportazione(i, {});

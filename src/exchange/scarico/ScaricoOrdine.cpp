@@ -34,6 +34,12 @@ namespace scarico {
 
 namespace {
 
+scarico::CostruttoreOrdine& Costruttore() {
+    static scarico::CostruttoreOrdine costruttore;
+    return costruttore;
+}
+
+
 const QString kModulo = QStringLiteral("frmOrdine");
 const QString kProc = QStringLiteral("ScaricoOrdine");
 
@@ -323,7 +329,10 @@ void ScaricoRecord(frmOrdine& f, bool iosXml, const CDMOrdine* ordineServer) {
                            .arg(gruppo.size()));
             for (std::size_t i : gruppo) consegnata[i] = true;
         }
-        ScaricoNewOdl(f, ordineServer);
+        if (Costruttore())
+            Costruttore()(f, ordineServer);
+        else
+            ScaricoNewOdl(f, ordineServer);
     };
     auto inizioSweep = [&]() -> bool {
         // A sweep takes its company, customer and area from its first row still to hand over.
@@ -419,6 +428,10 @@ void ScaricoOrdine(frmOrdine& finestra, bool iosXml, const CDMOrdine* ordineServ
         }
     }
     ScaricoRecord(finestra, iosXml, ordineServer);
+}
+
+void ImpostaCostruttoreOrdine(CostruttoreOrdine costruttore) {
+    Costruttore() = std::move(costruttore);
 }
 
 }  // namespace scarico

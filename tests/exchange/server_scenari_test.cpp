@@ -1,0 +1,52 @@
+// The server pass with the real download: uploads stored in the mobile company, a new customer
+// created once over two uploads, a failing order reported while the others are stored.
+
+#include "server_fixture.h"
+
+namespace {
+
+class ServerScenari : public ServerTest {
+protected:
+    void SetUp() override {
+        ServerTest::SetUp();
+        testsupport::ScriviImpostazione("IOSRegistraNoStampa", "True");
+    }
+    int Testate(const QString& where = "1 = 1", const QVariantList& v = {}) {
+        return db().scalar("SELECT count(*) FROM TestateOrdiniFiera WHERE " + where, v).toInt();
+    }
+};
+
+TEST_F(ServerScenari, NuovoClienteUnaVoltaEOrdineFallitoRiportato) {
+    const RigaX riga{"000012", "FL100"};
+    Carica("Ordine_dev_1_1_1.xml", DocumentoOrdini("  DEV-9 ", {{OrdineX{"NEW0001", {riga}}, OrdineX{"05n9999", {riga}},
+                                                                 OrdineX{"05n0001", {riga}}}}));
+    EXPECT_TRUE(server::executeAsServer());
+    EXPECT_EQ(Testate(), 2);
+    EXPECT_EQ(Clienti("CodiceIPOD = ?", {"DEV-9-NEW0001"}), 1);
+    EXPECT_EQ(In("Errati"), (QStringList{"Ordine_dev_1_1_1.txt", "Ordine_dev_1_1_1.xml"}));
+    const QString report = Report("Ordine_dev_1_1_1.txt");
+    EXPECT_TRUE(report.contains("ORDINE 1.1 | CLIENTE NEW0001 | REGISTRATO | SERIE")) << report;
+    EXPECT_TRUE(report.contains("ORDINE 1.2 | CLIENTE 05n9999 | NON REGISTRATO | CLIENTE NON PRESENTE")) << report;
+    EXPECT_TRUE(report.contains("ORDINE 1.3 | CLIENTE 05n0001 | REGISTRATO | SERIE")) << report;
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('\n');
+
+    // The corrected upload stores the missing order once, and the new customer is not made again.
+    Carica("Ordine_dev_1_1_2.xml", DocumentoOrdini("DEV-9", {{OrdineX{"NEW0001", {riga}}, OrdineX{"05n0002", {riga}},
+                                                             OrdineX{"05n0001", {riga}}}}));
+    EXPECT_TRUE(server::executeAsServer());
+    EXPECT_EQ(Testate(), 3);
+    EXPECT_EQ(Clienti("CodiceIPOD LIKE 'DEV-9%'"), 1);
+    EXPECT_EQ(In("Elaborati"), QStringList{"Ordine_dev_1_1_2.xml"});
+}
+
+TEST_F(ServerScenari, OrdineDiTremilaRighe) {
+    QList<RigaX> righe;
+    for (int i = 0; i < 3000; ++i) righe << RigaX{i % 2 ? "000012" : "1234567", i % 2 ? "FL100" : "TW200"};
+    Carica("Ordine_big_1_1_1.xml", DocumentoOrdini("DEV1", {{OrdineX{"05n0001", righe}}}));
+    EXPECT_TRUE(server::executeAsServer());
+    EXPECT_EQ(Testate(), 1);
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM RigheOrdiniFiera").toInt(), 3000);
+    EXPECT_EQ(In("Elaborati"), QStringList{"Ordine_big_1_1_1.xml"});
+}
+
+}  // namespace

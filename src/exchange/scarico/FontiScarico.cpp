@@ -430,12 +430,6 @@ QString FilePalmScelto() {
     return g_filePalmScelto;
 }
 
-QString ImpostazioneTerminale(const QString& chiave, const QString& predefinito) {
-    const QString ini = platform::Paths::toHost(gPercorsoDati + u"\\Orvel.ini"_s);
-    const QString v = platform::ProfileIni::read(ini, u"GENERAL"_s, chiave, predefinito);
-    return v.trimmed().isEmpty() ? predefinito : v;
-}
-
 // ==================================================================== entry points
 
 void ScriviXmlR5(frmOrdine& finestra) {

@@ -68,9 +68,4 @@ QStringList ElencoOrdiniPalm();
 // The Palm file the last terminal download chose (host path), empty when none.
 QString FilePalmScelto();
 
-// ------------------------------------------------------------------ terminal settings
-// The settings file's keys of the terminal transfers beyond the ones FileINI holds, read from
-// its section GENERAL (defaults when missing).
-QString ImpostazioneTerminale(const QString& chiave, const QString& predefinito);
-
 }  // namespace scarico

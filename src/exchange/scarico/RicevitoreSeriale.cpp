@@ -1,7 +1,7 @@
 #include "exchange/scarico/RicevitoreSeriale.h"
 
 #include "base/Globals.h"
-#include "exchange/scarico/FontiScarico.h"
+#include "exchange/scarico/ImpostazioniTerminale.h"
 #include "orders/Scarico.h"
 #include "platform/Paths.h"
 

@@ -2,7 +2,7 @@
 
 #include "base/Globals.h"
 #include "base/ModuleMainForm.h"
-#include "exchange/scarico/FontiScarico.h"
+#include "exchange/scarico/ImpostazioniTerminale.h"
 #include "exchange/scarico/RicevitoreSeriale.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"

@@ -3,6 +3,10 @@
 
 #include "server_fixture.h"
 
+#include "exchange/ModuloCaricaMobile.h"
+
+#include <QRegularExpression>
+
 namespace {
 
 class ServerScenari : public ServerTest {
@@ -47,6 +51,42 @@ TEST_F(ServerScenari, OrdineDiTremilaRighe) {
     EXPECT_EQ(Testate(), 1);
     EXPECT_EQ(db().scalar("SELECT count(*) FROM RigheOrdiniFiera").toInt(), 3000);
     EXPECT_EQ(In("Elaborati"), QStringList{"Ordine_big_1_1_1.xml"});
+}
+
+// What the app sends back is what the export published: every article barcode and customer code
+// of the full document, uploaded without article codes, comes back as the same article and customer.
+TEST_F(ServerScenari, CodiciDelDocumentoPubblicatoTornanoAlloStessoArticoloEClienteTramiteUpload) {
+    // The barcode lengths the menu's start copies from the settings, as the mobile fixture has them.
+    gLungBarcodeArticolo = QStringLiteral("6");
+    gLungBarcodeColore = QStringLiteral("6");
+    gLungBarcodeCliente = QStringLiteral("9");
+    gLungBarcodeListino = QStringLiteral("3");
+    gLungBarcodeSerie = QStringLiteral("7");
+    ASSERT_TRUE(ModuloArchivi::CaricaDispositivoMobile(etichetta));
+    ASSERT_TRUE(QFileInfo::exists(Web("orvel.xml"))) << etichetta.text();
+    const QString doc = QString::fromUtf8(Leggi(Web("orvel.xml")));
+    QStringList barcode, clienti;
+    for (const auto& m : QRegularExpression("<Articolo BarCode=\"([^\"]+)\">").globalMatch(doc)) barcode << m.captured(1);
+    for (const auto& m : QRegularExpression("<ClienteFornitore BarCode=\"[^\"]*\">\\s*<Codice>([^<]+)</Codice>").globalMatch(doc))
+        clienti << m.captured(1);
+    ASSERT_FALSE(barcode.isEmpty());
+    ASSERT_FALSE(clienti.isEmpty());
+
+    QList<OrdineX> ordini;
+    for (const QString& cliente : clienti) {
+        OrdineX o(cliente);
+        for (const QString& b : barcode) o.righe << RigaX{b, QString()};
+        ordini << o;
+    }
+    Carica("Ordine_rt_1_1_1.xml", DocumentoOrdini("DEV-RT", {ordini}));
+    EXPECT_TRUE(server::executeAsServer());
+    EXPECT_EQ(In("Elaborati"), QStringList{"Ordine_rt_1_1_1.xml"}) << Report("Ordine_rt_1_1_1.txt");
+    EXPECT_EQ(Testate(), clienti.size());
+    for (const QString& cliente : clienti)
+        EXPECT_EQ(Testate("CodiceCliente = ?", {cliente}), 1) << cliente;
+    // No article was made again from a barcode: every line names an article the export wrote.
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM Articoli WHERE Articolo LIKE 'ART%'").toInt(), 0);
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM RigheOrdiniFiera").toInt(), clienti.size() * barcode.size());
 }
 
 }  // namespace

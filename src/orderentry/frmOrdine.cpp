@@ -798,6 +798,12 @@ void frmOrdine::AggiornaGriglia() {
         // As tall as the longest text of the row, and never lower than the headings.
         Griglia->setRowHeight(r - 1, std::max(fm.lineSpacing() * linee + Pixel(80), fm.lineSpacing() + 6));
     }
+    // A downloaded unit can be longer than the column's two letters ("T150", a count with its size):
+    // the column widens to show it whole.
+    int um = 0;
+    for (int r = 1; r < righe_.Rows(); ++r)
+        um = std::max<int>(um, fm.horizontalAdvance(righe_.TextMatrix(r, ::Griglia::colUm)) + 12);
+    if (um > Griglia->columnWidth(::Griglia::colUm)) Griglia->setColumnWidth(::Griglia::colUm, um);
 }
 
 // ==================================================================== bars

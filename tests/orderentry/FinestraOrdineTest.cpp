@@ -1,3 +1,4 @@
+#include <QFontMetrics>
 #include "FinestraFixture.h"
 
 #include "orders/RegistroOrdini.h"
@@ -96,6 +97,15 @@ TEST_F(OrdineFinestra, DuplicaSoloConOrdineCaricatoEPortaANuovoNumero) {
     EXPECT_EQ(f.Righe().TextMatrix(1, Griglia::colArticolo), "ART1") << "the lines stay";
     f.lblFunzODL_Click(3);
     EXPECT_EQ(ordini().size(), 2);
+}
+
+TEST_F(OrdineFinestra, UnitaLungaScaricataSiLeggeIntera) {
+    frmOrdine& f = apri();
+    f.lblFunz_Click(1);
+    f.Righe().SetTextMatrix(1, Griglia::colUm, "T150");
+    f.AggiornaGriglia();
+    const QFontMetrics fm(f.Griglia->font());
+    EXPECT_GE(f.Griglia->columnWidth(Griglia::colUm), fm.horizontalAdvance("T150"));
 }
 
 TEST_F(OrdineFinestra, PulsantiDeiModiSenzaAreeSoloChiusura) {

@@ -2,7 +2,6 @@
 #include "schema/LayoutTables.h"
 
 #include "base/Globals.h"
-#include "model/Globals.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 

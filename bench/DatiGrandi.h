@@ -126,4 +126,36 @@ inline void AreeDiVendita() {
     tx.commit();
 }
 
+// The mobile company's data folder, for the benchmarks of the mobile documents and the server:
+// the databases from their templates, upgraded, with company 01, an active fair of one price list
+// C1 and the company's parameters for it. Answers the fair's code.
+inline int FieraMobile() {
+    QDir().mkpath(Dati("Azienda01"));
+    dao::Database::copyFile(schema::EnsureTemplate(schema::DbKind::Configurazione), Dati("configurazione.mdb"));
+    dao::Database::copyFile(schema::EnsureTemplate(schema::DbKind::Terminal), Dati("terminal.mdb"));
+    int fiera = 0;
+    {
+        dao::Database db = dao::Database::open(Dati("configurazione.mdb"));
+        db.execute("INSERT INTO Aziende (Azienda, Ditta, RagioneSociale, [Tipologia Azienda]) VALUES ('01', 'K01', "
+                   "'Azienda 01', 0)");
+        db.execute("INSERT INTO Manifestazioni (DescrizioneManifestazione, Data, Sigla, OffertaUnica, "
+                   "ClientiDiversi, DataArc) VALUES ('Fiera', '20240110', 'S', 1, 0, ' ')");
+        fiera = int(db.lastInsertId());
+        db.execute("INSERT INTO AziendePerManifestazione (Manifestazione, Azienda, Linea, Collezione, "
+                   "DescrizioneCollezione) VALUES (?, '01', '  ', 'C1', 'Collezione')",
+                   {fiera});
+        db.execute("INSERT INTO ManifestazioneAttiva (Manifestazione) VALUES (?)", {fiera});
+    }
+    ModuleMain::AggiornaDatabaseConfigurazione(QStringLiteral("C:\\KALMIR\\ORVELPRO\\configurazione.mdb"));
+    ModuleMain::AggiornaDatabaseTerminale(QStringLiteral("C:\\KALMIR\\ORVELPRO\\terminal.mdb"));
+    {
+        dao::Database db = dao::Database::open(Dati("configurazione.mdb"));
+        db.execute("INSERT INTO [ParametriPerAzienda/Manifestazione] (Azienda, Manifestazione) VALUES ('01', ?)",
+                   {fiera});
+    }
+    dao::Database::copyFile(schema::EnsureTemplate(schema::DbKind::Kalmir), Dati("Azienda01\\kalmir.mdb"));
+    ModuleMain::AggiornaDatabaseAzienda(QStringLiteral("C:\\KALMIR\\ORVELPRO\\Azienda01\\kalmir.mdb"));
+    return fiera;
+}
+
 }  // namespace bench

@@ -13,6 +13,7 @@
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "platform/dao/Dao.h"
+#include "DatiGrandi.h"
 #include "schema/Layout.h"
 #include "schema/ModuleMainSchema.h"
 
@@ -89,31 +90,7 @@ int main(int argc, char** argv) {
     platform::Paths::setRoot(dir.path());
     qputenv("ORVELPRO_ROOT", dir.path().toUtf8());
     frame::SetLogHook([](const QString&, const QString&, const QString&) {});
-    QDir().mkpath(Dati(""));
-    dao::Database::copyFile(schema::EnsureTemplate(schema::DbKind::Configurazione), Dati("configurazione.mdb"));
-    dao::Database::copyFile(schema::EnsureTemplate(schema::DbKind::Terminal), Dati("terminal.mdb"));
-    {
-        dao::Database db = dao::Database::open(Dati("configurazione.mdb"));
-        db.execute("INSERT INTO Aziende (Azienda, Ditta, RagioneSociale, [Tipologia Azienda]) VALUES ('01', 'K01', "
-                   "'Azienda 01', 0)");
-        db.execute("INSERT INTO Manifestazioni (DescrizioneManifestazione, Data, Sigla, OffertaUnica, "
-                   "ClientiDiversi, DataArc) VALUES ('Fiera', '20240110', 'S', 1, 0, ' ')");
-        const int fiera = int(db.lastInsertId());
-        db.execute("INSERT INTO AziendePerManifestazione (Manifestazione, Azienda, Linea, Collezione, "
-                   "DescrizioneCollezione) VALUES (?, '01', '  ', 'C1', 'Collezione')",
-                   {fiera});
-        db.execute("INSERT INTO ManifestazioneAttiva (Manifestazione) VALUES (?)", {fiera});
-    }
-    ModuleMain::AggiornaDatabaseConfigurazione(Windows("configurazione.mdb"));
-    ModuleMain::AggiornaDatabaseTerminale(Windows("terminal.mdb"));
-    {
-        dao::Database db = dao::Database::open(Dati("configurazione.mdb"));
-        db.execute("INSERT INTO [ParametriPerAzienda/Manifestazione] (Azienda, Manifestazione) SELECT '01', "
-                   "Manifestazione FROM ManifestazioneAttiva");
-    }
-    QDir().mkpath(Dati("Azienda01"));
-    dao::Database::copyFile(schema::EnsureTemplate(schema::DbKind::Kalmir), Dati("Azienda01\\kalmir.mdb"));
-    ModuleMain::AggiornaDatabaseAzienda(Windows("Azienda01\\kalmir.mdb"));
+    bench::FieraMobile();
     Riempi();
     gAziendaCorrente = QStringLiteral("01");
     ModuleMain::CaricaParametri();

@@ -13,6 +13,7 @@
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "platform/dao/Dao.h"
+#include "DatiGrandi.h"
 #include "schema/Layout.h"
 #include "schema/ModuleMainSchema.h"
 
@@ -104,34 +105,13 @@ int main(int argc, char** argv) {
         if (++errori <= 5) std::fprintf(stderr, "%s\n", qPrintable(t.left(300)));
     });
     gModalitaServer = true;
-    QDir().mkpath(Dati(""));
-    dao::Database::copyFile(schema::EnsureTemplate(schema::DbKind::Configurazione), Dati("configurazione.mdb"));
-    dao::Database::copyFile(schema::EnsureTemplate(schema::DbKind::Terminal), Dati("terminal.mdb"));
+    const int fiera = bench::FieraMobile();
     {
         dao::Database db = dao::Database::open(Dati("configurazione.mdb"));
-        db.execute("INSERT INTO Aziende (Azienda, Ditta, RagioneSociale, [Tipologia Azienda]) VALUES ('01', 'K01', "
-                   "'Azienda 01', 0)");
-        db.execute("INSERT INTO Manifestazioni (DescrizioneManifestazione, Data, Sigla, OffertaUnica, "
-                   "ClientiDiversi, DataArc) VALUES ('Fiera', '20240110', 'S', 1, 0, ' ')");
-        const int fiera = int(db.lastInsertId());
-        db.execute("INSERT INTO AziendePerManifestazione (Manifestazione, Azienda, Linea, Collezione, "
-                   "DescrizioneCollezione) VALUES (?, '01', '  ', 'C1', 'Collezione')",
-                   {fiera});
-        db.execute("INSERT INTO ManifestazioneAttiva (Manifestazione) VALUES (?)", {fiera});
         db.execute("INSERT INTO [MastriPerAzienda/Manifestazione] (Azienda, Manifestazione, Mastro, Linea, "
                    "DescrizioneMastro, Serie, NumeroPartenza) VALUES ('01', ?, '01', '  ', 'Italia', 'A', 1)",
                    {fiera});
     }
-    ModuleMain::AggiornaDatabaseConfigurazione(Windows("configurazione.mdb"));
-    ModuleMain::AggiornaDatabaseTerminale(Windows("terminal.mdb"));
-    {
-        dao::Database db = dao::Database::open(Dati("configurazione.mdb"));
-        db.execute("INSERT INTO [ParametriPerAzienda/Manifestazione] (Azienda, Manifestazione) SELECT '01', "
-                   "Manifestazione FROM ManifestazioneAttiva");
-    }
-    QDir().mkpath(Dati("Azienda01"));
-    dao::Database::copyFile(schema::EnsureTemplate(schema::DbKind::Kalmir), Dati("Azienda01\\kalmir.mdb"));
-    ModuleMain::AggiornaDatabaseAzienda(Windows("Azienda01\\kalmir.mdb"));
     Riempi();
     {
         QFile ini(Dati("Orvel.ini"));

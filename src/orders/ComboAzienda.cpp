@@ -139,10 +139,12 @@ void ComboAzienda::CaricaAzienda() {
         frame::Prova(kModulo, proc, [&] {
             QVariantList parametri;
             for (const QString& c : collezioni_) parametri << c;
+            // "+" keeps the engine off the key that starts with the list code: a collection's list
+            // prices nearly every article, so that key would walk the whole list once per article.
             const QString sql =
                 QStringLiteral(
                     "SELECT a.Serial, a.Articolo, a.Descrizione FROM Articoli a WHERE EXISTS (SELECT 1 FROM "
-                    "Articoli_in_listino l WHERE l.serial = a.Serial AND l.Cod_list IN (%1))")
+                    "Articoli_in_listino l WHERE l.serial = a.Serial AND +l.Cod_list IN (%1))")
                     .arg(orders::Segnaposti(parametri.size()));
             auto rs = db.openRecordset(sql, parametri, dao::RecordsetType::ForwardOnly);
             for (; !rs.eof(); rs.moveNext())

@@ -3,6 +3,8 @@
 #include "orders/ComboAzienda.h"
 #include "orders/Globals.h"
 
+#include <QElapsedTimer>
+
 #include <stdexcept>
 
 namespace {
@@ -123,6 +125,27 @@ INSTANTIATE_TEST_SUITE_P(
              {S(kArt, "('ART1', 1, 'Flanella')"), S(kListino, "('A1', 'R1', 'EUR', 'MT', 1, ' ', ' ', '10')")}, {},
              {}, "articoli", "0:||0"}),
     [](const ::testing::TestParamInfo<Caso>& info) { return std::string(info.param.nome); });
+
+// A collection's list usually prices every article, so all price rows share one list code: the
+// look-up must go from each article to its own price rows, not through every row of that list.
+TEST_F(OrdiniTest, ArticoliDiUnaSolaListaGrandeCaricatiSubito) {
+    constexpr int kArticoli = 20000;
+    const QString seq =
+        QStringLiteral("WITH RECURSIVE seq(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM seq WHERE x < %1) ").arg(kArticoli);
+    inAzienda(seq + "INSERT INTO Articoli (Articolo, Serial, Descrizione) SELECT printf('ART%06d', x), x, 'T' FROM seq");
+    inAzienda(seq + "INSERT INTO Articoli_in_listino (Cod_list, raggr, divisa, um, serial, tipo_colore, codi_costo, "
+                    "prezzo) SELECT 'A1', 'R1', 'EUR', 'MT', x, ' ', ' ', '10' FROM seq WHERE x % 2 = 0");
+    ComboAzienda combo;
+    combo.Azienda = "01";
+    combo.AggiungiCollezione("A1");
+    QElapsedTimer t;
+    t.start();
+    combo.CaricaComboOrdine();
+    // Through every row of the list this takes many seconds; through the serial index a few ms.
+    EXPECT_LT(t.elapsed(), 2000);
+    ASSERT_EQ(combo.cmbArticolo_Count(), kArticoli / 2 - 1);
+    EXPECT_EQ(combo.cmbArticolo_Serial(0) % 2, 0);
+}
 
 TEST_F(OrdiniTest, ElencoCollezioniTestualeEIndietro) {
     ComboAzienda c;

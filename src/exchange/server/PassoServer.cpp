@@ -210,6 +210,8 @@ struct Pass {
 
     // True when the file left Uploads.
     bool Gestisci(const QString& nome) {
+        // Every order of the file opens the same databases: open each once for the whole file.
+        dao::SharedConnections connessioni;
         gErroreServer.clear();
         if (NomeSospetto(nome)) {
             return Scarta(nome, u"NOME FILE NON VALIDO: CONTIENE \\, .. O CARATTERI DI CONTROLLO"_s);

@@ -324,6 +324,20 @@ private:
     std::shared_ptr<DatabaseImpl> d;
 };
 
+// While one lives on this thread, opening a file that is already open through it (same options,
+// not exclusive) hands back the connection opened first instead of a new one: a run of work that
+// opens the same few files again and again (the server's orders) reads their schemas once. A
+// handle's close() then lets go of the handle only; the connections close when the outermost one
+// ends, or earlier when the file was replaced, a transaction was left open with no handle on it, or
+// a copy is about to be written over it. Scopes nest.
+class SharedConnections {
+public:
+    SharedConnections();
+    ~SharedConnections();
+    SharedConnections(const SharedConnections&) = delete;
+    SharedConnections& operator=(const SharedConnections&) = delete;
+};
+
 // Texts compared as the database compares them: case ignored (accented letters too), the shorter
 // text as if padded with blanks. Queries test patterns with the SQL function JetLike(text,
 // pattern): '*' any run of characters, '?' any one, every other character stands for itself.

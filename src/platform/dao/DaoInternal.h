@@ -69,6 +69,8 @@ public:
     sqlite3* db = nullptr;
     QString path;
     bool readOnly = false;
+    bool shared = false;   // held by a SharedConnections scope
+    quint64 fileId = 0;    // the file's inode when it was opened, to see it replaced
     bool hasCatalog = false;
     quint64 generation = 1;  // bumped by every write made through this connection
     int transDepth = 0;

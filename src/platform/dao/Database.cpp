@@ -10,6 +10,10 @@
 #include <QRegularExpression>
 #include <QStringEncoder>
 
+#include <map>
+
+#include <sys/stat.h>
+
 namespace dao {
 
 namespace {
@@ -1217,6 +1221,55 @@ Database openSource(const QString& source) {
     return Database::open(source, OpenOptions{!QFileInfo(source).isWritable(), false});
 }
 
+// ---------------------------------------------------------------- shared connections
+
+namespace {
+
+struct SharedState {
+    int depth = 0;
+    std::map<QString, std::shared_ptr<DatabaseImpl>> open;
+};
+thread_local SharedState tShared;
+
+quint64 fileIdOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0;
+    return quint64(st.st_ino) ^ (quint64(st.st_dev) << 40);
+}
+
+QString sharedKey(const QString& path, const OpenOptions& opts) {
+    const QFileInfo fi(path);
+    const QString real = fi.canonicalFilePath();
+    return (real.isEmpty() ? fi.absoluteFilePath() : real) + QLatin1String(opts.readOnly ? "|ro" : "|rw");
+}
+
+// Lets go of the scope's connection to a file; closes it unless a handle still uses it, which then
+// keeps it until that handle goes, as outside a scope.
+void release(std::map<QString, std::shared_ptr<DatabaseImpl>>::iterator it) {
+    std::shared_ptr<DatabaseImpl> d = std::move(it->second);
+    tShared.open.erase(it);
+    d->shared = false;
+    if (d.use_count() == 1) d->closeNow();
+}
+
+void releaseFile(const QString& path) {
+    for (const bool readOnly : {false, true}) {
+        const auto it = tShared.open.find(sharedKey(path, OpenOptions{readOnly, false}));
+        if (it != tShared.open.end()) release(it);
+    }
+}
+
+}  // namespace
+
+SharedConnections::SharedConnections() {
+    ++tShared.depth;
+}
+
+SharedConnections::~SharedConnections() {
+    if (--tShared.depth > 0) return;
+    while (!tShared.open.empty()) release(tShared.open.begin());
+}
+
 // ---------------------------------------------------------------- Database
 
 Database Database::open(const QString& path, OpenOptions opts) {
@@ -1229,6 +1282,18 @@ Database Database::open(const QString& path, OpenOptions opts) {
     if (fi.size() == 0)
         throw Error(errUnrecognizedFormat,
                     QStringLiteral("Unrecognized database format '%1': the file is empty.").arg(path));
+    QString key;
+    if (tShared.depth > 0 && !opts.exclusive) {
+        key = sharedKey(path, opts);
+        auto it = tShared.open.find(key);
+        if (it != tShared.open.end()) {
+            const std::shared_ptr<DatabaseImpl>& c = it->second;
+            // A transaction nobody holds would have ended with its last handle: end it so too.
+            const bool abandoned = c.use_count() == 1 && c->transDepth > 0;
+            if (c->db && !abandoned && c->fileId == fileIdOf(path)) return Database(c);
+            release(it);
+        }
+    }
     auto d = std::make_shared<DatabaseImpl>();
     d->path = path;
     const int flags = (opts.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
@@ -1279,6 +1344,11 @@ Database Database::open(const QString& path, OpenOptions opts) {
     } catch (const Error&) {
         // A file another program holds locked still opens; its catalog is written on a later change.
     }
+    if (!key.isEmpty()) {
+        d->shared = true;
+        d->fileId = fileIdOf(path);
+        tShared.open[key] = d;
+    }
     return Database(d);
 }
 
@@ -1305,7 +1375,10 @@ bool Database::isOpen() const {
 }
 
 void Database::close() {
-    if (d) d->closeNow();
+    if (d && d->shared)
+        d.reset();
+    else if (d)
+        d->closeNow();
 }
 
 QString Database::name() const {
@@ -1542,6 +1615,7 @@ void backupInto(sqlite3* from, const QString& destination) {
 
 void Database::copyFile(const QString& source, const QString& destination) {
     Database src = openSource(source);
+    releaseFile(destination);
     const QString tmp = destination + QStringLiteral(".tmp-copy");
     QFile::remove(tmp);
     backupInto(src.d->db, tmp);

@@ -5,7 +5,11 @@
 
 #include "exchange/ModuloCaricaMobile.h"
 
+#include <QDir>
+#include <QProcess>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -41,6 +45,38 @@ TEST_F(ServerScenari, NuovoClienteUnaVoltaEOrdineFallitoRiportato) {
     EXPECT_EQ(Testate(), 3);
     EXPECT_EQ(Clienti("CodiceIPOD LIKE 'DEV-9%'"), 1);
     EXPECT_EQ(In("Elaborati"), QStringList{"Ordine_dev_1_1_2.xml"});
+}
+
+// Printing on: every stored order of the upload comes out of the printer (a PDF folder here), the
+// server connections shared over the file and the print's own work database made per order.
+TEST_F(ServerScenari, OrdiniDellUploadStampati) {
+    testsupport::ScriviImpostazione("IOSRegistraNoStampa", "False");
+    testsupport::ScriviImpostazione("Stampante", "C:\\STAMPE");
+    const QString stampe = root() + "/c/STAMPE";
+    QDir().mkpath(stampe);
+    Carica("Ordine_pdf_1_1_1.xml", DocumentoOrdini("DEV1", {{OrdineX{"05n0001", {RigaX{"000012", "FL100"}}},
+                                                            OrdineX{"05n0002", {RigaX{"1234567", "TW200"}}}}}));
+    EXPECT_TRUE(server::executeAsServer());
+    EXPECT_EQ(Testate(), 2);
+    EXPECT_EQ(In("Elaborati"), QStringList{"Ordine_pdf_1_1_1.xml"});
+    const QStringList pdf = QDir(stampe).entryList({"*.pdf"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(pdf.size(), 2);
+    QStringList testi;
+    for (const QString& nome : pdf) {
+        QProcess p;
+        p.start("pdftotext", {"-layout", QDir(stampe).filePath(nome), "-"});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        testi << QString::fromUtf8(p.readAllStandardOutput());
+    }
+    // Each order's confirmation: its number, its customer and its article.
+    for (const QStringList& atteso : {QStringList{"N.Ord. A 1", "Rossi & Figli", "Flanella"},
+                                      QStringList{"N.Ord. A 2", "Schmidt GmbH", "Tweed <Scozia>"}}) {
+        const bool trovato = std::any_of(testi.begin(), testi.end(), [&](const QString& t) {
+            return std::all_of(atteso.begin(), atteso.end(), [&](const QString& a) { return t.contains(a); });
+        });
+        EXPECT_TRUE(trovato) << atteso.join(", ").toStdString() << "\n" << testi.join("\n").toStdString();
+    }
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('\n').toStdString();
 }
 
 TEST_F(ServerScenari, OrdineDiTremilaRighe) {

@@ -1,6 +1,11 @@
 #include "platform/Process.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
+
+#include <algorithm>
 
 #include <signal.h>
 #include <unistd.h>
@@ -9,8 +14,29 @@ using namespace Qt::StringLiterals;
 
 namespace platform {
 
+namespace {
+
+// Waits as waitForFinished does, letting the event loop draw in slices meanwhile.
+bool WaitDrawing(QProcess& p, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        if (p.state() == QProcess::NotRunning) return true;
+        int slice = 50;
+        if (timeoutMs >= 0) {
+            const qint64 left = timeoutMs - t.elapsed();
+            if (left <= 0) return false;
+            slice = int(std::min<qint64>(slice, left));
+        }
+        if (p.waitForFinished(slice)) return true;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+}  // namespace
+
 ProcessResult Process::run(const QString& program, const QStringList& arguments, const QString& workingDir,
-                           int timeoutMs) {
+                           int timeoutMs, bool repaint) {
     ProcessResult result;
     QProcess p;
     p.setProgram(program);
@@ -27,7 +53,8 @@ ProcessResult Process::run(const QString& program, const QStringList& arguments,
     result.started = true;
     const qint64 pid = p.processId();
 
-    if (!p.waitForFinished(timeoutMs < 0 ? -1 : timeoutMs)) {
+    const bool finished = repaint ? WaitDrawing(p, timeoutMs) : p.waitForFinished(timeoutMs < 0 ? -1 : timeoutMs);
+    if (!finished) {
         if (p.state() != QProcess::NotRunning) {
             result.timedOut = true;
             if (pid > 0) ::kill(-static_cast<pid_t>(pid), SIGKILL);

@@ -22,9 +22,10 @@ struct ProcessResult {
 
 class Process {
 public:
-    // Runs the program and waits up to timeoutMs (negative: no limit).
+    // Runs the program and waits up to timeoutMs (negative: no limit). With repaint, windows keep
+    // drawing while it waits (user input stays queued until it ends), for a wait the user watches.
     static ProcessResult run(const QString& program, const QStringList& arguments = {},
-                             const QString& workingDir = {}, int timeoutMs = 30000);
+                             const QString& workingDir = {}, int timeoutMs = 30000, bool repaint = false);
     // Starts the program and leaves it running; false when it can't be started.
     static bool startDetached(const QString& program, const QStringList& arguments = {},
                               const QString& workingDir = {});

@@ -8,12 +8,15 @@
 #include "exchange/scarico/frmPalmOrdini.h"
 #include "orderentry/frmOrdine.h"
 #include "platform/ProfileIni.h"
+#include "support/AlberoAccessibile.h"
 #include "support/Copione.h"
+#include "support/Leggibile.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
@@ -159,6 +162,21 @@ TEST_F(DensoTest, ProgrammaMancanteDettoAllUtente) {
     EXPECT_TRUE(logLines.join(u'\n').contains(u"non avviato"_s));
 }
 
+// What the user sees while the terminal's program runs: the window, its state readable whole.
+TEST_F(DensoTest, FinestraDelTrasferimentoLeggibile) {
+    programma("sleep 0.3\ncp \"$ORVELPRO_ROOT/c/terminale.txt\" \"$2\"\n");
+    metti(u"c:\\terminale.txt"_s, denso("01", "001", "01", "C1", "000007", "  ", "ROSSO", "", "0", "2", "000000900", "AA"));
+    frmControlloDenso finestra;
+    QStringList visto;
+    QTimer::singleShot(100, &finestra, [&] {
+        visto << finestra.lblStato->text();
+        Foto(finestra, u"frmControlloDenso"_s);
+        visto << testsupport::TestiTagliati(&finestra) << testsupport::NomiMancantiOValori(&finestra);
+    });
+    EXPECT_FALSE(finestra.UploadOrdineDaTerminalino(u"c:\\r5.dat"_s).isEmpty()) << finestra.ErroreTrasferimento.toStdString();
+    EXPECT_EQ(visto, QStringList{u"Ricezione ordini dal terminale in corso..."_s});
+}
+
 TEST_F(DensoTest, PercorsoVuotoNessunTrasferimento) {
     programma("touch \"$ORVELPRO_ROOT/chiamato\"\n");
     frmControlloDenso finestra;
@@ -285,6 +303,8 @@ TEST_F(PalmTest, LaFinestraSceglieIlFileConfermato) {
         EXPECT_EQ(bb->text(2), u"10/03/2026 17:45"_s);
         EXPECT_TRUE(f.cmdConferma->isEnabled());  // the first row is selected when the list fills
         Foto(f, u"frmPalmOrdini"_s);
+        EXPECT_EQ(testsupport::TestiTagliati(&f), QStringList());
+        EXPECT_EQ(testsupport::NomiMancantiOValori(&f), QStringList());
         f.LV->setCurrentItem(bb);
         f.cmdConferma->click();
     });

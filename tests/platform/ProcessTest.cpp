@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <QTimer>
 
 using platform::Process;
 using platform::ProcessResult;
@@ -69,17 +70,36 @@ TEST_F(ProcessTest, TimeOutKillsTheProgramAndWhatItStarted) {
         "sleep\0"
         "37.25\0",
         12);
-    QElapsedTimer t;
-    t.start();
-    const ProcessResult r = Process::run("xargs", {"sleep", "37.25"}, {}, 300);
-    EXPECT_LT(t.elapsed(), 10000);
+    for (const bool repaint : {false, true}) {
+        QElapsedTimer t;
+        t.start();
+        const ProcessResult r = Process::run("xargs", {"sleep", "37.25"}, {}, 300, repaint);
+        EXPECT_LT(t.elapsed(), 10000) << repaint;
+        EXPECT_TRUE(r.started) << repaint;
+        EXPECT_TRUE(r.timedOut) << repaint;
+        EXPECT_FALSE(r.ok()) << repaint;
+        EXPECT_EQ(r.exitCode, -1) << repaint;
+        int left = 1;
+        for (int i = 0; i < 50 && (left = countProcesses(sleeper)) > 0; ++i) QThread::msleep(20);
+        EXPECT_EQ(left, 0) << repaint;
+    }
+}
+
+// A wait the user watches keeps the event loop turning, so its window keeps drawing; a plain wait
+// does not.
+TEST_F(ProcessTest, WaitWithRepaintKeepsEventsFlowing) {
+    int giri = 0;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&giri] { ++giri; });
+    timer.start();
+    const ProcessResult r = Process::run("sh", {"-c", "sleep 0.3; exit 4"}, {}, 5000, true);
     EXPECT_TRUE(r.started);
-    EXPECT_TRUE(r.timedOut);
-    EXPECT_FALSE(r.ok());
-    EXPECT_EQ(r.exitCode, -1);
-    int left = 1;
-    for (int i = 0; i < 50 && (left = countProcesses(sleeper)) > 0; ++i) QThread::msleep(20);
-    EXPECT_EQ(left, 0);
+    EXPECT_EQ(r.exitCode, 4);
+    EXPECT_GE(giri, 3);
+    giri = 0;
+    EXPECT_TRUE(Process::run("sleep", {"0.2"}, {}, 5000).ok());
+    EXPECT_EQ(giri, 0);
 }
 
 TEST_F(ProcessTest, FinishesWithinTheTimeLimit) {

@@ -56,7 +56,7 @@ QString frmControlloDenso::UploadOrdineDaTerminalino(const QString& percorso) {
     QCoreApplication::processEvents();
     const QString programma = Programma();
     const platform::ProcessResult r = platform::Process::run(
-        programma, {u"ricevi"_s, parziale, scarico::PercorsoPortaCom(gComPort), gComSpeed.trimmed()}, {}, TempoMs());
+        programma, {u"ricevi"_s, parziale, scarico::PercorsoPortaCom(gComPort), gComSpeed.trimmed()}, {}, TempoMs(), true);
     hide();
 
     if (!r.started)

@@ -23,6 +23,17 @@ struct RigaPrezzo {
 
 namespace ModuloOrdine {
 
+// While one lives on this thread, the price lists of each sales area and the cost texts of each
+// company are read once, not once per line: for a run of orders (an upload of the server) during
+// which neither is changed. Scopes nest.
+class LettureRicordate {
+public:
+    LettureRicordate();
+    ~LettureRicordate();
+    LettureRicordate(const LettureRicordate&) = delete;
+    LettureRicordate& operator=(const LettureRicordate&) = delete;
+};
+
 // The first price list of the sales area (current company's rows, in key order) in which the
 // article has a price row. The article is looked up by code only when the serial is 0. Databases
 // given stay open; those not given are opened and closed here. Blank when none; never fails.

@@ -49,9 +49,20 @@ struct RigaArea {
     QString azienda, collezione, raggr, divisa, um;
 };
 
+struct TestiCosto {
+    QString ita, ing, ted, fra, spa;
+};
+
+struct Ricordate {
+    int livello = 0;
+    QHash<QString, std::vector<RigaArea>> aree;     // database|area|company
+    QHash<QString, QHash<QString, TestiCosto>> costi;  // database
+};
+thread_local Ricordate tRicordate;
+
 // The price lists of a sales area for one company, in the order of the table's key, so the first
 // list that carries an article is always the same one. Rows with a Null are no candidates.
-std::vector<RigaArea> RigheArea(dao::Database& terminale, const QString& codiceArea, const QString& azienda) {
+std::vector<RigaArea> LeggiRigheArea(dao::Database& terminale, const QString& codiceArea, const QString& azienda) {
     std::vector<RigaArea> righe;
     auto rs = terminale.openRecordset(
         QStringLiteral("SELECT Azienda, Collezione, Raggr, Divisa, UM FROM AreeDiVendita WHERE Codice = ? AND "
@@ -67,7 +78,27 @@ std::vector<RigaArea> RigheArea(dao::Database& terminale, const QString& codiceA
     return righe;
 }
 
+std::vector<RigaArea> RigheArea(dao::Database& terminale, const QString& codiceArea, const QString& azienda) {
+    if (tRicordate.livello == 0) return LeggiRigheArea(terminale, codiceArea, azienda);
+    const QString chiave = terminale.name() + QLatin1Char('|') + codiceArea.trimmed() + QLatin1Char('|') +
+                           azienda.trimmed();
+    auto it = tRicordate.aree.find(chiave);
+    if (it == tRicordate.aree.end()) it = tRicordate.aree.insert(chiave, LeggiRigheArea(terminale, codiceArea, azienda));
+    return *it;
+}
+
 }  // namespace
+
+LettureRicordate::LettureRicordate() {
+    ++tRicordate.livello;
+}
+
+LettureRicordate::~LettureRicordate() {
+    if (--tRicordate.livello == 0) {
+        tRicordate.aree.clear();
+        tRicordate.costi.clear();
+    }
+}
 
 std::optional<double> LeggiImporto(const QString& testo) {
     QString t = testo.trimmed();
@@ -217,12 +248,8 @@ struct RigaListino {
     bool percNull = true;
 };
 
-struct TestiCosto {
-    QString ita, ing, ted, fra, spa;
-};
-
 // The cost texts of every code, read once per listing (the table is small).
-QHash<QString, TestiCosto> CodiciCosto(dao::Database& db) {
+QHash<QString, TestiCosto> LeggiCodiciCosto(dao::Database& db) {
     QHash<QString, TestiCosto> codici;
     Passo(QStringLiteral("ElencoPrezziArticolo"), [&] {
         auto rs = db.openRecordset(
@@ -234,6 +261,13 @@ QHash<QString, TestiCosto> CodiciCosto(dao::Database& db) {
                                      orders::Testo(rs.value(4)), orders::Testo(rs.value(5))});
     });
     return codici;
+}
+
+QHash<QString, TestiCosto> CodiciCosto(dao::Database& db) {
+    if (tRicordate.livello == 0) return LeggiCodiciCosto(db);
+    auto it = tRicordate.costi.find(db.name());
+    if (it == tRicordate.costi.end()) it = tRicordate.costi.insert(db.name(), LeggiCodiciCosto(db));
+    return *it;
 }
 
 std::optional<TestiCosto> Costo(const QHash<QString, TestiCosto>& codici, const QString& codice) {

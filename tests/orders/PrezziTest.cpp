@@ -240,6 +240,32 @@ TEST_F(ListinoTest, DatabaseDatiRestanoAperti) {
     EXPECT_FALSE(CercaListinoArticolo("001", "ART1", 0, &a, &t).Vuoto());
 }
 
+// Inside a run of orders the areas' price lists and the cost texts are read once, per area and
+// company and per database; once the run ends every read sees the tables again.
+TEST_F(ListinoTest, LettureRicordateFinoAllaFineDelGiro) {
+    area("01", "001", "Italia", "C1", "R1");
+    area("01", "002", "Estero", "C2", "R2");
+    listino("C1", "R1", 1);
+    listino("C2", "R2", 1, "A");
+    riga("A", "1", "12,50");
+    {
+        ModuloOrdine::LettureRicordate giro;
+        EXPECT_EQ(testo(CercaListinoArticolo("001", "ART1", 0)), "01 |C1   |R1     |EUR  |MT");
+        EXPECT_EQ(testo(CercaListinoArticolo("002", "ART1", 0)), "01 |C2   |R2     |EUR  |MT");
+        EXPECT_EQ(elenco("A", "1"), "Lavato   12,50");
+        inTerminale("DELETE FROM AreeDiVendita WHERE Codice = '001'");
+        inAzienda("UPDATE CodiciCosto SET Costo_ita = 'Cambiato' WHERE Codice = '1'");
+        {
+            ModuloOrdine::LettureRicordate interno;
+        }
+        EXPECT_EQ(testo(CercaListinoArticolo("001", "ART1", 0)), "01 |C1   |R1     |EUR  |MT");
+        EXPECT_EQ(CercaCollezioneArticolo("01", "001", 1), "C1");
+        EXPECT_EQ(elenco("A", "1"), "Lavato   12,50");
+    }
+    EXPECT_TRUE(CercaListinoArticolo("001", "ART1", 0).Vuoto());
+    EXPECT_EQ(elenco("A", "1"), "Cambiato   12,50");
+}
+
 TEST_F(ListinoTest, CollezioneConRicadutaSuiPrezziDelTerminale) {
     area("01", "001", "Italia", "C1", "R1");
     area("01", "001", "Italia", "C2", "R2 ");

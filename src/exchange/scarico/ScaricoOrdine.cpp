@@ -273,6 +273,8 @@ void ScaricoRecord(frmOrdine& f, bool iosXml, const CDMOrdine* ordineServer) {
     Staged st;
     try {
         db = dao::Database::open(PercorsoStaging());
+        // The staging rows live for one download: a power cut may lose the last ones, never the file.
+        db.execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
         st = Prepara(db, aziende, s, record, perLinea, clientiPerLinea, mappa);
     } catch (const dao::Error& e) {
         ErroreScarico(QStringLiteral("ERRORE DATABASE DI SCARICO"),

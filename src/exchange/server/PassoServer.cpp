@@ -11,6 +11,7 @@
 #include "frame/frmMENU.h"
 #include "model/CORVEL.h"
 #include "orders/Globals.h"
+#include "orders/ModuloOrdine.h"
 #include "orders/Scarico.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
@@ -212,6 +213,7 @@ struct Pass {
     bool Gestisci(const QString& nome) {
         // Every order of the file opens the same databases: open each once for the whole file.
         dao::SharedConnections connessioni;
+        ModuloOrdine::LettureRicordate letture;
         gErroreServer.clear();
         if (NomeSospetto(nome)) {
             return Scarta(nome, u"NOME FILE NON VALIDO: CONTIENE \\, .. O CARATTERI DI CONTROLLO"_s);

@@ -207,7 +207,9 @@ int main(int argc, char** argv) {
          [&] {
              CSearchArt s;
              s.DatabaseName = percorso;
-             CDMOrdineDettaglio riga{QStringLiteral("9%1").arg(++nuovo, 12, 10, QLatin1Char('0')), QString(), "MT"};
+             CDMOrdineDettaglio riga;
+             riga.serial = QStringLiteral("9%1").arg(++nuovo, 12, 10, QLatin1Char('0'));
+             riga.UM = QStringLiteral("MT");
              if (s.creaArticolAsServer(&riga) < 1) std::printf("  creation failed: %s\n", qPrintable(gErroreServer));
          }},
         {"open frmArticolo (change)",

@@ -117,7 +117,9 @@ protected:
     int Crea(const QString& serial, const QString& um = "MT") {
         CSearchArt s;
         s.DatabaseName = percorso;
-        CDMOrdineDettaglio riga{serial, QString(), um};
+        CDMOrdineDettaglio riga;
+        riga.serial = serial;
+        riga.UM = um;
         return s.creaArticolAsServer(&riga);
     }
 };

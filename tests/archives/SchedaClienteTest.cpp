@@ -364,7 +364,9 @@ TEST_F(SchedaClienteTest, LaGestioneCommercialeChiudeICampiDelNuovoCliente) {
         EXPECT_EQ(card.cmbMastro->isEnabled(), !c.modifica);
         // The captions go off with their fields.
         for (const auto* l : {card.label1[1], card.label1[9], card.label1[20]})
-            if (l) EXPECT_EQ(l->isEnabled(), !c.spenti) << l->text().toStdString();
+            if (l) {
+                EXPECT_EQ(l->isEnabled(), !c.spenti) << l->text().toStdString();
+            }
     }
 }
 

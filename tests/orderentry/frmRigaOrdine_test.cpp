@@ -253,7 +253,9 @@ TEST_P(ControlloColore, LivelloERisposta) {
     const QStringList attese =
         c.risposta ? QStringList{"Il Colore impostato non e' presente in archivio !!\rConfermi ?"} : QStringList{};
     EXPECT_EQ(boxTexts(), attese);
-    if (c.risposta) EXPECT_EQ(ui->messageBoxes().first().style & 0xF, platform::vbYesNo);
+    if (c.risposta) {
+        EXPECT_EQ(ui->messageBoxes().first().style & 0xF, platform::vbYesNo);
+    }
     EXPECT_EQ(d->txtColore->text().trimmed(), QString(c.coloreAtteso));
     EXPECT_EQ(d->txtTipoColore->text() + d->txtCodiceCosto->text(), QString(c.tipoCosto));
     if (c.risposta == platform::vbNo) {
@@ -542,7 +544,9 @@ TEST_P(UnitaPerTipo, Elenco) {
     EXPECT_EQ(d->txtSerie->isHidden(), c.tipologia == 3);
     EXPECT_EQ(d->lblUM->text(), c.tipologia == 3 ? "Taglia" : "UM");
     scegli(*d, c.articolo);
-    if (c.tipologia == 3) EXPECT_TRUE(d->txtColore->isEnabled()) << "the hidden series is passed over";
+    if (c.tipologia == 3) {
+        EXPECT_TRUE(d->txtColore->isEnabled()) << "the hidden series is passed over";
+    }
     coloreDigitato(*d, c.colore);
     EXPECT_EQ(unita(*d), QString(c.dopo));
 }

@@ -139,7 +139,9 @@ TEST_F(RicercaOrdiniTest, AgenteMancanteVuoto) {
     d.Form_Load();
     scegli(d.cmbData, "11/02/2026");
     for (const auto& o : RicercaOrdini::Cerca(d.FiltroScelto()))
-        if (o.Numero == 7) EXPECT_EQ(o.Agente, "");
+        if (o.Numero == 7) {
+            EXPECT_EQ(o.Agente, "");
+        }
 }
 
 TEST_F(RicercaOrdiniTest, DoppioClicSullOrdine) {

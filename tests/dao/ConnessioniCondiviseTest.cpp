@@ -5,6 +5,7 @@
 #include "platform/dao/Dao.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -133,6 +134,39 @@ TEST_F(ConnessioniCondiviseTest, FileSostituitoOCopiatoSopraSiRiapreNuovo) {
     db.close();
     ASSERT_TRUE(QFile::remove(path()));
     EXPECT_THROW(Database::open(path()), Error);
+}
+
+// Files of this test still held open by the process, those already removed included.
+int fileAperti(const QString& cartella) {
+    int n = 0;
+    const QDir fd(QStringLiteral("/proc/self/fd"));
+    for (const QString& voce : fd.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        if (QFile::symLinkTarget(fd.filePath(voce)).startsWith(cartella)) ++n;
+    return n;
+}
+
+// A long run that opens a new file for each order (a print's work database, in a folder removed
+// after the print) must not keep every one of them open until the run ends.
+TEST_F(ConnessioniCondiviseTest, FileRimossiNonRestanoAperti) {
+    SharedConnections scope;
+    const QString cartelle = dir.filePath(QStringLiteral("stampe"));
+    for (int i = 0; i < 60; ++i) {
+        QDir cartella(cartelle + QStringLiteral("/%1").arg(i));
+        ASSERT_TRUE(cartella.mkpath(QStringLiteral(".")));
+        {
+            Database lavoro = Database::create(cartella.filePath(QStringLiteral("workdb.mdb")));
+            TableDef t(QStringLiteral("Righe"));
+            t.appendField(FieldInfo("Testo", dbText, 20));
+            lavoro.appendTableDef(t);
+        }
+        ASSERT_TRUE(cartella.removeRecursively());
+    }
+    EXPECT_LE(fileAperti(cartelle), 3);
+    // Files still in place, up to a few dozen, stay open for the next open.
+    Database uno = Database::open(path());
+    marca(uno);
+    uno.close();
+    EXPECT_TRUE(marcata(uno = Database::open(path())));
 }
 
 }  // namespace

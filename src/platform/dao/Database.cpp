@@ -1252,6 +1252,20 @@ void release(std::map<QString, std::shared_ptr<DatabaseImpl>>::iterator it) {
     if (d.use_count() == 1) d->closeNow();
 }
 
+// Files gone or replaced since they were opened (a print's work database in a folder already
+// removed) are not opened again: their connections go as soon as nobody uses them, so a long run
+// does not pile up open files. Past a few dozen files the unused ones go too.
+void releaseUnused() {
+    constexpr std::size_t kMaxHeld = 32;
+    for (auto it = tShared.open.begin(); it != tShared.open.end();) {
+        const bool unused = it->second.use_count() == 1;
+        if (unused && (tShared.open.size() > kMaxHeld || fileIdOf(it->second->path) != it->second->fileId))
+            release(it++);
+        else
+            ++it;
+    }
+}
+
 void releaseFile(const QString& path) {
     for (const bool readOnly : {false, true}) {
         const auto it = tShared.open.find(sharedKey(path, OpenOptions{readOnly, false}));
@@ -1347,6 +1361,7 @@ Database Database::open(const QString& path, OpenOptions opts) {
     if (!key.isEmpty()) {
         d->shared = true;
         d->fileId = fileIdOf(path);
+        releaseUnused();
         tShared.open[key] = d;
     }
     return Database(d);

@@ -2,7 +2,7 @@
 // of 20,000 customers and 20,000 articles. Prints the time of the pass, the orders stored and the
 // order rows written.
 //
-//   build/bench/server_bench [orders] [lines]
+//   build/bench/server_bench [orders] [lines] [stampa]
 
 #include "base/FileINI.h"
 #include "base/Globals.h"
@@ -96,6 +96,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int ordini = argc > 1 ? std::atoi(argv[1]) : 1000;
     const int righe = argc > 2 ? std::atoi(argv[2]) : 20;
+    // "stampa": every order printed, to PDF files in C:\STAMPE.
+    const bool stampa = argc > 3 && QByteArray(argv[3]) == "stampa";
     platform::Ui::setUnattended(true);
     QTemporaryDir dir;
     platform::Paths::setRoot(dir.path());
@@ -117,7 +119,9 @@ int main(int argc, char** argv) {
         QFile ini(Dati("Orvel.ini"));
         ini.open(QIODevice::WriteOnly);
         ini.write("[GENERAL]\r\nIOSDevice=True\r\nPathApache=C:\\WEB\\orvel.xml\r\nIOSAziendaMobile=01\r\n"
-                  "IOSLungBarcodeArticolo=6\r\nIOSRegistraNoStampa=True\r\nIOSLimiteUploadMB=100\r\n");
+                  "IOSLungBarcodeArticolo=6\r\nIOSLimiteUploadMB=100\r\n");
+        ini.write(stampa ? "IOSRegistraNoStampa=False\r\nStampante=C:\\STAMPE\r\n" : "IOSRegistraNoStampa=True\r\n");
+        if (stampa) QDir().mkpath(platform::Paths::toHost(QStringLiteral("C:\\STAMPE")));
     }
     dao::Database::copyFile(Dati("terminal.mdb"), Dati("terminalsrv.mdb"));
     gAziendaCorrente = QStringLiteral("01");
@@ -139,6 +143,8 @@ int main(int argc, char** argv) {
     dao::Database db = dao::Database::open(Dati("Azienda01\\kalmir.mdb"));
     const int testate = db.scalar("SELECT count(*) FROM TestateOrdiniFiera").toInt();
     const int righeScritte = db.scalar("SELECT count(*) FROM RigheOrdiniFiera").toInt();
+    const int pdf = int(QDir(platform::Paths::toHost(QStringLiteral("C:\\STAMPE"))).entryList({"*.pdf"}).size());
+    std::printf("%d PDF files\n", pdf);
     std::printf("server pass, %d orders x %d lines: %s %.2f s (of which 1.00 s the wait for a growing file), "
                 "%d orders stored, %d rows, %d log lines\n",
                 ordini, righe, ok ? "ok" : "ERR", s, testate, righeScritte, errori);

@@ -56,6 +56,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -495,11 +497,24 @@ QWidget* frmOrdine::CostruisciManuale() {
     UpDown1->setObjectName(u"UpDown1"_s);
     UpDown1->setRange(0, 99);
     UpDown1->setAccessibleName(u"Numero di Copie"_s);
+    // Only its arrows show, beside the box they step: a second number would read as another field.
+    if (auto* testo = UpDown1->findChild<QLineEdit*>()) testo->hide();
+    {
+        QStyleOptionSpinBox opzioni;
+        opzioni.initFrom(UpDown1);
+        opzioni.frame = true;
+        const QRect frecce =
+            UpDown1->style()->subControlRect(QStyle::CC_SpinBox, &opzioni, QStyle::SC_SpinBoxUp, UpDown1);
+        UpDown1->setFixedWidth(std::max(16, frecce.width() + 4));
+    }
     connect(UpDown1, &QSpinBox::valueChanged, this, [this] { UpDown1_Change(); });
     auto* copie = new QHBoxLayout();
+    copie->setSpacing(0);
     copie->addWidget(etichetta(u"Numero di Copie"_s, txtCopie));
+    copie->addSpacing(6);
     copie->addWidget(txtCopie);
     copie->addWidget(UpDown1);
+    copie->addStretch();
     f1->addLayout(copie, 0, 4);
     chkStampaPrezzi = new QCheckBox(u"Stampa con Prezzi"_s, Frame1);
     chkStampaPrezzi->setObjectName(u"chkStampaPrezzi"_s);

@@ -4,6 +4,7 @@
 
 #include "scarico_ordine_fixture.h"
 
+#include "Foto.h"
 #include "exchange/FinestreScambio.h"
 #include "exchange/scarico/FontiScarico.h"
 #include "support/Copione.h"
@@ -113,6 +114,7 @@ TEST_F(ScaricoDesktop, OrdinePalmDiDueAziendeRegistratoInEntrambe) {
                     [&] {
                         clienti << f.lblCliente->text().trimmed();
                         EXPECT_EQ(griglia(f).size(), 2);
+                        Foto(f, "frmOrdine_scarico");
                         f.lblFunzODL_Click(3);
                     }},
                    {"02", [&] {

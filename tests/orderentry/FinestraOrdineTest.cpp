@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 
 namespace {
 
@@ -106,6 +107,22 @@ TEST_F(OrdineFinestra, UnitaLungaScaricataSiLeggeIntera) {
     f.AggiornaGriglia();
     const QFontMetrics fm(f.Griglia->font());
     EXPECT_GE(f.Griglia->columnWidth(Griglia::colUm), fm.horizontalAdvance("T150"));
+}
+
+// The copies are one number: the arrows beside it step it, the number they save with the settings.
+TEST_F(OrdineFinestra, FrecceDelleCopieSenzaUnSecondoNumero) {
+    frmOrdine& f = apri();
+    f.lblFunz_Click(1);
+    f.show();
+    const int prima = f.UpDown1->value();
+    f.UpDown1->stepUp();
+    EXPECT_EQ(f.txtCopie->text(), QString::number(prima + 1));
+    EXPECT_EQ(gApplicazione->FileINI().AppNumeroCopie, prima + 1);
+    const QLineEdit* numero = f.UpDown1->findChild<QLineEdit*>();
+    ASSERT_NE(numero, nullptr);
+    EXPECT_FALSE(numero->isVisible());
+    EXPECT_LT(f.UpDown1->width(), f.txtCopie->width());
+    f.hide();
 }
 
 TEST_F(OrdineFinestra, PulsantiDeiModiSenzaAreeSoloChiusura) {

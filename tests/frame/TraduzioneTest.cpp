@@ -160,7 +160,9 @@ TEST_F(TraduzioneTest, TextsTheProgramTranslatesHaveSixLanguages) {
             ASSERT_TRUE(t) << lingua;
             EXPECT_FALSE(t->trimmed().isEmpty()) << lingua;
         }
-        if (u.tradottoInInglese) EXPECT_NE(testo(id + 10000).trimmed(), it);
+        if (u.tradottoInInglese) {
+            EXPECT_NE(testo(id + 10000).trimmed(), it);
+        }
     }
     // Every row of every block has a text where the Italian one has.
     for (int n = 1; n <= TabellaStringhe::kRighe; ++n) {

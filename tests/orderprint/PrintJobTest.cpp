@@ -145,7 +145,9 @@ TEST_F(PrintJobTest, HundredLinesRepeatLetterheadAndHeadingsWithTotalOnLastPage)
     EXPECT_TRUE(f.contains("DejaVuSansMono")) << f.toStdString();
     for (const QString& riga : f.split('\n').mid(2)) {
         const QStringList c = riga.split(' ', Qt::SkipEmptyParts);
-        if (c.size() >= 6) EXPECT_EQ(c[c.size() - 5], "yes") << riga.toStdString();
+        if (c.size() >= 6) {
+            EXPECT_EQ(c[c.size() - 5], "yes") << riga.toStdString();
+        }
     }
 }
 

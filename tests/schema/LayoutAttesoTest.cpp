@@ -227,8 +227,12 @@ void Confronta(Database& db, const Layout& l) {
         const auto f = db.tableDef(c.tabella).field(c.campo);
         ASSERT_TRUE(f.has_value());
         EXPECT_EQ(f->type, c.tipo);
-        if (c.dimensione > 0) EXPECT_EQ(f->effectiveSize(), c.dimensione);
-        if ((c.tipo == dbText || c.tipo == dbMemo) && c.vuoto != ComEra) EXPECT_EQ(f->allowZeroLength, c.vuoto == Ammette);
+        if (c.dimensione > 0) {
+            EXPECT_EQ(f->effectiveSize(), c.dimensione);
+        }
+        if ((c.tipo == dbText || c.tipo == dbMemo) && c.vuoto != ComEra) {
+            EXPECT_EQ(f->allowZeroLength, c.vuoto == Ammette);
+        }
         EXPECT_EQ(f->required, c.richiesto);
         EXPECT_EQ(f->defaultValue, QString::fromLatin1(c.predefinito));
     }
@@ -251,7 +255,9 @@ void Confronta(Database& db, const Layout& l) {
     for (const QString& t : l.tuttiVuotiAmmessi) {
         ASSERT_TRUE(db.hasTable(t));
         for (const FieldInfo& f : db.tableDef(t).fields())
-            if (f.type == dbText) EXPECT_TRUE(f.allowZeroLength) << t.toStdString() << "." << f.name.toStdString();
+            if (f.type == dbText) {
+                EXPECT_TRUE(f.allowZeroLength) << t.toStdString() << "." << f.name.toStdString();
+            }
     }
 }
 

@@ -208,8 +208,12 @@ TEST_F(SchemaTest, TerminalLayoutEndsAsWrittenOut) {
             const auto f = db.tableDef(c.tabella).field(c.campo);
             ASSERT_TRUE(f.has_value());
             EXPECT_EQ(f->type, c.tipo);
-            if (c.dimensione > 0) EXPECT_EQ(f->effectiveSize(), c.dimensione);
-            if (c.vuotoAmmesso) EXPECT_TRUE(f->allowZeroLength);
+            if (c.dimensione > 0) {
+                EXPECT_EQ(f->effectiveSize(), c.dimensione);
+            }
+            if (c.vuotoAmmesso) {
+                EXPECT_TRUE(f->allowZeroLength);
+            }
             EXPECT_FALSE(f->required && QString(c.tabella) == "Scarico" && QString(c.campo) != "TipoQta");
         }
         QStringList attesi;

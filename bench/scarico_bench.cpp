@@ -11,6 +11,7 @@
 #include "exchange/xml/CDMCordalismobile.h"
 #include "model/CORVEL.h"
 #include "orderentry/frmOrdine.h"
+#include "orders/ModuloOrdine.h"
 #include "platform/Paths.h"
 #include "platform/ProfileIni.h"
 #include "platform/Ui.h"
@@ -103,16 +104,24 @@ int main(int argc, char** argv) {
     }
     QFile::copy(Dati("terminal.mdb"), Dati("terminalsrv.mdb"));
 
+    // The download's own share: each group is handed to a builder that does nothing.
+    scarico::ImpostaCostruttoreOrdine([](frmOrdine&, const CDMOrdine*) {});
     auto finestraPtr = std::make_unique<frmOrdine>();
     frmOrdine& finestra = *finestraPtr;
     CDMOrdine ordine;
     gModalitaServer = true;
     QElapsedTimer t;
     t.start();
-    for (int o = 0; o < kOrdini; ++o) {
-        gScelteServer.assign(1, RecordR5());
-        for (int r = 0; r < kRigheOrdine; ++r) gScelteServer.push_back(Scelta(1 + (o * 37 + r * 997) % kArticoli));
-        scarico::ScaricoRecord(finestra, false, &ordine);
+    {
+        // As the server pass holds them over one upload.
+        dao::SharedConnections connessioni;
+        ModuloOrdine::LettureRicordate letture;
+        for (int o = 0; o < kOrdini; ++o) {
+            gScelteServer.assign(1, RecordR5());
+            for (int r = 0; r < kRigheOrdine; ++r)
+                gScelteServer.push_back(Scelta(1 + (o * 37 + r * 997) % kArticoli));
+            scarico::ScaricoRecord(finestra, false, &ordine);
+        }
     }
     const double server = double(t.nsecsElapsed()) / 1e9;
     std::printf("server: %d orders of %d lines: %.2f s (%.2f ms an order), %d log lines\n", kOrdini, kRigheOrdine,

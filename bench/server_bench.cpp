@@ -29,18 +29,12 @@ namespace {
 
 constexpr int kArchivio = 20000;
 
-QString Windows(const QString& nome) {
-    return QStringLiteral("C:\\KALMIR\\ORVELPRO\\") + nome;
-}
-QString Dati(const QString& nome) {
-    return platform::Paths::toHost(Windows(nome));
-}
+using bench::Dati;
 
 void Riempi() {
     dao::Database db = dao::Database::open(Dati("Azienda01\\kalmir.mdb"));
     dao::Transaction tx(db);
-    const QString seq =
-        QStringLiteral("WITH RECURSIVE seq(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM seq WHERE x < %1) ").arg(kArchivio);
+    const QString seq = bench::Sequenza(kArchivio);
     db.execute(seq + "INSERT INTO Articoli (Articolo, Serial, Descrizione, Descrizione2, Perc1, Comp1, Perc2, Comp2, "
                      "Perc3, Comp3, Perc4, Comp4, Perc5, Comp5, Perc6, Comp6, Peso, Peso2, Peso_Oz, Altezza, Altezza2, "
                      "Altezza_YD, Cat_Merc, Titolo, TaglioMinimo, UM, CodiceTaglia) SELECT printf('ART%06d', x), x, "

@@ -95,7 +95,7 @@ TEST_F(FinestreArticoli, SchedaSecondoIlTipoDiAzienda) {
         {3, "13", false, true, true, ""},
     };
     for (const Tipo& t : casi) {
-        dao::Database::open(platform::Paths::toHost(testsupport::Dati("configurazione.mdb")))
+        testsupport::Configurazione()
             .execute("UPDATE Aziende SET [Tipologia Azienda] = ?", {t.tipologia});
         gApplicazione.Rilascia();
         Lunghezza(t.lunghezza);

@@ -139,7 +139,7 @@ TEST_F(CreazioneServer, CodiceSecondoLaLunghezzaDelBarcode) {
     };
     int atteso = 0;
     for (const C& c : casi) {
-        dao::Database::open(platform::Paths::toHost(testsupport::Dati("configurazione.mdb")))
+        testsupport::Configurazione()
             .execute("UPDATE Aziende SET RagioneSociale = ?", {c.ditta});
         gApplicazione.Rilascia();
         Lunghezza(c.lunghezza);

@@ -181,7 +181,7 @@ TEST_F(ScambioTest, ControlloLinee) {
 }
 
 TEST_F(ScambioTest, AziendaSenzaLineeScriveUnBiancoInCint) {
-    dao::Database::open(platform::Paths::toHost(testsupport::Dati("configurazione.mdb"))).execute("DELETE FROM LineeAzienda");
+    testsupport::Configurazione().execute("DELETE FROM LineeAzienda");
     gApplicazione.Rilascia();
     Tmp("a101", {A101("01", "0000001", "Alfa", "1", "05")});
     Esegui([](dao::Database& d) { ImportaA101(d); });

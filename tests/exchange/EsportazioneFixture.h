@@ -35,7 +35,7 @@ protected:
         ScambioTest::SetUp();
         ModuleMain::AggiornaDatabaseAzienda(percorsoDb);
         {
-            auto cfg = dao::Database::open(platform::Paths::toHost(testsupport::Dati("configurazione.mdb")));
+            auto cfg = testsupport::Configurazione();
             cfg.execute("UPDATE Aziende SET Ditta = '123' WHERE Azienda = '01'");
             cfg.execute("DELETE FROM [ParametriPerAzienda/Manifestazione] WHERE Azienda = '01'");
             cfg.execute("INSERT INTO [ParametriPerAzienda/Manifestazione] (Azienda, Manifestazione, CntSerieArticolo, "

@@ -153,7 +153,7 @@ protected:
     }
 
     static dao::Database Configurazione() {
-        return dao::Database::open(platform::Paths::toHost(testsupport::Dati("configurazione.mdb")));
+        return testsupport::Configurazione();
     }
     static dao::Database Terminale() {
         return dao::Database::open(platform::Paths::toHost(testsupport::Dati("terminal.mdb")));

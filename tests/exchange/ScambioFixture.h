@@ -96,14 +96,14 @@ protected:
 
     // A company row changed after set-up: the application object is built again.
     void CambiaAzienda(int tipologia, const QString& nome) {
-        dao::Database::open(platform::Paths::toHost(testsupport::Dati("configurazione.mdb")))
+        testsupport::Configurazione()
             .execute("UPDATE Aziende SET RagioneSociale = ?, [Tipologia Azienda] = ? WHERE Azienda = '01'",
                      {nome, tipologia});
         gApplicazione.Rilascia();
         gApplicazione.get();
     }
     void ClientiPerLinea(bool si) {
-        dao::Database::open(platform::Paths::toHost(testsupport::Dati("configurazione.mdb")))
+        testsupport::Configurazione()
             .execute("UPDATE Manifestazioni SET ClientiDiversi = ?", {si});
         gApplicazione.Rilascia();
         gApplicazione.get();
@@ -171,7 +171,7 @@ protected:
             out += QString::fromLatin1(t) + "\n" + testsupport::dumpRows(d, QString::fromLatin1(t));
         dao::Database term = dao::Database::open(platform::Paths::toHost(testsupport::Dati("terminal.mdb")));
         out += "AreeDiVendita\n" + testsupport::dumpRows(term, "AreeDiVendita");
-        dao::Database cfg = dao::Database::open(platform::Paths::toHost(testsupport::Dati("configurazione.mdb")));
+        dao::Database cfg = testsupport::Configurazione();
         out += "Parametri\n" + testsupport::dumpRows(cfg, "ParametriPerAzienda/Manifestazione");
         return out;
     }

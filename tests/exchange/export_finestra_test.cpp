@@ -326,7 +326,7 @@ TEST_F(FinestraEsportazioneTest, CommercialeSpedisceAllaSedeDellAzienda) {
     p.Load();
     EXPECT_EQ(p.indirizzo, "palmari123@sede.example");
     // A company without its management-system code is refused before anything goes.
-    dao::Database::open(platform::Paths::toHost(testsupport::Dati("configurazione.mdb")))
+    testsupport::Configurazione()
         .execute("UPDATE Aziende SET Ditta = '000'");
     gApplicazione.Rilascia();
     mostrati.clear();

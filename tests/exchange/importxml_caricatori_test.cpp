@@ -390,7 +390,7 @@ TEST_F(ListiniXMLTest, PrezziVarianti_ControlliInOrdine) {
 }
 
 TEST_F(CaricatoriXMLTest, ConfigurazioneIOS_SostituisceLaTabella) {
-    dao::Database conf = dao::Database::open(platform::Paths::toHost(testsupport::Dati("configurazione.mdb")));
+    dao::Database conf = testsupport::Configurazione();
     conf.execute("INSERT INTO configurazioneIOS (attributo, descrizione, valore) VALUES ('VECCHIO', 'x', 'y')");
     Elenco<Parametro> parametri{{"OBB-NAZIONE", "SI", "Nazione obbligatoria"}, {"NUM-NUMEROCOPIE", "2", ""}};
     ASSERT_TRUE(ImportaConfigurazioneIOSXML(conf, parametri, false, 50, nullptr));

@@ -173,7 +173,7 @@ TEST_F(ImportaXMLTest, FileVeri_OgniSezioneNellaSuaTabella) {
                     "Serial, Tipo_Colore, Codi_Costo"),
               (QStringList{"0002|7|1|A||12,5||", "0002|7|m|a|#A|12,5|<null>|<null>", "0002|7|m|b|@[|2|5|M1",
                            "0002|8|1|A||9,9||"}));
-    dao::Database cfg = dao::Database::open(platform::Paths::toHost(testsupport::Dati("configurazione.mdb")));
+    dao::Database cfg = testsupport::Configurazione();
     EXPECT_EQ(testsupport::queryRows(cfg, "SELECT attributo || '=' || valore FROM configurazioneIOS ORDER BY attributo"),
               (QStringList{"NUM-LENBARCODEARTICOLO=6", "NUM-LENBARCODEARTSERIE=6", "NUM-LENBARCODECLIENTE=9",
                            "NUM-LENBARCODECOLORE=6", "NUM-LENBARCODELISTINO=4", "SWI-FONDICONOENABLED=SI"}));

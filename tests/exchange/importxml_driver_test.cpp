@@ -22,7 +22,7 @@ TEST_F(ImportaXMLTest, DueFile_SezioniDiviseTraIFile) {
     EXPECT_EQ(testsupport::LeggiImpostazione("GestioneTirFCnr"), "0");
     EXPECT_EQ(testsupport::LeggiImpostazione("IOSAziendaMobile"), "01");
     EXPECT_EQ(parametriSerie(), "1|1");
-    dao::Database cfg = dao::Database::open(platform::Paths::toHost(testsupport::Dati("configurazione.mdb")));
+    dao::Database cfg = testsupport::Configurazione();
     EXPECT_EQ(testsupport::queryRows(cfg, "SELECT count(*) FROM configurazioneIOS"), QStringList{"6"});
     dao::Database term = dao::Database::open(platform::Paths::toHost(testsupport::Dati("terminal.mdb")));
     EXPECT_EQ(testsupport::queryRows(term, "SELECT Collezione FROM AreeDiVendita ORDER BY Collezione"),

@@ -104,7 +104,7 @@ public:
     }
     // Tables, sales areas, parameters, the mobile app's settings and the settings file.
     QString stato() const {
-        dao::Database cfg = dao::Database::open(platform::Paths::toHost(testsupport::Dati("configurazione.mdb")));
+        dao::Database cfg = testsupport::Configurazione();
         QString out = firma() + "ConfigurazioneIOS\n" + testsupport::dumpRows(cfg, "configurazioneIOS");
         for (const char* k : {"IOSLungBarcodeArticolo", "GestioneTirFCnr", "IOSAziendaMobile", "GestioneTirFC"})
             out += QString::fromLatin1(k) + "=" + testsupport::LeggiImpostazione(QString::fromLatin1(k)) + "\n";
@@ -118,7 +118,7 @@ public:
                   "'0000099', 'Vecchio')");
         d.execute("INSERT INTO Testata_listini (Codice, Cod_list, raggr, Divisa, um) VALUES ('0001', 'A1', 'OLD', "
                   "'EUR', 'MT')");
-        dao::Database cfg = dao::Database::open(platform::Paths::toHost(testsupport::Dati("configurazione.mdb")));
+        dao::Database cfg = testsupport::Configurazione();
         cfg.execute("INSERT INTO configurazioneIOS (attributo, descrizione, valore) VALUES ('VECCHIO', 'x', 'y')");
         Imposta([](FileINI& ini) {
             ini.AppLungBarcodeArticolo = "8";

@@ -33,7 +33,7 @@ protected:
                    "('C200002', 'C1', 'ROSSI FILATI', 'R1', 'EUR')");
         db.close();
         area("02", "001", "ITALIA", "B1");
-        auto config = configurazione();
+        auto config = testsupport::Configurazione();
         // One offer for the whole fair: the download's customer goes first, the other company's
         // order takes the customer linked to it there.
         config.execute("UPDATE Manifestazioni SET OffertaUnica = 0 WHERE Manifestazione = ?", {fiera});
@@ -96,10 +96,6 @@ protected:
                                       "r.Serie = t.Serie AND r.Numero = t.Numero ORDER BY t.Numero, r.Riga");
     }
 
-    static dao::Database configurazione() {
-        return dao::Database::open(platform::Paths::toHost(testsupport::Dati("configurazione.mdb")));
-    }
-
     QString seconda;
 };
 
@@ -135,7 +131,7 @@ TEST_F(ScaricoDesktop, OrdinePalmDiDueAziendeRegistratoInEntrambe) {
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_FALSE(QFile::exists(scarico::PercorsoR5()));
     // The customers of the two orders stay linked as one group.
-    auto config = configurazione();
+    auto config = testsupport::Configurazione();
     EXPECT_EQ(testsupport::queryRows(config,
                                      "SELECT Azienda, trim(Cliente) FROM CollegamentoAnagrafici WHERE "
                                      "Raggruppamento = (SELECT Raggruppamento FROM CollegamentoAnagrafici WHERE "

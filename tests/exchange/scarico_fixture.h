@@ -142,9 +142,7 @@ protected:
         ASSERT_EQ(rc, SQLITE_OK) << (errore ? errore : "");
     }
 
-    static dao::Database configurazione() {
-        return dao::Database::open(platform::Paths::toHost(testsupport::Dati("configurazione.mdb")));
-    }
+    static dao::Database configurazione() { return testsupport::Configurazione(); }
 
     std::map<QString, QString> databaseAziende;
     std::unique_ptr<frmOrdine> finestra;

@@ -14,10 +14,10 @@
 #include "model/ParametriStampa.h"
 #include "orderprint/ModuloOrdineStampa.h"
 #include "orders/Scarico.h"
+#include "support/TestoPdf.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 class ScaricoOrdineTest : public FinestraTest {
 protected:
@@ -110,11 +110,6 @@ protected:
         return out;
     }
 
-    static QString testoPdf(const QString& pdf) {
-        QProcess p;
-        p.start("pdftotext", {"-layout", pdf, "-"});
-        p.waitForFinished(60000);
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
+    static QString testoPdf(const QString& pdf) { return testsupport::TestoPdf(pdf); }
     QStringList pdf() const { return QDir(root() + "/c/STAMPE").entryList({"*.pdf"}, QDir::Files); }
 };

@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(ScaricoOrdine, ServerClienteDiAltraLineaSenzaCicloInfinito) {
-    dao::Database::open(platform::Paths::toHost(testsupport::Dati("configurazione.mdb")))
+    testsupport::Configurazione()
         .execute("UPDATE Manifestazioni SET ClientiDiversi = true");
     inAzienda("UPDATE Clienti SET Cint = 'L2'");
     scelta(1, "ROSSO", "4", "5");
@@ -229,7 +229,7 @@ TEST_F(ScaricoOrdine, GruppoVuotoNonToccaLaFinestra) {
 TEST_F(ScaricoOrdine, ServerRegistraLaLineaEIlClienteDegliOrdiniSalvati) {
     // Several companies in the download: each stored order records company, customer and line,
     // and the first one the customer's link group in this company.
-    dao::Database::open(platform::Paths::toHost(testsupport::Dati("configurazione.mdb")))
+    testsupport::Configurazione()
         .execute("INSERT INTO CollegamentoAnagrafici (Azienda, Cliente, Raggruppamento, Linea) VALUES "
                  "('02', 'X1', 7, '  '), ('01', 'C100001', 7, '  ')");
     scelta(1, "ROSSO", "4", "5");
@@ -313,7 +313,7 @@ TEST_F(ScaricoOrdine, DesktopOrdineLasciatoNonRegistraNulla) {
 TEST_F(ScaricoOrdine, DesktopClienteDiAltraLineaApreLaRicerca) {
     // The customer of another line: a box, then the links of the line; none: the customer search,
     // once, proposing the customer's name.
-    dao::Database::open(platform::Paths::toHost(testsupport::Dati("configurazione.mdb")))
+    testsupport::Configurazione()
         .execute("UPDATE Manifestazioni SET ClientiDiversi = true");
     inAzienda("UPDATE Clienti SET Cint = 'L2'");
     scelta(1, "ROSSO", "4", "5");
@@ -347,7 +347,7 @@ TEST_F(ScaricoOrdine, DesktopSecondaAziendaPrendeIlClienteCollegato) {
     auto seconda = dao::Database::open(secondaPath);
     seconda.execute("INSERT INTO Articoli (Articolo, Serial, Descrizione) VALUES ('FIL1', 1, 'Filato')");
     seconda.execute("INSERT INTO Clienti (cliente, mastro, ragione_sociale1) VALUES ('C200002', 'C1', 'ROSSI FILATI')");
-    auto config = dao::Database::open(platform::Paths::toHost(testsupport::Dati("configurazione.mdb")));
+    auto config = testsupport::Configurazione();
     config.execute("INSERT INTO CollegamentoAnagrafici (Azienda, Cliente, Raggruppamento, Linea) VALUES "
                    "('01', 'C100001', 7, '  '), ('02', 'C200002', 7, '  ')");
     config.execute("INSERT INTO " + dao::Database::quoteName("MastriPerAzienda/Manifestazione") +
@@ -376,7 +376,7 @@ TEST_F(ScaricoOrdine, DesktopSecondaAziendaPrendeIlClienteCollegato) {
     EXPECT_EQ(gClienteCodiceOrdine, "C200002");
     EXPECT_EQ(gSerieOrdine, "B");
 
-    dao::Database::open(platform::Paths::toHost(testsupport::Dati("configurazione.mdb")))
+    testsupport::Configurazione()
         .execute("DELETE FROM CollegamentoAnagrafici WHERE Azienda = '02'");
     Copione copione;
     copione.poi<QDialog>([](QDialog&) {});

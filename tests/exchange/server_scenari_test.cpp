@@ -4,9 +4,9 @@
 #include "server_fixture.h"
 
 #include "exchange/ModuloCaricaMobile.h"
+#include "support/TestoPdf.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -62,12 +62,7 @@ TEST_F(ServerScenari, OrdiniDellUploadStampati) {
     const QStringList pdf = QDir(stampe).entryList({"*.pdf"}, QDir::Files, QDir::Name);
     ASSERT_EQ(pdf.size(), 2);
     QStringList testi;
-    for (const QString& nome : pdf) {
-        QProcess p;
-        p.start("pdftotext", {"-layout", QDir(stampe).filePath(nome), "-"});
-        ASSERT_TRUE(p.waitForFinished(60000));
-        testi << QString::fromUtf8(p.readAllStandardOutput());
-    }
+    for (const QString& nome : pdf) testi << testsupport::TestoPdf(QDir(stampe).filePath(nome));
     // Each order's confirmation: its number, its customer and its article.
     for (const QStringList& atteso : {QStringList{"N.Ord. A 1", "Rossi & Figli", "Flanella"},
                                       QStringList{"N.Ord. A 2", "Schmidt GmbH", "Tweed <Scozia>"}}) {

@@ -28,7 +28,7 @@ protected:
         fiera = testsupport::AggiungiFiera("FIERA MILANO", "20260101");
         testsupport::AggiungiVoce(fiera, "01", "  ", "A1");
         testsupport::ImpostaFieraAttiva(fiera);
-        dao::Database::open(platform::Paths::toHost(testsupport::Dati("configurazione.mdb")))
+        testsupport::Configurazione()
             .execute("INSERT INTO " + dao::Database::quoteName("MastriPerAzienda/Manifestazione") + " (Manifestazione, Azienda, Linea, Mastro, "
                      "DescrizioneMastro, Serie, NumeroPartenza) VALUES (?, '01', '  ', 'C1', 'Clienti', 'A', 0)",
                      {fiera});

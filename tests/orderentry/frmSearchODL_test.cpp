@@ -79,7 +79,7 @@ protected:
     std::vector<std::pair<QString, QString>> linee() const override { return {{"01", "Uomo"}}; }
     void SetUp() override {
         RicercaOrdiniTest::SetUp();
-        dao::Database::open(platform::Paths::toHost(testsupport::Dati("configurazione.mdb")))
+        testsupport::Configurazione()
             .execute("UPDATE Manifestazioni SET ClientiDiversi = 1");
         gApplicazione.Rilascia();
     }

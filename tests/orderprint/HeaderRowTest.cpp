@@ -118,7 +118,7 @@ TEST_F(OrderPrintTest, NewCustomerMarkerAndNotesCaption) {
 
 TEST_F(OrderPrintTest, CarvenoAtAnLpFairTakesTheBankLineForTheLetterhead) {
     Ditta("CARVENO SPA");
-    auto cfg = dao::Database::open(platform::Paths::toHost(testsupport::Dati("configurazione.mdb")));
+    auto cfg = testsupport::Configurazione();
     cfg.execute("UPDATE Manifestazioni SET Sigla = 'LP'");
     Esegui("UPDATE Clienti SET banca_app2 = 'BANCA DEL LAGO', ragione_sociale2 = 'DIVISIONE PELLE', Attivita = 'p'");
     Ordine("A", 3);

@@ -42,7 +42,7 @@ protected:
 
     // The company's name and type, as the configuration holds them.
     void Ditta(const QString& nome, int tipologia = 0) {
-        auto db = dao::Database::open(platform::Paths::toHost(testsupport::Dati("configurazione.mdb")));
+        auto db = testsupport::Configurazione();
         db.execute("UPDATE Aziende SET RagioneSociale = ?, [Tipologia Azienda] = ? WHERE Azienda = '01'",
                    {nome, tipologia});
         if (gApplicazione.Esiste()) gApplicazione.Rilascia();

@@ -61,7 +61,7 @@ protected:
 
     // Renames the company 01 and sets its type; the application object reads them afresh.
     void datiAzienda(const QString& nome, int tipologia = 0) const {
-        dao::Database::open(platform::Paths::toHost(testsupport::Dati("configurazione.mdb")))
+        testsupport::Configurazione()
             .execute("UPDATE Aziende SET RagioneSociale = ?, [Tipologia Azienda] = ? WHERE Azienda = '01'",
                      {nome, tipologia});
         gApplicazione.Rilascia();

@@ -11,10 +11,11 @@
 
 namespace testsupport {
 
-namespace {
 dao::Database Configurazione() {
     return dao::Database::open(platform::Paths::toHost(Dati("configurazione.mdb")));
 }
+
+namespace {
 QString Host(const QString& windows) {
     const QString h = platform::Paths::toHost(windows);
     QDir().mkpath(QFileInfo(h).absolutePath());

@@ -8,10 +8,16 @@
 #include <utility>
 #include <vector>
 
+namespace dao {
+class Database;
+}
+
 namespace testsupport {
 
 // Windows path of the default data folder's files.
 QString Dati(const QString& nome);
+// The default data folder's configurazione.mdb.
+dao::Database Configurazione();
 
 // configurazione.mdb and terminal.mdb from their templates (current layout).
 void PreparaDatabaseCondivisi();

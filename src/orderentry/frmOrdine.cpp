@@ -1371,6 +1371,7 @@ void frmOrdine::ShowNewGriglia() {
 
 bool frmOrdine::RegistraOrdine(const QString& udid, const QString& version) {
     const QString proc = u"RegistraOrdine"_s;
+    gUltimoSalvataggio = EsitoSalvataggio();
     if (gClienteSerialOrdine == 0) {
         Avviso(u"Indicare il Cliente"_s, u"SERIAL CLIENTE NON DISPONIBILE"_s);
         return false;
@@ -1455,6 +1456,7 @@ bool frmOrdine::RegistraOrdine(const QString& udid, const QString& version) {
                                          : RegistroOrdini::SalvaOrdine(ordine);
     }
     if (!esito) {
+        gUltimoSalvataggio.bloccato = esito.bloccato;
         if (gModalitaServer) {
             gErroreServer = u"ORDINE NON REGISTRATO: "_s + esito.motivo;
             frame::Log(kModulo, proc, gErroreServer);
@@ -1466,6 +1468,7 @@ bool frmOrdine::RegistraOrdine(const QString& udid, const QString& version) {
         return false;
     }
     gNumeroOrdine = ordine.Numero;
+    gUltimoSalvataggio = EsitoSalvataggio{true, false, ordine.Serie, ordine.Numero};
     frame::ProvaMuta([&] {
         if (auto a = gApplicazione->Aziende().Item(gAziendaCorrente)) lblPanel[3]->setText(a->ragioneSociale.trimmed());
     });

@@ -8,6 +8,7 @@ ListinoArticolo gListinoArticolo;
 std::vector<RigaPrezzo> gRigaPrezzo(1);
 
 QString gModoOrdine;
+EsitoSalvataggio gUltimoSalvataggio;
 int gClienteSerialOrdine = 0;
 int gClienteSerialCaricato = 0;
 QString gClienteMastroOrdine;
@@ -45,6 +46,7 @@ void ResetGlobals() {
     gDataOrdine.clear();
     gDataCreazioneOrdine = QDateTime();
     gScaricoInCorso = false;
+    gUltimoSalvataggio = EsitoSalvataggio();
     ResetScarico();
 }
 

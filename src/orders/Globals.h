@@ -40,6 +40,16 @@ extern QString gDataOrdine;  // "yyyymmdd"
 extern QDateTime gDataCreazioneOrdine;
 extern bool gScaricoInCorso;
 
+// What the order window's last save did, for the server pass: the key it stored the order under,
+// or that a busy database stopped it (nothing stored, the order may be tried again later).
+struct EsitoSalvataggio {
+    bool registrato = false;
+    bool bloccato = false;
+    QString serie;
+    qint32 numero = 0;
+};
+extern EsitoSalvataggio gUltimoSalvataggio;
+
 namespace orders {
 
 // Puts every global of this folder back to its start value (tests).

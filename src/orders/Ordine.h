@@ -14,6 +14,7 @@
 struct EsitoOrdine {
     bool riuscito = false;
     QString motivo;
+    bool bloccato = false;  // another user held the database: nothing changed, worth trying again
     explicit operator bool() const { return riuscito; }
 };
 

@@ -10,7 +10,7 @@ PACKAGES=(
   libsqlite3-dev libzip-dev libcurl4-openssl-dev
   libgtest-dev
   xvfb xauth socat python3-aiosmtpd poppler-utils
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-liberation2
   openssl
 )
 

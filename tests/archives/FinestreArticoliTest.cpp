@@ -8,6 +8,7 @@
 #include "archives/frmTaglie.h"
 #include "archives/frmTemi.h"
 #include "archives/ModuloTaglie.h"
+#include "support/TestoPdf.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -401,10 +402,7 @@ TEST_F(TemiFinestra, StampaInPdf) {
     EXPECT_FALSE(f.TV_TEMI->topLevelItem(0)->isExpanded());
     const QStringList pdf = QDir(dir).entryList({"*.pdf"});
     ASSERT_EQ(pdf.size(), 1);
-    QProcess p;
-    p.start("pdftotext", {"-layout", QDir(dir).filePath(pdf[0]), "-"});
-    ASSERT_TRUE(p.waitForFinished(20000));
-    const QString testo = QString::fromUtf8(p.readAllStandardOutput());
+    const QString testo = testsupport::TestoPdf(QDir(dir).filePath(pdf[0]));
     EXPECT_TRUE(testo.contains("Archivio Temi")) << testo.toStdString();
     EXPECT_TRUE(testo.contains("Pag. 1"));
     EXPECT_TRUE(testo.contains("T2 - Tema due"));

@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 
 #include <numeric>
+#include "support/TestoPdf.h"
 
 namespace {
 
@@ -54,13 +55,11 @@ protected:
         if (pdf.size() != 1) return "pdf: " + pdf.join(",");
         if (const QString foto = qEnvironmentVariable("ORVEL_FOTO_DIR"); !foto.isEmpty())
             QFile::copy(QDir(dir).filePath(pdf[0]), QDir(foto).filePath(pdf[0]));
-        QProcess p;
-        p.start("pdftotext", {"-layout", QDir(dir).filePath(pdf[0]), "-"});
-        p.waitForFinished(20000);
         QProcess i;
         i.start("pdfinfo", {QDir(dir).filePath(pdf[0])});
         i.waitForFinished(20000);
-        return QString::fromUtf8(i.readAllStandardOutput()) + "\n----\n" + QString::fromUtf8(p.readAllStandardOutput());
+        return QString::fromUtf8(i.readAllStandardOutput()) + "\n----\n" +
+               testsupport::TestoPdf(QDir(dir).filePath(pdf[0]));
     }
 };
 

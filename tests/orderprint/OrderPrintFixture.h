@@ -17,6 +17,7 @@
 #include <QProcess>
 
 #include <ostream>
+#include "support/TestoPdf.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
@@ -168,10 +169,7 @@ protected:
     }
 
     static QString PdfText(const QString& pdf) {
-        QProcess p;
-        p.start("pdftotext", {"-layout", pdf, "-"});
-        p.waitForFinished(60000);
-        return QString::fromUtf8(p.readAllStandardOutput());
+        return testsupport::TestoPdf(pdf);
     }
 
     int fiera = 0;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include "support/TestoPdf.h"
 
 namespace {
 
@@ -126,10 +127,7 @@ TEST_F(PrintJobTest, HundredLinesRepeatLetterheadAndHeadingsWithTotalOnLastPage)
     const int pagine = QString::fromUtf8(info.readAllStandardOutput()).section("Pages:", 1).section('\n', 0, 0).trimmed().toInt();
     ASSERT_GE(pagine, 3);
     for (int p = 1; p <= pagine; ++p) {
-        QProcess t;
-        t.start("pdftotext", {"-layout", "-f", QString::number(p), "-l", QString::number(p), pdf, "-"});
-        t.waitForFinished();
-        const QString testo = QString::fromUtf8(t.readAllStandardOutput());
+        const QString testo = testsupport::TestoPdf(pdf, p);
         EXPECT_TRUE(testo.contains("TESSITURA ESEMPIO SPA")) << p;
         EXPECT_TRUE(testo.contains("N.Ord. A 17")) << p;
         EXPECT_TRUE(testo.contains("Articolo")) << p;

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include "support/TestoPdf.h"
 
 static void InitResources() {
     Q_INIT_RESOURCE(orvel);
@@ -31,10 +32,7 @@ QString RunTool(const QString& program, const QStringList& args) {
 
 // Text of one page (1-based), or of all pages with page 0.
 QString PdfText(const QString& pdf, int page = 0) {
-    QStringList args{QStringLiteral("-layout")};
-    if (page > 0) args << "-f" << QString::number(page) << "-l" << QString::number(page);
-    args << pdf << "-";
-    return RunTool("pdftotext", args);
+    return testsupport::TestoPdf(pdf, page);
 }
 
 // "n / m" as pdftotext gives it back (it may drop the blanks around the slash).

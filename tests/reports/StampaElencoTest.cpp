@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QProcess>
 #include <QTreeWidget>
+#include "support/TestoPdf.h"
 
 namespace {
 
@@ -33,10 +34,7 @@ protected:
     QString Testo() {
         const QStringList pdf = QDir(cartella).entryList({"*.pdf"});
         if (pdf.size() != 1) return QString("files: %1").arg(pdf.join(","));
-        QProcess p;
-        p.start("pdftotext", {"-layout", QDir(cartella).filePath(pdf[0]), "-"});
-        p.waitForFinished(20000);
-        return QString::fromUtf8(p.readAllStandardOutput());
+        return testsupport::TestoPdf(QDir(cartella).filePath(pdf[0]));
     }
     void Prepara(CPrintListView& s) {
         s.setControl(&lista);

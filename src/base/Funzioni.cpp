@@ -53,15 +53,20 @@ int Pollici(const QString& cm) {
 }
 
 // "9" for 9.0 oz, "9/10" for 9.7; empty for 0 and for a weight past the 32-bit range.
-QString Once(const QString& grammiMetro) {
+// Ounces per yard of a weight in grams per metre, with one decimal; 0 when there is no weight.
+double Once(const QString& grammiMetro) {
     // Past 1e12 g/m the ounces leave the 32-bit range anyway.
     const auto w = Numero(grammiMetro);
-    if (!w || std::fabs(*w) > 1e12) return QString();
+    if (!w || std::fabs(*w) > 1e12) return 0;
     const double once = UnDecimale(UnDecimale(*w * kMetriPerIarda) / kGrammiPerOncia);
-    if (once == 0 || std::fabs(once) >= 2147483647.0) return QString();
-    const double intero = std::floor(once);
-    const auto n = static_cast<qint64>(intero);
-    if (once - intero < 0.05) return QString::number(n);
+    return std::fabs(once) >= 2147483647.0 ? 0 : once;
+}
+
+// "n" or "n/n+1" when the tenths are not 0.
+QString OnceIntere(double once, bool ancheSenzaDecimi) {
+    const auto n = static_cast<qint64>(std::floor(once));
+    const bool decimi = std::llround(std::fabs(once) * 10) % 10 != 0;
+    if (!decimi) return ancheSenzaDecimi ? QString::number(n) : QString();
     return QString::number(n) + u'/' + QString::number(n + 1);
 }
 
@@ -133,11 +138,15 @@ QString CmInPollici(const QString& primo, const QString& secondo) {
 }
 
 QString GrammiInOnce(const QString& primo, const QString& secondo) {
-    const QString a = Once(primo);
-    const QString b = Once(secondo);
-    if (a.isEmpty() && b.isEmpty()) return QString();
-    const QString separatore = (!a.isEmpty() && !b.isEmpty()) ? QStringLiteral("-") : QString();
-    return QStringLiteral("OZ.") + vb::Trim(a + separatore + b);
+    const double a = Once(primo);
+    const double b = Once(secondo);
+    if (a == 0 && b == 0) return QString();
+    // A second weight of whole ounces adds nothing to the first.
+    QStringList parti;
+    if (a != 0) parti << OnceIntere(a, true);
+    if (b != 0) parti << OnceIntere(b, false);
+    parti.removeAll(QString());
+    return QStringLiteral("OZ.") + parti.join(u' ');
 }
 
 }  // namespace Funzioni

@@ -33,8 +33,8 @@ QString NomeFileCorto(const QString& percorso);
 QString CmInPollici(const QString& primo, const QString& secondo);
 
 // Two weights in grams per metre as ounces per yard: "OZ.9" or, with tenths, "OZ.9/10" (the
-// whole ounces around the value). A second weight follows the first after a dash,
-// "OZ.9/10-11"; either alone stands by itself. Empty when both are 0.
+// whole ounces around the value). A second weight follows after a blank only when it has tenths,
+// "OZ.6/7 8/9"; a blank first weight and a whole second one leave "OZ.". Empty when both are 0.
 QString GrammiInOnce(const QString& primo, const QString& secondo);
 
 }  // namespace Funzioni

@@ -33,7 +33,7 @@ TEST_F(ScambioTest, PesiEAltezzeDegliArticoli) {
         QString attesi;  // Peso|Peso2|Peso_Oz|Altezza|Altezza2|Altezza_YD
     };
     const Caso casi[] = {
-        {"0200", "0250", "", "150", "160", "", "0200|0250|OZ.6/7-8/9|150|160|59/63 \""},
+        {"0200", "0250", "", "150", "160", "", "0200|0250|OZ.6/7 8/9|150|160|59/63 \""},
         {"0186", "", "", "150", "", "", "0186|0000|OZ.6|150|000|59 \""},
         {"", "", "", "", "", "", "0000|0000| |000|000| "},
         {"0200", "", "GIA SCRITTO", "150", "", "PRESENTE", "0200|0000|GIA SCRITTO   |150|000|PRESENTE      "},

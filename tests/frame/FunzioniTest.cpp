@@ -106,11 +106,14 @@ TEST(Funzioni, GrammiInOnce) {
         {"20", "", "OZ.0/1"},     // 0.6 oz
         {"30", "", "OZ.1"},       // 27.4 g/yd: 0.97 oz rounds to 1.0
         {"625", "", "OZ.20/21"},  // 571.25 g/yd rounds up to 571.3, 20.2 oz
-        {"", "280", "OZ.9"},
-        {"300", "280", "OZ.9/10-9"},
-        {"280", "300", "OZ.9-9/10"},
+        {"200", "250", "OZ.6/7 8/9"},
+        {"", "280", "OZ."},        // a second weight of whole ounces is not written
+        {"", "300", "OZ.9/10"},
+        {"300", "280", "OZ.9/10"},
+        {"280", "300", "OZ.9 9/10"},
+        {"186", "", "OZ.6"},
         {"2 80g/m", "", "OZ.9"},
-        {"1e13", "280", "OZ.9"},  // ounces past 32 bits count as 0
+        {"1e13", "300", "OZ.9/10"},  // ounces past 32 bits count as 0
     };
     for (const auto& c : casi)
         EXPECT_EQ(Funzioni::GrammiInOnce(QString::fromLatin1(c.primo), QString::fromLatin1(c.secondo)),
@@ -120,7 +123,7 @@ TEST(Funzioni, GrammiInOnce) {
 
 TEST(Funzioni, GrammiInOnceFitsTheArticleField) {
     // Peso_Oz holds 14 characters: two weights of the heaviest fabrics still fit.
-    EXPECT_EQ(Funzioni::GrammiInOnce(u"640"_s, u"630"_s), u"OZ.20/21-20/21"_s);
+    EXPECT_EQ(Funzioni::GrammiInOnce(u"640"_s, u"630"_s), u"OZ.20/21 20/21"_s);
 }
 
 TEST(Funzioni, CaricaStagioniPrecedenti) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/, runs
-# every test there, then every bench (small where its arguments allow). Any report fails the run. Slow: not part of
-# the normal test run.
+# every test there, then every bench (small where its arguments allow). Any report fails the
+# run. Slow: not part of the normal test run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$PWD"

@@ -99,5 +99,6 @@ int main(int argc, char** argv) {
     Modulo_Export::Elimina(e);
     std::printf("mailed files: %d rows in %.2f s (%.0f rows/s), %s\n", totale, tMail, totale / tMail,
                 e.riuscita ? "ok" : qPrintable(e.errore));
+    gApplicazione.Rilascia();  // while the drive root still stands
     return 0;
 }

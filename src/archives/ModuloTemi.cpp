@@ -29,14 +29,26 @@ std::vector<Tema> CaricaTemi() {
             a.testo = TestoArticolo(art.value(u"Articolo"_s).toString(), art.value(u"descrizione"_s).toString());
             return true;
         };
+        // The theme at the back of the list, which the rows read now belong to; 0 when none is.
         qint32 ultimo = 0;
         for (temi.moveFirst(); !temi.eof(); temi.moveNext()) {
-            const QVariant serial = temi.value(u"Serial"_s);
-            if (serial.toInt() != ultimo) {
+            const QVariant valore = temi.value(u"Serial"_s);
+            const qint32 serial = valore.isNull() ? 0 : valore.toInt();
+            // An import can leave a row with no theme (serial 0 or none): it belongs to nothing.
+            if (serial == 0) {
+                frame::Log(u"ModuloTemi"_s, u"CaricaTemi"_s,
+                           u"Riga di Temi senza tema (Serial %1, Componente %2): ignorata"_s.arg(
+                               valore.isNull() ? u"Null"_s : valore.toString(), temi.value(u"Componente"_s).toString()));
+                continue;
+            }
+            if (serial != ultimo) {
                 Tema t;
-                if (!cerca(serial, t.tema)) continue;
+                if (!cerca(valore, t.tema)) {
+                    ultimo = 0;
+                    continue;
+                }
                 out.push_back(t);
-                ultimo = t.tema.serial;
+                ultimo = serial;
             }
             ArticoloTema c;
             if (cerca(temi.value(u"Componente"_s), c)) out.back().componenti.push_back(c);

@@ -18,7 +18,7 @@ struct Tema {
 };
 
 // The themes in ascending serial order, each with its components in ascending order; rows whose
-// theme or component article is gone are left out.
+// theme or component article is gone are left out, and so, with a log line, rows with no theme.
 std::vector<Tema> CaricaTemi();
 // The article of a code (exact), or serial 0 when there is none.
 ArticoloTema ArticoloDaCodice(const QString& codice);

@@ -161,6 +161,10 @@ frmArticolo::frmArticolo(QWidget* parent) : QDialog(parent) {
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 }
 
+frmArticolo::~frmArticolo() {
+    frame::StaccaControlli(this);
+}
+
 bool frmArticolo::Form_Load() {
     ModuleMain::ImpostaForm(this);
     lblazi->setText(gAziendaCorrente.trimmed());

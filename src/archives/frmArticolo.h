@@ -21,6 +21,7 @@ class frmArticolo : public QDialog, public frame::KeyPreviewHandler {
 
 public:
     explicit frmArticolo(QWidget* parent = nullptr);
+    ~frmArticolo() override;
 
     // False when the card could not be used (a garment maker without size grids).
     bool Form_Load();

@@ -71,4 +71,11 @@ inline bool TastoDiNavigazione(const QKeyEvent* k) {
     }
 }
 
+// Cuts every connection from the window's controls to the window itself. The first step of the
+// destructor of a window that handles its controls' signals: tearing a visible window down moves
+// the focus out of its field (editingFinished), after the window's own part is already gone.
+inline void StaccaControlli(QWidget* finestra) {
+    for (QObject* c : finestra->findChildren<QObject*>()) QObject::disconnect(c, nullptr, finestra, nullptr);
+}
+
 }  // namespace frame

@@ -198,10 +198,11 @@ std::shared_ptr<::Manifestazione> CORVEL::Manifestazione() {
     return manifestazione_;
 }
 
-CORVEL::~CORVEL() {
+// Writes nothing: the object may outlive main(), when what the save would reach is already gone.
+CORVEL::~CORVEL() = default;
+
+void CORVEL::SalvaImpostazioni() {
     try {
-        parametri_.reset();
-        mastro_.reset();
         if (fileIni_) {
             if (azienda_) fileIni_->Azienda = azienda_->Azienda;
             fileIni_->Save();
@@ -233,7 +234,7 @@ CORVEL& ApplicazioneGlobale::get() {
 
 void ApplicazioneGlobale::Rilascia() {
     std::unique_ptr<CORVEL> vecchia = std::move(istanza_);
-    vecchia.reset();
+    if (vecchia) vecchia->SalvaImpostazioni();
 }
 
 namespace ModuleMain {

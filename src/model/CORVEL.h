@@ -27,6 +27,7 @@ public:
 
 class CORVEL {
 public:
+    // Writes nothing: the settings are kept by SalvaImpostazioni, which the release calls.
     ~CORVEL();
     CORVEL(const CORVEL&) = delete;
     CORVEL& operator=(const CORVEL&) = delete;
@@ -45,6 +46,8 @@ public:
     // The active fair, found again at every call; nullptr when none.
     std::shared_ptr<::Manifestazione> Manifestazione();
     bool IsManifestazioneAttiva() const { return attiva_; }
+    // Writes the settings, with the start-up company as the company to open next time.
+    void SalvaImpostazioni();
     // The message naming the configuration database and the engine's error when that file is
     // damaged; empty when it is sound or missing. Nothing works on a damaged one.
     const QString& ConfigurazioneDanneggiata() const { return configurazioneDanneggiata_; }
@@ -89,7 +92,8 @@ public:
     CORVEL* operator->() { return &get(); }
     CORVEL& operator*() { return get(); }
     CORVEL& get();
-    // Releases the object (its release saves the settings); the next use builds a fresh one.
+    // Saves the settings and releases the object; the next use builds a fresh one. Where the
+    // program ends it calls this: the holder's own destruction at exit writes nothing.
     void Rilascia();
     bool Esiste() const { return static_cast<bool>(istanza_); }
 

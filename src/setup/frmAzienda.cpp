@@ -123,6 +123,10 @@ frmAzienda::frmAzienda(QWidget* parent) : QDialog(parent) {
     ModuleMain::ImpostaForm(this);
 }
 
+frmAzienda::~frmAzienda() {
+    frame::StaccaControlli(this);
+}
+
 void frmAzienda::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     Form_Activate();

@@ -28,6 +28,7 @@ class frmAzienda : public QDialog, public frame::KeyPreviewHandler {
 
 public:
     explicit frmAzienda(QWidget* parent = nullptr);
+    ~frmAzienda() override;
 
     // The hand-over: "Conferma" fills it, "Chiudi" empties the texts; all start empty.
     QString MyTxtAzienda;

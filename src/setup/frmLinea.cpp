@@ -1,5 +1,6 @@
 #include "setup/frmLinea.h"
 
+#include "base/Controlli.h"
 #include "base/ModuleMainForm.h"
 #include "base/Msg.h"
 #include "platform/Ui.h"
@@ -61,6 +62,10 @@ frmLinea::frmLinea(QWidget* parent) : QDialog(parent) {
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 
     ModuleMain::ImpostaForm(this);
+}
+
+frmLinea::~frmLinea() {
+    frame::StaccaControlli(this);
 }
 
 void frmLinea::showEvent(QShowEvent* event) {

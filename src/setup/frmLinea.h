@@ -17,6 +17,7 @@ class frmLinea : public QDialog, public frame::KeyPreviewHandler {
 
 public:
     explicit frmLinea(QWidget* parent = nullptr);
+    ~frmLinea() override;
 
     // The hand-over, empty when the dialog is created.
     QString linea;

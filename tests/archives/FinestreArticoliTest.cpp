@@ -1,5 +1,8 @@
 #include "ArticoliFixture.h"
 
+#include "base/CLog.h"
+#include "support/ModificaInSospeso.h"
+
 #include "archives/frmArtColori.h"
 #include "archives/frmArticolo.h"
 #include "archives/frmColori.h"
@@ -14,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -161,6 +165,15 @@ TEST_F(FinestreArticoli, NuovoArticoloConfermatoConIPrezzi) {
     EXPECT_EQ(b.txtPerc[0]->text(), "100%");
     EXPECT_EQ(b.cmbComp[0]->currentIndex(), 1);
     EXPECT_EQ(b.txtPeso[0]->text(), "0");
+}
+
+// A card destroyed while its serial holds a pending edit runs no check on its way out.
+TEST_F(FinestreArticoli, DistruttaConUnaModificaInSospesoNonControllaNulla) {
+    gModalitaArticolo = "ADD";
+    auto* a = new frmArticolo();
+    ASSERT_TRUE(a->Form_Load());
+    EXPECT_EQ(testsupport::TestiDuranteLaDistruzione(a, a->txtSerial, "12"), QStringList());
+    EXPECT_TRUE(boxTexts().isEmpty());
 }
 
 TEST_F(FinestreArticoli, GestionePrezziDallaScheda) {
@@ -385,6 +398,53 @@ TEST_F(TemiFinestra, EliminaEChiudiSenzaSalvare) {
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM Temi"), 2);
     f.cmdOK->click();
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM Temi"), 1);
+}
+
+// Rows with no theme, as an import can leave them, next to sound ones; their components exist.
+TEST_F(TemiFinestra, RigheSenzaTemaIgnorateConUnaRigaNelLog) {
+    const struct {
+        const char* righe;
+        QStringList nelLog;
+    } casi[] = {
+        {"(0, 1)", {"Serial 0, Componente 1"}},
+        {"(NULL, 2)", {"Serial Null, Componente 2"}},
+        {"(NULL, 1), (0, 2), (0, 1)",
+         {"Serial Null, Componente 1", "Serial 0, Componente 1", "Serial 0, Componente 2"}},
+    };
+    const QString fileLog = host("C:\\KALMIR\\ORVELPRO\\Orvelpro.log");
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.righe);
+        db().execute("DELETE FROM Temi WHERE Serial IS NULL OR Serial = 0");
+        // Straight into the file past the key's check, as files written by other programs hold them.
+        Grilletto(QString("PRAGMA ignore_check_constraints = ON; INSERT INTO Temi (Serial, Componente) VALUES ") +
+                  c.righe);
+        QFile::remove(fileLog);
+        gLog = std::make_unique<CLog>();
+        gLog->fileName = "C:\\KALMIR\\ORVELPRO\\Orvelpro.log";
+
+        frmTemi f;
+        f.show();
+        ASSERT_EQ(f.TV_TEMI->topLevelItemCount(), 2);
+        EXPECT_EQ(f.TV_TEMI->topLevelItem(0)->text(0), "T1 - Tema uno");
+        ASSERT_EQ(f.TV_TEMI->topLevelItem(0)->childCount(), 1);
+        EXPECT_EQ(f.TV_TEMI->topLevelItem(0)->child(0)->text(0), "C1 - Comp uno");
+        EXPECT_EQ(f.TV_TEMI->topLevelItem(1)->text(0), "T2 - Tema due");
+        EXPECT_EQ(f.TV_TEMI->topLevelItem(1)->childCount(), 1);
+        EXPECT_TRUE(boxTexts().isEmpty());
+
+        QFile file(fileLog);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QStringList righe = QString::fromLatin1(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
+        ASSERT_EQ(righe.size(), c.nelLog.size()) << righe.join('\n').toStdString();
+        for (int i = 0; i < righe.size(); ++i) {
+            EXPECT_TRUE(righe[i].contains("ModuloTemi - CaricaTemi - Riga di Temi senza tema (" + c.nelLog[i] +
+                                          "): ignorata"))
+                << righe[i].toStdString();
+        }
+        gLog.reset();
+    }
+    // Nothing stored was changed by reading.
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM Temi"), 5);
 }
 
 TEST_F(TemiFinestra, StampaInPdf) {

@@ -2,6 +2,7 @@
 
 #include "ScambioFixture.h"
 
+#include "archives/ModuloTemi.h"
 #include "model/Globals.h"
 
 #include <QListWidget>
@@ -162,6 +163,22 @@ TEST_F(ScambioTest, CodiciDiCostoComposizioniTemi) {
               QStringList{"A|Cost|Cost|Cout"});
     EXPECT_EQ(righe("Temi", "Serial, Componente", "Serial"), QStringList{"11|12"});
     EXPECT_TRUE(logLines.join("\n").contains("File a065 record 2")) << logLines.join("\n").toStdString();
+}
+
+// A theme file with a zero theme serial beside a sound theme, the component an article: the
+// themes read back without the row that belongs to no theme.
+TEST_F(ScambioTest, TemaConSerialZeroImportato) {
+    db().execute("INSERT INTO Articoli (Articolo, Serial, Descrizione) VALUES ('T11', 11, 'Tema'), ('C12', 12, 'Comp')");
+    Tmp("a065", {Rec(18).at(0, "000000000").at(9, "000000012"), Rec(18).at(0, "000000011").at(9, "000000012")});
+    Esegui([](dao::Database& d) { ImportaA065(d); });
+    ASSERT_EQ(righe("Temi", "Serial, Componente", "Serial"), (QStringList{"0|12", "11|12"}));
+    const auto temi = ModuloTemi::CaricaTemi();
+    ASSERT_EQ(temi.size(), 1u);
+    EXPECT_EQ(temi[0].tema.testo, "T11 - Tema");
+    ASSERT_EQ(temi[0].componenti.size(), 1u);
+    EXPECT_EQ(temi[0].componenti[0].serial, 12);
+    EXPECT_TRUE(logLines.contains("ModuloTemi.CaricaTemi: Riga di Temi senza tema (Serial 0, Componente 12): ignorata"))
+        << logLines.join("\n").toStdString();
 }
 
 TEST_F(ScambioTest, TestateListini) {

@@ -234,8 +234,9 @@ TEST_F(TraduzioneTest, MessaggioTextTitleAndStyle) {
         ui->clear();
         gLinguaUtente = c.lingua;
         EXPECT_EQ(Msg::Messaggio(c.testo, c.stile), c.risposta);
-        ASSERT_EQ(ui->messageBoxes().size(), 1);
-        const auto& box = ui->messageBoxes().at(0);
+        const auto boxes = ui->messageBoxes();
+        ASSERT_EQ(boxes.size(), 1);
+        const auto& box = boxes.at(0);
         EXPECT_EQ(box.text, c.mostrato);
         EXPECT_EQ(box.title, c.titolo);
         EXPECT_EQ(box.style, c.stileMostrato) << c.testo.toStdString();

@@ -6,7 +6,12 @@
 #include "support/Installazione.h"
 #include "support/RootedTest.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+
+#include <map>
+#include <optional>
 
 using namespace testsupport;
 
@@ -104,6 +109,38 @@ TEST_F(CORVELTest, ReleaseSavesTheStartUpCompany) {
     // The next use builds a fresh instance that reads the files again.
     AggiungiAzienda("05", "Cinque", 2);
     EXPECT_EQ(gApplicazione->Aziende().Count(), 2);
+}
+
+// Every file under a folder with its content.
+std::map<QString, QByteArray> Contenuto(const QString& cartella) {
+    std::map<QString, QByteArray> out;
+    QDirIterator it(cartella, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        out[f.fileName()] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<illeggibile>");
+    }
+    return out;
+}
+
+// The object can outlive main() in a global: its destruction writes nothing, the release keeps
+// the settings as the user left them.
+TEST_F(CORVELTest, DestructionWritesNoFileTheReleaseSaves) {
+    PreparaDatabaseCondivisi();
+    AggiungiAzienda("04", "Quattro", 2);
+    ScriviImpostazione("ExportPath", "C:\\PRIMA");
+    {
+        std::optional<ApplicazioneGlobale> app(std::in_place);
+        (*app)->FileINI().AppPathEsportazione = "C:\\DOPO";
+        (void)(*app)->Aziende();
+        const auto prima = Contenuto(root());
+        app.reset();
+        EXPECT_TRUE(Contenuto(root()) == prima);
+        EXPECT_EQ(LeggiImpostazione("ExportPath"), "C:\\PRIMA");
+    }
+    gApplicazione->FileINI().AppPathEsportazione = "C:\\DOPO";
+    gApplicazione.Rilascia();
+    EXPECT_EQ(LeggiImpostazione("ExportPath"), "C:\\DOPO");
+    EXPECT_EQ(LeggiImpostazione("Azienda"), "004");
 }
 
 TEST_F(CORVELTest, ActiveFair) {

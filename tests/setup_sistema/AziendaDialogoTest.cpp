@@ -4,6 +4,7 @@
 #include "setup/frmLinea.h"
 
 #include "SistemaFixture.h"
+#include "support/ModificaInSospeso.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -105,6 +106,15 @@ TEST_F(AziendaDialogoTest, CodeDigitsOnlyAndTwoDigitsOnLeaving) {
     EXPECT_EQ(d.txtAzienda->maxLength(), 2);
     EXPECT_EQ(d.txtKalmir->maxLength(), 3);
     EXPECT_EQ(d.txtDescrAzienda->maxLength(), 30);
+}
+
+// A dialog destroyed while its code field holds a pending edit runs no check on its way out.
+TEST_F(AziendaDialogoTest, DestroyedWithAPendingEditChecksNothing) {
+    auto* azienda = new frmAzienda();
+    EXPECT_EQ(testsupport::TestiDuranteLaDistruzione(azienda, azienda->txtAzienda, u"5"_s), QStringList());
+    auto* linea = new frmLinea();
+    EXPECT_EQ(testsupport::TestiDuranteLaDistruzione(linea, linea->txtLinea, u"7"_s), QStringList());
+    EXPECT_TRUE(boxTexts().isEmpty());
 }
 
 TEST_F(AziendaDialogoTest, EmptyKalmirCodeBecomes000WhenActiveAgain) {

@@ -4,8 +4,11 @@
 
 #include "base/Controlli.h"
 #include "base/Globals.h"
+#include "base/Msg.h"
+#include "base/Traduzione.h"
 #include "frame/frmSceltaAzienda.h"
 #include "model/CORVEL.h"
+#include "platform/Ui.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -50,6 +53,20 @@ void frmArchivi::CostruisciPannelloImportazione() {
 
 void frmArchivi::cmdImportazione_Click(int indice) {
     const auto voce = Voci().find(indice);
+    if (indice == 2 && gApplicazione->FileINI().AppTipoImportazione == 0) {
+        // The warehouse copy does not exist here: the user is told which setting chooses an import
+        // that does.
+        frame::Log(u"frmArchivi"_s, u"cmdImportazione_Click"_s, u"Copia dal DataWareHouse non disponibile"_s);
+        const QString testo =
+            ModuleMain::Traduci(u"Importazione dal DataWareHouse KALMIR non disponibile."_s).trimmed() +
+            u'\n' +
+            ModuleMain::Traduci(
+                u"Scegliere ESTERNA o XML in Configurazione di Sistema, Sistema, Modalita' di "
+                "Importazione Dati."_s)
+                .trimmed();
+        Msg::Messaggio(testo, platform::vbOKOnly | platform::vbExclamation);
+        return;
+    }
     if (indice == 2) {
         // The import works on the company chosen here, which stays the current one after it.
         frmSceltaAzienda scelta(this);

@@ -10,7 +10,6 @@
 #include "exchange/frmExportazione.h"
 #include "exchange/frmImportazione.h"
 #include "exchange/frmVerTrac.h"
-#include "model/CORVEL.h"
 #include "exchange/scarico/Scarico.h"
 #include "orderentry/frmOrdine.h"
 
@@ -33,11 +32,6 @@ void RegistraFinestre() {
     });
     frmOrdine::RegistraScarico([](frmOrdine& f, bool ios) { scarico::ScaricoOrdine(f, ios, nullptr); });
     frmArchivi::RegistraImportazione(2, [](QWidget*) {
-        if (gApplicazione->FileINI().AppTipoImportazione == 0) {
-            frame::Log(QStringLiteral("frmArchivi"), QStringLiteral("cmdImportazione_Click"),
-                       QStringLiteral("Copia dal DataWareHouse non disponibile"));
-            return;
-        }
         frmImportazione finestra;
         ModuloFinestre::EseguiModale(finestra);
     });

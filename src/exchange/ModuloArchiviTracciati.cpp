@@ -33,12 +33,12 @@ bool Esiste(const QString& nome) {
     return QFileInfo(Tracciati::PercorsoFile(nome)).isFile();
 }
 
-
-// The origin as a host folder; a missing backslash at the end is supplied.
+// The origin as a host folder; a missing separator at the end is supplied. A host folder that an
+// earlier version saved with a backslash at its end is read as the folder.
 QString CartellaOrigine(const QString& origine) {
     QString o = origine;
-    if (!o.isEmpty() && !o.endsWith(QLatin1Char('\\')) && !o.endsWith(QLatin1Char('/'))) o += QLatin1Char('\\');
-    return platform::Paths::toHost(o);
+    if (o.startsWith(QLatin1Char('/')) && o.endsWith(QLatin1Char('\\'))) o.chop(1);
+    return platform::Paths::toHost(platform::Paths::asFolder(o));
 }
 
 // Copies the regular files of the origin (not links, not folders) into the temporary folder.

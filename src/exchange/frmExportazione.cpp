@@ -319,9 +319,7 @@ QString frmExportazione::BrowseForFolder(QWidget*, const QString& prompt) {
 void frmExportazione::Command1_Click() {
     QString c = BrowseForFolder(this, u"Destinazione File di Esportazione "_s).trimmed();
     if (c.isEmpty()) return;
-    // A folder of the host ends with "/", a Windows path with a backslash.
-    if (!c.endsWith(u'\\') && !c.endsWith(u'/')) c += c.startsWith(u'/') ? u'/' : u'\\';
-    lblDest->setText(c);
+    lblDest->setText(platform::Paths::asFolder(c));
 }
 
 void frmExportazione::cmdCancel_Click() {

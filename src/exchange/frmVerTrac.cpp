@@ -22,9 +22,8 @@ namespace ModuloArchivi {
 QString ScegliOrigine(const QString& titolo) {
     const auto scelta = platform::Ui::browseFolder(titolo);
     if (!scelta || scelta->trimmed().isEmpty()) return {};
-    QString percorso = platform::Paths::toWindows(scelta->trimmed());
-    if (!percorso.endsWith(QLatin1Char('\\')) && !percorso.endsWith(QLatin1Char('/'))) percorso += QLatin1Char('\\');
-    return percorso;
+    // A folder outside the drive folders stays a host path, ended by "/".
+    return platform::Paths::asFolder(platform::Paths::toWindows(scelta->trimmed()));
 }
 
 }  // namespace ModuloArchivi

@@ -32,8 +32,8 @@ private:
 
 namespace ModuloArchivi {
 
-// The folder browser of the import windows: the chosen folder as a Windows path ending with a
-// backslash, or empty when cancelled.
+// The folder browser of the import windows: the chosen folder ending with its separator, as a
+// Windows path when it lies in a drive folder, else as the host path; empty when cancelled.
 QString ScegliOrigine(const QString& titolo);
 
 }  // namespace ModuloArchivi

@@ -3,12 +3,14 @@
 #include "base/CLog.h"
 #include "base/Globals.h"
 #include "base/Msg.h"
+#include "base/Traduzione.h"
 #include "frame/ModuleMainLookup.h"
 #include "model/CORVEL.h"
 #include "model/Globals.h"
 #include "model/ModuleMainParametri.h"
 #include "orderprint/StampaComune.h"
 #include "platform/Paths.h"
+#include "platform/System.h"
 #include "platform/Ui.h"
 #include "platform/Vb.h"
 #include "platform/report/Report.h"
@@ -16,6 +18,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -36,6 +39,7 @@ namespace {
 
 const QString kCR = QStringLiteral("\r");
 
+const QString kCartellaLavoro = QStringLiteral("orvelpro-stampa");
 std::unique_ptr<QTemporaryDir> gCartellaLavoro;
 QString gDatabaseLavoro;
 QString gChiaveStampa;  // order key of the print that runs, for the PDF file names
@@ -472,7 +476,7 @@ QString DatabaseLavoroStampa() {
 
 QString NuovoDatabaseLavoroStampa() {
     // A folder of its own for each print: two programs (or two prints) never share the rows.
-    auto cartella = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/orvelpro-stampa-XXXXXX"));
+    auto cartella = std::make_unique<QTemporaryDir>(platform::System::privateFolderPattern(kCartellaLavoro));
     if (!cartella->isValid()) throw dao::Error(dao::errCantOpenFile, QStringLiteral("No folder for the work database"));
     const QString percorso = cartella->filePath(QStringLiteral("workdb.mdb"));
     dao::Database::copyFile(schema::EnsureTemplate(schema::DbKind::WorkDb), percorso);
@@ -496,6 +500,10 @@ QString NuovoDatabaseLavoroStampa() {
     gCartellaLavoro = std::move(cartella);
     gDatabaseLavoro = percorso;
     return percorso;
+}
+
+int RimuoviCartelleLavoroAbbandonate() {
+    return platform::System::removeAbandonedPrivateFolders(kCartellaLavoro);
 }
 
 QString CartellaReport() {
@@ -523,17 +531,42 @@ QStringList FileStampati() {
 
 // ------------------------------------------------------------------ printing one template
 
+namespace {
+
+// A printer that is missing or refuses the job is the user's to mend: said in the user's
+// language, with the setting that chooses the output.
+QString TestoStampanteNonDisponibile(const QString& stampante) {
+    const QString motivo =
+        stampante.isEmpty()
+            ? ModuleMain::Traduci(QStringLiteral("Nessuna stampante predefinita in questo computer."))
+            : ModuleMain::Traduci(QStringLiteral("Stampante non disponibile:")).trimmed() + u' ' + stampante;
+    return motivo.trimmed() + u'\n' +
+           ModuleMain::Traduci(
+               QStringLiteral("Indicare in Orvel.ini, sezione GENERAL, alla voce Stampante il nome di "
+                              "una stampante oppure una cartella in cui salvare le stampe come file PDF."))
+               .trimmed();
+}
+
+}  // namespace
+
 bool ErrorTrap(const QString& titolo, int job) {
-    if (report::GetErrorCode(job) == 0) return false;
-    QString testo = report::GetErrorText(job).trimmed();
-    if (testo.isEmpty()) testo = QStringLiteral("Error in ErrorTrap routine");
-    const QString messaggio = titolo + QStringLiteral(" caused an error: ") + testo;
+    const int codice = report::GetErrorCode(job);
+    if (codice == 0) return false;
+    QString messaggio;
+    QString titoloBox = QStringLiteral("ERRORE IN FASE DI STAMPA !!!");
+    if (codice == report::errPrinter) {
+        messaggio = TestoStampanteNonDisponibile(gApplicazione->FileINI().Stampante.trimmed());
+        titoloBox = ModuleMain::Traduci(titoloBox).trimmed();
+    } else {
+        QString testo = report::GetErrorText(job).trimmed();
+        if (testo.isEmpty()) testo = QStringLiteral("Error in ErrorTrap routine");
+        messaggio = titolo + QStringLiteral(" caused an error: ") + testo;
+    }
     if (gModalitaServer) {
         gErroreServer = messaggio;
         frame::Log(QStringLiteral("ModuloOrdine"), QStringLiteral("StampaReport"), messaggio);
     } else {
-        platform::Ui::messageBox(messaggio, platform::vbOKOnly | platform::vbSystemModal,
-                                 QStringLiteral("ERRORE IN FASE DI STAMPA !!!"));
+        platform::Ui::messageBox(messaggio, platform::vbOKOnly | platform::vbSystemModal, titoloBox);
     }
     return true;
 }
@@ -554,13 +587,15 @@ bool StampaReport(const QString& percorsoReport, int copie, int margineSuperiore
     bool ok = !ErrorTrap(titolo, job);
     const QString stampante = gApplicazione->FileINI().Stampante.trimmed();
     const QString cartella = stampante.isEmpty() ? QString() : platform::Paths::toHost(stampante);
+    QString file;
     if (!stampante.isEmpty() && QFileInfo(cartella).isDir()) {
         const QString chiave = gChiaveStampa.isEmpty() ? QStringLiteral("stampa") : gChiaveStampa;
-        const QString file = QDir(cartella).filePath(QStringLiteral("%1_%2_%3.pdf")
-                                                         .arg(chiave, QFileInfo(percorsoReport).completeBaseName().toUpper())
-                                                         .arg(++gLavoriStampa));
+        // A reprint gets a name of its own: the earlier PDF files stay as they were.
+        file = report::ReservePdfFile(cartella,
+                                      QStringLiteral("%1_%2_%3")
+                                          .arg(chiave, QFileInfo(percorsoReport).completeBaseName().toUpper())
+                                          .arg(++gLavoriStampa));
         report::OutputToPdf(job, copie, file);
-        if (ok) gFileStampati << file;
     } else {
         report::OutputToPrinter(job, copie, stampante);
     }
@@ -570,7 +605,12 @@ bool StampaReport(const QString& percorsoReport, int copie, int margineSuperiore
         if (ErrorTrap(titolo, job)) ok = false;
     }
     ok = ok && report::PagesPrinted(job) > 0;
-    if (!ok && !gFileStampati.isEmpty() && !QFileInfo::exists(gFileStampati.last())) gFileStampati.removeLast();
+    if (!file.isEmpty()) {
+        if (ok)
+            gFileStampati << file;
+        else if (QFileInfo(file).size() == 0)
+            QFile::remove(file);  // the name reserved for a job that wrote nothing
+    }
     report::ClosePrintJob(job);
     return ok;
 }

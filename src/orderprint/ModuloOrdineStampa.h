@@ -39,6 +39,9 @@ extern ListinoArticolo ListinoArticoloStampa;
 // first. NuovoDatabaseLavoroStampa makes a fresh one from the work database layout.
 QString DatabaseLavoroStampa();
 QString NuovoDatabaseLavoroStampa();
+// Removes the work folders of prints that a program ended by a signal left in the temporary
+// folder (those of running programs stay); the programs call it as they start.
+int RimuoviCartelleLavoroAbbandonate();
 // The host folder of the templates (installed there from the program when missing).
 QString CartellaReport();
 void InstallaReport();

@@ -283,8 +283,10 @@ QString ChiaveCosto(const RigaListino& r) {
     return r.costo;
 }
 
+// The imports write a blank cost text (ten blanks from the fixed records, one from XML): it is
+// empty, not a quantity bound, or every priced row would be dropped once a quantity is known.
 bool EPasso(const RigaListino& r) {
-    return !r.desCosto.isEmpty() && !r.desCosto.startsWith(QLatin1Char('#')) &&
+    return !r.desCosto.trimmed().isEmpty() && !r.desCosto.startsWith(QLatin1Char('#')) &&
            !r.desCosto.startsWith(QLatin1Char('@'));
 }
 

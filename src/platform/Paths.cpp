@@ -147,6 +147,11 @@ QString Paths::toWindows(const QString& hostPath) {
     return out;
 }
 
+QString Paths::asFolder(const QString& path) {
+    if (path.isEmpty() || isSeparator(path.back())) return path;
+    return path + (path.startsWith(u'/') ? u'/' : u'\\');
+}
+
 QString Paths::programDir() {
     return resolveCase(root(), u"program"_s);
 }

@@ -25,6 +25,10 @@ public:
     // The reverse for paths under a drive folder ($ROOT/c/X -> "C:\X"); other paths unchanged.
     static QString toWindows(const QString& hostPath);
 
+    // A folder path ending with its separator: "/" after a host path, a backslash after a
+    // Windows path; a path that already ends with either is returned as it is.
+    static QString asFolder(const QString& path);
+
     // Resolves each existing component of a host path case-blind, starting below `base`
     // (which must be a prefix of `hostPath` and is taken as it is).
     static QString resolveCase(const QString& base, const QString& relative);

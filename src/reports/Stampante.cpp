@@ -3,9 +3,11 @@
 #include "base/Globals.h"
 #include "platform/Paths.h"
 #include "platform/ProfileIni.h"
+#include "platform/report/Report.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -28,8 +30,12 @@ bool PreparaStampante(QPrinter& printer, const QString& documento, QString* erro
         // Only a plain file name of our own goes inside the folder.
         QString nome = documento;
         nome.replace(QRegularExpression(u"[^A-Za-z0-9_-]"_s), u"_"_s);
-        const QString file = QDir(cartella).filePath(
-            nome + u"_"_s + QDateTime::currentDateTime().toString(u"yyyyMMdd_HHmmss_zzz"_s) + u".pdf"_s);
+        const QString file = report::ReservePdfFile(
+            cartella, nome + u"_"_s + QDateTime::currentDateTime().toString(u"yyyyMMdd_HHmmss_zzz"_s));
+        if (file.isEmpty()) {
+            if (errore) *errore = u"Cartella delle stampe non scrivibile: "_s + cartella;
+            return false;
+        }
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
         return true;
@@ -50,7 +56,11 @@ bool Stampa(const QString& documento, const QString& modulo, const std::function
         frame::Log(modulo, u"Stampa"_s, errore);
         return false;
     }
-    return stampa(printer);
+    const bool stampato = stampa(printer);
+    // The name reserved for a PDF that nothing was written to goes again.
+    const QString file = printer.outputFileName();
+    if (!stampato && !file.isEmpty() && QFileInfo(file).size() == 0) QFile::remove(file);
+    return stampato;
 }
 
 }  // namespace reports

@@ -12,7 +12,8 @@ namespace reports {
 
 QString ImpostazioneStampante();
 // Points the printer at the configured output; a PDF job in a folder is named after the
-// document and the moment. False (with the reason) when the named printer does not exist.
+// document and the moment, never over an existing file. False (with the reason) when the named
+// printer does not exist or the folder takes no new file.
 bool PreparaStampante(QPrinter& printer, const QString& documento, QString* errore = nullptr);
 
 // Prints a document through the printer setting: the printer prepared, then handed to `stampa`.

@@ -8,6 +8,7 @@
 #include "exchange/FinestreScambio.h"
 #include "exchange/frmImportazione.h"
 #include "exchange/frmVerTrac.h"
+#include "base/Traduzione.h"
 #include "support/Installazione.h"
 
 #include <QCheckBox>
@@ -114,6 +115,32 @@ TEST_F(PannelloImportazione, VerificaDopoLaSceltaDellOrigine) {
     f.cmdImportazione[1]->click();
     EXPECT_EQ(aperti, (QStringList{"frmVerTrac", "frmVerTrac", "frmVerifica"}));
     EXPECT_EQ(boxTexts().size(), 2);
+}
+
+// The warehouse copy is not there: the window says so, and which setting chooses an import
+// that is, in the user's language; no company is asked for and nothing is imported.
+TEST_F(PannelloImportazione, DataWareHouseNonDisponibileLoDiceNellaFinestra) {
+    const std::pair<int, QString> casi[] = {
+        {1,
+         "Importazione dal DataWareHouse KALMIR non disponibile.\n"
+         "Scegliere ESTERNA o XML in Configurazione di Sistema, Sistema, Modalita' di Importazione Dati."},
+        {2,
+         "Import from the KALMIR data warehouse is not available.\n"
+         "Choose ESTERNA or XML in System Configuration, System, Data Import Mode."},
+    };
+    gApplicazione->FileINI().AppTipoImportazione = 0;
+    for (const auto& [lingua, testo] : casi) {
+        gLinguaUtente = lingua;
+        ModuleMain::CaricaDizionario();
+        ui->clear();
+        logLines.clear();
+        aperti.clear();
+        frmArchivi f;
+        f.cmdImportazione[2]->click();
+        EXPECT_TRUE(aperti.isEmpty()) << aperti.join(",").toStdString();
+        EXPECT_EQ(boxTexts(), QStringList{testo});
+        EXPECT_TRUE(logLines.join("\n").contains("Copia dal DataWareHouse non disponibile"));
+    }
 }
 
 TEST_F(PannelloImportazione, ImportazioneDopoLaSceltaDellAzienda) {

@@ -172,6 +172,19 @@ INSTANTIATE_TEST_SUITE_P(Casi, Scaglioni,
                              return std::string(info.param.nome);
                          });
 
+// The imports store a blank cost text (ten blanks from the fixed records, one from XML): with both
+// codes and a quantity the priced row stays, as a row without cost text would.
+TEST_F(PrezziTest, TestoCostoVuotoDelleImportazioniNonEUnoScaglione) {
+    for (const QString& vuoto : {QString(), QString(" "), QString(10, ' ')}) {
+        SCOPED_TRACE(vuoto.size());
+        inAzienda("DELETE FROM Articoli_in_listino");
+        riga("T", "1", "00012,50", vuoto);
+        EXPECT_EQ(elenco("T", "1", 75), "Lavato   12,50");
+        EXPECT_EQ(elenco("T", "1", 0), "Lavato   12,50");
+        EXPECT_EQ(elenco(" ", " ", 75), "12,50");
+    }
+}
+
 TEST_F(PrezziTest, PercentualeSoloConSimbolo) {
     riga("A", "1", "10", QString(), "5");
     riga("A", "2", "20", QString(), " +5% ");

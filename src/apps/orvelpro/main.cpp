@@ -5,6 +5,7 @@
 #include "archives/frmArchivi.h"
 #include "exchange/FinestreScambio.h"
 #include "orderentry/frmOrdine.h"
+#include "orderprint/ModuloOrdineStampa.h"
 
 #include <QApplication>
 
@@ -16,5 +17,6 @@ int main(int argc, char** argv) {
     frmArchivi::Registra();
     exchange::RegistraFinestre();
     frmOrdine::Registra();
+    ModuloOrdine::RimuoviCartelleLavoroAbbandonate();
     return ModuleMain::Main(false, QApplication::arguments());
 }

@@ -5,6 +5,7 @@
 #include "exchange/ModuloCaricaMobile.h"
 #include "exchange/server/PassoServer.h"
 #include "orderentry/frmOrdine.h"
+#include "orderprint/ModuloOrdineStampa.h"
 
 #include <QApplication>
 
@@ -19,5 +20,6 @@ int main(int argc, char** argv) {
     ModuloArchivi::RegistraCaricamentiMobili();
     frmOrdine::Registra();
     server::RegistraServer();
+    ModuloOrdine::RimuoviCartelleLavoroAbbandonate();
     return ModuleMain::Main(true, QApplication::arguments());
 }

@@ -659,4 +659,17 @@ int InstallTemplates(const QString& resourceFolder, const QString& folder) {
     return copied;
 }
 
+QString ReservePdfFile(const QString& folder, const QString& baseName) {
+    const QDir dir(folder);
+    // A bound keeps a folder that refuses every file from turning this into an endless loop.
+    for (int n = 1; n <= 100000; ++n) {
+        const QString name =
+            n == 1 ? baseName + QStringLiteral(".pdf") : QStringLiteral("%1-%2.pdf").arg(baseName).arg(n);
+        QFile f(dir.filePath(name));
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return f.fileName();
+        if (!f.exists()) return {};
+    }
+    return {};
+}
+
 }  // namespace report

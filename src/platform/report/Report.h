@@ -72,4 +72,9 @@ namespace report {
 // were copied; -1 when the folder cannot be made.
 int InstallTemplates(const QString& resourceFolder, const QString& folder);
 
+// A PDF file name in `folder` that no file has yet: "<baseName>.pdf", else "<baseName>-2.pdf",
+// "<baseName>-3.pdf", ... The file is created empty, so two jobs never take the same name and an
+// earlier print is never written over. Empty when the folder takes no new file.
+QString ReservePdfFile(const QString& folder, const QString& baseName);
+
 }  // namespace report

@@ -40,11 +40,24 @@ std::optional<QString> QuantitaPiana(const QString& testo) {
 
 int FiltraTastoQuantita(int keyAscii) {
     if ((keyAscii >= '0' && keyAscii <= '9') || keyAscii == ',') return keyAscii;
+    // Delete, select all, cut and paste edit the field as in any text box; Backspace stays refused.
+    switch (keyAscii) {
+        case 1:
+        case 3:
+        case 22:
+        case 24:
+        case 26:
+        case 127:
+            return keyAscii;  // Ctrl+A/C/V/X/Z, Delete
+        default:
+            break;
+    }
     if (keyAscii == '.') return ',';
     return 0;
 }
 
-QStringList UnitaRiga(const QString& colore, int tipologia, const QString& tipoAzienda, const QStringList& taglie) {
+QStringList UnitaRiga(const QString& colore, int tipologia, const QString& tipoAzienda,
+                      const QStringList& taglie) {
     const QString c = colore.trimmed();
     if (c == u"T+CC"_s || c == u"CC"_s) return {u"N."_s};
     if (tipologia == 3) return taglie;

@@ -130,6 +130,53 @@ TEST_F(RigaOrdineTest, RigaDigitataDallaTastiera) {
     EXPECT_EQ(riga(1).section('|', 0, 8), "01|ART1|Flanella|S1|1|||2,5|MT");
 }
 
+// The quantity is corrected from the keyboard as in any text field; only Backspace is refused.
+TEST_F(RigaOrdineTest, QuantitaCorrettaDallaTastiera) {
+    struct Tasto {
+        int tasto;
+        Qt::KeyboardModifiers mod;
+        QString testo;
+    };
+    const Tasto tuttoCtrlA{Qt::Key_A, Qt::ControlModifier, QString(QChar(1))};
+    const Tasto canc{Qt::Key_Delete, Qt::NoModifier, QString(QChar(127))};
+    const Tasto cancSenzaTesto{Qt::Key_Delete, Qt::NoModifier, QString()};
+    const Tasto inizio{Qt::Key_Home, Qt::NoModifier, QString()};
+    const Tasto selFine{Qt::Key_End, Qt::ShiftModifier, QString()};
+    const Tasto indietro{Qt::Key_Backspace, Qt::NoModifier, QString(QChar(8))};
+    const struct {
+        const char* caso;
+        std::vector<Tasto> tasti;
+        const char* poi;
+        const char* atteso;
+    } casi[] = {
+        {"Ctrl+A then typing over", {tuttoCtrlA}, "40", "40"},
+        {"Delete at the start", {inizio, canc}, "", "0"},
+        {"Delete without text", {inizio, cancSenzaTesto}, "", "0"},
+        {"Shift+End from the start, typed over", {inizio, selFine}, "7", "7"},
+        {"Backspace does nothing", {indietro}, "", "10"},
+    };
+    for (const auto& c : casi) {
+        auto d = apri();
+        Attiva(d.get());
+        scegli(*d, "ART1");
+        d->cmbArticolo_LostFocus();
+        coloreDigitato(*d, "001");
+        d->txtQta->setEnabled(true);
+        d->txtQta->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(fuoco(*d), "txtQta") << c.caso;
+        DigitaTesto(d.get(), "10");
+        for (const auto& t : c.tasti) {
+            QKeyEvent giu(QEvent::KeyPress, t.tasto, t.mod, t.testo);
+            QApplication::sendEvent(d->txtQta, &giu);
+            QKeyEvent su(QEvent::KeyRelease, t.tasto, t.mod, t.testo);
+            QApplication::sendEvent(d->txtQta, &su);
+        }
+        DigitaTesto(d.get(), c.poi);
+        EXPECT_EQ(d->txtQta->text(), c.atteso) << c.caso;
+    }
+}
+
 TEST_F(RigaOrdineTest, ColoreMemorizzatoDaTipoCostoEPrezzo) {
     auto d = apri();
     scegli(*d, "ART1");
@@ -313,7 +360,8 @@ TEST_F(RigaOrdineTest, DomandaDelColoreNellaLinguaDellUtente) {
 
 TEST_F(RigaOrdineTest, FiltroTastiQuantita) {
     const std::pair<int, int> casi[] = {{'0', '0'}, {'9', '9'}, {',', ','}, {'.', ','}, {'-', 0},
-                                        {'a', 0},   {' ', 0},   {8, 0},     {'+', 0},   {'e', 0}};
+                                        {'a', 0},   {' ', 0},   {8, 0},     {'+', 0},   {'e', 0},
+                                        {13, 0},    {27, 0},    {1, 1},     {22, 22},   {127, 127}};
     for (const auto& [tasto, atteso] : casi)
         EXPECT_EQ(ModuloRigaOrdine::FiltraTastoQuantita(tasto), atteso) << tasto;
 

@@ -3,65 +3,14 @@
 
 #include "ScambioFixture.h"
 
-#include "exchange/frmImportazione.h"
-#include "model/ParametriStampa.h"
 #include "orderprint/ModuloOrdineStampa.h"
 #include "support/DbDump.h"
-#include "support/Sorgenti.h"
+#include "support/PrimoGiorno.h"
 #include "support/TestoPdf.h"
 
-#include <QCheckBox>
 #include <QDateTime>
-#include <QLabel>
-#include <QPushButton>
-#include <QRadioButton>
 
 namespace {
-
-QString Esempi() {
-    return QDir::cleanPath(testsupport::CartellaSorgente(__FILE__) + "/../../examples/tracciati");
-}
-
-// A newcomer's installation: company 01 with line 01, the fair with its collection PE26, the
-// exchange-file import chosen; no company database yet.
-class PrimoGiornoTest : public RootedTest {
-protected:
-    void SetUp() override {
-        RootedTest::SetUp();
-        testsupport::PreparaDatabaseCondivisi();
-        testsupport::AggiungiAzienda("01", "Tessitura Esempio", 0, {{"01", "Tessuti"}});
-        fiera = testsupport::AggiungiFiera("Fiera di prova", "20260210");
-        testsupport::AggiungiVoce(fiera, "01", "01", "PE26");
-        testsupport::ImpostaFieraAttiva(fiera);
-        testsupport::ScriviImpostazione("TipoImportazione", "1");
-        gAziendaCorrente = "01";
-        gApplicazione.get();
-    }
-    // "Importazione Dati": the examples folder chosen with "Scegli", "ZIP format" off, then
-    // "Anagrafiche Clienti" and "Listini" each confirmed.
-    void ImportaEsempi() {
-        ASSERT_TRUE(QFileInfo(Esempi() + "/a101").isFile()) << Esempi().toStdString();
-        frmImportazione f;
-        ui->answerText(Esempi());
-        f.Command1->click();
-        EXPECT_EQ(f.lblOrigine->text(), Esempi() + "/");
-        f.chkZIP->setChecked(false);
-        f.OptTipoImportazione[0]->setChecked(true);
-        f.cmdOK->click();
-        f.OptTipoImportazione[1]->setChecked(true);
-        f.cmdOK->click();
-        EXPECT_EQ(boxTexts(),
-                  (QStringList{"Importazione Anagrafici Terminata!", "Importazione Collezioni Terminata!"}));
-        ui->clear();
-    }
-    static dao::Database Azienda() {
-        return dao::Database::open(platform::Paths::toHost(testsupport::Dati("Azienda01\\kalmir.mdb")));
-    }
-    static dao::Database Terminale() {
-        return dao::Database::open(platform::Paths::toHost(testsupport::Dati("terminal.mdb")));
-    }
-    int fiera = 0;
-};
 
 TEST_F(PrimoGiornoTest, EsempiImportatiComeDiceIlReadme) {
     ImportaEsempi();
@@ -119,21 +68,7 @@ TEST_F(PrimoGiornoTest, EsempiImportatiComeDiceIlReadme) {
 // code on the line), printed to a PDF file in the customer's language with its prices.
 TEST_F(PrimoGiornoTest, OrdineDegliEsempiStampatoInPdf) {
     ImportaEsempi();
-    const QString stampe = root() + "/stampe";
-    QDir().mkpath(stampe);
-    testsupport::ScriviImpostazione("Stampante", stampe);
-    gApplicazione.Rilascia();
-    ParametriStampa p;
-    p.CodiceAzienda = "01";
-    p.Manifestazione = fiera;
-    p.linea = "01";
-    p.Intestazione = "TESSITURA ESEMPIO";
-    p.ReportStampa = "OFFSTD.RPT";
-    p.pagamento = true;
-    p.TotaleOrdine = true;
-    p.Update();
-    gDbCondiviso.close();
-    gParametriStampa = p;
+    StampaInCartella();
     dao::Database db = Azienda();
     db.execute(
         "INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero, Data, CodiceCliente, CodiceAgente, "
@@ -149,7 +84,7 @@ TEST_F(PrimoGiornoTest, OrdineDegliEsempiStampatoInPdf) {
 
     ASSERT_TRUE(ModuloOrdine::StampaOrdine(fiera, "A", 1, 1, true));
     EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("\n").toStdString();
-    const QStringList pdf = QDir(stampe).entryList({"*.pdf"}, QDir::Files);
+    const QStringList pdf = Pdf();
     ASSERT_EQ(pdf.size(), 1);
     const QString testo = testsupport::TestoPdf(stampe + "/" + pdf[0]);
     for (const char* atteso : {"Textiles Dupont SARL", "Ordre A 1", "Gabardine di cotone",

@@ -4,6 +4,7 @@
 
 #include "FinestraFixture.h"
 #include "OrderEntryFixture.h"
+#include "Tastiera.h"
 
 #include "archives/frmClientiTrovati.h"
 #include "archives/frmSearchClient.h"
@@ -23,48 +24,10 @@ namespace {
 using testsupport::Attiva;
 using testsupport::Digita;
 using testsupport::DigitaTesto;
-
-// The control a person works in; an editable combo's own text box stands for the combo.
-QWidget* Fuoco(QWidget* finestra) {
-    QWidget* w = finestra->focusWidget();
-    if (w && qobject_cast<QLineEdit*>(w) && qobject_cast<QComboBox*>(w->parentWidget())) w = w->parentWidget();
-    return w;
-}
-
-// Tab, as often as it takes, until the focus is on the control; false when the focus never gets there.
-bool TabFino(QWidget* finestra, QWidget* meta) {
-    for (int i = 0; i < 80 && Fuoco(finestra) != meta; ++i) Digita(finestra, Qt::Key_Tab);
-    return Fuoco(finestra) == meta;
-}
-
-// A focused button pressed with the space bar.
-void Premi(QWidget* finestra, QWidget* pulsante) {
-    ASSERT_TRUE(TabFino(finestra, pulsante)) << pulsante->objectName().toStdString();
-    Digita(finestra, Qt::Key_Space, " ");
-}
-
-// One line typed in the line dialog: the article through its list, the colour, the quantity and
-// the unit, each closed with Enter, then "Conferma".
-void RigaDigitata(frmRigaOrdine& d, const QString& articolo, const QString& colore, const QString& quantita) {
-    Attiva(&d);
-    ASSERT_EQ(Fuoco(&d), d.cmbArticolo);
-    DigitaTesto(&d, articolo);
-    // The list the first key opened closes; the window system gives the dialog back its activation.
-    if (d.cmbArticolo->completer()) d.cmbArticolo->completer()->popup()->hide();
-    Attiva(&d);
-    Digita(&d, Qt::Key_Return);
-    ASSERT_EQ(Fuoco(&d), d.txtSerie) << "the article is taken";
-    Digita(&d, Qt::Key_Return);
-    ASSERT_EQ(Fuoco(&d), d.txtColore);
-    DigitaTesto(&d, colore);
-    Digita(&d, Qt::Key_Return);
-    ASSERT_EQ(Fuoco(&d), d.txtQta) << "the colour is taken";
-    DigitaTesto(&d, quantita);
-    Digita(&d, Qt::Key_Return);
-    ASSERT_EQ(Fuoco(&d), d.cmbUM);
-    EXPECT_EQ(d.cmbUM->currentText(), "MT") << "the price list's unit is proposed";
-    Premi(&d, d.cmdConferma);
-}
+using testsupport::Fuoco;
+using testsupport::Premi;
+using testsupport::RigaDigitata;
+using testsupport::TabFino;
 
 class NuovoOrdineTastiera : public FinestraTest {
 protected:

@@ -2,6 +2,7 @@
 #include "exchange/ModuloCaricaMobileComune.h"
 
 #include "base/Globals.h"
+#include "orders/TestoCosto.h"
 #include "platform/Clock.h"
 #include "platform/Vb.h"
 
@@ -154,10 +155,11 @@ void ScriviPrezzi(int n, Contesto& c, const QString& lista) {
             if (tipo.isEmpty()) tipo = QStringLiteral(" ");
             if (costo.isEmpty()) costo = QStringLiteral(" ");
             QString variante = CodiceVariante(tipo, costo);
-            const bool maggiorazione = tipo == QLatin1String("m") && descrizione.startsWith(QLatin1Char('@'));
+            const orders::TestoCosto testoCosto = orders::LeggiTestoCosto(descrizione);
+            const bool maggiorazione = tipo == QLatin1String("m") && testoCosto.forma == orders::FormaCosto::Unione;
             double base = 0;
             if (maggiorazione) PrezzoBase(c, lista, serial, variante, base);
-            if (descrizione.startsWith(QLatin1Char('#')) || !Presente(articolo) || !Presente(variante)) continue;
+            if (testoCosto.forma == orders::FormaCosto::Rimando || !Presente(articolo) || !Presente(variante)) continue;
             QString riga = QStringLiteral("<Prezzo Articolo=\"") + XmlTesto(articolo) + QStringLiteral("\" ");
             auto attributo = [&riga](const QString& nome, const QString& valore) {
                 riga += nome + QStringLiteral("=\"") + XmlTesto(valore) + QStringLiteral("\" ");

@@ -1618,7 +1618,7 @@ void frmOrdine::ShowOrdine() {
                 descrizioni.insert(gComboAziendaCorrente->cmbArticolo_Articolo(i).trimmed(),
                                    gComboAziendaCorrente->cmbArticolo_Descrizione(i));
         auto rs = dbAzienda.openRecordset(
-            u"SELECT Riga, Articolo, SerieTipo, Colore, TipoColore, CodiceCosto, Qta, Um, serialColore FROM "
+            u"SELECT Riga, Articolo, SerieTipo, Colore, TipoColore, CodiceCosto, Qta, Um, serialColore, Prezzo FROM "
             "RigheOrdiniFiera WHERE Manifestazione = ? AND Serie = ? AND Numero = ? ORDER BY Riga"_s,
             {fiera, gSerieOrdine, gNumeroOrdine}, dao::RecordsetType::ForwardOnly);
         int r = 0;
@@ -1670,6 +1670,8 @@ void frmOrdine::ShowOrdine() {
                 }
                 if (prezzo.contains(u'\r') && colore != u"T+CC"_s) prezzo.clear();
             }
+            // A price the list no longer gives stays as stored, or the next save would erase it.
+            if (prezzo.trimmed().isEmpty()) prezzo = orders::Testo(rs.value(9)).trimmed();
             righe_.SetTextMatrix(r, 9, prezzo);
             righe_.SetTextMatrix(r, 11, dao::isNull(rs.value(8)) ? QString() : orders::Testo(rs.value(8)));
         }

@@ -81,6 +81,16 @@ std::optional<double> ComeNumero(const QString& s) {
     }
 }
 
+// The amount a printed price text adds to the total. With colour type and cost code the price list
+// puts the cost text before the price ("Lavato   12,50"): the price is its last figure, so such a
+// line counts as a bare price does. Several price rows give no amount.
+std::optional<double> ImportoDelPrezzo(const QString& testo) {
+    if (testo.contains(u'\r')) return std::nullopt;
+    const QString prezzo = PrezzoDellaRiga(testo);
+    if (prezzo.isEmpty()) return std::nullopt;
+    return ComeNumero(prezzo);
+}
+
 dao::Database ApriAzienda() {
     const QString p = platform::Paths::toHost(ModuleMain::PercorsoDatabaseAzienda(gAziendaCorrente.trimmed()));
     if (!QFileInfo::exists(p)) throw dao::Error(dao::errCantFindFile, QStringLiteral("%1 not found").arg(p));
@@ -373,7 +383,6 @@ void SecondaFase(Riga& r, const Linea& l, dao::Database& db) {
 QString TestoTotale(double totale) {
     double intero = std::floor(totale);
     long long centesimi = std::llrint((totale - intero) * 100.0);  // halves to even
-    const bool frazione = totale != intero;
     if (centesimi >= 100) {  // 0.995 and more carry into the units
         intero += 1;
         centesimi -= 100;
@@ -384,7 +393,8 @@ QString TestoTotale(double totale) {
         if (i > 0 && (cifre.size() - i) % 3 == 0) t += u'.';
         t += cifre[i];
     }
-    if (frazione) t += u',' + QStringLiteral("%1").arg(centesimi, 2, 10, QLatin1Char('0'));
+    // Always the two decimals of an amount: 1.185,00, not 1.185.
+    t += u',' + QStringLiteral("%1").arg(centesimi, 2, 10, QLatin1Char('0'));
     return Destra(t, 15);
 }
 
@@ -650,7 +660,7 @@ bool PreparaRigheOfferta(int Manifestazione, const QString& Serie, int Numero, c
             }
             prezzo = Destra(prezzo, 8);
             if (kMetriche.contains(l.um.trimmed()))
-                if (const auto p = ComeNumero(prezzo)) importo += l.qta * *p;
+                if (const auto p = ImportoDelPrezzo(prezzo)) importo += l.qta * *p;
             r["PrezzoEuro"] = QStringLiteral(" ");
             if (tpl != u"OFFQAL.RPT") SecondaFase(r, l, db);
             if (!StampaConPrezzi || l.um.trimmed().startsWith(u'F')) {
@@ -773,7 +783,7 @@ bool PreparaRigheOffertaTaglie(int Manifestazione, const QString& Serie, int Num
                 // Two lines of one size add up.
                 r.qta[n] += l.qta;
                 r.presente[n] = true;
-                if (const auto p = ComeNumero(prezzo)) totale += l.qta * *p;
+                if (const auto p = ImportoDelPrezzo(prezzo)) totale += l.qta * *p;
                 break;
             }
         }

@@ -7,6 +7,7 @@
 #include "orders/Globals.h"
 #include "orders/Letture.h"
 #include "orders/ModuloOrdine.h"
+#include "orders/TestoCosto.h"
 #include "platform/Vb.h"
 #include "schema/ModuleMainSchema.h"
 
@@ -245,6 +246,7 @@ namespace {
 
 struct RigaListino {
     QString tipo, costo, desCosto, prezzo, percMagg;
+    orders::TestoCosto testoCosto;
     bool percNull = true;
 };
 
@@ -278,16 +280,11 @@ std::optional<TestiCosto> Costo(const QHash<QString, TestiCosto>& codici, const 
 
 // The key of the cost table: the character after "#" or "@", else the row's cost code.
 QString ChiaveCosto(const RigaListino& r) {
-    if (r.desCosto.startsWith(QLatin1Char('#')) || r.desCosto.startsWith(QLatin1Char('@')))
-        return r.desCosto.mid(1, 1);
-    return r.costo;
+    return r.testoCosto.simbolo() ? r.testoCosto.chiave : r.costo;
 }
 
-// The imports write a blank cost text (ten blanks from the fixed records, one from XML): it is
-// empty, not a quantity bound, or every priced row would be dropped once a quantity is known.
 bool EPasso(const RigaListino& r) {
-    return !r.desCosto.trimmed().isEmpty() && !r.desCosto.startsWith(QLatin1Char('#')) &&
-           !r.desCosto.startsWith(QLatin1Char('@'));
+    return r.testoCosto.passo();
 }
 
 QString PrefissoDorvesa(const QString& tipo, int lingua) {
@@ -370,6 +367,7 @@ QString ElencoPrezziArticolo(dao::Database& db, const QString& collezione, const
             r.tipo = orders::Testo(rs.value(0));
             r.costo = orders::Testo(rs.value(1));
             r.desCosto = orders::Testo(rs.value(2));
+            r.testoCosto = orders::LeggiTestoCosto(r.desCosto);
             r.prezzo = orders::Testo(rs.value(3));
             r.percNull = dao::isNull(rs.value(4));
             r.percMagg = orders::Testo(rs.value(4));
@@ -413,7 +411,7 @@ QString ElencoPrezziArticolo(dao::Database& db, const QString& collezione, const
             } else if (EPasso(r)) {
                 descrizione = r.desCosto;
             } else {
-                if (tintoMelange && r.desCosto.trimmed() == QLatin1String("#X")) continue;
+                if (tintoMelange && r.testoCosto.testo == QLatin1String("#X")) continue;
                 const auto c = Costo(codici, ChiaveCosto(r));
                 if (c) {
                     QString parola;
@@ -421,7 +419,7 @@ QString ElencoPrezziArticolo(dao::Database& db, const QString& collezione, const
                         if (r.tipo == QLatin1String("T")) parola = QStringLiteral("Dyed ");
                         else if (r.tipo == QLatin1String("N")) parola = QStringLiteral("Melange ");
                     }
-                    if (r.desCosto.startsWith(QLatin1Char('@'))) {
+                    if (r.testoCosto.forma == orders::FormaCosto::Unione) {
                         descrizione = parola + c->ita.trimmed() + c->ing.trimmed();
                     } else if (r.costo.trimmed() == QLatin1String("X") && !tintoMelange) {
                         if (mostraCodici) descrizione = (r.tipo + r.costo).trimmed();

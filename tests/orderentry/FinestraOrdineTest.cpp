@@ -270,6 +270,61 @@ TEST_F(OrdineFinestra, VariazioneRifiutataLasciaLOrdineComEra) {
     for (int i = 0; i <= 5; ++i) EXPECT_TRUE(f.lblFunzODL[std::size_t(i)]->isEnabled()) << i;
 }
 
+// Changing an order never erases a stored price: a line whose price the list cannot give (rows
+// gone, or several rows for an ordinary colour) keeps it; one the list gives shows the list's.
+TEST_F(OrdineFinestra, VariazioneTieneIPrezziCheIlListinoNonDa) {
+    struct Caso {
+        const char* nome;
+        std::function<void()> listino;
+        QStringList colonna;  // the price column after loading
+        QStringList salvati;  // Prezzo of the two lines after the save
+    };
+    const Caso casi[] = {
+        {"price rows removed", [this] { inAzienda("DELETE FROM Articoli_in_listino"); },
+         {"12,50", "18,90"}, {"12,50", "18,90"}},
+        {"several rows for an ordinary colour",
+         [this] {
+             inAzienda("DELETE FROM Articoli_in_listino");
+             for (int serial : {1, 2}) {
+                 prezzo("A1", serial, "30", "T", "1");
+                 prezzo("A1", serial, "40", "T", "2");
+             }
+             inAzienda("UPDATE RigheOrdiniFiera SET TipoColore = ' ', CodiceCosto = ' '");
+         },
+         {"12,50", "18,90"}, {"12,50", "18,90"}},
+        {"the list gives a price",
+         [this] {
+             inAzienda("DELETE FROM Articoli_in_listino");
+             prezzo("A1", 1, "13,00", "T", "1");
+         },
+         {"13,00", "18,90"}, {"13,00", "18,90"}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        finestra.reset();
+        inAzienda("DELETE FROM TestateOrdiniFiera");
+        inAzienda("DELETE FROM RigheOrdiniFiera");
+        ordineMemorizzato(7);
+        inAzienda("UPDATE RigheOrdiniFiera SET TipoColore = 'T', CodiceCosto = '1', Prezzo = '12,50'");
+        inAzienda("INSERT INTO RigheOrdiniFiera (Manifestazione, Serie, Numero, Riga, Articolo, Colore, Qta, UM, "
+                  "TipoColore, CodiceCosto, Prezzo) VALUES (?, 'A', 7, 2, 'ART2', '002', 3, 'MT', 'T', '1', "
+                  "'18,90')",
+                  {fiera});
+        c.listino();
+        frmOrdine& f = apri();
+        f.lblFunz_Click(2);
+        ASSERT_TRUE(f.SelezionaOrdine("A", 7));
+        EXPECT_EQ((QStringList{f.Righe().TextMatrix(1, Griglia::colPrezzo).trimmed(),
+                               f.Righe().TextMatrix(2, Griglia::colPrezzo).trimmed()}),
+                  c.colonna);
+        f.lblFunzODL_Click(3);
+        EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('|').toStdString();
+        auto db = azienda();
+        EXPECT_EQ(testsupport::queryRows(db, "SELECT Prezzo FROM RigheOrdiniFiera WHERE Numero = 7 ORDER BY Riga"),
+                  c.salvati);
+    }
+}
+
 TEST_F(OrdineFinestra, CambioOrdineConPrimaRigaIncompletaNonCambia) {
     ordineMemorizzato(7);
     ordineMemorizzato(8);

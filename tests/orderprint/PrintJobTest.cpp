@@ -63,6 +63,25 @@ TEST_F(PrintJobTest, ItalianFabricOrderOnTheStandardTemplate) {
     EXPECT_EQ(Stampato("A", 12), "N");
 }
 
+// Price rows as the imports write them: colour type, cost code and a blank cost text. The lines
+// print the cost text with each price, and the total shows with its two decimals.
+TEST_F(PrintJobTest, PricesWithCostTextAndTotal) {
+    Esegui("INSERT INTO CodiciCosto (Codice, Costo_Ita, Costo_Ing) VALUES ('1', 'Lavato', 'Washed')");
+    Prezzo(1, "12.50", "T", "1", " ");
+    Prezzo(2, "18.90", "T", "1", QString(10, ' '));
+    Ordine("A", 18);
+    Riga("A", 18, 1, "FLANELLA", "101", "MT", 60, "12,50");
+    Riga("A", 18, 2, "CREPE", "B'22", "MT", 30, "18,90");
+    Esegui("UPDATE RigheOrdiniFiera SET TipoColore = 'T', CodiceCosto = '1'");
+    ASSERT_TRUE(ModuloOrdine::StampaOrdine(fiera, "A", 18, 1, true));
+    ASSERT_EQ(Pdf().size(), 1);
+    const QString testo = Pulito(PdfText(stampe + "/" + Pdf()[0]));
+    EXPECT_TRUE(testo.contains("12,50")) << testo.toStdString();
+    EXPECT_TRUE(testo.contains("18,90")) << testo.toStdString();
+    EXPECT_TRUE(testo.contains("1.317,00")) << testo.toStdString();
+    Confronta("offstd_costo_it.txt", testo);
+}
+
 TEST_F(PrintJobTest, TwinTemplateInEnglish) {
     Parametri([](ParametriStampa& p) { p.ReportStampa = "OFFQAX.RPT"; });
     Esegui("UPDATE Clienti SET Lingua = '2'");

@@ -169,11 +169,42 @@ TEST_F(PrintRowsTest, PricesComeFromThePriceListOfTheArea) {
     }
 }
 
+// With colour type and cost code the price list gives the cost text before the price: the line
+// prints both and its price counts in the total, whatever blank cost text the import stored.
+TEST_F(PrintRowsTest, PriceAfterTheCostTextCountsInTheTotal) {
+    Esegui("INSERT INTO CodiciCosto (Codice, Costo_Ita, Costo_Ing) VALUES ('1', 'Lavato', 'Washed')");
+    Prezzo(1, "12.50", "T", "1", " ");
+    Prezzo(2, "18.90", "T", "1", QString(10, ' '));
+    Ordine("A", 1);
+    Riga("A", 1, 1, "FLANELLA", "101", "MT", 60, "12,50");
+    Riga("A", 1, 2, "CREPE", "B'22", "MT", 30, "18,90");
+    Riga("A", 1, 3, "CREPE", "B'23", "N.", 2, "18,90");  // pieces add nothing
+    Esegui("UPDATE RigheOrdiniFiera SET TipoColore = 'T', CodiceCosto = '1'");
+    EXPECT_EQ(Prepara("Prezzo"), (QStringList{"Lavato   12,50", "Lavato   18,90", "Lavato   18,90"}));
+    // 60 x 12,50 + 30 x 18,90
+    EXPECT_EQ(Testata("TOP"), "       1.317,00");
+    // The same for a garment order, by size.
+    Ditta("CONFEZIONI MODA", 3);
+    stampaTaglie = true;
+    Esegui("INSERT INTO Taglie (Codice, Taglia1, Taglia2) VALUES ('T1', '44', '46')");
+    Esegui("UPDATE Articoli SET CodiceTaglia = 'T1'");
+    Esegui("UPDATE RigheOrdiniFiera SET UM = '44'");
+    Prepara("Prezzo");
+    // 60 x 12,50 + 30 x 18,90 + 2 x 18,90
+    EXPECT_EQ(Testata("TOP"), "       1.354,80");
+    // Without prices asked, neither prices nor total.
+    stampaTaglie = false;
+    Ditta("TESSITURA ESEMPIO SPA");
+    Esegui("UPDATE RigheOrdiniFiera SET UM = 'MT'");
+    EXPECT_EQ(Prepara("Prezzo", false), (QStringList{" ", " ", " "}));
+    EXPECT_EQ(Testata("TOP"), "<null>");
+}
+
 TEST_F(PrintRowsTest, TotalText) {
     const std::pair<double, QString> casi[] = {
-        {850, QString(12, ' ') + "850"},       {1234567.5, "   1.234.567,50"}, {0.25, QString(11, ' ') + "0,25"},
-        {12.05, QString(10, ' ') + "12,05"},   {1234, "          1.234"},    {999.996, "       1.000,00"},
-        {1234567890.12, "1.234.567.890,12"},
+        {850, QString(9, ' ') + "850,00"},     {1234567.5, "   1.234.567,50"}, {0.25, QString(11, ' ') + "0,25"},
+        {12.05, QString(10, ' ') + "12,05"},   {1234, "       1.234,00"},    {999.996, "       1.000,00"},
+        {1185, "       1.185,00"},             {1234567890.12, "1.234.567.890,12"},
     };
     for (const auto& [importo, testo] : casi) EXPECT_EQ(ModuloOrdine::TestoTotale(importo), testo) << importo;
 }
@@ -230,7 +261,7 @@ TEST_F(PrintRowsTest, GarmentRowsBySize) {
                               "FLANELLA PETTINATA|NERO|T1|<null>|<null>|1|1|50,00",
                               "CREPE DE CHINE|BLU|T1|<null>|<null>|<null>|0|10,00"}));
     EXPECT_EQ(Righe("Codice, Taglia1, Taglia15", "TR_Taglie"), (QStringList{" T.|Size|Size", "T1|44|"}));
-    EXPECT_EQ(Testata("TOP"), QString(12, ' ') + "650");
+    EXPECT_EQ(Testata("TOP"), QString(9, ' ') + "650,00");
 }
 
 TEST_F(PrintRowsTest, ColourDescription) {

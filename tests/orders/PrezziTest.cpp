@@ -2,6 +2,7 @@
 
 #include "orders/Globals.h"
 #include "orders/ModuloOrdine.h"
+#include "orders/TestoCosto.h"
 #include "platform/Vb.h"
 
 namespace {
@@ -182,6 +183,55 @@ TEST_F(PrezziTest, TestoCostoVuotoDelleImportazioniNonEUnoScaglione) {
         EXPECT_EQ(elenco("T", "1", 75), "Lavato   12,50");
         EXPECT_EQ(elenco("T", "1", 0), "Lavato   12,50");
         EXPECT_EQ(elenco(" ", " ", 75), "12,50");
+    }
+}
+
+// Every form of cost text through the real look-up, with colour type, cost code and a quantity:
+// a text that is blank once trimmed reads as no text, and only a number-like text is a step.
+TEST_F(PrezziTest, FormeDelTestoCostoConCodiciEQuantita) {
+    inAzienda("INSERT INTO CodiciCosto (Codice, Costo_ita, Costo_ing) VALUES ('A', 'Chiaro', 'Light'), "
+              "('B', 'Scuro', 'Dark')");
+    struct {
+        QVariant desCosto;
+        const char* a75;   // quantity 75, inside a step of 100
+        const char* a150;  // quantity 150, above it
+    } casi[] = {
+        {QVariant(), "Lavato   12,50", "Lavato   12,50"},
+        {QString(""), "Lavato   12,50", "Lavato   12,50"},
+        {QString(" "), "Lavato   12,50", "Lavato   12,50"},
+        {QString(10, ' '), "Lavato   12,50", "Lavato   12,50"},
+        {QString("#A"), "Chiaro   12,50", "Chiaro   12,50"},
+        {QString(" #A  "), "Chiaro   12,50", "Chiaro   12,50"},
+        {QString("@B"), "ScuroDark   12,50", "ScuroDark   12,50"},
+        {QString("100"), "12,50", ""},
+        {QString(" 100 "), "12,50", ""},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(("[" + c.desCosto.toString() + "]").toStdString());
+        inAzienda("DELETE FROM Articoli_in_listino");
+        riga("T", "1", "00012,50", c.desCosto);
+        EXPECT_EQ(elenco("T", "1", 75), c.a75);
+        EXPECT_EQ(elementi(), "  :;T1:12,50");
+        EXPECT_EQ(elenco("T", "1", 150), c.a150);
+    }
+}
+
+TEST_F(PrezziTest, LetturaDelTestoCosto) {
+    using orders::FormaCosto;
+    struct {
+        QString testo;
+        FormaCosto forma;
+        const char* chiave;
+    } casi[] = {
+        {"", FormaCosto::Vuoto, ""},         {" ", FormaCosto::Vuoto, ""},       {QString(10, ' '), FormaCosto::Vuoto, ""},
+        {"#A", FormaCosto::Rimando, "A"},    {"#A        ", FormaCosto::Rimando, "A"}, {" @B", FormaCosto::Unione, "B"},
+        {"@[", FormaCosto::Unione, "["},     {"100", FormaCosto::Passo, ""},     {" 100 ", FormaCosto::Passo, ""},
+    };
+    for (const auto& c : casi) {
+        const auto t = orders::LeggiTestoCosto(c.testo);
+        EXPECT_EQ(t.forma, c.forma) << "[" << c.testo.toStdString() << "]";
+        EXPECT_EQ(t.chiave, c.chiave) << "[" << c.testo.toStdString() << "]";
+        EXPECT_EQ(t.testo, c.testo.trimmed());
     }
 }
 

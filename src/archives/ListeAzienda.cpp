@@ -23,6 +23,15 @@ void CostruisciListeAziendaCorrente() {
     gComboAziendaCorrente = combo;
 }
 
+void ListeDellaNuovaAzienda() {
+    const QString codice = gAziendaCorrente.trimmed();
+    if (gComboAziende.Contiene(codice)) {
+        RendiCorrentiListe(codice);
+        return;
+    }
+    CostruisciListeAziendaCorrente();
+}
+
 ListeAzienda ListeAziendaCorrente() {
     ListeAzienda l;
     RendiCorrentiListe(gAziendaCorrente);

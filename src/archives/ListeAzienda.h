@@ -31,6 +31,11 @@ namespace archivi {
 // Makes the lookup lists of this company the current ones, when the collection holds them.
 void RendiCorrentiListe(const QString& codiceAzienda);
 
+// After a change of the current company its lists become the current ones: taken from the
+// collection when it holds them (the order window loads every company of the fair), otherwise
+// loaded for it alone as the archives window does. The card never shows another company's.
+void ListeDellaNuovaAzienda();
+
 // The archives window works on one company: the collection of lookup lists becomes that
 // company's lists alone, freshly loaded, and they are the current ones.
 void CostruisciListeAziendaCorrente();

@@ -110,15 +110,20 @@ QString Didascalia(const QString& campo) {
     return nomi.value(campo, campo);
 }
 
-QString CampoTroppoLungoDi(dao::Database& db, const Campi& campi) {
+// The first column whose value does not fit, and its caption with the width.
+std::pair<QString, QString> ColonnaTroppoLunga(dao::Database& db, const Campi& campi) {
     const dao::TableDef t = db.tableDef(QStringLiteral("Clienti"));
     for (const auto& [nome, valore] : campi) {
         if (valore.typeId() != QMetaType::QString) continue;
         const auto f = t.field(nome);
         if (f && f->type == dao::dbText && valore.toString().size() > f->effectiveSize())
-            return QStringLiteral("%1 (%2)").arg(Didascalia(nome)).arg(f->effectiveSize());
+            return {nome, QStringLiteral("%1 (%2)").arg(Didascalia(nome)).arg(f->effectiveSize())};
     }
     return {};
+}
+
+QString CampoTroppoLungoDi(dao::Database& db, const Campi& campi) {
+    return ColonnaTroppoLunga(db, campi).second;
 }
 
 void Segnala(const QString& testoBox, const QString& testoServer) {
@@ -130,11 +135,14 @@ void Segnala(const QString& testoBox, const QString& testoServer) {
     Msg::Messaggio(testoBox);
 }
 
-bool SegnalaSeTroppoLungo(dao::Database& db, const Campi& campi) {
-    const QString campo = CampoTroppoLungoDi(db, campi);
+// Reports the first value that does not fit and marks the outcome refused with its column.
+bool SegnalaSeTroppoLungo(dao::Database& db, const Campi& campi, Esito& esito) {
+    const auto [colonna, campo] = ColonnaTroppoLunga(db, campi);
     if (campo.isEmpty()) return false;
     Segnala(QStringLiteral("Attenzione: il valore del campo %1 supera la lunghezza ammessa.").arg(campo),
             QStringLiteral("CREAZIONE NUOVO CLIENTE : VALORE TROPPO LUNGO NEL CAMPO %1").arg(campo.toUpper()));
+    esito.rifiutato = true;
+    esito.campo = colonna;
     return true;
 }
 
@@ -238,25 +246,31 @@ QString Sotconto(qint32 numero) {
     return QStringLiteral("n%1").arg(numero, 4, 10, QLatin1Char('0'));
 }
 
+qint32 ProgressivoCliente(dao::Database& configurazione) {
+    dao::Recordset rs = configurazione.openTable(QStringLiteral("ProgressivoClienti"));
+    rs.setIndex(QStringLiteral("PrimaryKey"));
+    qint32 numero = 0;
+    if (rs.eof()) {
+        rs.addNew();
+        numero = 1;
+    } else {
+        rs.moveFirst();
+        numero = qMax(0, rs.value(QStringLiteral("Numero")).toInt()) + 1;
+        rs.edit();
+    }
+    rs.setValue(QStringLiteral("Numero"), numero);
+    rs.update();
+    rs.close();
+    return numero;
+}
+
 std::optional<qint32> ProgressivoCliente(QString* errore) {
     try {
         dao::Database db = ApriConfigurazione();
         qint32 numero = 0;
         {
             dao::Transaction tx(db);
-            dao::Recordset rs = db.openTable(QStringLiteral("ProgressivoClienti"));
-            rs.setIndex(QStringLiteral("PrimaryKey"));
-            if (rs.eof()) {
-                rs.addNew();
-                numero = 1;
-            } else {
-                rs.moveFirst();
-                numero = qMax(0, rs.value(QStringLiteral("Numero")).toInt()) + 1;
-                rs.edit();
-            }
-            rs.setValue(QStringLiteral("Numero"), numero);
-            rs.update();
-            rs.close();
+            numero = ProgressivoCliente(db);
             tx.commit();
         }
         db.close();
@@ -288,22 +302,40 @@ void SegnalaErroreScrittura(const QString& descrizione) {
 Esito RegistraNuovo(const SchedaCliente& s, const Contesto& c) {
     Esito esito;
     const QString mastro = s.mastro.left(2);
+    QString codice;
     try {
         dao::Database db = ApriAzienda(gAziendaCorrente);
         Campi campi = CampiNuovo(s, c);
-        if (SegnalaSeTroppoLungo(db, campi)) return esito;
+        if (SegnalaSeTroppoLungo(db, campi, esito)) return esito;
+        // The counter's write transaction stays open until the row is stored: a store that fails
+        // rolls the number back with it.
+        dao::Database conf;
+        std::optional<dao::Transaction> numerazione;
+        try {
+            conf = ApriConfigurazione();
+            numerazione.emplace(conf);
+        } catch (const dao::Error& e) {
+            frame::Log(kModulo, QStringLiteral("ProgressivoCliente"), e.description());
+            SegnalaErroreScrittura(
+                QStringLiteral("Contatore dei clienti non leggibile in Configurazione.mdb: %1").arg(e.description()));
+            esito.rifiutato = true;
+            return esito;
+        }
         dao::Recordset rs = db.openTable(QStringLiteral("Clienti"));
         rs.setIndex(QStringLiteral("PrimaryKey"));
-        QString codice;
         for (int tentativo = 1;; ++tentativo) {
-            QString errore;
-            const auto numero = ProgressivoCliente(&errore);
-            if (!numero) {
+            qint32 numero = 0;
+            try {
+                numero = ProgressivoCliente(conf);
+            } catch (const dao::Error& e) {
+                frame::Log(kModulo, QStringLiteral("ProgressivoCliente"), e.description());
                 SegnalaErroreScrittura(
-                    QStringLiteral("Contatore dei clienti non leggibile in Configurazione.mdb: %1").arg(errore));
+                    QStringLiteral("Contatore dei clienti non leggibile in Configurazione.mdb: %1").arg(e.description()));
+                esito.rifiutato = true;
+                esito.ClienteCodice = codice;
                 return esito;
             }
-            const QString sotconto = Sotconto(*numero);
+            const QString sotconto = Sotconto(numero);
             codice = mastro + sotconto;
             try {
                 rs.addNew();
@@ -317,14 +349,25 @@ Esito RegistraNuovo(const SchedaCliente& s, const Contesto& c) {
                 if (rs.editMode() != 0) rs.cancelUpdate();
                 if (e.number() != dao::errDuplicateKey) throw;
                 if (tentativo >= kTentativiCodice) {
+                    // The numbers passed over belong to codes already taken: the counter keeps
+                    // them, so the next try starts past them.
+                    numerazione->commit();
                     SegnalaErroreScrittura(
                         QStringLiteral("Nessun codice cliente libero dopo %1 numeri: l'ultimo provato è %2.")
                             .arg(kTentativiCodice)
                             .arg(codice));
                     esito.ClienteCodice = codice;
+                    esito.rifiutato = true;
                     return esito;
                 }
             }
+        }
+        // The row is stored: the number with it. A counter that then fails to store is caught
+        // by the duplicate-key retry of the next customer.
+        try {
+            numerazione->commit();
+        } catch (const dao::Error& e) {
+            frame::Log(kModulo, QStringLiteral("ProgressivoCliente"), e.description());
         }
         rs.seek(QStringLiteral("="), codice);
         if (!rs.noMatch()) {
@@ -335,6 +378,8 @@ Esito RegistraNuovo(const SchedaCliente& s, const Contesto& c) {
         db.close();
     } catch (const dao::Error& e) {
         SegnalaErroreScrittura(e.description());
+        esito.rifiutato = true;
+        esito.ClienteCodice = codice;
     }
     return esito;
 }
@@ -386,7 +431,7 @@ Esito RegistraModifica(qint32 serial, const SchedaCliente& s, const Contesto& c)
         dao::Database db = ApriAzienda(gAziendaCorrente);
         Campi campi = CampiComuni(s, c, !c.stagioniPrecedenti);
         campi.emplace_back(QStringLiteral("mastro"), s.mastro.left(2));
-        if (SegnalaSeTroppoLungo(db, campi)) return esito;
+        if (SegnalaSeTroppoLungo(db, campi, esito)) return esito;
         dao::Recordset rs = db.openTable(QStringLiteral("Clienti"));
         rs.setIndex(QStringLiteral("Serial"));
         rs.seek(QStringLiteral("="), serial);
@@ -397,6 +442,7 @@ Esito RegistraModifica(qint32 serial, const SchedaCliente& s, const Contesto& c)
             // The customer's own row failed: its linked rows are left as they are.
             esito.ClienteCodice = rs.value(QStringLiteral("cliente")).toString();
             SegnalaErroreScrittura(e.description());
+            esito.rifiutato = true;
             return esito;
         }
         Uscite(rs, esito);
@@ -405,6 +451,7 @@ Esito RegistraModifica(qint32 serial, const SchedaCliente& s, const Contesto& c)
         db.close();
     } catch (const dao::Error& e) {
         SegnalaErroreScrittura(e.description());
+        esito.rifiutato = true;
         return esito;
     }
     if (ModuleMain::ContaAziendeDistinte() < 2) return esito;

@@ -57,12 +57,18 @@ QString Sotconto(qint32 numero);
 // database, so two stations never draw one number. A row holding 0 or Null is advanced in place.
 // Nothing when the database or its table can't be read; errore then says why.
 std::optional<qint32> ProgressivoCliente(QString* errore = nullptr);
+// The same inside the caller's open write transaction of the configuration database: the number
+// lasts only when the caller commits.
+qint32 ProgressivoCliente(dao::Database& configurazione);
 
 // How many codes the save tries when the ones it draws are taken already.
 constexpr int kTentativiCodice = 20;
 
 struct Esito {
     bool registrato = false;
+    // Refused or failed: nothing of the card was stored and the card stays open to be corrected.
+    bool rifiutato = false;
+    QString campo;  // the column whose value does not fit, when that was the refusal
     qint32 ClienteSerial = 0;
     QString Cliente;  // activity, CR, first name, blank, second name, as stored
     QString ClienteCodice;
@@ -73,7 +79,8 @@ struct Esito {
 QString CampoTroppoLungo(dao::Database& db, const SchedaCliente& s, const Contesto& c);
 
 // A new customer of the current company. Failures are reported (box, or the server text and the
-// log in the server program) and nothing is stored.
+// log in the server program) and nothing is stored. The number is drawn in the transaction that
+// stores the row: a failed save leaves the counter as it was.
 Esito RegistraNuovo(const SchedaCliente& s, const Contesto& c);
 
 // A change of the customer with this serial, then of its rows in the linked companies of the

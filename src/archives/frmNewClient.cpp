@@ -60,6 +60,16 @@ int VoceDaCodici(const QComboBox* c, const std::vector<QString>& codici, const Q
     return -1;
 }
 
+// The entry of a stored code; a code the company's lists lack gets an entry of its own, so a save
+// of the untouched card writes it back instead of a blank.
+int VoceOCodiceConservato(QComboBox* c, std::vector<QString>& codici, const QString& memorizzato) {
+    const int i = VoceDaCodici(c, codici, memorizzato.trimmed());
+    if (i >= 0) return i;
+    codici.push_back(memorizzato);
+    c->addItem(memorizzato.trimmed(), int(codici.size() - 1));
+    return c->count() - 1;
+}
+
 std::optional<QString> CodiceScelto(const QComboBox* c, const std::vector<QString>& codici) {
     if (c->currentIndex() < 0) return std::nullopt;
     const int k = c->currentData().toInt();
@@ -119,6 +129,8 @@ frmNewClient::frmNewClient(QWidget* parent) : QDialog(parent) {
     txtProvincia = testo("txtProvincia", 2);
     cmbNazione = lista("cmbNazione", true);
     cmbNazione->setFont(QFont(QStringLiteral("Courier New")));
+    // The field holds 15 characters: a longer paste is cut by the edit line itself.
+    cmbNazione->lineEdit()->setMaxLength(15);
     txtNazione = testo("txtNazione", 15);
     txtNazione->setVisible(false);
     cmbPagamento = lista("cmbPagamento");
@@ -441,8 +453,9 @@ void frmNewClient::RiempiDaRiga(const QHash<QString, QVariant>& riga, bool scari
     txtCodFiscale->setText(conScarico("codice_fiscale"));
     txtP_Iva->setText(conScarico("partita_iva"));
     txtAbbonamento->setText(conScarico("tipofido").right(10));
-    const QString pagamento = Testo(riga, "pagamento").trimmed();
-    if (!pagamento.isEmpty()) cmbPagamento->setCurrentIndex(VoceDaCodici(cmbPagamento, CodiciPagamento, pagamento));
+    const QString pagamento = Testo(riga, "pagamento");
+    if (!pagamento.trimmed().isEmpty())
+        cmbPagamento->setCurrentIndex(VoceOCodiceConservato(cmbPagamento, CodiciPagamento, pagamento));
     if (scarico) {
         auto fiera = FieraAttiva();
         if (fiera && fiera->ClientiDiversiPerLinea && !gLineaCorrente.trimmed().isEmpty())
@@ -450,12 +463,14 @@ void frmNewClient::RiempiDaRiga(const QHash<QString, QVariant>& riga, bool scari
     } else {
         const QString cint = Testo(riga, "cint").trimmed();
         if (!cint.isEmpty()) cmbLinea->setCurrentIndex(VoceDaCodice(cmbLinea, cint));
-        const QString agente = Testo(riga, "agente").trimmed();
-        if (!agente.isEmpty()) cmbAgente->setCurrentIndex(VoceDaCodici(cmbAgente, CodiciAgente, agente));
+        const QString agente = Testo(riga, "agente");
+        if (!agente.trimmed().isEmpty())
+            cmbAgente->setCurrentIndex(VoceOCodiceConservato(cmbAgente, CodiciAgente, agente));
     }
-    const QString spedizioniere = Testo(riga, "spedizioniere").trimmed();
-    if (!spedizioniere.isEmpty())
-        cmbSpedizioniere->setCurrentIndex(VoceDaCodici(cmbSpedizioniere, CodiciSpedizioniere, spedizioniere));
+    const QString spedizioniere = Testo(riga, "spedizioniere");
+    if (!spedizioniere.trimmed().isEmpty())
+        cmbSpedizioniere->setCurrentIndex(
+            VoceOCodiceConservato(cmbSpedizioniere, CodiciSpedizioniere, spedizioniere));
     const QString lingua = Testo(riga, "lingua").trimmed();
     if (lingua.isEmpty()) {
         cmbLingua->setCurrentIndex(0);
@@ -536,19 +551,49 @@ void frmNewClient::cmdRegistra_Click() {
             QStringLiteral("Attenzione !! Linea dell'Agente diversa da quella assegnata al Cliente. Confermi ?"),
             4132) == 7)
         return;
-    if (MODIFICA) {
-        const auto e = ModuloClienti::RegistraModifica(ClienteSerial, s, c);
-        if (!e.ClienteCodice.isEmpty()) ClienteCodice = e.ClienteCodice;
-    } else {
-        const auto e = ModuloClienti::RegistraNuovo(s, c);
-        if (e.registrato) {
-            Cliente = e.Cliente;
-            ClienteSerial = e.ClienteSerial;
-            ClienteMastro = e.ClienteMastro;
-        }
-        if (!e.ClienteCodice.isEmpty()) ClienteCodice = e.ClienteCodice;
+    const auto e = MODIFICA ? ModuloClienti::RegistraModifica(ClienteSerial, s, c) : ModuloClienti::RegistraNuovo(s, c);
+    if (!MODIFICA && e.registrato) {
+        Cliente = e.Cliente;
+        ClienteSerial = e.ClienteSerial;
+        ClienteMastro = e.ClienteMastro;
+    }
+    if (!e.ClienteCodice.isEmpty()) ClienteCodice = e.ClienteCodice;
+    // Nothing stored: the card stays open with what was typed, the field at fault in focus.
+    if (e.rifiutato) {
+        if (QWidget* campo = CampoDellaColonna(e.campo); campo && campo->isVisible() && campo->isEnabled())
+            campo->setFocus();
+        return;
     }
     done(QDialog::Accepted);
+}
+
+QWidget* frmNewClient::CampoDellaColonna(const QString& colonna) const {
+    const bool stagioni = gApplicazione->FileINI().AppSchedaClienteConInfoStag == QLatin1String("1");
+    const std::pair<const char*, QWidget*> campi[] = {
+        {"attivita", txtAttivita},
+        {"ragione_sociale1", txtRagSoc1},
+        {"ragione_sociale2", txtRagSoc2},
+        {"indirizzo", txtIndirizzo},
+        {"cap", txtCap},
+        {"localita", txtLocalita},
+        {"div_abi", txtDivisa},
+        {"area_vend", txtAreaVend},
+        {"provincia", txtProvincia},
+        {"nazione", cmbNazione},
+        {"telefono", txtTelefono},
+        {"fax", txtFax},
+        {"banca_app1", txtBanca1},
+        {"banca_app2", stagioni ? static_cast<QWidget*>(txtBanca1) : txtLineaCliente},
+        {"tipofido", txtAbbonamento},
+        {"classe1", txtClasse},
+        {"rappr1", txtRappr},
+        {"codice_fiscale", txtCodFiscale},
+        {"partita_iva", txtP_Iva},
+        {"mastro", cmbMastro},
+    };
+    for (const auto& [nome, campo] : campi)
+        if (colonna.compare(QLatin1String(nome), Qt::CaseInsensitive) == 0) return campo;
+    return nullptr;
 }
 
 void frmNewClient::cmdUscita_Click() {
@@ -585,7 +630,11 @@ void frmNewClient::keyPress(int& keyAscii) {
             return;
         }
         maiuscolo();
-        if (cmbNazione->currentText().size() >= 15 && keyAscii >= 65 && keyAscii <= 122) {
+        // Any character past the field's 15 is refused, digits and signs too; typing over a
+        // selection replaces it.
+        const QLineEdit* riga = cmbNazione->lineEdit();
+        const int resta = cmbNazione->currentText().size() - (riga ? riga->selectedText().size() : 0);
+        if (resta >= 15 && keyAscii >= 32) {
             keyAscii = 0;
             QApplication::beep();
         }

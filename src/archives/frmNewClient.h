@@ -92,6 +92,8 @@ protected:
 
 private:
     void RiempiDaRiga(const QHash<QString, QVariant>& riga, bool scarico);
+    // The control that shows a column of Clienti; nullptr for none.
+    QWidget* CampoDellaColonna(const QString& colonna) const;
     ModuloClienti::Contesto ContestoSalvataggio() const;
     bool caricato_ = false;
     QString codiceIPOD_;

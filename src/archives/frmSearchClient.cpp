@@ -252,7 +252,7 @@ void frmSearchClient::CmdDitta_Click() {
         return;
     }
     ModuleMain::CaricaParametri();
-    archivi::RendiCorrentiListe(gAziendaCorrente.trimmed());
+    archivi::ListeDellaNuovaAzienda();
     CaricaMastri();
     CaricaLinee(false);
 }

@@ -160,8 +160,6 @@ void CORVEL::Costruisci() {
             Danno(platform::Paths::toHost(ModuleMain::PercorsoDatabaseAzienda(a->Azienda)), false);
         if (!danno.isEmpty()) frame::Log(kModulo, QStringLiteral("kalmir.mdb"), danno);
     }
-    if (!gModalitaServer)
-        Passo(QStringLiteral("AggiornaDatabaseAziende"), [&] { ModuleMain::AggiornaDatabaseAziende(); });
 
     attiva_ = true;
     Passo(QStringLiteral("ManifestazioneAttiva"), [&] {
@@ -179,6 +177,25 @@ void CORVEL::Costruisci() {
         }
         manifestazione_ = manifestazioni_->Item(QString::number(n));
     });
+    // A company of the active fair without its database (made in the set-up windows and never
+    // imported, or its file lost) gets an empty one, so its cards work.
+    if (attiva_ && manifestazione_) {
+        QStringList fatte;
+        for (const auto& voce : manifestazione_->AziendeManifestazione()) {
+            const QString codice = voce->codice.trimmed();
+            if (codice.isEmpty() || fatte.contains(codice)) continue;
+            fatte << codice;
+            Passo(QStringLiteral("DatabaseAzienda"), [&] {
+                if (ModuleMain::CreaDatabaseAziendaSeManca(codice))
+                    frame::Log(kModulo, QStringLiteral("DatabaseAzienda"),
+                               QStringLiteral("Azienda %1 della manifestazione attiva senza database: creato dal "
+                                              "modello %2")
+                                   .arg(codice, ModuleMain::PercorsoDatabaseAzienda(codice)));
+            });
+        }
+    }
+    if (!gModalitaServer)
+        Passo(QStringLiteral("AggiornaDatabaseAziende"), [&] { ModuleMain::AggiornaDatabaseAziende(); });
 }
 
 ::Manifestazioni& CORVEL::Manifestazioni() {

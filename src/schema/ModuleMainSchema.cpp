@@ -222,6 +222,24 @@ QString PercorsoDatabaseAzienda(const QString& codiceAzienda) {
     return gPercorsoDati + QStringLiteral("\\Azienda") + codice + QStringLiteral("\\kalmir.mdb");
 }
 
+bool CreaDatabaseAziendaSeManca(const QString& codiceAzienda) {
+    // The code becomes part of a path: letters and digits only.
+    const QString codice = codiceAzienda.trimmed();
+    bool valido = !codice.isEmpty();
+    for (const QChar c : codice) valido = valido && c.unicode() < 128 && c.isLetterOrNumber();
+    if (!valido) throw dao::Error(3044, QStringLiteral("Codice azienda non valido: '%1'.").arg(codice));
+    const QString percorso = PercorsoDatabaseAzienda(codice);
+    const QString host = platform::Paths::toHost(percorso);
+    if (QFileInfo::exists(host)) return false;
+    if (!QDir().mkpath(QFileInfo(host).absolutePath()))
+        throw dao::Error(3044, QStringLiteral("Impossibile creare la cartella '%1'.")
+                                   .arg(QDir::toNativeSeparators(QFileInfo(host).absolutePath())));
+    // The copy lands in one step: a half-made file never stands in the company's place.
+    dao::Database::copyFile(schema::EnsureTemplate(schema::DbKind::Kalmir), host);
+    AggiornaDatabaseAzienda(percorso);
+    return true;
+}
+
 // ---------------------------------------------------------------- shared databases
 
 void AggiornaStrutturaDatabase() {

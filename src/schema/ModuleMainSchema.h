@@ -39,6 +39,10 @@ QString PercorsoDatabaseConfigurazione();                       // data folder +
 QString PercorsoDatabaseLavoro();                               // "c:\kalmir\orvelpro\report\workdb.mdb"
 QString PercorsoDatabaseAzienda(const QString& codiceAzienda);  // data folder + "\Azienda01\kalmir.mdb"
 
+// The company's database made from the company template and brought to the current layout when
+// it is missing; an existing file is left alone. True when it was made; dao::Error when it can't be.
+bool CreaDatabaseAziendaSeManca(const QString& codiceAzienda);
+
 // Copies a table with its rows and indexes from the company database at percorsoOrigine into
 // destinazione. The strict form shows every failure in a box and answers whether it worked.
 // Neither shows a wait cursor: a window that calls them shows its own (frame::CursoreOccupato).

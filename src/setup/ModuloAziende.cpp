@@ -4,6 +4,8 @@
 #include "model/CORVEL.h"
 #include "model/DbConfigurazione.h"
 #include "platform/Ui.h"
+#include "schema/ModuleMainSchema.h"
+#include "base/Globals.h"
 #include "platform/Vb.h"
 
 #include <exception>
@@ -88,6 +90,17 @@ bool MemorizzaAzienda(const DatiAzienda& dati) {
         // Without its row the company keeps the lines it had: none for a new one.
         linee->Sostituisci(vecchie);
         Errore(u"Impossibile memorizzare l'azienda "_s + nuova->Azienda, e);
+        return false;
+    }
+    // The cards of a company need its database from the start, not only after an import.
+    try {
+        if (ModuleMain::CreaDatabaseAziendaSeManca(nuova->Azienda))
+            frame::Log(u"ModuloAziende"_s, u"MemorizzaAzienda"_s,
+                       u"Database dell'azienda %1 creato dal modello: %2"_s.arg(
+                           nuova->Azienda, ModuleMain::PercorsoDatabaseAzienda(nuova->Azienda)));
+    } catch (const std::exception& e) {
+        frame::Log(u"ModuloAziende"_s, u"MemorizzaAzienda"_s, Descrizione(e));
+        Errore(u"L'azienda %1 è memorizzata, ma il suo database non è stato creato"_s.arg(nuova->Azienda), e);
         return false;
     }
     return true;

@@ -216,5 +216,103 @@ TEST_F(RicercaDialogoTest, LArchivioSulMenuVariaUnClienteTrovato) {
     frmMENU::RegistraFinestra(frmMENU::Archivi, {});
 }
 
+// Each company's agents, payment terms and carriers, and one customer of company 02 holding codes
+// of its own lists and one holding codes no list has.
+class ListeScegliDittaTest : public RicercaDialogoTest {
+protected:
+    void SetUp() override {
+        RicercaDialogoTest::SetUp();
+        Liste(u"01"_s, u"AAB01"_s, u"Rossi Mario"_s, u"PG1"_s, u"Rimessa diretta"_s, u"SP1"_s, u"Corriere Uno"_s);
+        Liste(u"02"_s, u"BBC02"_s, u"Bianchi Luca"_s, u"PG2"_s, u"Bonifico 60 gg"_s, u"SP2"_s, u"Corriere Due"_s);
+        Azienda(u"02"_s).execute(u"INSERT INTO Pagamenti (Pagamento, Descrizione) VALUES ('PG3', 'Contanti')"_s);
+        Azienda(u"02"_s).execute(
+            u"UPDATE Clienti SET agente = 'BBC02', pagamento = 'PG2', spedizioniere = 'SP2' WHERE cliente = '02n0003'"_s);
+        Cliente(u"02"_s, u"02"_s, u"n0005"_s, u"Verdi Orfano"_s,
+                {{u"agente"_s, u"ZZ099"_s}, {u"pagamento"_s, u"PX9"_s}, {u"spedizioniere"_s, u"SX9"_s}});
+    }
+    static void Liste(const QString& azienda, const QString& agente, const QString& nome, const QString& pagamento,
+                      const QString& descrizione, const QString& spedizioniere, const QString& corriere) {
+        dao::Database db = Azienda(azienda);
+        db.execute(u"INSERT INTO Agenti (Agente, Conto, Nominativo) VALUES (?, '0000000  ', ?)"_s, {agente, nome});
+        db.execute(u"INSERT INTO Pagamenti (Pagamento, Descrizione) VALUES (?, ?)"_s, {pagamento, descrizione});
+        db.execute(u"INSERT INTO Spedizionieri (Spedizioniere, Nominativo) VALUES (?, ?)"_s,
+                   {spedizioniere, corriere});
+    }
+    static QStringList Voci(const QComboBox* c) {
+        QStringList out;
+        for (int i = 0; i < c->count(); ++i) out << c->itemText(i).simplified();
+        return out;
+    }
+    // From the archives window: the search, "Scegli Ditta" to company 02, the hit, the card.
+    void ApriDalleArchivi(const QString& nome, const std::function<void(frmNewClient&)>& scheda) {
+        dialoghi.poi<frmArchivi>([this, nome, scheda](frmArchivi& a) {
+            dialoghi.poi<frmSearchClient>([this, nome, scheda](frmSearchClient& d) {
+                dialoghi.poi<frmSceltaAzienda>([](frmSceltaAzienda& s) {
+                    s.cmbAziende->setCurrentIndex(1);
+                    s.cmdOK_Click();
+                });
+                d.CmdDitta_Click();
+                EXPECT_EQ(gAziendaCorrente, u"02"_s);
+                d.txtRagioneSociale->setText(nome);
+                d.chkInitial->setChecked(false);
+                dialoghi.poi<frmClientiTrovati>([](frmClientiTrovati& l) { l.Griglia_DblClick(1); });
+                dialoghi.poi<frmNewClient>(scheda);
+                d.cmdOK_Click();
+            });
+            a.ImageCli_Click(0);
+            a.reject();
+        });
+        frmArchivi::Apri(nullptr);
+    }
+};
+
+TEST_F(ListeScegliDittaTest, LaSchedaDopoScegliDittaMostraLeListeDellAziendaScelta) {
+    frmArchivi::Registra();
+    ASSERT_EQ(gAziendaCorrente, u"01"_s);
+    ApriDalleArchivi(u"rossi filati"_s, [](frmNewClient& c) {
+        EXPECT_EQ(c.Label7->text(), u"Variazione Cliente"_s);
+        EXPECT_EQ(Voci(c.cmbPagamento), (QStringList{u"Bonifico 60 gg"_s, u"Contanti"_s}));
+        EXPECT_EQ(Voci(c.cmbSpedizioniere), QStringList{u"Corriere Due"_s});
+        ASSERT_EQ(c.cmbAgente->count(), 1);
+        EXPECT_TRUE(c.cmbAgente->itemText(0).startsWith(u"Bianchi Luca"_s)) << c.cmbAgente->itemText(0).toStdString();
+        EXPECT_EQ(c.cmbPagamento->currentText(), u"Bonifico 60 gg"_s);
+        EXPECT_TRUE(c.cmbAgente->currentText().startsWith(u"Bianchi Luca"_s));
+        EXPECT_EQ(c.cmbSpedizioniere->currentText(), u"Corriere Due"_s);
+        // Confirmed untouched.
+        c.cmdRegistra_Click();
+    });
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(u"; "_s).toStdString();
+    EXPECT_EQ(Campo(u"02"_s, u"02n0003"_s, u"agente"_s), u"BBC02"_s);
+    EXPECT_EQ(Campo(u"02"_s, u"02n0003"_s, u"pagamento"_s), u"PG2"_s);
+    EXPECT_EQ(Campo(u"02"_s, u"02n0003"_s, u"spedizioniere"_s), u"SP2"_s);
+    EXPECT_TRUE(Vero(Campo(u"02"_s, u"02n0003"_s, u"modificato"_s)));
+    frmMENU::RegistraFinestra(frmMENU::Archivi, {});
+}
+
+TEST_F(ListeScegliDittaTest, UnCodiceCheLeListeNonHannoResta) {
+    frmArchivi::Registra();
+    ApriDalleArchivi(u"verdi"_s, [](frmNewClient& c) {
+        EXPECT_EQ(c.cmbAgente->currentText(), u"ZZ099"_s);
+        EXPECT_EQ(c.cmbPagamento->currentText(), u"PX9"_s);
+        EXPECT_EQ(c.cmbSpedizioniere->currentText(), u"SX9"_s);
+        c.cmdRegistra_Click();
+    });
+    EXPECT_EQ(Campo(u"02"_s, u"02n0005"_s, u"agente"_s), u"ZZ099"_s);
+    EXPECT_EQ(Campo(u"02"_s, u"02n0005"_s, u"pagamento"_s), u"PX9"_s);
+    EXPECT_EQ(Campo(u"02"_s, u"02n0005"_s, u"spedizioniere"_s), u"SX9"_s);
+
+    // A choice from the list replaces the kept code; the others stay.
+    gAziendaCorrente = u"01"_s;
+    ApriDalleArchivi(u"verdi"_s, [](frmNewClient& c) {
+        c.cmbPagamento->setCurrentIndex(c.cmbPagamento->findText(u"Contanti"_s));
+        c.cmdRegistra_Click();
+    });
+    EXPECT_EQ(Campo(u"02"_s, u"02n0005"_s, u"pagamento"_s), u"PG3"_s);
+    EXPECT_EQ(Campo(u"02"_s, u"02n0005"_s, u"agente"_s), u"ZZ099"_s);
+    EXPECT_EQ(Campo(u"02"_s, u"02n0005"_s, u"spedizioniere"_s), u"SX9"_s);
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(u"; "_s).toStdString();
+    frmMENU::RegistraFinestra(frmMENU::Archivi, {});
+}
+
 }  // namespace
 }  // namespace clienti

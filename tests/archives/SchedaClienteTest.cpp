@@ -4,6 +4,8 @@
 #include "ClientiFixture.h"
 
 #include "archives/ListeAzienda.h"
+#include "archives/ModuloClienti.h"
+#include "setup/ModuloAziende.h"
 #include "archives/frmNewClient.h"
 #include "orders/Globals.h"
 #include "model/ModuleMainParametri.h"
@@ -485,8 +487,17 @@ TEST_F(SchedaClienteTest, LaNazioneMaiuscolaEAlPiuQuindiciLettere) {
     Digita(campo, u"italia"_s);
     EXPECT_EQ(card.cmbNazione->currentText(), u"ITALIA"_s);
     card.cmbNazione->setEditText(u"ABCDEFGHIJKLMNO"_s);
-    Digita(campo, u"x1"_s);
-    EXPECT_EQ(card.cmbNazione->currentText(), u"ABCDEFGHIJKLMNO1"_s);
+    // Past 15 nothing more goes in, digits and signs neither.
+    Digita(campo, u"x1-"_s);
+    EXPECT_EQ(card.cmbNazione->currentText(), u"ABCDEFGHIJKLMNO"_s);
+    // Typing over a selection replaces it.
+    card.cmbNazione->lineEdit()->setSelection(12, 3);
+    Digita(campo, u"z"_s);
+    EXPECT_EQ(card.cmbNazione->currentText(), u"ABCDEFGHIJKLZ"_s);
+    // A paste is cut at the field's width.
+    card.cmbNazione->lineEdit()->selectAll();
+    card.cmbNazione->lineEdit()->insert(u"REPUBBLICA CECA E SLOVACCA"_s);
+    EXPECT_EQ(card.cmbNazione->currentText(), u"REPUBBLICA CECA"_s);
 }
 
 TEST_F(SchedaClienteTest, ChiudiNonScriveNulla) {
@@ -516,6 +527,126 @@ TEST_F(SchedaClienteTest, ConfermaRegistraIlNuovoClienteEChiude) {
     EXPECT_GT(card.ClienteSerial, 0);
     EXPECT_EQ(Campo(u"01"_s, u"02n0001"_s, u"lingua"_s), u"3"_s);
     EXPECT_EQ(Campo(u"01"_s, u"02n0001"_s, u"area_vend"_s), u"EST"_s);
+}
+
+// What the card lets through but the stored field cannot hold is refused: the card stays open
+// with everything typed, the field named and in focus, and no customer number is used up.
+TEST_F(SchedaClienteTest, UnValoreRifiutatoLasciaLaSchedaApertaSulCampo) {
+    Contatore(20);
+    frmNewClient card;
+    card.Form_Load();
+    card.show();
+    card.cmbMastro->setCurrentIndex(0);
+    card.txtRagSoc1->setText(u"Nuovo Srl"_s);
+    card.cmbLingua->setCurrentIndex(1);
+    // As a narrower field of an older database would: the control takes more than the column.
+    card.txtLocalita->setMaxLength(40);
+    card.txtLocalita->setText(u"San Giovanni in Persiceto di Bologna"_s);
+    card.txtRagSoc1->setFocus();
+    card.cmdRegistra->click();
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts()[0].contains(u"Località (25)"_s)) << boxTexts()[0].toStdString();
+    EXPECT_TRUE(card.isVisible());
+    EXPECT_EQ(card.result(), 0);
+    EXPECT_EQ(card.focusWidget(), card.txtLocalita);
+    EXPECT_EQ(card.txtRagSoc1->text(), u"Nuovo Srl"_s);
+    EXPECT_EQ(card.txtLocalita->text(), u"San Giovanni in Persiceto di Bologna"_s);
+    EXPECT_EQ(card.ClienteSerial, 0);
+    EXPECT_EQ(ContaClienti(u"01"_s), 2);
+    EXPECT_EQ(ValoreContatore(), u"20"_s);
+
+    // Corrected, it is stored once under the next number.
+    card.txtLocalita->setText(u"Persiceto"_s);
+    card.cmdRegistra->click();
+    EXPECT_EQ(card.result(), int(QDialog::Accepted));
+    EXPECT_EQ(card.ClienteCodice, card.cmbMastro->currentText().left(2) + u"n0021"_s);
+    EXPECT_EQ(ContaClienti(u"01"_s), 3);
+    EXPECT_EQ(ValoreContatore(), u"21"_s);
+}
+
+// Another station holds the company or the configuration database: the save fails, the card
+// stays open with what was typed and the counter as it was; once free, the same card stores the
+// customer once.
+TEST_F(SchedaClienteTest, UnDatabaseBloccatoLasciaLaSchedaApertaEIlContatore) {
+    struct Caso {
+        const char* nome;
+        const char* file;
+    };
+    const Caso casi[] = {{"azienda", "Azienda01\\kalmir.mdb"}, {"configurazione", "configurazione.mdb"}};
+    int clienti = ContaClienti(u"01"_s);
+    int numero = 2;
+    Contatore(numero);
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ui->clear();
+        frmNewClient card;
+        card.Form_Load();
+        card.show();
+        card.cmbMastro->setCurrentIndex(0);
+        card.txtRagSoc1->setText(u"Bloccato "_s + QString::fromLatin1(c.nome));
+        card.cmbLingua->setCurrentIndex(1);
+        const QString mastro = card.cmbMastro->currentText().left(2);
+
+        sqlite3* altro = nullptr;
+        const QByteArray percorso =
+            platform::Paths::toHost(testsupport::Dati(QString::fromLatin1(c.file))).toUtf8();
+        ASSERT_EQ(sqlite3_open(percorso.constData(), &altro), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(altro, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        card.cmdRegistra->click();
+        EXPECT_TRUE(card.isVisible());
+        EXPECT_EQ(card.result(), 0);
+        EXPECT_EQ(card.ClienteSerial, 0);
+        ASSERT_GE(boxTexts().size(), 2);
+        EXPECT_EQ(boxTexts().last(), u"Attenzione: L' aggiornamento del database è fallito."_s);
+        sqlite3_exec(altro, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(altro);
+        EXPECT_EQ(ContaClienti(u"01"_s), clienti);
+        EXPECT_EQ(ValoreContatore(), QString::number(numero));
+        // The code that was tried, when the counter could be read.
+        if (QLatin1String(c.nome) == QLatin1String("azienda"))
+            EXPECT_EQ(card.ClienteCodice, mastro + ModuloClienti::Sotconto(numero + 1));
+        EXPECT_EQ(card.txtRagSoc1->text(), u"Bloccato "_s + QString::fromLatin1(c.nome));
+
+        ui->clear();
+        card.cmdRegistra->click();
+        EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(u"; "_s).toStdString();
+        EXPECT_EQ(card.result(), int(QDialog::Accepted));
+        EXPECT_EQ(card.ClienteCodice, mastro + ModuloClienti::Sotconto(numero + 1));
+        EXPECT_EQ(ContaClienti(u"01"_s), ++clienti);
+        EXPECT_EQ(ValoreContatore(), QString::number(++numero));
+        EXPECT_EQ(Azienda(u"01"_s)
+                      .scalar(u"SELECT COUNT(*) FROM Clienti WHERE ragione_sociale1 = ?"_s,
+                              {u"Bloccato "_s + QString::fromLatin1(c.nome)})
+                      .toInt(),
+                  1);
+    }
+}
+
+// A company made in the set-up windows, in the fair, never imported: its card stores a customer.
+TEST_F(SchedaClienteTest, UnClienteNellaSchedaDiUnAziendaCreataNelProgramma) {
+    ModuloAziende::DatiAzienda dati;
+    dati.codice = u"04"_s;
+    dati.ragioneSociale = u"Confezioni Quattro"_s;
+    dati.voci = QStringList{u" A - Uomo"_s};
+    ASSERT_TRUE(ModuloAziende::MemorizzaAzienda(dati)) << boxTexts().join(u"; "_s).toStdString();
+    testsupport::AggiungiVoce(fiera, u"04"_s, u"A"_s, u"C4"_s);
+    Configurazione().execute(
+        u"INSERT INTO [MastriPerAzienda/Manifestazione] (Azienda, Manifestazione, Mastro, Linea, "
+        "DescrizioneMastro, Serie, NumeroPartenza) VALUES ('04', ?, '07', 'A', 'Clienti Quattro', 'A', 1)"_s,
+        {fiera});
+    gAziendaCorrente = u"04"_s;
+    Carica();
+    frmNewClient card;
+    card.Form_Load();
+    ASSERT_EQ(card.cmbMastro->count(), 1);
+    card.cmbMastro->setCurrentIndex(0);
+    card.txtRagSoc1->setText(u"Primo Cliente"_s);
+    card.cmbLingua->setCurrentIndex(0);
+    card.cmdRegistra->click();
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(u"; "_s).toStdString();
+    EXPECT_EQ(card.result(), int(QDialog::Accepted));
+    EXPECT_EQ(card.ClienteCodice, u"07n0001"_s);
+    EXPECT_EQ(Campo(u"04"_s, u"07n0001"_s, u"ragione_sociale1"_s), u"Primo Cliente"_s);
 }
 
 CDMClienteFornitore Record() {

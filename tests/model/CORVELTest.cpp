@@ -181,6 +181,57 @@ TEST_F(CORVELTest, DesktopUpgradesCompanyDatabasesTheServerDoesNot) {
     EXPECT_TRUE(dao::Database::open(kalmir).hasTable("Temi"));
 }
 
+// A company of the active fair without its database gets an empty one at start-up, with a log
+// line; a company outside the active fair and an existing database are left alone.
+TEST_F(CORVELTest, StartUpMakesTheMissingDatabaseOfACompanyOfTheActiveFair) {
+    PreparaDatabaseCondivisi();
+    for (const char* a : {"01", "02", "03"}) AggiungiAzienda(a, QString("Azienda ") + a, 0);
+    const int fiera = AggiungiFiera("Fiera", "20240110");
+    AggiungiVoce(fiera, "01", "  ", "C1");
+    AggiungiVoce(fiera, "01", "A ", "C2");
+    AggiungiVoce(fiera, "03", "  ", "C3");
+    ImpostaFieraAttiva(fiera);
+    const QString tre = CreaDatabaseAzienda("03");
+    dao::Database::open(tre).execute("INSERT INTO Clienti (cliente, mastro, sotconto) VALUES ('01n0001', '01', 'n0001')");
+    const QString uno = Host(Dati("Azienda01\\kalmir.mdb"));
+    const QString due = Host(Dati("Azienda02\\kalmir.mdb"));
+    ASSERT_FALSE(QFileInfo::exists(uno));
+
+    ASSERT_TRUE(gApplicazione->IsManifestazioneAttiva());
+    ASSERT_TRUE(QFileInfo::exists(uno));
+    EXPECT_FALSE(QFileInfo::exists(due));
+    {
+        dao::Database db = dao::Database::open(uno);
+        EXPECT_TRUE(db.hasTable("Clienti"));
+        EXPECT_TRUE(db.hasTable("Temi"));  // the current layout
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Clienti").toInt(), 0);
+    }
+    EXPECT_EQ(dao::Database::open(tre).scalar("SELECT COUNT(*) FROM Clienti").toInt(), 1);
+    const QStringList righe = logLines.filter("senza database");
+    ASSERT_EQ(righe.size(), 1) << logLines.join("\n").toStdString();
+    EXPECT_TRUE(righe[0].contains("Azienda 01")) << righe[0].toStdString();
+    EXPECT_TRUE(righe[0].contains("Azienda01\\kalmir.mdb")) << righe[0].toStdString();
+    // No error line about the missing file before it was made.
+    EXPECT_TRUE(logLines.filter("ERRORE").filter("Azienda01").isEmpty()) << logLines.join("\n").toStdString();
+
+    // The next start finds it there and says nothing.
+    gApplicazione.Rilascia();
+    logLines.clear();
+    (void)gApplicazione->Aziende();
+    EXPECT_TRUE(logLines.filter("senza database").isEmpty());
+}
+
+// Without an active fair nothing is made.
+TEST_F(CORVELTest, NoActiveFairMakesNoCompanyDatabase) {
+    PreparaDatabaseCondivisi();
+    AggiungiAzienda("01", "Uno", 0);
+    const int fiera = AggiungiFiera("Fiera", "20240110");
+    AggiungiVoce(fiera, "01", "  ", "C1");
+    ImpostaFieraAttiva(-1);
+    EXPECT_FALSE(gApplicazione->IsManifestazioneAttiva());
+    EXPECT_FALSE(QFileInfo::exists(Host(Dati("Azienda01\\kalmir.mdb"))));
+}
+
 TEST(GETKEYRAG, KeepsLettersDigitsBlanksAndAt) {
     struct Case {
         QString in, kept;

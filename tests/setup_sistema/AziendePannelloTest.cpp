@@ -329,4 +329,61 @@ TEST_F(AziendePannelloTest, FailedWriteIsShownAndLeavesTheLinesAsTheyWere) {
     EXPECT_EQ(Albero(*f).size(), 5);
 }
 
+// A company made here has its database at once, with the company layout, before any import.
+TEST_F(AziendePannelloTest, AddedCompanyGetsItsDatabaseFromTheTemplate) {
+    const QString kalmir = platform::Paths::toHost(testsupport::Dati(u"Azienda07\\kalmir.mdb"_s));
+    ASSERT_FALSE(QFileInfo::exists(kalmir));
+    auto f = ApriPannello();
+    Copione copione;
+    copione.poi<frmAzienda>([&](frmAzienda& d) {
+        d.txtAzienda->setText(u"7"_s);
+        emit d.txtAzienda->editingFinished();
+        d.txtDescrAzienda->setText(u"Tessitura Bianchi"_s);
+        d.cmdOK->click();
+    });
+    f->Command1->click();
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(u"; "_s).toStdString();
+    ASSERT_TRUE(QFileInfo::exists(kalmir));
+    {
+        dao::Database db = dao::Database::open(kalmir);
+        for (const char* tabella : {"Clienti", "Articoli", "Agenti", "Pagamenti", "Temi"})
+            EXPECT_TRUE(db.hasTable(QString::fromLatin1(tabella))) << tabella;
+        EXPECT_TRUE(db.tableDef(u"Clienti"_s).field(u"CodiceIPOD"_s).has_value());
+        // A customer row goes in, with the layout the card writes.
+        db.execute(u"INSERT INTO Clienti (cliente, mastro, sotconto, ragione_sociale1) VALUES ('01n0001', '01', "
+                   u"'n0001', 'Prova')"_s);
+    }
+    EXPECT_EQ(logLines.filter(u"Azienda07"_s).size(), 1) << logLines.join(u"\n"_s).toStdString();
+
+    // Changing the company later leaves its database as it is.
+    Seleziona(*f, u"07-Tessitura Bianchi"_s);
+    copione.poi<frmAzienda>([&](frmAzienda& d) {
+        d.txtDescrAzienda->setText(u"Tessitura Bianchi & C."_s);
+        d.cmdOK->click();
+    });
+    f->Command3->click();
+    EXPECT_EQ(dao::Database::open(kalmir).scalar(u"SELECT COUNT(*) FROM Clienti"_s).toInt(), 1);
+    EXPECT_TRUE(boxTexts().isEmpty());
+}
+
+// A database that cannot be made is told by name; the company row stays stored.
+TEST_F(AziendePannelloTest, CompanyDatabaseThatCannotBeMadeIsTold) {
+    // A plain file where the company's folder should be.
+    QFile ostacolo(platform::Paths::toHost(testsupport::Dati(u"Azienda08"_s)));
+    ASSERT_TRUE(ostacolo.open(QIODevice::WriteOnly));
+    ostacolo.close();
+    auto f = ApriPannello();
+    Copione copione;
+    copione.poi<frmAzienda>([&](frmAzienda& d) {
+        d.txtAzienda->setText(u"08"_s);
+        d.txtDescrAzienda->setText(u"Confezioni Otto"_s);
+        d.cmdOK->click();
+    });
+    f->Command1->click();
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts()[0].startsWith(u"L'azienda 08 è memorizzata, ma il suo database non è stato creato"_s))
+        << boxTexts()[0].toStdString();
+    EXPECT_EQ(Aziende().size(), 3);
+}
+
 }  // namespace

@@ -1,0 +1,161 @@
+// A fair day walked as one road through the real modules and windows: the sample master data of
+// examples/ imported as the exchange files write them, an order typed at the keyboard, saved and
+// printed, changed, saved again.
+
+#include "archives/frmClientiTrovati.h"
+#include "archives/frmSearchClient.h"
+#include "frame/frmSceltaAzienda.h"
+#include "orderentry/frmOrdine.h"
+#include "orderentry/frmRigaOrdine.h"
+#include "orderentry/OrderEntryFixture.h"
+#include "orderentry/Tastiera.h"
+#include "support/Copione.h"
+#include "support/DbDump.h"
+#include "support/PrimoGiorno.h"
+#include "support/TestoPdf.h"
+
+#include <QComboBox>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <memory>
+
+namespace {
+
+using testsupport::Attiva;
+using testsupport::Digita;
+using testsupport::DigitaTesto;
+using testsupport::Fuoco;
+using testsupport::Premi;
+using testsupport::RigaDigitata;
+using testsupport::TabFino;
+
+// A newcomer's installation as the README's first day leaves it: company 01 with line 01, the
+// fair with collection PE26, the ledger account of the sample customers, the sample data imported,
+// confirmations printed with prices and total to a folder.
+class GiornataFiera : public PrimoGiornoTest {
+protected:
+    void SetUp() override {
+        PrimoGiornoTest::SetUp();
+        testsupport::Configurazione().execute(
+            "INSERT INTO " + dao::Database::quoteName("MastriPerAzienda/Manifestazione") +
+                " (Manifestazione, Azienda, Linea, Mastro, DescrizioneMastro, Serie, NumeroPartenza) "
+                "VALUES (?, '01', '01', '01', 'Clienti', 'A', 0)",
+            {fiera});
+        ImportaEsempi();
+        StampaInCartella();
+    }
+    void TearDown() override {
+        finestra.reset();
+        PrimoGiornoTest::TearDown();
+    }
+
+    frmOrdine& Apri() {
+        finestra.reset();
+        finestra = std::make_unique<frmOrdine>();
+        finestra->Form_Load();
+        return *finestra;
+    }
+
+    QStringList Ordini() const {
+        auto db = Azienda();
+        return testsupport::queryRows(db, "SELECT Serie, Numero, CodiceCliente, CodiceArea FROM TestateOrdiniFiera "
+                                          "ORDER BY Serie, Numero");
+    }
+    QStringList Righe() const {
+        auto db = Azienda();
+        return testsupport::queryRows(db, "SELECT Numero, Riga, rtrim(Articolo), Colore, TipoColore, CodiceCosto, "
+                                          "Qta, Prezzo FROM RigheOrdiniFiera ORDER BY Numero, Riga");
+    }
+
+    // Immissione, the customer found by name, two lines typed, then the button of the bar.
+    void OrdineDigitato(frmOrdine& f, Copione& copione) {
+        Attiva(&f);
+        f.chkStampaPrezzi->setChecked(true);
+        copione.poi<frmSceltaAzienda>([](frmSceltaAzienda& s) {
+            Attiva(&s);
+            EXPECT_EQ(s.cmbAziende->currentText(), "Tessitura Esempio");
+            Premi(&s, s.cmdOK);
+        });
+        Premi(&f, f.lblFunz[1]);
+        ASSERT_TRUE(f.PannelloVisibile());
+        copione.poi<frmSearchClient>([](frmSearchClient& r) {
+            Attiva(&r);
+            ASSERT_EQ(Fuoco(&r), r.txtRagioneSociale);
+            DigitaTesto(&r, "TEXTILES");
+            Digita(&r, Qt::Key_Return);
+        });
+        copione.poi<frmClientiTrovati>([](frmClientiTrovati& l) {
+            Attiva(&l);
+            ASSERT_EQ(l.Griglia->rowCount(), 1);
+            ASSERT_TRUE(TabFino(&l, l.Griglia));
+            Digita(&l, Qt::Key_Home);
+            Digita(&l, Qt::Key_Return);
+        });
+        Premi(&f, f.lblFunzODL[0]);
+        ASSERT_EQ(f.lblCliente->text().trimmed(), "Textiles Dupont SARL");
+        ASSERT_EQ(f.CodiceAreaScelta(), "002");
+        copione.poi<frmRigaOrdine>([](frmRigaOrdine& d) { RigaDigitata(d, "GABARDINE", "060", "75"); });
+        Premi(&f, f.cmdRiga[0]);
+        copione.poi<frmRigaOrdine>([](frmRigaOrdine& d) { RigaDigitata(d, "POPELINE", "001", "120"); });
+        Premi(&f, f.cmdRiga[0]);
+        ASSERT_EQ(f.Righe().TextMatrix(2, Griglia::colArticolo), "POPELINE");
+    }
+
+    std::unique_ptr<frmOrdine> finestra;
+};
+
+TEST_F(GiornataFiera, OrdineDigitatoStampatoConPrezziETotale) {
+    frmOrdine& f = Apri();
+    Copione copione;
+    OrdineDigitato(f, copione);
+    Premi(&f, f.lblFunzODL[2]);  // "Salva e Stampa"
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(Ordini(), QStringList{"A|1|010000202|002"});
+    EXPECT_EQ(Righe(), (QStringList{"1|1|GABARDINE|060|T|B|75|16,40", "1|2|POPELINE|001|T|A|120|9,20"}));
+    ASSERT_EQ(Pdf().size(), 1);
+    const QString testo = testsupport::TestoPdf(stampe + "/" + Pdf()[0]);
+    // 75 x 16,40 + 120 x 9,20
+    for (const char* atteso : {"Ordre A 1", "16,40", "9,20", "2.334,00"})
+        EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
+}
+
+// The button pressed again, as a double click or an impatient second press does: the order
+// stored once, printed once.
+TEST_F(GiornataFiera, SalvaEStampaPremutoDueVolteUnSoloOrdine) {
+    frmOrdine& f = Apri();
+    Copione copione;
+    OrdineDigitato(f, copione);
+    f.lblFunzODL[2]->click();
+    if (f.lblFunzODL[2]->isVisible() && f.lblFunzODL[2]->isEnabled()) f.lblFunzODL[2]->click();
+    EXPECT_EQ(Ordini(), QStringList{"A|1|010000202|002"});
+    EXPECT_EQ(Righe().size(), 2);
+    EXPECT_EQ(Pdf().size(), 1);
+}
+
+// The order changed after the price list lost one of its articles: the line whose price can no
+// longer be looked up keeps the price it was sold at.
+TEST_F(GiornataFiera, OrdineCambiatoTieneIPrezzi) {
+    {
+        frmOrdine& f = Apri();
+        Copione copione;
+        OrdineDigitato(f, copione);
+        Premi(&f, f.lblFunzODL[3]);  // "Salva"
+        ASSERT_EQ(Ordini(), QStringList{"A|1|010000202|002"});
+    }
+    Azienda().execute("DELETE FROM Articoli_in_listino WHERE serial = (SELECT Serial FROM Articoli "
+                      "WHERE rtrim(Articolo) = 'POPELINE')");
+    frmOrdine& f = Apri();
+    Attiva(&f);
+    f.lblFunz_Click(2);
+    ASSERT_TRUE(f.SelezionaOrdine("A", 1));
+    f.Righe().SetTextMatrix(1, Griglia::colQta, "80");
+    f.AggiornaGriglia();
+    Premi(&f, f.lblFunzODL[3]);
+    EXPECT_EQ(Righe(), (QStringList{"1|1|GABARDINE|060|T|B|80|16,40", "1|2|POPELINE|001|T|A|120|9,20"}));
+}
+
+}  // namespace

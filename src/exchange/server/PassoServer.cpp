@@ -351,7 +351,14 @@ struct Pass {
                              u" NON VERIFICABILE: "_s + e.description());
                         return Esito::Rinviato;
                     }
-                    if (caricato) {
+                    if (caricato && !gUltimoSalvataggio.registrato) {
+                        // Recorded, yet not by this save: another run stored it in the meantime.
+                        v.registrato = v.precedente = true;
+                        v.serie = caricato->serie;
+                        v.numero = caricato->numero;
+                        Nota(quale + u" GIA' REGISTRATO (SERIE "_s + v.serie.trimmed() + u" NUMERO "_s +
+                             QString::number(v.numero) + u"): NON REGISTRATO DI NUOVO"_s);
+                    } else if (caricato) {
                         // Stored: whatever went wrong after the save (the print) is told beside it.
                         v.registrato = true;
                         v.serie = caricato->serie;

@@ -1,6 +1,6 @@
 // The server pass on one upload of 1,000 orders of 20 lines each (printing off), over a company
-// of 20,000 customers and 20,000 articles. Prints the time of the pass, the orders stored and the
-// order rows written.
+// of 20,000 customers and 20,000 articles. Prints the time of the pass, the orders stored, the
+// order rows written and the orders recorded as stored from the upload.
 //
 //   build/bench/server_bench [orders] [lines] [stampa]
 
@@ -137,11 +137,12 @@ int main(int argc, char** argv) {
     dao::Database db = dao::Database::open(Dati("Azienda01\\kalmir.mdb"));
     const int testate = db.scalar("SELECT count(*) FROM TestateOrdiniFiera").toInt();
     const int righeScritte = db.scalar("SELECT count(*) FROM RigheOrdiniFiera").toInt();
+    const int registrati = db.scalar("SELECT count(*) FROM OrdiniCaricati").toInt();
     const int pdf = int(QDir(platform::Paths::toHost(QStringLiteral("C:\\STAMPE"))).entryList({"*.pdf"}).size());
     std::printf("%d PDF files\n", pdf);
     std::printf("server pass, %d orders x %d lines: %s %.2f s (of which 1.00 s the wait for a growing file), "
-                "%d orders stored, %d rows, %d log lines\n",
-                ordini, righe, ok ? "ok" : "ERR", s, testate, righeScritte, errori);
+                "%d orders stored, %d rows, %d orders recorded with their upload, %d log lines\n",
+                ordini, righe, ok ? "ok" : "ERR", s, testate, righeScritte, registrati, errori);
     frmOrdine::RilasciaFinestraServer();
     gApplicazione.Rilascia();
     return 0;

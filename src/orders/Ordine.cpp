@@ -4,6 +4,7 @@
 #include "model/Ditta.h"
 #include "orders/Letture.h"
 #include "orders/ModuloOrdine.h"
+#include "orders/ScrittureCollegate.h"
 #include "platform/Paths.h"
 
 #include <QTime>
@@ -119,6 +120,7 @@ void Ordine::RegistraIn(dao::Database& db) {
         }
     }
     ScriviRighe(db, manifestazione);
+    orders::ScriviCollegate(db, *this);
 }
 
 EsitoOrdine Ordine::Registra() {

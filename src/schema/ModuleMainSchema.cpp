@@ -1,4 +1,5 @@
 #include "schema/ModuleMainSchema.h"
+#include "schema/LayoutCampi.h"
 #include "schema/LayoutTables.h"
 
 #include "base/Globals.h"
@@ -492,6 +493,20 @@ void AggiornaDatabaseAziende(const QStringList& codiciAziende) {
     for (const QString& codice : codiciAziende) AggiornaDatabaseAzienda(PercorsoDatabaseAzienda(codice));
 }
 
+bool AssicuraOrdiniCaricati(dao::Database& db) {
+    const QString nome = QStringLiteral("OrdiniCaricati");
+    if (db.hasTable(nome)) return true;
+    using namespace schema::campi;
+    dao::TableDef def(nome);
+    for (const FieldInfo& f : {Text("Impronta", 64), Text("Posizione", 20), Text("Udid", 255),
+                               Text("NomeFile", 255), Long("Manifestazione"), Text("Serie", 2), Long("Numero"),
+                               Date("Registrato")})
+        def.appendField(f);
+    def.appendIndex(PrimaryKey("Impronta;Posizione"));
+    db.appendTableDef(def);
+    return true;
+}
+
 void AggiornaDatabaseAzienda(const QString& percorso) {
     const QString proc = QStringLiteral("AggiornaDatabaseAzienda");
     auto aperto = Apri(percorso, proc);
@@ -634,6 +649,7 @@ void AggiornaDatabaseAzienda(const QString& percorso) {
                 });
             }
         }
+        Prova(proc, [&] { AssicuraOrdiniCaricati(db); });
         {
             // The next order number reads the largest number of a series over every fair.
             auto t = CercaTabella(db, QStringLiteral("TestateOrdiniFiera"));

@@ -11,6 +11,8 @@
 #include "model/ModuleMainParametri.h"
 #include "orderentry/frmOrdine.h"
 #include "orders/Globals.h"
+#include "orders/Ordine.h"
+#include "orders/ScrittureCollegate.h"
 #include "orders/Scarico.h"
 #include "schema/ModuleMainSchema.h"
 #include "support/Installazione.h"
@@ -111,13 +113,23 @@ protected:
     }
 
     // Stands in for the download where it is not wanted: keeps the records handed over and stores
-    // a header, as a stored order leaves one.
+    // a header with the writes that go with it, as a stored order leaves them.
     void RegistraConsegne() {
         server::ImpostaConsegna([this](const CDMOrdine& o) {
             consegne.push_back({o.cdmCliente.codice, gScelteServer});
-            db().execute("INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero, CodiceCliente) "
-                         "VALUES (?, 'A', ?, ?)",
-                         {fiera, int(consegne.size()), o.cdmCliente.codice});
+            const int numero = int(consegne.size());
+            dao::Database d = db();
+            dao::Transaction t(d);
+            d.execute("INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero, CodiceCliente) "
+                      "VALUES (?, 'A', ?, ?)",
+                      {fiera, numero, o.cdmCliente.codice});
+            ::Ordine registrato;
+            registrato.Serie = QStringLiteral("A");
+            registrato.Numero = numero;
+            registrato.CodiceManifestazione = QString::number(fiera);
+            orders::ScriviCollegate(d, registrato);
+            t.commit();
+            gUltimoSalvataggio = EsitoSalvataggio{true, false, QStringLiteral("A"), numero};
         });
     }
 

@@ -6,6 +6,9 @@
 #include "frame/frmMENU.h"
 
 #include <QElapsedTimer>
+#include <QCoreApplication>
+#include <QProcess>
+#include <QThread>
 #include <QTcpServer>
 
 namespace {
@@ -336,6 +339,200 @@ TEST_F(ServerPasso, FileNonSpostabileGestitoUnaVolta) {
     EXPECT_TRUE(server::executeAsServer());
     EXPECT_EQ(consegne.size(), 1u);
     EXPECT_EQ(In("Uploads"), QStringList{"Ordine_u_1_1_1.xml"});
+}
+
+// The pass with the real download (printing off unless a test turns it on): what the pass reports
+// and records is what the save stored, each order of an upload once.
+class ServerRegistrazione : public ServerTest {
+protected:
+    void SetUp() override {
+        ServerTest::SetUp();
+        testsupport::ScriviImpostazione("IOSRegistraNoStampa", "True");
+    }
+    void TearDown() override {
+        server::ImpostaAttesaBlocco(4, 1000);
+        server::DimenticaFileTrattenuti();
+        ServerTest::TearDown();
+    }
+    int Testate(const QString& where = "1 = 1", const QVariantList& v = {}) {
+        return db().scalar("SELECT count(*) FROM TestateOrdiniFiera WHERE " + where, v).toInt();
+    }
+    // Each stored header once, and each record naming a stored header.
+    void OgniOrdineUnaVolta(int attesi) {
+        EXPECT_EQ(Testate(), attesi);
+        EXPECT_EQ(db().scalar("SELECT count(*) FROM OrdiniCaricati").toInt(), attesi);
+        EXPECT_EQ(db().scalar("SELECT count(*) FROM OrdiniCaricati c JOIN TestateOrdiniFiera t ON "
+                              "t.Serie = c.Serie AND t.Numero = c.Numero AND t.Manifestazione = c.Manifestazione")
+                      .toInt(),
+                  attesi);
+    }
+    static QString Testo(const QString& cartella, const QString& nome) {
+        QFile f(QDir(Cartella(cartella)).filePath(nome));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    QString Log() const { return logLines.join('\n'); }
+    static QByteArray Due() {
+        const RigaX riga{"000012", "FL100"};
+        return DocumentoOrdini("DEV1", {{OrdineX{"05n0001", {riga}}, OrdineX{"05n0002", {riga}}}});
+    }
+};
+
+// The confirmation cannot be printed (no such printer): the orders are stored, reported stored with
+// the print failure beside them, and the file goes to Elaborati; sent again, nothing more is stored.
+TEST_F(ServerRegistrazione, StampaNonRiuscitaDopoLaRegistrazioneRiportaLOrdineRegistrato) {
+    testsupport::ScriviImpostazione("IOSRegistraNoStampa", "False");
+    testsupport::ScriviImpostazione("Stampante", "StampanteCheNonEsiste");
+    Carica("Ordine_st_1_1_1.xml", Due());
+    EXPECT_TRUE(server::executeAsServer());
+    OgniOrdineUnaVolta(2);
+    EXPECT_EQ(In("Elaborati"), (QStringList{"Ordine_st_1_1_1.txt", "Ordine_st_1_1_1.xml"}));
+    EXPECT_TRUE(In("Errati").isEmpty()) << Report("Ordine_st_1_1_1.txt");
+    const QString report = Testo("Elaborati", "Ordine_st_1_1_1.txt");
+    for (const char* riga : {"ORDINE 1.1 | CLIENTE 05n0001 | REGISTRATO | SERIE A | NUMERO 1 | STAMPA NON RIUSCITA: ",
+                             "ORDINE 1.2 | CLIENTE 05n0002 | REGISTRATO | SERIE A | NUMERO 2 | STAMPA NON RIUSCITA: "})
+        EXPECT_TRUE(report.contains(riga)) << report;
+    EXPECT_TRUE(report.contains("StampanteCheNonEsiste")) << report;
+    EXPECT_FALSE(report.contains("NON REGISTRATO")) << report;
+    EXPECT_FALSE(Log().contains("ORDINE NON INSERITO")) << Log();
+    EXPECT_TRUE(Log().contains("ORDINE 1.1 DEL FILE Ordine_st_1_1_1.xml REGISTRATO: SERIE A NUMERO 1 | STAMPA NON "
+                               "RIUSCITA"))
+        << Log();
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('\n');
+
+    Carica("Ordine_st_2_2_2.xml", Due());
+    EXPECT_TRUE(server::executeAsServer());
+    OgniOrdineUnaVolta(2);
+}
+
+// The same bytes under another name, at once or in a later pass: every order is skipped, each skip
+// logged with the key it was stored under.
+TEST_F(ServerRegistrazione, StessiByteRicaricatiNonRegistratiDiNuovo) {
+    Carica("Ordine_b_1_1_1.xml", Due());
+    Carica("Ordine_b_2_2_2.xml", Due());
+    EXPECT_TRUE(server::executeAsServer());
+    OgniOrdineUnaVolta(2);
+    Carica("Ordine_b_3_3_3.xml", Due());
+    EXPECT_TRUE(server::executeAsServer());
+    OgniOrdineUnaVolta(2);
+    EXPECT_EQ(In("Elaborati"), (QStringList{"Ordine_b_1_1_1.xml", "Ordine_b_2_2_2.xml", "Ordine_b_3_3_3.xml"}));
+    EXPECT_TRUE(In("Errati").isEmpty());
+    for (const char* file : {"Ordine_b_1_1_1.xml", "Ordine_b_2_2_2.xml", "Ordine_b_3_3_3.xml"})
+        EXPECT_EQ(Log().count(QString(file) + " GIA' REGISTRATO") + Log().count(QString(file) + " REGISTRATO:"), 2)
+            << file << "\n" << Log();
+    EXPECT_TRUE(Log().contains("ORDINE 1.2 DEL FILE Ordine_b_3_3_3.xml GIA' REGISTRATO (SERIE A NUMERO 2): NON "
+                               "REGISTRATO DI NUOVO"))
+        << Log();
+}
+
+// "Elaborati" cannot take the file: it stays in Uploads, and a restart reads it again without
+// storing its orders a second time.
+TEST_F(ServerRegistrazione, FileNonSpostabileNonRiregistratoDopoUnRiavvio) {
+    QDir().mkpath(Cartella(""));
+    QFile blocco(Cartella("Elaborati"));
+    ASSERT_TRUE(blocco.open(QIODevice::WriteOnly));
+    blocco.close();
+    Carica("Ordine_r_1_1_1.xml", Due());
+    EXPECT_TRUE(server::executeAsServer());
+    OgniOrdineUnaVolta(2);
+    EXPECT_EQ(In("Uploads"), QStringList{"Ordine_r_1_1_1.xml"});
+    for (int riavvio = 0; riavvio < 2; ++riavvio) {
+        server::DimenticaFileTrattenuti();
+        EXPECT_TRUE(server::executeAsServer());
+        OgniOrdineUnaVolta(2);
+        EXPECT_EQ(In("Uploads"), QStringList{"Ordine_r_1_1_1.xml"});
+    }
+}
+
+// A desktop order stored while the server stores its own (a trigger stands in for it, right after
+// each server header): the report and the record name the order the pass stored.
+TEST_F(ServerRegistrazione, RiportoNominaLOrdineRegistratoDalPassoNonLUltimo) {
+    QProcess sql;
+    sql.start("sqlite3", {percorsoDb, "CREATE TRIGGER scrivania AFTER INSERT ON TestateOrdiniFiera WHEN "
+                                      "NEW.CodiceCliente <> 'DESK' BEGIN INSERT INTO TestateOrdiniFiera (Manifestazione, "
+                                      "Serie, Numero, CodiceCliente) VALUES (NEW.Manifestazione, NEW.Serie, NEW.Numero "
+                                      "+ 100, 'DESK'); END;"});
+    ASSERT_TRUE(sql.waitForFinished(10000));
+    ASSERT_EQ(sql.exitCode(), 0) << sql.readAllStandardError().toStdString();
+    const RigaX riga{"000012", "FL100"};
+    Carica("Ordine_d_1_1_1.xml", DocumentoOrdini("DEV1", {{OrdineX{"05n0001", {riga}}, OrdineX{"05n9999", {riga}},
+                                                          OrdineX{"05n0002", {riga}}}}));
+    EXPECT_TRUE(server::executeAsServer());
+    EXPECT_EQ(Testate("CodiceCliente = 'DESK'"), 2);
+    const QString report = Report("Ordine_d_1_1_1.txt");
+    EXPECT_TRUE(report.contains("ORDINE 1.1 | CLIENTE 05n0001 | REGISTRATO | SERIE A | NUMERO 1\r\n")) << report;
+    EXPECT_TRUE(report.contains("ORDINE 1.3 | CLIENTE 05n0002 | REGISTRATO | SERIE A | NUMERO 102\r\n")) << report;
+    EXPECT_EQ(Testate("CodiceCliente = '05n0002' AND Numero = 102"), 1);
+    EXPECT_EQ(db().scalar("SELECT Numero FROM OrdiniCaricati WHERE Posizione = '1.3'").toInt(), 102);
+    EXPECT_TRUE(Log().contains("ORDINE 1.3 DEL FILE Ordine_d_1_1_1.xml REGISTRATO: SERIE A NUMERO 102")) << Log();
+}
+
+// Another connection holds the company database's write lock while uploads arrive: the pass waits
+// a bounded time, leaves the files in Uploads (no report, nothing in Errati), and once the lock is
+// let go stores every order once.
+TEST_F(ServerRegistrazione, DatabaseOccupatoLasciaIlFileInUploads) {
+    server::ImpostaAttesaBlocco(3, 100);
+    Carica("Ordine_l_1_1_1.xml", Due());
+    // Another connection, as the desktop or an import holds it.
+    dao::Database altra = db();
+    std::optional<dao::Transaction> presa;
+    presa.emplace(altra);
+    for (int passo = 0; passo < 2; ++passo) {
+        EXPECT_TRUE(server::executeAsServer());
+        if (passo == 0) Carica("Ordine_l_2_2_2.xml", DocumentoOrdini("DEV2", {{OrdineX{"05n0001", {RigaX{"000012"}}}}}));
+    }
+    EXPECT_EQ(Testate(), 0);
+    EXPECT_EQ(In("Uploads"), (QStringList{"Ordine_l_1_1_1.xml", "Ordine_l_2_2_2.xml"}));
+    EXPECT_TRUE(In("Errati").isEmpty()) << Report("Ordine_l_1_1_1.txt");
+    EXPECT_TRUE(Log().contains("DATABASE OCCUPATO")) << Log();
+    EXPECT_FALSE(Log().contains("ORDINE NON INSERITO")) << Log();
+    presa.reset();
+    EXPECT_TRUE(server::executeAsServer());
+    OgniOrdineUnaVolta(3);
+    EXPECT_EQ(In("Elaborati"), (QStringList{"Ordine_l_1_1_1.xml", "Ordine_l_2_2_2.xml"}));
+    EXPECT_TRUE(In("Errati").isEmpty());
+    EXPECT_TRUE(In("Uploads").isEmpty());
+}
+
+// The server program is killed (SIGKILL) while it stores an upload, after some of its orders and
+// before the rest; started again, it stores every order of the upload once.
+TEST_F(ServerRegistrazione, ServerUccisoTraDueOrdiniRipartitoRegistraOgniOrdineUnaVolta) {
+    const QString programma = QCoreApplication::applicationDirPath() + "/srvorvelpro";
+    ASSERT_TRUE(QFileInfo(programma).isExecutable()) << programma;
+    constexpr int kOrdini = 400;
+    QList<OrdineX> ordini;
+    for (int i = 0; i < kOrdini; ++i) ordini << OrdineX{i % 2 ? "05n0001" : "05n0002", {RigaX{"000012", "FL100"}}};
+    Carica("Ordine_k_1_1_1.xml", DocumentoOrdini("DEV1", {ordini}));
+    auto stored = [this] {
+        try {
+            return dao::Database::open(percorsoDb, {.readOnly = true})
+                .scalar("SELECT count(*) FROM TestateOrdiniFiera")
+                .toInt();
+        } catch (const dao::Error&) {
+            return 0;
+        }
+    };
+    QProcess srv;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ORVELPRO_ROOT", root());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    srv.setProcessEnvironment(env);
+    srv.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    srv.start(programma, {});
+    ASSERT_TRUE(srv.waitForStarted(10000));
+    QElapsedTimer t;
+    t.start();
+    while (stored() == 0 && t.elapsed() < 120000 && srv.state() == QProcess::Running) QThread::msleep(2);
+    srv.kill();
+    ASSERT_TRUE(srv.waitForFinished(10000));
+    const int primaDelRiavvio = stored();
+    ASSERT_GT(primaDelRiavvio, 0);
+    ASSERT_LT(primaDelRiavvio, kOrdini);
+    ASSERT_EQ(In("Uploads"), QStringList{"Ordine_k_1_1_1.xml"});
+    // Started again: the pass of the new run.
+    EXPECT_TRUE(server::executeAsServer());
+    OgniOrdineUnaVolta(kOrdini);
+    EXPECT_EQ(In("Elaborati"), QStringList{"Ordine_k_1_1_1.xml"});
+    EXPECT_EQ(Log().count("GIA' REGISTRATO (SERIE A"), primaDelRiavvio) << Log().left(2000);
 }
 
 }  // namespace

@@ -483,6 +483,29 @@ TEST_F(SchemaTest, CompanyUpgradeOfPartialDatabases) {
     EXPECT_EQ(fieldList(db, "TestateOrdiniFiera").size(), 13);                  // CodiceOperatore was there
 }
 
+// The server's record of stored uploaded orders: made by the upgrade, one row per order of an
+// upload, left as it is when it is there.
+TEST_F(SchemaTest, CompanyUpgradeMakesTheUploadedOrdersRecord) {
+    const QString windows = "C:\\KALMIR\\ORVELPRO\\Azienda02\\kalmir.mdb";
+    const QString old = fromBaseLayout(schema::DbKind::Kalmir, windows);
+    EXPECT_FALSE(Database::open(old).hasTable("OrdiniCaricati"));
+    ModuleMain::AggiornaDatabaseAzienda(windows);
+    Database db = Database::open(old);
+    ASSERT_TRUE(db.hasTable("OrdiniCaricati"));
+    const QString inserisci = "INSERT INTO OrdiniCaricati (Impronta, Posizione, Udid, NomeFile, Manifestazione, Serie, "
+                              "Numero) VALUES ('ab12', '1.1', 'DEV1', 'Ordine_a_b_c_d.xml', 3, 'A', ?)";
+    db.execute(inserisci, {7});
+    try {
+        db.execute(inserisci, {8});
+        ADD_FAILURE() << "the same order of the same upload recorded twice";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), errDuplicateKey);
+    }
+    EXPECT_TRUE(ModuleMain::AssicuraOrdiniCaricati(db));
+    EXPECT_EQ(db.scalar("SELECT Numero FROM OrdiniCaricati").toInt(), 7);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM OrdiniCaricati").toInt(), 1);
+}
+
 TEST_F(SchemaTest, TemplatesHaveTheUpgradedLayout) {
     struct Case {
         schema::DbKind kind;

@@ -12,6 +12,8 @@
 #include "model/CORVEL.h"
 #include "orders/Globals.h"
 #include "orders/ModuloOrdine.h"
+#include "orders/Ordine.h"
+#include "orders/ScrittureCollegate.h"
 #include "orders/Scarico.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
@@ -19,6 +21,7 @@
 #include "platform/dao/Dao.h"
 #include "schema/ModuleMainSchema.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -72,6 +75,7 @@ struct VoceOrdine {
     qint32 numero = 0;
     bool precedente = false;  // stored by an earlier upload of the same order
     QString errore;
+    QString stampa;  // why the stored order's confirmation did not print
 };
 
 QString Pulito(QString s) {
@@ -91,6 +95,7 @@ QString RigaReport(const VoceOrdine& v) {
     } else if (v.registrato) {
         r += u"REGISTRATO | SERIE "_s + v.serie.trimmed() + u" | NUMERO "_s + QString::number(v.numero);
         if (v.precedente) r += u" | GIA' REGISTRATO DA UN INVIO PRECEDENTE"_s;
+        if (!v.stampa.isEmpty()) r += u" | STAMPA NON RIUSCITA: "_s + Pulito(v.stampa);
     } else {
         r += u"NON REGISTRATO | "_s + Pulito(v.errore);
     }
@@ -162,6 +167,33 @@ bool Sposta(const QString& uploadsHost, const QString& nome, const QString& dest
 
 // ------------------------------------------------------------------ one file
 
+// What became of a file: moved out of Uploads, left there for good (it could not be moved), or
+// left for the next pass (a database was held).
+enum class Esito { Spostato, NonSpostato, Rinviato };
+
+struct Caricato {
+    QString serie;
+    qint32 numero = 0;
+};
+
+struct AttesaBlocco {
+    int tentativi = 4;
+    int primaMs = 1000;
+};
+AttesaBlocco& AttesaBloccoCorrente() {
+    static AttesaBlocco a;
+    return a;
+}
+
+// The upload's identity: the hash of its bytes, read in pieces.
+QString Impronta(const QString& percorso) {
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    if (!h.addData(&f)) return {};
+    return QString::fromLatin1(h.result().toHex());
+}
+
 struct Pass {
     CartelleUpload cartelle;
     QString uploads, elaborati, duplicati, errati;  // host paths
@@ -176,31 +208,6 @@ struct Pass {
         return *articoli;
     }
 
-    // The order headers stored after a point: the newest one's series and number.
-    qint64 UltimaTestata() {
-        try {
-            dao::Database& db = Articoli().Database();
-            const QVariant v = db.scalar(u"SELECT max(rowid) FROM TestateOrdiniFiera"_s);
-            return dao::isNull(v) ? 0 : v.toLongLong();
-        } catch (const dao::Error&) {
-            return -1;
-        }
-    }
-    bool TestataDopo(qint64 prima, QString& serie, qint32& numero) {
-        try {
-            dao::Database& db = Articoli().Database();
-            auto rs = db.openRecordset(
-                u"SELECT Serie, Numero FROM TestateOrdiniFiera WHERE rowid > ? ORDER BY rowid DESC LIMIT 1"_s,
-                {prima}, dao::RecordsetType::Snapshot);
-            if (rs.eof()) return false;
-            serie = rs.value(0).toString();
-            numero = rs.value(1).toInt();
-            return true;
-        } catch (const dao::Error&) {
-            return false;
-        }
-    }
-
     bool Scarta(const QString& nome, const QString& errore) {
         const QString testo = u"FILE "_s + nome + kCrLf + errore + kCrLf + u"ORDINE NON INSERITO"_s;
         Nota(testo);
@@ -209,24 +216,66 @@ struct Pass {
         return Sposta(uploads, nome, errati);
     }
 
-    // True when the file left Uploads.
-    bool Gestisci(const QString& nome) {
+    // The orders of an upload stored before, by position: one look-up per file.
+    QHash<QString, Caricato> CaricatiPrima(const QString& impronta) {
+        QHash<QString, Caricato> caricati;
+        auto rs = Articoli().Database().openRecordset(
+            u"SELECT Posizione, Serie, Numero FROM OrdiniCaricati WHERE Impronta = ?"_s, {impronta},
+            dao::RecordsetType::ForwardOnly);
+        for (; !rs.eof(); rs.moveNext())
+            caricati.insert(rs.value(0).toString(), Caricato{rs.value(1).toString(), rs.value(2).toInt()});
+        return caricati;
+    }
+    std::optional<Caricato> CaricatoIn(const QString& impronta, const QString& posizione) {
+        auto rs = Articoli().Database().openRecordset(
+            u"SELECT Serie, Numero FROM OrdiniCaricati WHERE Impronta = ? AND Posizione = ?"_s,
+            {impronta, posizione}, dao::RecordsetType::ForwardOnly);
+        if (rs.eof()) return std::nullopt;
+        return Caricato{rs.value(0).toString(), rs.value(1).toInt()};
+    }
+
+    // A failure that a held database caused: nothing of the order was refused, it is worth trying
+    // again once the other connection lets go.
+    bool Bloccato(const QString& errore) {
+        if (gUltimoSalvataggio.bloccato) return true;
+        if (errore.contains(u"currently locked"_s, Qt::CaseInsensitive) || errore.contains(u"ERRORE 3260"_s) ||
+            errore.contains(u"ERRORE 3218"_s))
+            return true;
+        if (errore.isEmpty()) return false;
+        // A step that logged the engine's error and reported its own text: the company database
+        // still held now tells it was the lock.
+        try {
+            dao::Database db = dao::Database::open(
+                platform::Paths::toHost(ModuleMain::PercorsoDatabaseAzienda(gAziendaCorrente)));
+            dao::Transaction t(db);
+            return false;
+        } catch (const dao::Error& e) {
+            return e.number() == dao::errLockedByUser || e.number() == dao::errLocked;
+        }
+    }
+
+    Esito Gestisci(const QString& nome) {
         // Every order of the file opens the same databases: open each once for the whole file.
         dao::SharedConnections connessioni;
         ModuloOrdine::LettureRicordate letture;
         gErroreServer.clear();
+        auto uscito = [](bool spostato) { return spostato ? Esito::Spostato : Esito::NonSpostato; };
         if (NomeSospetto(nome)) {
-            return Scarta(nome, u"NOME FILE NON VALIDO: CONTIENE \\, .. O CARATTERI DI CONTROLLO"_s);
+            return uscito(Scarta(nome, u"NOME FILE NON VALIDO: CONTIENE \\, .. O CARATTERI DI CONTROLLO"_s));
         }
-        if (FileOrdineDuplicato(elencoElaborati, nome)) return Sposta(uploads, nome, duplicati);
+        if (FileOrdineDuplicato(elencoElaborati, nome)) return uscito(Sposta(uploads, nome, duplicati));
 
+        const QString percorso = QDir(uploads).filePath(nome);
+        const QString impronta = Impronta(percorso);
         CDMCordalismobile documento;
         XMLParserUtility::EsitoXML esito;
         QString erroreLettura;
+        if (impronta.isEmpty()) erroreLettura = u"FILE NON LEGGIBILE"_s;
         try {
-            XMLParserUtility::ParseXMLUtf8(QDir(uploads).filePath(nome), documento,
-                                           XMLParserUtility::Limiti::Upload(*ini), &esito);
-            if (!esito.Letto()) erroreLettura = u"FILE NON LEGGIBILE: "_s + esito.Descrizione();
+            if (erroreLettura.isEmpty()) {
+                XMLParserUtility::ParseXMLUtf8(percorso, documento, XMLParserUtility::Limiti::Upload(*ini), &esito);
+                if (!esito.Letto()) erroreLettura = u"FILE NON LEGGIBILE: "_s + esito.Descrizione();
+            }
         } catch (const std::exception& e) {
             erroreLettura = u"FILE NON LEGGIBILE: "_s + QString::fromUtf8(e.what());
         }
@@ -235,12 +284,23 @@ struct Pass {
         int ordini = 0;
         for (const CDMAzienda& a : documento.AziendeXML) ordini += int(a.ordiniXML.size());
         if (erroreLettura.isEmpty() && ordini == 0) erroreLettura = u"DOCUMENTO SENZA ORDINI"_s;
-        if (!erroreLettura.isEmpty()) return Scarta(nome, erroreLettura);
+        if (!erroreLettura.isEmpty()) return uscito(Scarta(nome, erroreLettura));
 
+        QHash<QString, Caricato> caricati;
+        try {
+            caricati = CaricatiPrima(impronta);
+        } catch (const dao::Error& e) {
+            // Without the record no order can be told stored or not: none is stored now.
+            Nota(u"FILE "_s + nome + u" LASCIATO IN Uploads: ELENCO DEGLI ORDINI GIA' REGISTRATI NON LEGGIBILE: "_s +
+                 e.description());
+            return Esito::Rinviato;
+        }
         const QHash<QString, VoceOrdine> registrati = RegistratiPrima(errati, Prefisso(nome));
         std::vector<VoceOrdine> voci;
         QString errori;
+        bool stampeFallite = false;
         const QString mobile = ini->AppAziendaMobile;
+        const QString udid = documento.udid.trimmed();
         for (int i = 0; i < documento.AziendeXML.size(); ++i) {
             CDMAzienda& azienda = documento.AziendeXML[i];
             for (int j = 0; j < azienda.ordiniXML.size(); ++j) {
@@ -248,34 +308,86 @@ struct Pass {
                 VoceOrdine v;
                 v.posizione = QString::number(i + 1) + u'.' + QString::number(j + 1);
                 v.cliente = ordine.cdmCliente.codice.trimmed();
+                const QString quale = u"ORDINE "_s + v.posizione + u" DEL FILE "_s + nome;
+                if (const auto c = caricati.constFind(v.posizione); c != caricati.constEnd()) {
+                    v.registrato = v.precedente = true;
+                    v.serie = c->serie;
+                    v.numero = c->numero;
+                    Nota(quale + u" GIA' REGISTRATO (SERIE "_s + v.serie.trimmed() + u" NUMERO "_s +
+                         QString::number(v.numero) + u"): NON REGISTRATO DI NUOVO"_s);
+                    voci.push_back(v);
+                    continue;
+                }
                 const auto prima = registrati.constFind(ChiaveOrdine(v.posizione, v.cliente));
                 if (prima != registrati.constEnd()) {
+                    Nota(quale + u" GIA' REGISTRATO DA UN INVIO PRECEDENTE (SERIE "_s + prima->serie.trimmed() +
+                         u" NUMERO "_s + QString::number(prima->numero) + u"): NON REGISTRATO DI NUOVO"_s);
                     voci.push_back(*prima);
                     continue;
                 }
-                // Every order is tried, whatever happened to the one before it.
-                gErroreServer.clear();
-                gAziendaCorrente = mobile;
-                ordine.udid = documento.udid;
-                ordine.version = documento.version;
-                const qint64 testata = UltimaTestata();
-                const bool consegnato = EseguiOrdine(ordine, documento.udid, Articoli());
-                if (consegnato && gErroreServer.trimmed().isEmpty()) {
-                    if (TestataDopo(testata, v.serie, v.numero)) {
-                        v.registrato = true;
-                    } else {
-                        v.errore = u"ORDINE NON REGISTRATO DALLO SCARICO"_s;
+                // The order and the record of where it came from are stored together or not at all.
+                orders::ScopeScritturaCollegata record([&](dao::Database& db, const Ordine& o) {
+                    db.execute(u"INSERT INTO OrdiniCaricati (Impronta, Posizione, Udid, NomeFile, Manifestazione, "
+                               "Serie, Numero, Registrato) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                               {impronta, v.posizione, udid.left(255), nome.left(255),
+                                o.CodiceManifestazione.trimmed().toInt(), o.Serie, o.Numero,
+                                platform::Clock::instance().now()});
+                });
+                int attesa = AttesaBloccoCorrente().primaMs;
+                for (int tentativo = 1;; ++tentativo) {
+                    // Every order is tried, whatever happened to the one before it.
+                    gErroreServer.clear();
+                    gUltimoSalvataggio = EsitoSalvataggio();
+                    gAziendaCorrente = mobile;
+                    ordine.udid = documento.udid;
+                    ordine.version = documento.version;
+                    const bool consegnato = EseguiOrdine(ordine, documento.udid, Articoli());
+                    const QString errore = gErroreServer.trimmed();
+                    std::optional<Caricato> caricato;
+                    try {
+                        caricato = CaricatoIn(impronta, v.posizione);
+                    } catch (const dao::Error& e) {
+                        Nota(u"FILE "_s + nome + u" LASCIATO IN Uploads: REGISTRAZIONE DELL'"_s + quale +
+                             u" NON VERIFICABILE: "_s + e.description());
+                        return Esito::Rinviato;
                     }
-                } else if (!consegnato && gErroreServer.trimmed().isEmpty()) {
-                    // An order without lines: nothing to store, nothing wrong.
-                    v.registrato = true;
-                    v.errore.clear();
-                    v.serie.clear();
-                    v.numero = 0;
-                    voci.push_back(v);
-                    continue;
-                } else {
-                    v.errore = gErroreServer.trimmed();
+                    if (caricato && !gUltimoSalvataggio.registrato) {
+                        // Recorded, yet not by this save: another run stored it in the meantime.
+                        v.registrato = v.precedente = true;
+                        v.serie = caricato->serie;
+                        v.numero = caricato->numero;
+                        Nota(quale + u" GIA' REGISTRATO (SERIE "_s + v.serie.trimmed() + u" NUMERO "_s +
+                             QString::number(v.numero) + u"): NON REGISTRATO DI NUOVO"_s);
+                    } else if (caricato) {
+                        // Stored: whatever went wrong after the save (the print) is told beside it.
+                        v.registrato = true;
+                        v.serie = caricato->serie;
+                        v.numero = caricato->numero;
+                        v.stampa = errore;
+                        stampeFallite = stampeFallite || !errore.isEmpty();
+                        Nota(quale + u" REGISTRATO: SERIE "_s + v.serie.trimmed() + u" NUMERO "_s +
+                             QString::number(v.numero) +
+                             (errore.isEmpty() ? QString() : u" | STAMPA NON RIUSCITA: "_s + Pulito(errore)));
+                    } else if (!consegnato && errore.isEmpty()) {
+                        // An order without lines: nothing to store, nothing wrong.
+                        v.registrato = true;
+                    } else if (Bloccato(errore)) {
+                        if (tentativo < AttesaBloccoCorrente().tentativi) {
+                            Nota(quale + u": DATABASE OCCUPATO, NUOVO TENTATIVO TRA "_s + QString::number(attesa) +
+                                 u" MS"_s);
+                            ModuloDLL::Attendi(attesa);
+                            attesa *= 2;
+                            continue;
+                        }
+                        gErroreServer.clear();
+                        gAziendaCorrente = mobile;
+                        Nota(u"FILE "_s + nome + u" LASCIATO IN Uploads: DATABASE OCCUPATO, "_s + quale +
+                             u" RIPROVATO AL PROSSIMO PASSAGGIO"_s);
+                        return Esito::Rinviato;
+                    } else {
+                        v.errore = errore.isEmpty() ? u"ORDINE NON REGISTRATO DALLO SCARICO"_s : errore;
+                    }
+                    break;
                 }
                 if (!v.registrato)
                     errori += kCrLf + u"ORDINE "_s + v.posizione + u" CLIENTE "_s + v.cliente + u": "_s +
@@ -287,15 +399,20 @@ struct Pass {
         gAziendaCorrente = mobile;
 
         if (errori.isEmpty()) {
+            if (stampeFallite) {
+                const QString testo = u"FILE "_s + nome + kCrLf + u"ORDINI REGISTRATI, STAMPA NON RIUSCITA"_s;
+                if (!ScriviReport(QDir(elaborati).filePath(NomeReport(nome)), testo, voci))
+                    Nota(u"REPORT DEL FILE "_s + nome + u" NON SCRITTO"_s);
+            }
             const bool spostato = Sposta(uploads, nome, elaborati);
             if (spostato || QFileInfo::exists(QDir(elaborati).filePath(nome))) elencoElaborati << nome;
-            return spostato;
+            return uscito(spostato);
         }
         const QString testo = u"FILE "_s + nome + errori + kCrLf + u"ORDINE NON INSERITO"_s;
         Nota(testo);
         if (!ScriviReport(QDir(errati).filePath(NomeReport(nome)), testo, voci))
             Nota(u"REPORT DEL FILE "_s + nome + u" NON SCRITTO"_s);
-        return Sposta(uploads, nome, errati);
+        return uscito(Sposta(uploads, nome, errati));
     }
 };
 
@@ -407,6 +524,15 @@ bool executeAsServer() {
     pass.duplicati = platform::Paths::toHost(pass.cartelle.Duplicati());
     pass.errati = platform::Paths::toHost(pass.cartelle.Errati());
     if (!QFileInfo(pass.uploads).isDir()) return true;
+    // Each stored order is recorded with its upload: without the record nothing is stored.
+    try {
+        dao::Database db = dao::Database::open(
+            platform::Paths::toHost(ModuleMain::PercorsoDatabaseAzienda(ini.AppAziendaMobile)));
+        ModuleMain::AssicuraOrdiniCaricati(db);
+    } catch (const dao::Error& e) {
+        Nota(u"REGISTRO DEGLI ORDINI CARICATI NON DISPONIBILE, NESSUN FILE LETTO: "_s + e.description());
+        return true;
+    }
     pass.elencoElaborati = Elenco(pass.elaborati);
 
     // Names come from the listing only. Each file is handled at most once a pass: one that could not
@@ -431,12 +557,23 @@ bool executeAsServer() {
             }
             const QString chiave = ChiaveTrattenuto(QDir(pass.uploads).filePath(nome), dopo);
             if (Trattenuti().contains(chiave)) continue;
-            if (!pass.Gestisci(nome)) {
+            const Esito esito = pass.Gestisci(nome);
+            // A held database holds the files after this one too: they wait for the next pass.
+            if (esito == Esito::Rinviato) return true;
+            if (esito == Esito::NonSpostato) {
                 Trattenuti().insert(chiave);
                 Nota(u"FILE "_s + nome + u" LASCIATO IN Uploads: NON SARA' RILETTO FINCHE' NON CAMBIA"_s);
             }
         }
     }
+}
+
+void ImpostaAttesaBlocco(int tentativi, int primaAttesaMs) {
+    AttesaBloccoCorrente() = AttesaBlocco{std::max(1, tentativi), std::max(0, primaAttesaMs)};
+}
+
+void DimenticaFileTrattenuti() {
+    Trattenuti().clear();
 }
 
 void RegistraServer() {

@@ -41,6 +41,14 @@ bool FileOrdineDuplicato(const QString& uploads, const QString& cartellaElaborat
 // company); true otherwise.
 bool executeAsServer();
 
+// A database held by another connection: an order is tried this many times, waiting the given
+// time before the second try and twice as long before each next one; then its file stays in
+// "Uploads" for the next pass. Defaults: 4 tries, 1000 ms.
+void ImpostaAttesaBlocco(int tentativi, int primaAttesaMs);
+
+// Forgets the files left in "Uploads" because they could not be moved, as a restart does.
+void DimenticaFileTrattenuti();
+
 // Plugs the pass into the server loop.
 void RegistraServer();
 

@@ -186,6 +186,8 @@ TEST_F(RicercaTest, CasiSenzaRisultato) {
 }
 
 TEST_F(RicercaTest, TutteLeAziendeConUnDatabaseMancanteNonTrovaNulla) {
+    // The file goes missing while the program runs (the start-up would make it again, empty).
+    (void)gApplicazione->Aziende();
     QFile::remove(platform::Paths::toHost(testsupport::Dati(u"Azienda03\\kalmir.mdb"_s)));
     CSearchClient s = Ricerca();
     s.TutteAziende = true;

@@ -90,8 +90,9 @@ TEST_F(ArchivioTest, ArchivingCopiesEachCompanyOfTheFairAndEmptiesOnlyForANewFai
     }
 }
 
-// A company added to the installation has no database until its first import: it has nothing
-// to archive and does not stop the others; the fair comes back for it empty.
+// A company whose database is missing (its file lost while the program runs; the start-up would
+// make it again, empty) has nothing to archive and does not stop the others; the fair comes back
+// for it empty.
 TEST_F(ArchivioTest, ACompanyWithoutItsDatabaseIsPassedOverAndComesBackEmpty) {
     for (const char* modalita : {"ATTIVAZIONE", "NUOVAFIERA"}) {
         SCOPED_TRACE(modalita);
@@ -100,6 +101,7 @@ TEST_F(ArchivioTest, ACompanyWithoutItsDatabaseIsPassedOverAndComesBackEmpty) {
         const QString prima01 = Firma(Vivo("01"));
         const int clienti = Conta(Vivo("01"), "Clienti");
         ASSERT_GT(clienti, 0);
+        (void)gApplicazione->Manifestazioni();
         ASSERT_TRUE(QFile::remove(Vivo("02")));
         logLines.clear();
 

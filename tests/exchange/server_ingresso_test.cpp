@@ -263,7 +263,7 @@ TEST_F(ServerIngresso, LetturaAFlussoComeLetturaIntera) {
     QByteArray latino = base;
     latino.replace("encoding=\"UTF-8\"", "encoding=\"ISO-8859-1\"");
     QByteArray rotto = base;  // not valid UTF-8: the old road's decoding
-    rotto.replace("Citt\xC3\xA0", "Citt\xE0\xA0\xA0x\xC3");
+    rotto.replace("Citt\xC3\xA0", "Citt\xE0\xA0\xA0x\xC3 \xC3\xA9\xA9 \xA9\xC3\xA8");
     QByteArray righeWindows = base;
     righeWindows.replace("\n", "\r\n");
     righeWindows.replace("Via Roma 1", "Via\r\nRoma\r1\n");
@@ -294,6 +294,7 @@ TEST_F(ServerIngresso, LetturaAFlussoComeLetturaIntera) {
         {"rigaNonNumero", rigaNonNumero},
         {"rigaNonNumeroMalFatto", rigaNonNumeroMalFatto},
         {"malFatto", testata + malFatto},
+        {"malFattoWindows", testata + QByteArray(malFatto).replace("\n", "\r\n")},
         {"profondo", profondo},
         {"doctype", "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>"},
         {"contenutoDopo", dopo},

@@ -161,6 +161,12 @@ void FileINI::Load() {
     AppNomeXMLAnagr = leggi(u"NomeXMLAnagr"_s);
     AppIOSLimiteUploadMB = 0;
     frame::ProvaMuta([&] { AppIOSLimiteUploadMB = vb::CLng(leggi(u"IOSLimiteUploadMB"_s)); });
+    AppIOSAttesaUploadSecondi = 0;
+    frame::ProvaMuta([&] { AppIOSAttesaUploadSecondi = vb::CLng(leggi(u"IOSAttesaUploadSecondi"_s)); });
+    if (AppIOSAttesaUploadSecondi <= 0) AppIOSAttesaUploadSecondi = 300;
+    AppIOSIntervalloUploadMs = 0;
+    frame::ProvaMuta([&] { AppIOSIntervalloUploadMs = vb::CLng(leggi(u"IOSIntervalloUploadMs"_s)); });
+    if (AppIOSIntervalloUploadMs <= 0) AppIOSIntervalloUploadMs = 1000;
 }
 
 void FileINI::Save() {

@@ -71,6 +71,12 @@ public:
     // Size limit of an uploaded order file in megabytes ("IOSLimiteUploadMB"); 0 or missing means
     // the default. Set by hand in the file; Save leaves the key as it stands.
     int AppIOSLimiteUploadMB = 0;
+    // How long an upload that is not yet a whole document waits in Uploads, from its last change,
+    // before it is filed as failed, in seconds ("IOSAttesaUploadSecondi"; 300 when missing or not
+    // positive), and the pause between two looks at a file, in milliseconds
+    // ("IOSIntervalloUploadMs"; 1000 when missing or not positive). Set by hand, like the limit.
+    int AppIOSAttesaUploadSecondi = 300;
+    int AppIOSIntervalloUploadMs = 1000;
 
     // Writes every property into the file; nothing in the server program. A write the system
     // refuses (read-only file, missing folder) is noted in the log; the properties keep their

@@ -148,7 +148,8 @@ TEST_F(ServerPasso, FileIlleggibiliVannoInErratiConIlMotivo) {
     };
     const std::vector<Caso> casi = {
         {"Ordine_n_1_1_1.xml", "questo non e' xml", "FILE NON LEGGIBILE"},
-        {"Ordine_n_2_2_2.xml", "<?xml version=\"1.0\"?><CordalisMobile><udid>X</udid><Azienda>", "FILE NON LEGGIBILE"},
+        {"Ordine_n_2_2_2.xml", "<?xml version=\"1.0\"?><CordalisMobile><udid>X</udid><Azienda></Ordine>",
+         "FILE NON LEGGIBILE"},
         {"Ordine_n_3_3_3.xml", DocumentoOrdini(" ", {{OrdineX{"05n0001", {RigaX{"000012"}}}}}), "DOCUMENTO SENZA UDID"},
         {"Ordine_n_4_4_4.xml", DocumentoOrdini("DEV", {}), "DOCUMENTO SENZA ORDINI"},
     };

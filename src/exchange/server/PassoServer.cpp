@@ -4,6 +4,7 @@
 #include "base/Globals.h"
 #include "base/ModuloDLL.h"
 #include "base/Traduzione.h"
+#include "exchange/server/IngressoUpload.h"
 #include "exchange/server/OrdineMobile.h"
 #include "exchange/xml/CDMCordalismobile.h"
 #include "exchange/xml/XMLParserUtility.h"
@@ -200,6 +201,7 @@ struct Pass {
     QStringList elencoElaborati;
     std::optional<ArticoliMobile> articoli;
     FileINI* ini = nullptr;
+    IngressoUpload* ingresso = nullptr;
 
     ArticoliMobile& Articoli() {
         if (!articoli)
@@ -268,17 +270,7 @@ struct Pass {
         const QString percorso = QDir(uploads).filePath(nome);
         const QString impronta = Impronta(percorso);
         CDMCordalismobile documento;
-        XMLParserUtility::EsitoXML esito;
-        QString erroreLettura;
-        if (impronta.isEmpty()) erroreLettura = u"FILE NON LEGGIBILE"_s;
-        try {
-            if (erroreLettura.isEmpty()) {
-                XMLParserUtility::ParseXMLUtf8(percorso, documento, XMLParserUtility::Limiti::Upload(*ini), &esito);
-                if (!esito.Letto()) erroreLettura = u"FILE NON LEGGIBILE: "_s + esito.Descrizione();
-            }
-        } catch (const std::exception& e) {
-            erroreLettura = u"FILE NON LEGGIBILE: "_s + QString::fromUtf8(e.what());
-        }
+        QString erroreLettura = impronta.isEmpty() ? u"FILE NON LEGGIBILE"_s : ingresso->Prendi(nome, documento);
         if (erroreLettura.isEmpty() && documento.udid.trimmed().isEmpty())
             erroreLettura = u"DOCUMENTO SENZA UDID"_s;
         int ordini = 0;
@@ -537,26 +529,20 @@ bool executeAsServer() {
 
     // Names come from the listing only. Each file is handled at most once a pass: one that could not
     // be moved, or is still being written, waits for the next.
+    IngressoUpload ingresso(pass.uploads, RegoleIngresso::Da(ini), Nota);
+    pass.ingresso = &ingresso;
     QSet<QString> visti;
     for (;;) {
         QStringList nuovi;
         for (const QString& nome : Elenco(pass.uploads))
             if (NomeUpload(nome) && !visti.contains(nome)) nuovi << nome;
         if (nuovi.isEmpty()) return true;
-        QHash<QString, Stato> prima;
-        for (const QString& nome : nuovi) prima.insert(nome, StatoFile(QDir(pass.uploads).filePath(nome)));
-        ModuloDLL::Attendi(1000);
-        platform::Clock::instance().processEvents();
-        for (const QString& nome : nuovi) {
-            visti.insert(nome);
+        for (const QString& nome : nuovi) visti.insert(nome);
+        for (const QString& nome : ingresso.Guarda(nuovi)) {
             const Stato dopo = StatoFile(QDir(pass.uploads).filePath(nome));
-            if (dopo.dimensione < 0) continue;
-            if (!(dopo == prima.value(nome))) {
-                Nota(u"FILE "_s + nome + u" IN SCRITTURA: RINVIATO AL PROSSIMO PASSAGGIO"_s);
-                continue;
-            }
             const QString chiave = ChiaveTrattenuto(QDir(pass.uploads).filePath(nome), dopo);
             if (Trattenuti().contains(chiave)) continue;
+            if (!ingresso.Intero(nome)) continue;
             const Esito esito = pass.Gestisci(nome);
             // A held database holds the files after this one too: they wait for the next pass.
             if (esito == Esito::Rinviato) return true;

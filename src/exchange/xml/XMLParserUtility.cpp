@@ -12,6 +12,8 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <exception>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -290,6 +292,375 @@ void ParseXML(const QString& path, XMLParser& parser, const Limiti& limiti, Esit
 void ParseXMLUtf8(const QString& path, XMLParser& parser, const Limiti& limiti, EsitoXML* esito) {
     const auto doc = CaricaXML(path, true, limiti, esito);
     if (doc) parser.Parse(doc->documentElement());
+}
+
+namespace {
+
+constexpr qint64 kBlocco = 64 * 1024;
+
+// A decoder that tells whether the bytes so far end inside a character.
+class Decodificatore : public QStringDecoder {
+public:
+    using QStringDecoder::QStringDecoder;
+    bool Sospeso() const { return state.remainingChars != 0; }
+};
+
+// DecodificaUTF8 a block at a time: a sequence cut by the end of a block goes on in the next.
+class VecchiaStrada {
+public:
+    QString Decodifica(QByteArrayView b, bool fine) {
+        QString out;
+        out.reserve(b.size() + 1);
+        for (const char ch : b) {
+            const uchar c = uchar(ch);
+            if (primo_ >= 0 && (c & 0xC0) == 0x80) {
+                if (lunghezza_ == 1) secondo_ = c;
+                ++lunghezza_;
+                continue;
+            }
+            Chiudi(out);
+            if (c < 128) {
+                out.append(QChar(c));
+            } else {
+                primo_ = c;
+                lunghezza_ = 1;
+            }
+        }
+        if (fine) {
+            Chiudi(out);
+            out.append(u' ');
+        }
+        return out;
+    }
+
+private:
+    void Chiudi(QString& out) {
+        if (primo_ < 0) return;
+        char16_t r = 191;
+        if (lunghezza_ == 2 && (primo_ & 0xE0) == 0xC0) r = char16_t((primo_ & 1) * 64 + secondo_);
+        out.append(QChar(r));
+        primo_ = -1;
+    }
+    int primo_ = -1;
+    int lunghezza_ = 0;
+    int secondo_ = 0;
+};
+
+// UnaRiga a piece at a time: a CR at the end of a piece pairs with an LF at the start of the next.
+class SenzaRighe {
+public:
+    explicit SenzaRighe(Righe& righe) : righe_(righe) {}
+    QString Togli(const QString& testo) {
+        QString out;
+        out.reserve(testo.size());
+        for (const QChar q : testo) {
+            const char16_t c = q.unicode();
+            if (c == u'\n' && cr_) {
+                cr_ = false;
+                continue;
+            }
+            cr_ = c == u'\r';
+            if (c == u'\r' || c == u'\n') {
+                righe_.inizi.push_back(scritti_ + out.size());
+                continue;
+            }
+            out.append(q);
+        }
+        scritti_ += out.size();
+        return out;
+    }
+
+private:
+    Righe& righe_;
+    bool cr_ = false;
+    qsizetype scritti_ = 0;
+};
+
+bool SoloSpazi(QByteArrayView b) {
+    for (const char c : b)
+        if (!(c == ' ' || c == '\t' || c == '\r' || c == '\n' || uchar(c) == 0xEF || uchar(c) == 0xBB ||
+              uchar(c) == 0xBF))
+            return false;
+    return true;
+}
+
+std::unique_ptr<NodoXML> Guscio(const NodoXML& n) {
+    auto g = std::make_unique<NodoXML>(n.tipo(), n.nodeName());
+    for (const AttributoXML& a : n.attributes()) g->AggiungiAttributo(a);
+    return g;
+}
+
+}  // namespace
+
+void LeggiFlusso(QIODevice& file, const QString& nome, bool decode, LettoreFlusso& lettore, const Limiti& limiti,
+                 EsitoXML* esito) {
+    EsitoXML locale;
+    EsitoXML* e = esito ? esito : &locale;
+    *e = EsitoXML{EsitoXML::Stato::Letto, nome, {}, 0, 0};
+    auto leggi = [&](QByteArray& blocco) {
+        blocco.resize(kBlocco);
+        const qint64 n = file.read(blocco.data(), kBlocco);
+        blocco.resize(qMax<qint64>(0, n));
+        return n >= 0;
+    };
+
+    // First reading: the size, where "<?" is, the declared encoding and whether the text is valid in it.
+    Righe righe;
+    qint64 letti = 0;
+    qint64 inizio = -1;
+    bool crPrima = false;
+    char ultimo = 0;
+    bool soloSpazi = true;  // nothing but blanks before "<?": a file still being written may look so
+    QByteArray testa;  // from "<?" up to the first ">"
+    bool testaFatta = false;
+    std::optional<Decodificatore> dec;
+    bool valido = true;
+    bool ansi = false;
+    QByteArray blocco;
+    auto sceltaEncoding = [&] {
+        testaFatta = true;
+        const QString enc = EncodingDichiarato(testa + "?>");
+        static const QStringList elencoAnsi = {u"iso-8859-1"_s, u"iso8859-1"_s, u"iso_8859-1"_s, u"latin1"_s,
+                                               u"latin-1"_s,    u"l1"_s,        u"windows-1252"_s, u"cp1252"_s,
+                                               u"us-ascii"_s,   u"ascii"_s};
+        ansi = elencoAnsi.contains(enc);
+        if (ansi) return;
+        const bool utf8 = enc.isEmpty() || enc == u"utf-8"_s || enc == u"utf8"_s || enc.startsWith(u"utf-16"_s) ||
+                          enc.startsWith(u"utf-32"_s) || enc.startsWith(u"ucs"_s);
+        if (utf8)
+            dec.emplace(QStringConverter::Utf8);
+        else
+            dec.emplace(enc.toLatin1().constData());
+        if (!dec->isValid()) valido = false;
+        // The decoder works when its result is taken.
+        if (valido) (void)QString(dec->decode(testa));
+    };
+    for (;;) {
+        if (!leggi(blocco)) {
+            Imposta(e, EsitoXML::Stato::FileIlleggibile, file.errorString());
+            return;
+        }
+        if (blocco.isEmpty()) break;
+        letti += blocco.size();
+        if (letti > limiti.maxByte) {
+            Imposta(e, EsitoXML::Stato::TroppoGrande, u"file oltre il limite di %1 byte"_s.arg(limiti.maxByte));
+            return;
+        }
+        QByteArrayView resto(blocco);
+        if (inizio < 0) {
+            // "<?" may be cut by the end of a block.
+            const bool diviso = ultimo == '<' && blocco.startsWith('?');
+            const qsizetype p = diviso ? 0 : blocco.indexOf("<?");
+            const qsizetype dentro = p < 0 ? blocco.size() : p;
+            for (qsizetype i = 0; i < dentro; ++i) {
+                const char c = blocco[i];
+                if (c == '\n' && crPrima) {
+                    crPrima = false;
+                    continue;
+                }
+                crPrima = c == '\r';
+                if (c == '\r' || c == '\n') {
+                    ++righe.righePrima;
+                    righe.colonnaPrima = 0;
+                } else {
+                    ++righe.colonnaPrima;
+                }
+            }
+            if (soloSpazi) soloSpazi = SoloSpazi(QByteArrayView(blocco).first(dentro));
+            ultimo = blocco.back();
+            if (p < 0) continue;
+            if (diviso) {
+                righe.colonnaPrima -= 1;
+                inizio = letti - blocco.size() - 1;
+                testa = "<";
+            } else {
+                inizio = letti - blocco.size() + p;
+                resto = resto.sliced(p);
+            }
+        }
+        if (!testaFatta) {
+            const qsizetype fine = resto.indexOf('>');
+            if (fine < 0 && testa.size() + resto.size() < kBlocco) {
+                testa += resto;
+                continue;
+            }
+            const QByteArrayView parte = resto.first(fine < 0 ? resto.size() : fine);
+            testa += parte;
+            sceltaEncoding();
+            resto = resto.sliced(parte.size());
+        }
+        if (dec && valido) {
+            (void)QString(dec->decode(resto));
+            if (dec->hasError()) valido = false;
+        }
+        platform::Clock::instance().processEvents();
+    }
+    if (letti == 0) {
+        Imposta(e, EsitoXML::Stato::FileVuoto, u"file vuoto"_s);
+        return;
+    }
+    if (inizio < 0) {
+        if (soloSpazi)
+            Imposta(e, EsitoXML::Stato::Incompleto, u"il file finisce prima del documento"_s);
+        else
+            Imposta(e, EsitoXML::Stato::SenzaDichiarazione, u"manca la dichiarazione \"<?\""_s);
+        return;
+    }
+    if (!testaFatta) sceltaEncoding();
+    if (dec && valido && dec->Sospeso()) valido = false;
+
+    // Second reading: the document, a block at a time.
+    if (!file.seek(inizio)) {
+        Imposta(e, EsitoXML::Stato::FileIlleggibile, file.errorString());
+        return;
+    }
+    std::optional<Decodificatore> dec2;
+    if (!ansi && valido) {
+        const QString enc = EncodingDichiarato(testa + "?>");
+        const bool utf8 = enc.isEmpty() || enc == u"utf-8"_s || enc == u"utf8"_s || enc.startsWith(u"utf-16"_s) ||
+                          enc.startsWith(u"utf-32"_s) || enc.startsWith(u"ucs"_s);
+        if (utf8)
+            dec2.emplace(QStringConverter::Utf8);
+        else
+            dec2.emplace(enc.toLatin1().constData());
+    }
+    VecchiaStrada vecchia;
+    SenzaRighe senzaRighe(righe);
+    QXmlStreamReader r;
+    r.setNamespaceProcessing(false);
+    Nomi nomi;
+    std::vector<std::unique_ptr<NodoXML>> aperti;  // the opened elements
+    std::vector<const NodoXML*> vista;
+    std::unique_ptr<NodoXML> intero;  // the element being built whole
+    std::vector<NodoXML*> pila;
+    std::exception_ptr errore;
+    bool radice = false;
+    auto consegna = [&](std::unique_ptr<NodoXML> n) {
+        if (errore) return;
+        try {
+            lettore.Figlio(vista, std::move(n));
+        } catch (...) {
+            errore = std::current_exception();
+        }
+    };
+    auto ferma = [&](EsitoXML::Stato s, const QString& motivo) {
+        Imposta(e, s, motivo);
+        righe.Posizione(qMax<qsizetype>(0, qsizetype(r.characterOffset()) - 1), *e);
+    };
+    // Runs the reader over what it holds; false when the document is refused.
+    auto avanza = [&]() -> bool {
+        while (!r.atEnd()) {
+            switch (r.readNext()) {
+            case QXmlStreamReader::DTD:
+                ferma(EsitoXML::Stato::DoctypeRifiutato, u"dichiarazione DOCTYPE non ammessa"_s);
+                return false;
+            case QXmlStreamReader::StartElement: {
+                if (int(aperti.size() + pila.size()) >= limiti.maxProfondita) {
+                    ferma(EsitoXML::Stato::TroppoProfondo,
+                          u"elementi annidati oltre %1 livelli"_s.arg(limiti.maxProfondita));
+                    return false;
+                }
+                auto nodo = std::make_unique<NodoXML>(NodoXML::Tipo::Elemento, nomi(r.qualifiedName()));
+                const QXmlStreamAttributes attributi = r.attributes();
+                for (const auto& a : attributi)
+                    nodo->AggiungiAttributo({nomi(a.qualifiedName()), nomi(a.name()), a.value().toString()});
+                if (!pila.empty()) {
+                    pila.push_back(pila.back()->Aggiungi(std::move(nodo)));
+                } else if (aperti.empty()) {
+                    radice = true;
+                    vista.push_back(nodo.get());
+                    aperti.push_back(std::move(nodo));
+                } else if (lettore.Apri(vista, *nodo)) {
+                    consegna(Guscio(*nodo));
+                    vista.push_back(nodo.get());
+                    aperti.push_back(std::move(nodo));
+                } else {
+                    intero = std::move(nodo);
+                    pila.push_back(intero.get());
+                }
+                break;
+            }
+            case QXmlStreamReader::EndElement:
+                if (!pila.empty()) {
+                    pila.pop_back();
+                    if (pila.empty()) consegna(std::move(intero));
+                } else if (!aperti.empty()) {
+                    vista.pop_back();
+                    aperti.pop_back();
+                }
+                break;
+            case QXmlStreamReader::Characters:
+                if (!pila.empty()) {
+                    NodoXML* padre = pila.back();
+                    const auto& f = padre->childNodes();
+                    const QString testo = r.isWhitespace() ? nomi(r.text()) : r.text().toString();
+                    if (!f.empty() && f.back()->tipo() == NodoXML::Tipo::Testo)
+                        f.back()->AggiungiTesto(testo);
+                    else
+                        padre->Aggiungi(std::make_unique<NodoXML>(NodoXML::Tipo::Testo, u"#text"_s))
+                            ->AggiungiTesto(testo);
+                }
+                break;
+            case QXmlStreamReader::Comment: {
+                auto n = std::make_unique<NodoXML>(NodoXML::Tipo::Commento, u"#comment"_s);
+                n->AggiungiTesto(r.text().toString());
+                if (!pila.empty())
+                    pila.back()->Aggiungi(std::move(n));
+                else if (!aperti.empty())
+                    consegna(std::move(n));
+                break;
+            }
+            case QXmlStreamReader::ProcessingInstruction: {
+                auto n = std::make_unique<NodoXML>(NodoXML::Tipo::Istruzione,
+                                                   r.processingInstructionTarget().toString());
+                if (!pila.empty())
+                    pila.back()->Aggiungi(std::move(n));
+                else if (!aperti.empty())
+                    consegna(std::move(n));
+                break;
+            }
+            case QXmlStreamReader::EntityReference:
+                ferma(EsitoXML::Stato::NonBenFormato, u"entità non ammessa: %1"_s.arg(r.name().toString()));
+                return false;
+            default:
+                break;
+            }
+        }
+        if (r.hasError() && r.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
+            ferma(EsitoXML::Stato::NonBenFormato, r.errorString());
+            return false;
+        }
+        return true;
+    };
+    qint64 ancora = letti - inizio;  // no further than the first reading measured
+    for (;;) {
+        if (!leggi(blocco)) {
+            Imposta(e, EsitoXML::Stato::FileIlleggibile, file.errorString());
+            return;
+        }
+        if (blocco.size() > ancora) blocco.truncate(ancora);
+        ancora -= blocco.size();
+        const bool fine = blocco.isEmpty();
+        QString pezzo;
+        if (ansi)
+            pezzo = platform::Codec1252::decode(blocco);
+        else if (dec2)
+            pezzo = dec2->decode(blocco);
+        else if (decode)
+            pezzo = vecchia.Decodifica(blocco, fine);
+        else
+            pezzo = platform::Codec1252::decode(blocco);
+        r.addData(senzaRighe.Togli(pezzo));
+        if (!avanza()) return;
+        platform::Clock::instance().processEvents();
+        if (fine) break;
+    }
+    if (r.hasError() || !radice) {
+        Imposta(e, EsitoXML::Stato::Incompleto, u"il file finisce prima della fine del documento"_s);
+        righe.Posizione(qMax<qsizetype>(0, qsizetype(r.characterOffset()) - 1), *e);
+        return;
+    }
+    if (errore) std::rethrow_exception(errore);
 }
 
 QString DecodificaUTF8(QString& testo) {

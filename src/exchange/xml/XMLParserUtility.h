@@ -22,8 +22,10 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class FileINI;
+class QIODevice;
 
 namespace XMLParserUtility {
 
@@ -57,6 +59,9 @@ struct EsitoXML {
         DoctypeRifiutato,
         TroppoProfondo,
         NonBenFormato,
+        // Read as a stream only: the file ends before its document does (nothing but blanks, or a
+        // text cut short). It may still be being written.
+        Incompleto,
     };
     Stato stato = Stato::Letto;
     QString file;        // the path as the caller gave it
@@ -82,6 +87,26 @@ void ParseXML(const QString& path, XMLParser& parser, const Limiti& limiti = Lim
 // The same with UTF-8 decoding: the road of uploaded order files.
 void ParseXMLUtf8(const QString& path, XMLParser& parser, const Limiti& limiti = Limiti::UploadPredefinito(),
                   EsitoXML* esito = nullptr);
+
+// What reads a document as a stream (LeggiFlusso): the root is always read child by child; any
+// other element is either opened (read child by child as well) or built whole and handed over
+// when it ends. The text of an opened element itself is not handed over.
+class LettoreFlusso {
+public:
+    virtual ~LettoreFlusso() = default;
+    // aperti: the opened elements, the root first. elemento has its name and attributes only.
+    virtual bool Apri(const std::vector<const NodoXML*>& aperti, const NodoXML& elemento) = 0;
+    // A child of aperti.back(), whole; an opened element comes first without its children.
+    virtual void Figlio(const std::vector<const NodoXML*>& aperti, std::unique_ptr<NodoXML> figlio) = 0;
+};
+
+// Reads an open file as CaricaXML reads a path (same decoding, line handling and limits, nome
+// standing for the path in the outcome) without holding the file or its tree: memory goes with
+// the largest element built whole. A file that ends before its document does gives Incompleto.
+// An error raised by Figlio stops the handing over; the file is still read to its end, and the
+// error reaches the caller only when the document turns out whole and well formed.
+void LeggiFlusso(QIODevice& file, const QString& nome, bool decode, LettoreFlusso& lettore,
+                 const Limiti& limiti, EsitoXML* esito);
 
 // The old road's decoding: the text holds one character per byte (codes 0 to 255). A two-byte
 // UTF-8 sequence becomes the character (lead & 1) * 64 + second byte (the Latin-1 letter for leads

@@ -36,8 +36,6 @@ protected:
         for (int i = 1; i <= 3; ++i)
             Cliente(u"01"_s, u"01"_s, u"n%1"_s.arg(i, 4, 10, QLatin1Char('0')), u"Tessitura Rossi %1"_s.arg(i),
                     {{u"localita"_s, u"Biella"_s}, {u"nazione"_s, u"ITALIA"_s}});
-        Azienda(u"01"_s).execute(
-            u"INSERT INTO Articoli (Articolo, Serial, Descrizione1) VALUES ('AB12', 1, 'Lana merino')"_s);
         ModuleMain::CaricaParametri();
         auto combo = std::make_shared<ComboAzienda>();
         combo->Azienda = u"01"_s;
@@ -84,7 +82,7 @@ std::vector<Finestra> Finestre() {
              auto l = std::make_unique<frmClientiTrovati>();
              l->Form_Load();
              return std::unique_ptr<QWidget>(std::move(l));
-         }, false},
+         }, true},
         {"scheda articolo", [] {
              gModalitaArticolo = u"ADD"_s;
              auto a = std::make_unique<frmArticolo>();

@@ -27,28 +27,23 @@ TEST_F(LeggibilitaScambio, OgniFinestraMostraInteroCioCheContiene) {
     const std::vector<Finestra> finestre = {
         {"importazione", [] {
              auto f = std::make_unique<frmImportazione>();
-             f->Form_Load();
              return std::unique_ptr<QWidget>(std::move(f));
          }},
         {"esportazione, scelta", [] {
              auto f = std::make_unique<frmExportazione>();
-             f->Form_Load();
              return std::unique_ptr<QWidget>(std::move(f));
          }},
         {"esportazione, cartella", [] {
              auto f = std::make_unique<frmExportazione>();
-             f->Form_Load();
              f->lblFunz_Click(0);
              return std::unique_ptr<QWidget>(std::move(f));
          }},
         {"verifica tracciati", [] {
              auto f = std::make_unique<frmVerTrac>();
-             f->Form_Load();
              return std::unique_ptr<QWidget>(std::move(f));
          }},
         {"visore", [] {
              auto f = std::make_unique<frmVerifica>();
-             f->Form_Load();
              return std::unique_ptr<QWidget>(std::move(f));
          }},
     };

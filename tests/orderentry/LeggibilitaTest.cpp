@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 
 #include <functional>
@@ -114,6 +115,9 @@ TEST_F(LeggibilitaOrdini, OgniFinestraMostraInteroCioCheContiene) {
 // view after a line further down is deleted.
 TEST_F(LeggibilitaOrdini, FinestraDellOrdineA1280MostraLeRighe) {
     frmOrdine& f = ordineConRighe(40);
+    // Opened, it takes the screen even where no window manager maximizes it.
+    ASSERT_NE(f.screen(), nullptr);
+    EXPECT_EQ(f.size(), f.screen()->availableGeometry().size());
     testsupport::MostraA1280(&f);
     Fotografa(&f, "frmOrdine_righe");
     for (QToolButton* b : f.findChildren<QToolButton*>()) {
@@ -163,6 +167,13 @@ TEST_F(LeggibilitaOrdini, TabSegueLaDisposizione) {
              auto d = std::make_unique<frmSearchODL>();
              d->Form_Load();
              tiene = std::move(d);
+             return tiene.get();
+         }},
+        {"ordini trovati", [](LeggibilitaOrdini&, auto& tiene) -> QWidget* {
+             RicercaOrdini::OrdineTrovato o;
+             o.Serie = "A";
+             o.Numero = 12;
+             tiene = std::make_unique<frmODLTrovati>(std::vector<RicercaOrdini::OrdineTrovato>{o, o});
              return tiene.get();
          }},
     };

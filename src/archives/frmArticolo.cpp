@@ -119,6 +119,9 @@ frmArticolo::frmArticolo(QWidget* parent) : QDialog(parent) {
     gt->addWidget(txtAltYD, 1, 4);
     gt->addWidget(frame::Etichetta(PicDatiTecnici, u"Label5_4"_s, u"Min. Prod."_s, txtAlt[2]), 2, 0);
     gt->addWidget(txtAlt[2], 2, 1);
+    // Row by row: the inches beside the heights come before the minimum on the row below.
+    setTabOrder(txtAlt[1], txtAltYD);
+    setTabOrder(txtAltYD, txtAlt[2]);
     g->addWidget(PicDatiTecnici, 4, 0, 1, 4);
 
     picTaglia = new QGroupBox(u"Taglie"_s, this);

@@ -44,6 +44,8 @@ frmClientiTrovati::frmClientiTrovati(QWidget* parent) : QDialog(parent) {
     f.setBold(true);
     label1->setFont(f);
     Griglia = frame::Controllo<QTableWidget>(this, QStringLiteral("Griglia"), QStringLiteral("Clienti trovati"));
+    // The arrows move among the rows; Tab goes on to the buttons.
+    Griglia->setTabKeyNavigation(false);
     Griglia->setColumnCount(10);
     Griglia->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Griglia->setSelectionBehavior(QAbstractItemView::SelectRows);

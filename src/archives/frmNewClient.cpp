@@ -231,12 +231,13 @@ frmNewClient::frmNewClient(QWidget* parent) : QDialog(parent) {
     principale->addLayout(pulsanti);
     setMinimumWidth(640);
 
-    QWidget* ordine[] = {cmbMastro,   txtRagSoc1,      txtRagSoc2,       txtIndirizzo,  txtCap,
-                         txtLocalita, txtProvincia,    txtNazione,       txtTelefono,   txtFax,
-                         txtCodFiscale, txtP_Iva,      txtClasse,        txtRappr,      cmbPagamento,
-                         cmbAgente,   cmbSpedizioniere, cmbLingua,       txtAttivita,   cmdUscita,
-                         cmdRegistra, cmbLinea,        txtAreaVend,      txtDivisa,     cmbNazione,
-                         txtBanca1,   lstStagioniPrecedenti, txtAbbonamento, txtLineaCliente, txtBanca2};
+    // Row by row as the card shows them, left to right.
+    QWidget* ordine[] = {cmbMastro,    txtAttivita,   txtRagSoc1,   txtRagSoc2,       txtLineaCliente,
+                         txtIndirizzo, txtBanca1,     txtBanca2,    lstStagioniPrecedenti, txtCap,
+                         txtLocalita,  txtProvincia,  cmbNazione,   txtNazione,       txtTelefono,
+                         txtFax,       txtCodFiscale, txtP_Iva,     txtClasse,        txtRappr,
+                         cmbPagamento, cmbAgente,     cmbSpedizioniere, cmbLingua,    cmbLinea,
+                         txtAreaVend,  txtDivisa,     txtAbbonamento, cmdUscita,      cmdRegistra};
     for (size_t i = 1; i < std::size(ordine); ++i) setTabOrder(ordine[i - 1], ordine[i]);
 
     connect(cmdRegistra, &QPushButton::clicked, this, [this] { cmdRegistra_Click(); });

@@ -124,6 +124,8 @@ frmArtTrovati::frmArtTrovati(CSearchArt& ricerca, QWidget* parent) : QDialog(par
     label1->setObjectName(u"label1"_s);
     v->addWidget(label1);
     Griglia = frame::Controllo<QTableWidget>(this, u"Griglia"_s, u"Articoli trovati"_s);
+    // The arrows move among the rows; Tab goes on to the buttons.
+    Griglia->setTabKeyNavigation(false);
     Griglia->setColumnCount(3);
     Griglia->setHorizontalHeaderLabels({u"Articolo"_s, u"descrizione"_s, u"descrizione2"_s});
     Griglia->setEditTriggers(QAbstractItemView::NoEditTriggers);

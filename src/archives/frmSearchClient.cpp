@@ -102,8 +102,9 @@ frmSearchClient::frmSearchClient(QWidget* parent) : QDialog(parent) {
     l->addLayout(pulsanti);
     setMinimumWidth(560);
 
-    QWidget* ordine[] = {txtRagioneSociale, txtMastro, txtConto, txtKeyRag, chkInitial, cmdOK,
-                         cmdCancel,         cmbLinea,  Command1, CmdDitta,  chkTutteAziende};
+    // Row by row as the window shows them; the name still has the focus when the search opens.
+    QWidget* ordine[] = {txtMastro, txtConto, txtKeyRag, txtRagioneSociale, chkInitial, cmbLinea,
+                         chkTutteAziende, CmdDitta, Command1, cmdOK, cmdCancel};
     for (size_t i = 1; i < std::size(ordine); ++i) setTabOrder(ordine[i - 1], ordine[i]);
 
     connect(cmdOK, &QPushButton::clicked, this, [this] {

@@ -11,4 +11,7 @@ namespace frame {
 
 QPixmap Scritta(QSize dimensione, const QColor& sopra, const QColor& sotto, const QString& testo, int punti);
 
+// Whether the caption, as Scritta draws it, shows whole in a picture of that size.
+bool ScrittaEntra(QSize dimensione, const QString& testo, int punti);
+
 }  // namespace frame

@@ -23,6 +23,8 @@ frmODLTrovati::frmODLTrovati(const std::vector<RicercaOrdini::OrdineTrovato>& T,
     titolo->setObjectName(u"Label7"_s);
     v->addWidget(titolo);
     Griglia = frame::Controllo<QTableWidget>(this, u"Griglia"_s, u"Ordini trovati"_s);
+    // The arrows move among the rows; Tab goes on to the buttons.
+    Griglia->setTabKeyNavigation(false);
     Griglia->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Griglia->setSelectionBehavior(QAbstractItemView::SelectRows);
     Griglia->setSelectionMode(QAbstractItemView::SingleSelection);

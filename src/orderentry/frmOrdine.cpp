@@ -55,6 +55,7 @@
 #include <QStandardItemModel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
@@ -62,8 +63,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -104,9 +107,27 @@ QString InLingua(const QString& testo, int lingua) {
     return frame::TabellaStringhe::Testo(lingua, it.value() - 10000).value_or(testo);
 }
 
+// The size of the bars' pictures: one for every button, large enough for the longest caption.
+QSize& DimensionePulsante() {
+    static QSize dimensione(Pixel(kLarghezzaPulsante), 40);
+    return dimensione;
+}
+
+// Widens the pictures, then makes them taller, until every caption shows whole.
+void AdattaPulsanti(const QStringList& didascalie) {
+    QSize& d = DimensionePulsante();
+    d = QSize(Pixel(kLarghezzaPulsante), 40);
+    auto entrano = [&] {
+        return std::all_of(didascalie.begin(), didascalie.end(),
+                           [&](const QString& t) { return frame::ScrittaEntra(d, t, 10); });
+    };
+    while (!entrano() && d.width() < 200) d.rwidth() += 4;
+    while (!entrano() && d.height() < 100) d.rheight() += 4;
+}
+
 QPixmap ImmaginePulsante(const QString& testo, bool acceso) {
-    return acceso ? frame::Scritta({Pixel(kLarghezzaPulsante), 40}, QColor(70, 130, 200), QColor(24, 70, 140), testo, 10)
-                  : frame::Scritta({Pixel(kLarghezzaPulsante), 40}, QColor(40, 60, 90), QColor(16, 28, 48), testo, 10);
+    return acceso ? frame::Scritta(DimensionePulsante(), QColor(70, 130, 200), QColor(24, 70, 140), testo, 10)
+                  : frame::Scritta(DimensionePulsante(), QColor(40, 60, 90), QColor(16, 28, 48), testo, 10);
 }
 
 // Selects an entry from code and runs its click handling once, as a person's choice would.
@@ -181,6 +202,12 @@ frmOrdine::~frmOrdine() {
 // ==================================================================== construction
 
 void frmOrdine::CostruisciFinestra() {
+    QStringList didascalie;
+    for (int lingua = 1; lingua <= kLingue; ++lingua) {
+        for (const auto& v : kModi) didascalie << InLingua(QString::fromUtf8(v.nome), lingua);
+        for (const auto& v : kComandi) didascalie << InLingua(QString::fromUtf8(v.nome), lingua);
+    }
+    AdattaPulsanti(didascalie);
     auto* liste = new frame::ImageList(u"ImageListBarra"_s, this);
     for (int lingua = 1; lingua <= kLingue; ++lingua) {
         liste->add(u"ORDINI"_s + QString::number(lingua),
@@ -284,7 +311,7 @@ QToolButton* frmOrdine::PulsanteImmagine(QWidget* padre, const QString& barra, i
     b->setToolTip(QString::fromUtf8(nome));
     b->setProperty("Tag", u"OFF"_s);
     b->setIcon(QIcon(ImmaginePulsante(QString::fromUtf8(nome), false)));
-    b->setIconSize(QSize(Pixel(kLarghezzaPulsante), 40));
+    b->setIconSize(DimensionePulsante());
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::StrongFocus);
     b->installEventFilter(this);
@@ -298,17 +325,21 @@ QWidget* frmOrdine::CostruisciManuale() {
     m->setAutoFillBackground(true);
     auto* fila = new QHBoxLayout(m);
 
-    auto* comandi = new QVBoxLayout();
+    // The command bar is a column of its own: Tab goes down it before the order's fields.
+    auto* barraComandi = new QWidget(m);
+    barraComandi->setObjectName(u"barraComandi"_s);
+    auto* comandi = new QVBoxLayout(barraComandi);
+    comandi->setContentsMargins(0, 0, 0, 0);
     for (const auto& v : kComandi) {
         const int i = v.indice;
         lblFunzODL[std::size_t(i)] =
-            PulsanteImmagine(m, u"lblFunzODL"_s, v.indice, v.nome, [this, i] { lblFunzODL_Click(i); });
+            PulsanteImmagine(barraComandi, u"lblFunzODL"_s, v.indice, v.nome, [this, i] { lblFunzODL_Click(i); });
         comandi->addWidget(lblFunzODL[std::size_t(i)]);
     }
     lblFunzODL[4]->hide();
     lblFunzODL[6]->hide();
     comandi->addStretch(1);
-    fila->addLayout(comandi);
+    fila->addWidget(barraComandi);
 
     auto* corpo = new QVBoxLayout();
     auto* banda = new QHBoxLayout();
@@ -466,6 +497,11 @@ QWidget* frmOrdine::CostruisciManuale() {
     auto* f1 = new QGridLayout(Frame1);
     cmbPagamento = combo(u"cmbPagamento"_s);
     cmbSpedizioniere = combo(u"cmbSpedizioniere"_s);
+    // Filled after the window is laid out: sized for an entry, not for the empty list.
+    for (QComboBox* c : {cmbPagamento, cmbSpedizioniere}) {
+        c->setMinimumContentsLength(24);
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    }
     f1->addWidget(etichetta(u"Pagamento"_s, cmbPagamento), 0, 0);
     f1->addWidget(cmbPagamento, 0, 1);
     f1->addWidget(etichetta(u"Spedizioniere"_s, cmbSpedizioniere), 1, 0);
@@ -520,9 +556,30 @@ QWidget* frmOrdine::CostruisciManuale() {
     chkStampaPrezzi->setObjectName(u"chkStampaPrezzi"_s);
     connect(chkStampaPrezzi, &QCheckBox::clicked, this, [this] { chkStampaPrezzi_Click(); });
     f1->addWidget(chkStampaPrezzi, 1, 4);
+    f1->setColumnStretch(1, 1);
     corpo->addWidget(Frame1);
 
     fila->addLayout(corpo, 1);
+
+    // Tab goes down the command bar, then through the order row by row, left to right.
+    std::vector<QWidget*> ordine(lblFunzODL.begin(), lblFunzODL.end());
+    std::sort(ordine.begin(), ordine.end(), [comandi](QWidget* a, QWidget* b) {
+        return comandi->indexOf(a) < comandi->indexOf(b);
+    });
+    for (QWidget* w : {static_cast<QWidget*>(cmbOrdini), static_cast<QWidget*>(cmdDuplica),
+                       static_cast<QWidget*>(cmbAgente), static_cast<QWidget*>(cmbArea), static_cast<QWidget*>(cmbDest),
+                       static_cast<QWidget*>(txtRiferimentoCliente), static_cast<QWidget*>(txtDataConsegna),
+                       static_cast<QWidget*>(txtAttenzione[1]), static_cast<QWidget*>(txtAttenzione[2]),
+                       static_cast<QWidget*>(txtNote), static_cast<QWidget*>(Griglia),
+                       static_cast<QWidget*>(cmdRiga[0]), static_cast<QWidget*>(cmdRiga[1]),
+                       static_cast<QWidget*>(cmdRiga[2]), static_cast<QWidget*>(cmbPagamento),
+                       static_cast<QWidget*>(ChkDaRettificare), static_cast<QWidget*>(CommandTagli),
+                       static_cast<QWidget*>(txtCopie), static_cast<QWidget*>(UpDown1),
+                       static_cast<QWidget*>(cmbSpedizioniere), static_cast<QWidget*>(chkGratuito),
+                       static_cast<QWidget*>(cmdNumero), static_cast<QWidget*>(chkStampaPrezzi),
+                       static_cast<QWidget*>(chkProduzione)})
+        ordine.push_back(w);
+    for (std::size_t i = 1; i < ordine.size(); ++i) setTabOrder(ordine[i - 1], ordine[i]);
     return m;
 }
 
@@ -598,6 +655,8 @@ void frmOrdine::Form_Load() {
         lblTop1->setPixmap(barra->picture(u"ORDINI"_s + QString::number(LinguaValida(gLinguaUtente))));
     });
     if (auto* menu = qobject_cast<QWidget*>(parent())) setWindowTitle(menu->window()->windowTitle());
+    // The whole screen also where no window manager maximizes it: the lines get the height.
+    if (QScreen* s = screen()) resize(s->availableGeometry().size());
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -643,7 +702,7 @@ frame::ImmaginePulsante frmOrdine::Immagine() {
                                   comando ? u"ButtonImageListODLLingua"_s : u"ButtonImageListLingua"_s,
                                   LinguaValida(gLinguaUtente))),
                               acceso);
-        if (!acceso) b->setIconSize(QSize(Pixel(kLarghezzaPulsante), 40));
+        if (!acceso) b->setIconSize(DimensionePulsante());
     };
 }
 
@@ -1177,6 +1236,9 @@ void frmOrdine::cmdRiga_Click(int indice) {
             }
             righe_ = nuova;
             Rinumera(riga);
+            // The shorter order shows from its first line.
+            AggiornaGriglia();
+            Griglia->scrollToTop();
         }
     } else {
         if (indice == 1 && (riga < 1 || righe_.TextMatrix(riga, ::Griglia::colRiga).trimmed().isEmpty())) return;
@@ -1343,7 +1405,7 @@ void frmOrdine::ShowCurrenteOrdineAsNew() {
 
 void frmOrdine::ShowNewGriglia() {
     for (auto* b : lblFunzODL)
-        if (b) b->setIconSize(QSize(Pixel(kLarghezzaPulsante), 40));
+        if (b) b->setIconSize(DimensionePulsante());
     righe_ = ::Griglia(16);
     const bool tipo3 = ModuloOrdine::TipologiaAziendaCorrente() == 3;
     const QStringList titoli = {u"Rg"_s,    u"Articolo"_s, u"Descrizione Articolo"_s,

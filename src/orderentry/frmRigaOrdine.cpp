@@ -20,6 +20,7 @@
 #include "schema/ModuleMainSchema.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -157,19 +158,15 @@ frmRigaOrdine::frmRigaOrdine(QWidget* parent) : QDialog(parent) {
                        static_cast<QWidget*>(cmdConferma)})
         w->setEnabled(false);
 
-    setTabOrder(cmbArticolo, txtSerie);
-    setTabOrder(txtSerie, txtColore);
-    setTabOrder(txtColore, txtQta);
-    setTabOrder(txtQta, cmbUM);
-    setTabOrder(cmbUM, ListPrezzi);
-    setTabOrder(ListPrezzi, cmdInutile);
-    setTabOrder(cmdInutile, cmdAnnulla);
-    setTabOrder(cmdAnnulla, cmdConferma);
-    setTabOrder(cmdConferma, cmdArticolo);
+    // As the fields stand, top to bottom; the parking place sits before the buttons it hands on to.
+    QWidget* const ordine[] = {cmbArticolo, cmdArticolo, txtSerie,   txtColore,  txtTipoColore, txtCodiceCosto,
+                               txtQta,      cmbUM,       ListPrezzi, cmdInutile, cmdConferma,   cmdAnnulla};
+    for (std::size_t i = 1; i < std::size(ordine); ++i) setTabOrder(ordine[i - 1], ordine[i]);
 
     for (QWidget* w : {static_cast<QWidget*>(cmbArticolo), static_cast<QWidget*>(txtSerie),
                        static_cast<QWidget*>(txtColore), static_cast<QWidget*>(txtQta),
-                       static_cast<QWidget*>(cmbUM), static_cast<QWidget*>(ListPrezzi)})
+                       static_cast<QWidget*>(cmbUM), static_cast<QWidget*>(ListPrezzi),
+                       static_cast<QWidget*>(cmdInutile)})
         w->installEventFilter(this);
     if (cmbArticolo->lineEdit()) cmbArticolo->lineEdit()->installEventFilter(this);
 
@@ -248,6 +245,8 @@ void frmRigaOrdine::Form_Load() {
     completamento->setCompletionMode(QCompleter::PopupCompletion);
     completamento->setMaxVisibleItems(15);
     cmbArticolo->setCompleter(completamento);
+    // Return in the open list takes the article as Return in the field does.
+    completamento->popup()->installEventFilter(this);
     cmbArticolo->show();
 
     if (Tipologia() == 3) {
@@ -717,7 +716,23 @@ void frmRigaOrdine::done(int r) {
     QDialog::done(r);
 }
 
+bool frmRigaOrdine::ArticoloConInvio() {
+    QWidget* f = focusWidget();
+    if (!f || (f != cmbArticolo && f != cmbArticolo->lineEdit())) return false;
+    // The code typed whole or the entry chosen is taken; an accepted article moves the focus on to
+    // the next field, past the search button beside it.
+    if (IndiceArticolo() >= 0)
+        cmbArticolo_Click();
+    else
+        cmbArticolo_LostFocus();
+    return true;
+}
+
 void frmRigaOrdine::keyPress(int& keyAscii) {
+    if (keyAscii == 13 && ArticoloConInvio()) {
+        keyAscii = 0;
+        return;
+    }
     ModuleMain::GestisciTastiForm(this, keyAscii);
     if (keyAscii == 0 || focusWidget() != txtQta) return;
     keyAscii = ModuloRigaOrdine::FiltraTastoQuantita(keyAscii);
@@ -746,6 +761,28 @@ bool frmRigaOrdine::ApriListaAlPrimoTasto(QKeyEvent* tasto) {
 }
 
 bool frmRigaOrdine::eventFilter(QObject* oggetto, QEvent* evento) {
+    QCompleter* completamento = cmbArticolo ? cmbArticolo->completer() : nullptr;
+    if (completamento && oggetto == completamento->popup() && evento->type() == QEvent::KeyPress) {
+        const int tasto = static_cast<QKeyEvent*>(evento)->key();
+        if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter) {
+            const QModelIndex scelta = completamento->popup()->currentIndex();
+            completamento->popup()->hide();
+            if (scelta.isValid()) cmbArticolo->setEditText(scelta.data().toString());
+            ArticoloConInvio();
+            return true;
+        }
+    }
+    if (oggetto == cmdInutile && evento->type() == QEvent::FocusIn) {
+        // Nothing opened after the field just left: the out-of-sight parking place hands the focus
+        // on, the way Tab was going.
+        const bool avanti = static_cast<QFocusEvent*>(evento)->reason() != Qt::BacktabFocusReason;
+        QMetaObject::invokeMethod(
+            this,
+            [this, avanti] {
+                if (focusWidget() == cmdInutile) focusNextPrevChild(avanti);
+            },
+            Qt::QueuedConnection);
+    }
     const bool combo = oggetto == cmbArticolo || (cmbArticolo && oggetto == cmbArticolo->lineEdit());
     if (combo && evento->type() == QEvent::KeyPress) {
         if (ApriListaAlPrimoTasto(static_cast<QKeyEvent*>(evento))) return true;

@@ -118,6 +118,8 @@ private:
     QStringList TaglieArticolo();
     bool ApriListaAlPrimoTasto(QKeyEvent* tasto);
     bool ControlloRigaArticolo();
+    // Return on the article code; false when the focus is elsewhere.
+    bool ArticoloConInvio();
 
     dao::Database db_;
     QString prezzo_;

@@ -4,8 +4,10 @@
 #include "orderentry/frmRigaOrdine.h"
 #include "archives/frmSearchArt.h"
 #include "base/Traduzione.h"
+#include "support/CatenaTab.h"
 #include "support/Copione.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
 #include <QLabel>
@@ -128,6 +130,63 @@ TEST_F(RigaOrdineTest, RigaDigitataDallaTastiera) {
     EXPECT_EQ(d->result(), QDialog::Accepted);
     EXPECT_EQ(d->RigaScritta, 1);
     EXPECT_EQ(riga(1).section('|', 0, 8), "01|ART1|Flanella|S1|1|||2,5|MT");
+}
+
+// One Return on the article code takes the article and goes on to the series, whether the list
+// the first key opened is still open (the key then reaches the list), an entry was picked in it,
+// or it was closed.
+TEST_F(RigaOrdineTest, ArticoloPresoConUnSoloInvio) {
+    struct Caso {
+        const char* nome;
+        const char* digitato;
+        bool giu;     // Down in the list before Return
+        bool chiusa;  // the list closed before Return
+        const char* descrizione;
+    };
+    const Caso casi[] = {
+        {"codice intero, lista aperta", "ART1", false, false, "Flanella"},
+        {"voce scelta nella lista", "ART2", true, false, "Velluto"},
+        {"lista chiusa", "ART2", false, true, "Velluto"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        auto d = apri();
+        Attiva(d.get());
+        DigitaTesto(d.get(), c.digitato);
+        QAbstractItemView* lista = d->cmbArticolo->completer()->popup();
+        ASSERT_TRUE(lista->isVisible());
+        if (c.chiusa) {
+            lista->hide();
+            Attiva(d.get());
+        }
+        if (c.giu) testsupport::PremiTasto(d.get(), Qt::Key_Down);
+        testsupport::PremiTasto(d.get(), Qt::Key_Return);
+        EXPECT_FALSE(lista->isVisible());
+        EXPECT_EQ(d->lblDescrArticolo->text(), c.descrizione);
+        EXPECT_EQ(fuoco(*d), "txtSerie");
+    }
+}
+
+// After the unit Tab goes to "Conferma", never to a control out of sight, then to "Chiudi".
+TEST_F(RigaOrdineTest, DopoLUnitaTabVaAConferma) {
+    auto d = apri();
+    Attiva(d.get());
+    scegli(*d, "ART1");
+    d->txtSerie->setFocus();
+    coloreDigitato(*d, "001");
+    d->txtQta->setFocus();
+    DigitaTesto(d.get(), "3");
+    Digita(d.get(), Qt::Key_Return);
+    ASSERT_EQ(fuoco(*d), "cmbUM");
+    QStringList fermate;
+    for (int i = 0; i < 2; ++i) {
+        testsupport::PremiTasto(d.get(), Qt::Key_Tab);
+        fermate << fuoco(*d);
+    }
+    EXPECT_EQ(fermate, (QStringList{"cmdConferma", "cmdAnnulla"}));
+    testsupport::PremiTasto(d.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+    testsupport::PremiTasto(d.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(fuoco(*d), "cmbUM") << "Shift+Tab goes back the same way";
 }
 
 // The quantity is corrected from the keyboard as in any text field; only Backspace is refused.

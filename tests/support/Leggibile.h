@@ -48,6 +48,8 @@ inline QStringList TestiTagliati(QWidget* finestra) {
     };
     for (QWidget* w : finestra->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(finestra) || w->objectName().startsWith(QLatin1String("qt_"))) continue;
+        // A control parked outside the window is out of sight, not cut.
+        if (!QRect(w->mapTo(finestra, QPoint(0, 0)), w->size()).intersects(finestra->rect())) continue;
         if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             const bool opzione = qobject_cast<QRadioButton*>(b) || qobject_cast<QCheckBox*>(b);
             if (opzione && b->text().trimmed().isEmpty()) difetti << nome(b) + QStringLiteral(": senza didascalia");

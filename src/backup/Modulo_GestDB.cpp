@@ -1,5 +1,6 @@
 #include "backup/Modulo_GestDB.h"
 
+#include "backup/GiornaleRipristino.h"
 #include "backup/ModuleZip.h"
 #include "backup/frmRipristino.h"
 #include "base/CursoreOccupato.h"
@@ -129,6 +130,8 @@ QStringList ArchiviSalvataggio(const QString& etichetta) {
 }
 
 bool Salvataggio(const QString& etichetta, QWidget* proprietario) {
+    // What a killed backup left of its archive.
+    RimuoviArchiviParziali(CartellaEPrefisso(etichetta).first);
     const QStringList aziende = AziendeFieraAttiva();
     const QString lavoro = platform::Paths::toHost(CartellaLavoro());
     for (;;) {
@@ -174,6 +177,7 @@ bool Salvataggio(const QString& etichetta, QWidget* proprietario) {
 
 bool Ripristino(const QString& etichetta, QWidget* proprietario) {
     const QString lavoro = platform::Paths::toHost(CartellaLavoro());
+    RimuoviArchiviParziali(CartellaEPrefisso(etichetta).first);
     for (;;) {
         if (etichetta.trimmed() == QLatin1String("A:\\") &&
             !Dischetto(QStringLiteral("Inserisci il dischetto del Salvataggio !"), 49))
@@ -270,8 +274,6 @@ bool Ripristino(const QString& etichetta, QWidget* proprietario) {
         }
 
         frame::CursoreOccupato occupato;
-        Sostituzioni sostituzioni(QStringLiteral("Ripristino"));
-        QStringList preparati;
         try {
             // Safety copies of what is about to be replaced.
             auto sicurezza = [&](const QString& vivo, const QString& codice) {
@@ -288,18 +290,11 @@ bool Ripristino(const QString& etichetta, QWidget* proprietario) {
                 else if (aziendeFiera.contains(d.codice))
                     sicurezza(d.vivo, d.codice);
             }
-            for (const auto& d : destinazioni) {
-                QDir().mkpath(QFileInfo(d.vivo).absolutePath());
-                const QString nuovo = CopiaDiLavoro(d.vivo);
-                Elimina(nuovo);
-                preparati << nuovo;
-                Copia(d.estratto, nuovo);
-                sostituzioni.Aggiungi(nuovo, d.vivo);
-            }
-            sostituzioni.Esegui();
-            sostituzioni.Conferma();
+            // Every database of the archive in place as one step: a restart finishes or undoes it.
+            std::vector<std::pair<QString, QString>> coppie;
+            for (const auto& d : destinazioni) coppie.push_back({d.estratto, d.vivo});
+            SostituisciInsieme(coppie);
         } catch (const dao::Error& e) {
-            for (const QString& p : preparati) EliminaQuieta(p, QStringLiteral("Ripristino"));
             frame::Log(kModulo, QStringLiteral("Ripristino"), QStringLiteral("ERRORE %1 : %2").arg(e.number()).arg(e.description()));
             Msg::Messaggio(QStringLiteral("Ripristino non eseguito: ") + e.description());
             return true;

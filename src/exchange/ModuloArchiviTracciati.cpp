@@ -182,7 +182,25 @@ bool ImportaArchiviDaTracciati(const QString& Tipo, const QString& Origine, bool
         return esito;
     };
 
+    Riepilogo().clear();
+    TracciatiImport::Riepilogo().clear();
+    // A bad file stops the run here, before any table is touched.
+    auto controlla = [&](const std::vector<TracciatiImport::FileDaCaricare>& files) {
+        const QString motivo = TracciatiImport::ControllaFile(files);
+        if (motivo.isEmpty()) return true;
+        occupato.reset();
+        frame::Log(kModulo, proc, motivo);
+        platform::Ui::messageBox(motivo, 4096);
+        return false;
+    };
+
     try {
+        if (anagrafici &&
+            !controlla({{QStringLiteral("a101"), 454}, {QStringLiteral("a050"), 69}, {QStringLiteral("a050L"), 394, false},
+                        {QStringLiteral("a051"), 34}, {QStringLiteral("a051L"), 184, false}, {QStringLiteral("a052"), 172},
+                        {QStringLiteral("a053"), 34}, {QStringLiteral("csca"), 217}, {QStringLiteral("cinf"), 40},
+                        {QStringLiteral("a017"), 205}, {QStringLiteral("a058"), 32}, {QStringLiteral("a064"), 117}}))
+            return fine(false);
         dao::Database db = dao::Database::open(percorsoDb);
         {
             dao::Transaction tx(db);
@@ -198,6 +216,14 @@ bool ImportaArchiviDaTracciati(const QString& Tipo, const QString& Origine, bool
                 TracciatiImport::ImportaA058(db);
                 TracciatiImport::ImportaA064(db);
             } else if (Tipo == QLatin1String("COLLEZIONI")) {
+                // The price lists are replaced in every import; a damaged file is refused before
+                // any question about its lists.
+                if (!controlla({{QStringLiteral("f314"), 129}, {QStringLiteral("f315"), 49},
+                                {QStringLiteral("a060"), 152, false}, {QStringLiteral("a061"), 41, false},
+                                {QStringLiteral("a062"), 32, false}, {QStringLiteral("a063"), 21, false},
+                                {QStringLiteral("a300"), 325, false}, {QStringLiteral("f304"), 91, false},
+                                {QStringLiteral("a065"), 18, false}, {QStringLiteral("f316"), 14, false}}))
+                    return fine(false);
                 if (!TracciatiImport::ControllaA063()) {
                     occupato.reset();
                     BoxStop(QStringLiteral("Attenzione: importazione annullata!!! Avvertire personale VORANDEL per "
@@ -224,6 +250,17 @@ bool ImportaArchiviDaTracciati(const QString& Tipo, const QString& Origine, bool
                         "Attenzione: importazione annullata!!! Tracciato Taglie Assente. Avvertire personale VORANDEL."));
                     return fine(false);
                 }
+                // A partial import merges articles and colours: only the files that replace rows must hold some.
+                const bool tutto = !filtro;
+                std::vector<TracciatiImport::FileDaCaricare> files{
+                    {QStringLiteral("f314"), 129}, {QStringLiteral("a062"), 32, tutto}, {QStringLiteral("a300"), 325, tutto},
+                    {QStringLiteral("f315"), 49}};
+                if (tutto)
+                    files.insert(files.end(), {{QStringLiteral("a060"), 152}, {QStringLiteral("a061"), 41},
+                                               {QStringLiteral("a063"), 21}, {QStringLiteral("f304"), 91},
+                                               {QStringLiteral("a065"), 18}, {QStringLiteral("f316"), 14}});
+                if (taglie) files.push_back({QStringLiteral("a066"), 77});
+                if (!controlla(files)) return fine(false);
                 occupato = std::make_unique<frame::CursoreOccupato>();
                 TracciatiImport::ImportaF314(db, filtro);
                 if (!filtro) TracciatiImport::ImportaA060(db);
@@ -237,7 +274,26 @@ bool ImportaArchiviDaTracciati(const QString& Tipo, const QString& Origine, bool
                 if (!filtro) TracciatiImport::ImportaF316(db);
                 if (taglie) TracciatiImport::ImportaA066(db);
             }
+            // The same rule for the rows the tables refused: such a file is no load at all.
+            for (const auto& c : TracciatiImport::Riepilogo())
+                if (TracciatiImport::TroppiRifiutati(c.letti, c.rifiutati))
+                    throw Tracciati::ErroreImport(
+                        ModuleMain::Traduci(
+                            QStringLiteral("Importazione annullata: il file %1 ha %2 record rifiutati su %3."))
+                            .arg(c.file)
+                            .arg(c.rifiutati)
+                            .arg(c.letti) +
+                        QLatin1Char(' ') + ModuleMain::Traduci(QStringLiteral("Nessun dato è stato modificato.")));
             tx.commit();
+        }
+        for (const auto& c : TracciatiImport::Riepilogo()) {
+            const QString riga = ModuleMain::Traduci(QStringLiteral("File %1: %2 record letti, %3 memorizzati, %4 rifiutati"))
+                                     .arg(c.file)
+                                     .arg(c.letti)
+                                     .arg(c.scritti)
+                                     .arg(c.rifiutati);
+            Riepilogo() << riga;
+            frame::Log(kModulo, proc, riga);
         }
         if (collezioni && Tipo == QLatin1String("COLLEZIONI")) {
             gParametriGenerali.Update();
@@ -257,6 +313,11 @@ bool ImportaArchiviDaTracciati(const QString& Tipo, const QString& Origine, bool
         return fine(false);
     }
     return fine(true);
+}
+
+QStringList& Riepilogo() {
+    static QStringList righe;
+    return righe;
 }
 
 void CreaAreeDiVendita(dao::Database& azienda) {

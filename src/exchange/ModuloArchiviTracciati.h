@@ -5,6 +5,7 @@
 #include "platform/dao/Dao.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -15,6 +16,10 @@ namespace ModuloArchivi {
 // Answers true when the import was committed; every stop is shown to the user and changes
 // nothing stored.
 bool ImportaArchiviDaTracciati(const QString& Tipo, const QString& Origine, bool Zippato);
+
+// The summary of the last committed fixed-record import: per file, the records read, stored and
+// refused; empty after a stopped run.
+QStringList& Riepilogo();
 
 // Brings the files of the origin (or of "trasf.zip" there, through the zip window) into the
 // emptied temporary folder, asking for the floppy and offering retries; false when it ended.

@@ -9,6 +9,7 @@
 #include "exchange/ModuloArchiviXMLLettura.h"
 #include "exchange/Tracciati.h"
 #include "exchange/TracciatiImportXML.h"
+#include "base/Traduzione.h"
 #include "model/CORVEL.h"
 #include "model/Globals.h"
 #include "model/ModuleMainParametri.h"
@@ -280,6 +281,15 @@ void Importazione::controlla(const QStringList& files) {
     }
 }
 
+// A section that is there with nothing in it would empty its table: the run stops and the
+// transaction takes back what earlier sections wrote.
+void ControllaSezioni(const QString& file, const RecordXML::Azienda& a) {
+    if (a.sezioniVuote.isEmpty()) return;
+    throw ErroreXML(ModuleMain::Traduci(QStringLiteral("Importazione annullata: nel file %1 la sezione %2 è vuota. "
+                                                       "Nessun dato è stato modificato."))
+                        .arg(file, a.sezioniVuote.join(QStringLiteral(", "))));
+}
+
 void Importazione::carica(const QStringList& files, dao::Database& db, dao::Database& conf) {
     using namespace TracciatiImport;
     QLabel* r = et_.lblImpRecord;
@@ -288,6 +298,7 @@ void Importazione::carica(const QStringList& files, dao::Database& db, dao::Data
         etichettePassata(file, QStringLiteral(" analisi anagrafici."));
         if (r) r->setProperty("Tag", QStringLiteral("0"));
         for (RecordXML::Azienda& a : leggi(file, QStringLiteral("PARAMETRI,SPEDIZIONIERI,PAGAMENTI,RESE,AGENTI"))) {
+            ControllaSezioni(file, a);
             sezione(a.parametri, file, QStringLiteral(" CanfigurazioneIOS"), fConf_,
                     QStringLiteral("Errore elaborazione CONFIGURAZIONE IOS !!!!"),
                     [&](bool f) { return ImportaConfigurazioneIOSXML(conf, a.parametri, f, 50, r); });
@@ -308,6 +319,7 @@ void Importazione::carica(const QStringList& files, dao::Database& db, dao::Data
         // Customers.
         etichettePassata(file, QStringLiteral(" analisi clienti."));
         for (RecordXML::Azienda& a : leggi(file, QStringLiteral("CLIENTIFORNITORI,NAZIONI"))) {
+            ControllaSezioni(file, a);
             sezione(a.clienti, file, QStringLiteral(" Clienti"), fClienti_,
                     QStringLiteral("Errore elaborazione CLIENTI :  Verifica file di log"),
                     [&](bool f) { return ImportaClientiXML(db, a.clienti, f, 100, &a.nazioni, r); });
@@ -316,6 +328,7 @@ void Importazione::carica(const QStringList& files, dao::Database& db, dao::Data
         // Articles, alphanumeric colours and series.
         etichettePassata(file, QStringLiteral(" analisi articoli."));
         for (RecordXML::Azienda& a : leggi(file, QStringLiteral("ARTICOLI,COLORIALFANUMERICI,SERIEALFANUMERICHE"))) {
+            ControllaSezioni(file, a);
             sezione(a.articoli, file, QStringLiteral(" Articoli"), fArticoli_,
                     QStringLiteral("Errore elaborazione ARTICOLI :  Verifica file di log"),
                     [&](bool f) { return ImportaArticoliXML(db, a.articoli, f, 50, r); });
@@ -331,6 +344,7 @@ void Importazione::carica(const QStringList& files, dao::Database& db, dao::Data
         // Commercial variants.
         etichettePassata(file, QStringLiteral(" analisi Varianti comm."));
         for (RecordXML::Azienda& a : leggi(file, QStringLiteral("VARIANTICOMMERCIALI"))) {
+            ControllaSezioni(file, a);
             sezione(a.variantiCommerciali, file, QStringLiteral(" Varianti comm."), fVarianti_,
                     QStringLiteral("Errore elaborazione VARIANTI COMMERCIALI :  Verifica file di log"),
                     [&](bool f) {
@@ -340,6 +354,7 @@ void Importazione::carica(const QStringList& files, dao::Database& db, dao::Data
         }
         // Surcharges: the labels keep what the variants left.
         for (RecordXML::Azienda& a : leggi(file, QStringLiteral("MAGGIORAZIONI,VARIANTICOMMERCIALI"))) {
+            ControllaSezioni(file, a);
             if (!codici_ && !a.maggiorazioni.empty()) codici_ = a.codiciMaggiorazioni;
             sezione(a.maggiorazioni, file, QString(), fMagg_,
                     QStringLiteral("Errore elaborazione MAGGIORAZIONI :  Verifica file di log"), [&](bool f) {
@@ -351,6 +366,7 @@ void Importazione::carica(const QStringList& files, dao::Database& db, dao::Data
         // Price lists.
         etichettePassata(file, QStringLiteral(" analisi listini."));
         for (RecordXML::Azienda& a : leggi(file, QStringLiteral("LISTINI"))) {
+            ControllaSezioni(file, a);
             sezione(a.listini, file, QStringLiteral(" Listini"), fListini_,
                     QStringLiteral("Errore elaborazione LISTINI :  Verifica file di log"), [&](bool f) {
                         return ImportaListiniXML(db, a.listini, f, 50, codici_ ? &*codici_ : nullptr, r);

@@ -101,6 +101,7 @@ Azienda RecordAzienda(IMPAzienda& az) {
         }
     }
     a.codice = az.codice;
+    a.sezioniVuote = az.sezioniVuote;
     a.parametri = Sposta<Parametro>(az.parametriXML, [](IMPParametro& p) {
         return Parametro{std::move(p.nome), std::move(p.value), std::move(p.descrizione)};
     });

@@ -4,6 +4,7 @@
 // each list and remove them once written, so a list holds exactly what is still to be loaded.
 
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <map>
@@ -102,6 +103,8 @@ struct Azienda {
     Elenco<Maggiorazione> maggiorazioni;
     Elenco<Listino> listini;
     Elenco<Linea> businessUnits;
+    // Sections present with no record in them (their names in the document).
+    QStringList sezioniVuote;
     // Nation code -> description; surcharge code of the document -> its one-character code.
     Codici nazioni;
     Codici codiciMaggiorazioni;

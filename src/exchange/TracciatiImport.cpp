@@ -4,6 +4,7 @@
 #include "base/Globals.h"
 #include "base/ModuloFinestre.h"
 #include "base/Msg.h"
+#include "base/Traduzione.h"
 #include "exchange/NumeroScambio.h"
 #include "exchange/Tracciati.h"
 #include "exchange/frmSelezioneListiniImport.h"
@@ -110,18 +111,32 @@ Tracciati::FileRecord Apri(const QString& nome, int lunghezza, const QString& pr
     return f;
 }
 
+// A record not of the file's layout: logged, counted and left out.
+bool Scartato(const Tracciati::FileRecord& f, const QString& rec, const QString& proc, Conteggio& conta) {
+    const QString motivo = RecordNonValido(f.nome(), rec);
+    if (motivo.isEmpty()) return false;
+    ++conta.rifiutati;
+    Annota(proc, QStringLiteral("File %1 record %2 rifiutato: %3").arg(f.nome()).arg(Tracciati::RecordCorrente - 1).arg(motivo));
+    return true;
+}
+
 // Reads every record of the file into the table: per record, fill the row and answer its key.
 void Scorri(dao::Database& db, const Tracciati::FileRecord& f, const QString& tabella, const QString& proc,
             const std::function<QString(Righe&, const QString&)>& riempi) {
     Righe righe(db, tabella, f, proc);
+    Conteggio conta{f.nome()};
     Tracciati::RecordCorrente = 1;
     Tracciati::NumeroRecord = f.numero();
     while (Tracciati::RecordCorrente <= Tracciati::NumeroRecord) {
         const QString rec = f.record(Tracciati::RecordCorrente);
         ++Tracciati::RecordCorrente;
+        ++conta.letti;
+        if (Scartato(f, rec, proc, conta)) continue;
         const QString chiave = riempi(righe, rec);
-        righe.scrivi(chiave);
+        if (righe.scrivi(chiave)) ++conta.scritti;
+        else ++conta.rifiutati;
     }
+    if (f.presente()) Riepilogo().push_back(conta);
 }
 
 // The common loader: empty the table, then one new row per record.
@@ -162,6 +177,62 @@ QString Quattro(qint64 n) {
 
 }  // namespace
 
+std::vector<Conteggio>& Riepilogo() {
+    static std::vector<Conteggio> riepilogo;
+    return riepilogo;
+}
+
+bool TroppiRifiutati(int letti, int rifiutati) {
+    return letti > 0 && 2 * rifiutati > letti;
+}
+
+QString RecordNonValido(const QString& file, const QString& rec) {
+    for (int i = 0; i < rec.size(); ++i) {
+        const ushort c = rec.at(i).unicode();
+        if (c < 0x20 || c == 0x7F)
+            return ModuleMain::Traduci(QStringLiteral("carattere di controllo in posizione")) + QLatin1Char(' ') +
+                   QString::number(i + 1);
+    }
+    // A price row is found by its article's serial: without one it belongs to nothing.
+    if (file.compare(QLatin1String("f315"), Qt::CaseInsensitive) == 0 &&
+        NumeroScambio::Leggi(F(rec, 19, 6)).esito != NumeroScambio::Esito::Numero)
+        return ModuleMain::Traduci(QStringLiteral("serial non numerico")) + QStringLiteral(" \"") + F(rec, 19, 6).trimmed() +
+               QLatin1Char('"');
+    return {};
+}
+
+QString ControllaFile(const std::vector<FileDaCaricare>& files) {
+    const QString coda = QLatin1Char(' ') + ModuleMain::Traduci(QStringLiteral("Nessun dato è stato modificato."));
+    for (const FileDaCaricare& d : files) {
+        const Tracciati::FileRecord f(d.nome, d.lunghezza);
+        if (!f.presente()) continue;
+        if (d.sostituisce && f.byte() == 0)
+            return ModuleMain::Traduci(QStringLiteral("Importazione annullata: il file %1 è vuoto.")).arg(d.nome) + coda;
+        if (d.sostituisce && f.numero() == 0)
+            return ModuleMain::Traduci(
+                       QStringLiteral("Importazione annullata: il file %1 non contiene alcun record di %2 caratteri."))
+                       .arg(d.nome)
+                       .arg(d.lunghezza) +
+                   coda;
+        int rifiutati = 0;
+        QString primo;
+        for (int n = 1; n <= f.numero(); ++n) {
+            const QString motivo = RecordNonValido(d.nome, f.record(n));
+            if (motivo.isEmpty()) continue;
+            if (++rifiutati == 1) primo = QStringLiteral("record %1: %2").arg(n).arg(motivo);
+        }
+        if (TroppiRifiutati(f.numero(), rifiutati))
+            return ModuleMain::Traduci(QStringLiteral(
+                       "Importazione annullata: il file %1 non è del tracciato atteso, %2 record su %3 non validi (%4)."))
+                       .arg(d.nome)
+                       .arg(rifiutati)
+                       .arg(f.numero())
+                       .arg(primo) +
+                   coda;
+    }
+    return {};
+}
+
 QString CodiceLingua(const QString& campo) {
     const QString t = campo.trimmed();
     if (t == QLatin1String("1") || t == QLatin1String("2") || t == QLatin1String("3") || t == QLatin1String("4") ||
@@ -200,11 +271,14 @@ void CaricaConLingue(dao::Database& db, const QString& tabella, const QString& f
     const auto f = Apri(fileLingue, lunghezzaLingue, proc);
     Righe righe(db, tabella, f, proc);
     righe.rs().setIndex(QStringLiteral("PrimaryKey"));
+    Conteggio conta{f.nome()};
     Tracciati::RecordCorrente = 1;
     Tracciati::NumeroRecord = f.numero();
     while (Tracciati::RecordCorrente <= Tracciati::NumeroRecord) {
         const QString rec = f.record(Tracciati::RecordCorrente);
         ++Tracciati::RecordCorrente;
+        ++conta.letti;
+        if (Scartato(f, rec, proc, conta)) continue;
         const QString codice = F(rec, 0, 4);
         righe.rs().seek(QStringLiteral("="), QVariantList{codice});
         if (righe.rs().noMatch()) continue;
@@ -213,8 +287,10 @@ void CaricaConLingue(dao::Database& db, const QString& tabella, const QString& f
         righe.testo(campoDescr, F(rec, base0, larghezza));
         for (int i = 0; i < campiLingue.size(); ++i)
             righe.testo(campiLingue[i], F(rec, base0 + larghezza * (i + 1), larghezza));
-        righe.scrivi(codice);
+        if (righe.scrivi(codice)) ++conta.scritti;
+        else ++conta.rifiutati;
     }
+    if (f.presente()) Riepilogo().push_back(conta);
     Q_UNUSED(campoCodice);
 }
 }  // namespace

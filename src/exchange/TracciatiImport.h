@@ -11,8 +11,37 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace TracciatiImport {
+
+// What one file gave in the run: records read, rows stored, records refused (a record not of the
+// file's layout, or a row its table refused). The loaders add one entry per file they read.
+struct Conteggio {
+    QString file;
+    int letti = 0;
+    int scritti = 0;
+    int rifiutati = 0;
+};
+std::vector<Conteggio>& Riepilogo();
+
+// Why a record is not of its file's layout (control characters, a price row whose serial is no
+// number); empty when it is. Such a record is logged and left out.
+QString RecordNonValido(const QString& file, const QString& rec);
+
+// One file a run is about to load: its name, record length and whether loading it replaces rows
+// (a merging file may hold nothing).
+struct FileDaCaricare {
+    QString nome;
+    int lunghezza;
+    bool sostituisce = true;
+};
+// Checked before anything is deleted: a present file that replaces rows must hold at least one
+// whole record, and no present file may have more than half of its records not of its layout.
+// Answers the reason naming the file, empty when every file may be loaded.
+QString ControllaFile(const std::vector<FileDaCaricare>& files);
+// True when more than half of the records read were refused.
+bool TroppiRifiutati(int letti, int rifiutati);
 
 // Registry data.
 bool ImportaA101(dao::Database& db);  // false: line codes the company lacks; nothing changed

@@ -23,6 +23,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -109,6 +110,13 @@ frmImportazione::frmImportazione(QWidget* parent) : QDialog(parent) {
     ge->addWidget(lblImpRecordCount, 1, 2);
     ge->setColumnStretch(3, 1);
     ge->addWidget(lblImpEsito, 2, 0, 1, 4);
+    // The summary of a completed run: per file, records read, stored and refused.
+    txtRiepilogo = new QPlainTextEdit(frameDisplayEsito);
+    txtRiepilogo->setObjectName(QStringLiteral("txtRiepilogo"));
+    txtRiepilogo->setReadOnly(true);
+    txtRiepilogo->setFocusPolicy(Qt::ClickFocus);
+    txtRiepilogo->setMaximumHeight(txtRiepilogo->fontMetrics().lineSpacing() * 6);
+    ge->addWidget(txtRiepilogo, 3, 0, 1, 4);
     layout->addWidget(frameDisplayEsito);
 
     chkImportaManifesPrev = frame::Controllo<QCheckBox>(this, QStringLiteral("chkImportaManifesPrev"));
@@ -256,7 +264,10 @@ void frmImportazione::cmdOK_Click() {
     else
         esito = riuscita ? QStringLiteral("Importazione Collezioni Terminata!")
                          : QStringLiteral("Importazione Collezioni non eseguita!");
-    if (!xml) lblImpEsito->setText(ModuleMain::Traduci(esito));
+    if (!xml) {
+        lblImpEsito->setText(ModuleMain::Traduci(esito));
+        txtRiepilogo->setPlainText(riuscita ? ModuloArchivi::Riepilogo().join(QLatin1Char('\n')) : QString());
+    }
     Msg::Messaggio(esito, 4096);
     Occupato(false);
 }

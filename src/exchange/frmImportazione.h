@@ -11,6 +11,7 @@
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
@@ -46,6 +47,7 @@ public:
     QLabel* lblImpRecord;
     QLabel* lblImpRecordCount;
     QLabel* lblImpEsito;
+    QPlainTextEdit* txtRiepilogo;
 
     void cmdOK_Click();
     void Command1_Click();

@@ -1,17 +1,22 @@
 // ORVELPRO: the desktop program.
 #include "backup/FinestreBackup.h"
+#include "backup/GiornaleRipristino.h"
 #include "frame/ModuleMainAvvio.h"
 #include "setup/FinestreInstallazione.h"
 #include "archives/frmArchivi.h"
 #include "exchange/FinestreScambio.h"
 #include "orderentry/frmOrdine.h"
 #include "orderprint/ModuloOrdineStampa.h"
+#include "platform/Ui.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ORVELPRO"));
+    // Before any database is opened: a restore a kill interrupted is finished or undone.
+    if (const QString ripristino = Modulo_GestDB::CompletaRipristinoInterrotto(); !ripristino.isEmpty())
+        platform::Ui::messageBox(ripristino, platform::vbOKOnly | platform::vbExclamation, QStringLiteral("ORVELPRO"));
     setup::RegistraFinestre();
     backup::RegistraFinestre();
     frmArchivi::Registra();

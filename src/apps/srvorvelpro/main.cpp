@@ -1,4 +1,5 @@
 // SRVORVELPRO: the same system run unattended; without a display it draws off screen.
+#include "backup/GiornaleRipristino.h"
 #include "frame/ModuleMainAvvio.h"
 #include "setup/FinestreInstallazione.h"
 #include "archives/frmArchivi.h"
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("SRVORVELPRO"));
+    // Before any database is opened: a restore a kill interrupted is finished or undone (logged).
+    Modulo_GestDB::CompletaRipristinoInterrotto();
     setup::RegistraFinestre();
     frmArchivi::Registra();
     ModuloArchivi::RegistraCaricamentiMobili();

@@ -40,7 +40,21 @@ void LeggiCodici(ListaXML<T>& lista, const NodoXML& sezione, QStringView voce) {
     LeggiSezione<T>(lista, sezione, voce, {{u"CODICE", &T::codice}});
 }
 
+bool SenzaElementi(const NodoXML& nodo) {
+    for (const auto& c : nodo.childNodes())
+        if (c->isElemento()) return false;
+    return true;
+}
+
 }  // namespace
+
+const QStringList& IMPAzienda::SezioniCaricate() {
+    static const QStringList sezioni{u"PARAMETRI"_s,     u"SPEDIZIONIERI"_s,      u"PAGAMENTI"_s,
+                                     u"RESE"_s,          u"AGENTI"_s,             u"CLIENTIFORNITORI"_s,
+                                     u"ARTICOLI"_s,      u"COLORIALFANUMERICI"_s, u"SERIEALFANUMERICHE"_s,
+                                     u"VARIANTICOMMERCIALI"_s, u"MAGGIORAZIONI"_s, u"LISTINI"_s};
+    return sezioni;
+}
 
 bool IMPAzienda::SezioneRichiesta(const QString& sezione) const {
     return extractOnly.isEmpty() || extractOnly.contains(sezione, Qt::CaseSensitive);
@@ -56,6 +70,9 @@ void IMPAzienda::Parse(const NodoXML* node) {
                                                 {u"CODICE", &IMPAzienda::codice},
                                                 {u"DESCRIZIONE", &IMPAzienda::descrizione}})) {
         } else if (!f->isElemento() || !SezioneRichiesta(nome)) {
+        } else if (SezioniCaricate().contains(nome) && SenzaElementi(s)) {
+            // A section that is there with nothing in it: the import refuses it by name.
+            if (!sezioniVuote.contains(nome)) sezioniVuote << nome;
         } else if (nome == u"PARAMETRI"_s) {
             LeggiSezione<IMPParametro>(parametriXML, s, u"PARAMETRO", {{u"ATTRIBUTO", &IMPParametro::nome}});
         } else if (nome == u"CLIENTIFORNITORI"_s) {

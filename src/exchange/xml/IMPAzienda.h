@@ -20,6 +20,8 @@
 #include "exchange/xml/IMPTabelle.h"
 #include "model/ListaChiavi.h"
 
+#include <QStringList>
+
 #include <stdexcept>
 #include <type_traits>
 
@@ -69,4 +71,9 @@ public:
 
     // Whether the filter lets the section named `sezione` be read.
     bool SezioneRichiesta(const QString& sezione) const;
+
+    // The sections whose records the import loads into tables.
+    static const QStringList& SezioniCaricate();
+    // Those of them that the document holds with no element inside, in document order.
+    QStringList sezioniVuote;
 };

@@ -1,0 +1,135 @@
+// A restore killed half way and the program started again: every database from the archive, or
+// every database as before, never a mix; nothing left beside the live files.
+
+#include "BackupFixture.h"
+
+#include "backup/GiornaleRipristino.h"
+#include "backup/Modulo_GestDB.h"
+
+using namespace zipfixture;
+
+namespace {
+
+const QString kCartella = QStringLiteral("c:\\salvataggi\\");
+
+// What a kill does to the running restore: nothing after it runs.
+struct Ucciso {};
+
+class RipristinoInterrottoTest : public BackupTest {
+protected:
+    void SetUp() override {
+        BackupTest::SetUp();
+        SegnaTutti("archivio");
+        ASSERT_TRUE(Modulo_GestDB::Salvataggio(kCartella, nullptr));
+    }
+    static QString Terminale() { return platform::Paths::toHost(ModuleMain::PercorsoDatabaseTerminale()); }
+    static QStringList Database() { return {Azienda("01"), Azienda("02"), Configurazione(), Terminale()}; }
+    static void SegnaTutti(const QString& testo) {
+        for (const QString& db : Database()) Segna(db, testo);
+    }
+    static QStringList Segni() {
+        QStringList s;
+        for (const QString& db : Database()) s << Segno(db);
+        return s;
+    }
+    // The restore run until the hook kills it; the program's connections go with it.
+    void RipristinoUcciso(const std::function<bool(const QString& op, const QString& percorso)>& quando) {
+        ui->clear();
+        ui->answer(platform::vbYes);
+        ui->answer(platform::vbYes);
+        Modulo_Conf::ImpostaGuastoPerTest([quando](const QString& op, const QString& percorso) -> bool {
+            if (quando(op, percorso)) throw Ucciso{};
+            return false;
+        });
+        EXPECT_THROW(Modulo_GestDB::Ripristino(kCartella, nullptr), Ucciso);
+        Modulo_Conf::ImpostaGuastoPerTest({});
+        if (gApplicazione.Esiste()) gApplicazione.Rilascia();
+        gDbCondiviso.close();
+    }
+    // Files beside the live databases that no database owns.
+    static QStringList Avanzi() {
+        QStringList avanzi;
+        for (const QString& db : Database()) {
+            const QFileInfo fi(db);
+            for (const QString& n : QDir(fi.absolutePath()).entryList({fi.fileName() + ".*"}, QDir::Files))
+                avanzi << n;
+        }
+        for (const QString& n : QDir(QFileInfo(Modulo_GestDB::PercorsoGiornale()).absolutePath())
+                                    .entryList({"ripristino.giornale*"}, QDir::Files))
+            avanzi << n;
+        return avanzi;
+    }
+};
+
+TEST_F(RipristinoInterrottoTest, UnRiavvioCompletaOAnnullaMaiUnMisto) {
+    const QStringList archivio(4, "archivio"), vivi(4, "vivo");
+    struct Caso {
+        const char* nome;
+        std::function<bool(const QString&, const QString&)> quando;
+        QStringList misto;   // the databases just after the kill, when they are mixed
+        QStringList attesi;  // after the restart
+        QString testo;
+    };
+    auto nesimo = [](const QString& operazione, const QString& coda, int n) {
+        auto volte = std::make_shared<int>(0);
+        return [=](const QString& op, const QString& percorso) {
+            return op == operazione && percorso.endsWith(coda) && ++*volte == n;
+        };
+    };
+    const QString completato =
+        "Un ripristino interrotto è stato completato: ogni database è quello del salvataggio.";
+    const QString annullato =
+        "Un ripristino interrotto è stato annullato: ogni database è come prima del ripristino.";
+    const Caso casi[] = {
+        {"mentre si scrive il terzo file nuovo", nesimo("COPIA", ".tmp", 3), {}, vivi, annullato},
+        {"prima di sostituire il primo", nesimo("SPOSTA", ".mdb", 1), {}, archivio, completato},
+        {"tra il primo e il secondo", nesimo("SPOSTA", ".mdb", 2),
+         {"archivio", "vivo", "vivo", "vivo"}, archivio, completato},
+        {"tra il terzo e il quarto", nesimo("SPOSTA", ".mdb", 4),
+         {"archivio", "archivio", "archivio", "vivo"}, archivio, completato},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        SegnaTutti("vivo");
+        // Left by a way back that once failed: dated copies beside a live file.
+        ScriviFile(Azienda("01") + ".prec-20240101120000", "vecchia copia");
+        RipristinoUcciso(c.quando);
+        ASSERT_TRUE(QFileInfo::exists(Modulo_GestDB::PercorsoGiornale()));
+        if (!c.misto.isEmpty()) EXPECT_EQ(Segni(), c.misto);
+        EXPECT_FALSE(Avanzi().isEmpty());
+
+        EXPECT_EQ(Modulo_GestDB::CompletaRipristinoInterrotto(), c.testo);
+        EXPECT_EQ(Segni(), c.attesi);
+        EXPECT_EQ(Avanzi(), QStringList{});
+        // Nothing more to do at the next start.
+        EXPECT_EQ(Modulo_GestDB::CompletaRipristinoInterrotto(), QString());
+        EXPECT_EQ(Segni(), c.attesi);
+    }
+}
+
+// A journal cut while being written was never the journal: the databases are not touched.
+TEST_F(RipristinoInterrottoTest, GiornaleTroncatoNonToccaNulla) {
+    SegnaTutti("vivo");
+    ScriviFile(Modulo_GestDB::PercorsoGiornale() + ".aB3dE9", "ORVELPRO RIPRISTINO 1\nCOMPL");
+    EXPECT_EQ(Modulo_GestDB::CompletaRipristinoInterrotto(), QString());
+    EXPECT_EQ(Segni(), QStringList(4, "vivo"));
+    EXPECT_EQ(Avanzi(), QStringList{});
+}
+
+// A restore that ends leaves no journal and no copies beside the live files; the partial archive
+// of a killed backup goes at the next backup or restore.
+TEST_F(RipristinoInterrottoTest, RipristinoCompletoSenzaAvanzi) {
+    SegnaTutti("vivo");
+    const QString parziale = platform::Paths::toHost(kCartella + "03030905.zip.Xy12Ab");
+    ScriviFile(parziale, "PK mezzo archivio");
+    ui->clear();
+    ui->answer(platform::vbYes);
+    ui->answer(platform::vbYes);
+    ASSERT_TRUE(Modulo_GestDB::Ripristino(kCartella, nullptr));
+    EXPECT_EQ(boxTexts().last(), "Ripristino Terminato");
+    EXPECT_EQ(Segni(), QStringList(4, "archivio"));
+    EXPECT_EQ(Avanzi(), QStringList{});
+    EXPECT_FALSE(QFileInfo::exists(parziale));
+}
+
+}  // namespace

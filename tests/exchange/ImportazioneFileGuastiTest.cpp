@@ -1,0 +1,211 @@
+// Damaged exchange files: a copy of the sample set of examples/ with one file spoiled. A file that
+// is empty, holds no record of its layout or whose records are mostly refused stops the run with
+// a box naming it, before anything is changed; a few bad records are left out and the rest loads.
+
+#include "ScambioFixture.h"
+
+#include "exchange/frmImportazione.h"
+#include "support/Sorgenti.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRandomGenerator>
+
+namespace {
+
+QString Esempi() {
+    return QDir::cleanPath(testsupport::CartellaSorgente(__FILE__) + "/../../examples/tracciati");
+}
+
+class ImportazioneFileGuastiTest : public RootedTest {
+protected:
+    void SetUp() override {
+        RootedTest::SetUp();
+        // A window the run would open is refused, never waited for.
+        ModuloFinestre::ImpostaEsecutore([this](QDialog& d) {
+            aperti << d.objectName();
+            d.reject();
+            return int(QDialog::Rejected);
+        });
+        testsupport::PreparaDatabaseCondivisi();
+        testsupport::AggiungiAzienda("01", "Tessitura Esempio", 0, {{"01", "Tessuti"}});
+        const int fiera = testsupport::AggiungiFiera("Fiera di prova", "20260210");
+        testsupport::AggiungiVoce(fiera, "01", "01", "PE26");
+        testsupport::ImpostaFieraAttiva(fiera);
+        testsupport::ScriviImpostazione("TipoImportazione", "1");
+        gAziendaCorrente = "01";
+        gApplicazione.get();
+        origine = root() + "/origine";
+        RipristinaEsempi();
+        ASSERT_TRUE(Importa("ANAGRAFICI"));
+        ASSERT_TRUE(Importa("COLLEZIONI"));
+        ui->clear();
+    }
+    // The origin folder as the sample set.
+    void RipristinaEsempi() {
+        QDir(origine).removeRecursively();
+        QDir().mkpath(origine);
+        for (const QString& n : QDir(Esempi()).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(Esempi() + "/" + n, origine + "/" + n)) << n.toStdString();
+    }
+    bool Importa(const QString& tipo) { return ModuloArchivi::ImportaArchiviDaTracciati(tipo, origine + "/", false); }
+    void Scrivi(const QString& nome, const QByteArray& dati) {
+        QFile f(origine + "/" + nome);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(dati);
+    }
+    QByteArray Leggi(const QString& nome) {
+        QFile f(origine + "/" + nome);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static dao::Database Azienda() {
+        return dao::Database::open(platform::Paths::toHost(testsupport::Dati("Azienda01\\kalmir.mdb")));
+    }
+    // Every row of every table the imports write, and the sales areas.
+    static QString Firma() {
+        QString out;
+        dao::Database db = Azienda();
+        for (const char* t : {"Clienti", "pagamenti", "rese", "Agenti", "spedizionieri", "scadenziario", "esposizione",
+                              "note", "zone", "Destinazioni", "Testata_Listini", "Composizioni", "CodiciCosto",
+                              "Colori", "ColoriAlfanumerici", "Articoli", "Articoli_In_Listino", "giacenze", "Temi",
+                              "AreeVenditaAgenteZona", "Taglie"})
+            out += QString::fromLatin1(t) + "\n" + testsupport::dumpRows(db, QString::fromLatin1(t));
+        dao::Database term = dao::Database::open(platform::Paths::toHost(testsupport::Dati("terminal.mdb")));
+        out += "AreeDiVendita\n" + testsupport::dumpRows(term, "AreeDiVendita");
+        return out;
+    }
+    static int Conta(const QString& tabella) {
+        return Azienda().scalar("SELECT count(*) FROM " + tabella).toInt();
+    }
+    void TearDown() override {
+        ModuloFinestre::ImpostaEsecutore({});
+        RootedTest::TearDown();
+    }
+    QString origine;
+    QStringList aperti;
+};
+
+QByteArray Casuale(int byte) {
+    QRandomGenerator g(24);
+    QByteArray b(byte, '\0');
+    for (char& c : b) c = char(g.bounded(256));
+    return b;
+}
+
+// Every price row with its serial replaced by letters.
+QByteArray SerialiNonNumerici(QByteArray f315) {
+    for (int i = 0; i + 49 <= f315.size(); i += 49) f315.replace(i + 19, 6, "ABCDEF");
+    return f315;
+}
+
+TEST_F(ImportazioneFileGuastiTest, FileGuastoFermaPrimaDiModificare) {
+    ASSERT_EQ(Conta("Clienti"), 5);
+    ASSERT_EQ(Conta("Articoli_In_Listino"), 20);
+    struct Caso {
+        const char* nome;
+        QString tipo;
+        std::function<void()> guasta;
+        QString file;     // the file the box names
+        QString difetto;  // what the box says of it
+    };
+    const Caso casi[] = {
+        {"a101 vuoto", "ANAGRAFICI", [&] { Scrivi("a101", {}); }, "a101", "è vuoto"},
+        {"a101 casuale", "ANAGRAFICI", [&] { Scrivi("a101", Casuale(1024 * 1024)); }, "a101",
+         "non è del tracciato atteso"},
+        {"a101 troppo corto", "ANAGRAFICI", [&] { Scrivi("a101", Leggi("a101").left(200)); }, "a101",
+         "non contiene alcun record"},
+        {"a052 vuoto", "ANAGRAFICI", [&] { Scrivi("a052", {}); }, "a052", "è vuoto"},
+        {"tutti vuoti anagrafici", "ANAGRAFICI",
+         [&] {
+             for (const QString& n : QDir(origine).entryList(QDir::Files)) Scrivi(n, {});
+         },
+         "a101", "è vuoto"},
+        {"tutti vuoti collezioni", "COLLEZIONI",
+         [&] {
+             for (const QString& n : QDir(origine).entryList(QDir::Files)) Scrivi(n, {});
+         },
+         "f314", "è vuoto"},
+        {"f315 vuoto", "COLLEZIONI", [&] { Scrivi("f315", {}); }, "f315", "è vuoto"},
+        {"f315 seriali non numerici", "COLLEZIONI", [&] { Scrivi("f315", SerialiNonNumerici(Leggi("f315"))); },
+         "f315", "20 record su 20 non validi"},
+        {"a300 casuale", "COLLEZIONI", [&] { Scrivi("a300", Casuale(4000)); }, "a300", "non è del tracciato atteso"},
+    };
+    const QString prima = Firma();
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        RipristinaEsempi();
+        c.guasta();
+        ui->clear();
+        EXPECT_FALSE(Importa(c.tipo));
+        ASSERT_EQ(boxTexts().size(), 1) << boxTexts().join("\n").toStdString();
+        EXPECT_TRUE(boxTexts()[0].contains("il file " + c.file + " ")) << boxTexts()[0].toStdString();
+        EXPECT_TRUE(boxTexts()[0].contains(c.difetto)) << boxTexts()[0].toStdString();
+        EXPECT_TRUE(boxTexts()[0].contains("Nessun dato è stato modificato.")) << boxTexts()[0].toStdString();
+        EXPECT_EQ(Firma(), prima);
+        EXPECT_TRUE(ModuloArchivi::Riepilogo().isEmpty());
+        EXPECT_TRUE(aperti.isEmpty()) << aperti.join(",").toStdString();
+    }
+}
+
+// One bad record among many: left out and logged, the rest stored, the summary counts it.
+TEST_F(ImportazioneFileGuastiTest, UnRecordGuastoTraMolti) {
+    QByteArray f315 = Leggi("f315");
+    f315.replace(49 * 3 + 19, 6, "XYZ   ");
+    Scrivi("f315", f315);
+    QByteArray a101 = Leggi("a101");
+    a101[454 + 30] = '\x01';
+    Scrivi("a101", a101);
+
+    EXPECT_TRUE(Importa("ANAGRAFICI"));
+    EXPECT_EQ(Conta("Clienti"), 4);
+    EXPECT_TRUE(ModuloArchivi::Riepilogo().contains("File a101: 5 record letti, 4 memorizzati, 1 rifiutati"))
+        << ModuloArchivi::Riepilogo().join("\n").toStdString();
+    EXPECT_TRUE(logLines.join("\n").contains("File a101 record 2 rifiutato: carattere di controllo in posizione 31"))
+        << logLines.join("\n").toStdString();
+
+    EXPECT_TRUE(Importa("COLLEZIONI"));
+    EXPECT_EQ(Conta("Articoli_In_Listino"), 19);
+    EXPECT_TRUE(ModuloArchivi::Riepilogo().contains("File f315: 20 record letti, 19 memorizzati, 1 rifiutati"))
+        << ModuloArchivi::Riepilogo().join("\n").toStdString();
+    EXPECT_TRUE(ModuloArchivi::Riepilogo().contains("File a300: 5 record letti, 5 memorizzati, 0 rifiutati"));
+    EXPECT_TRUE(logLines.join("\n").contains("File f315 record 4 rifiutato: serial non numerico \"XYZ\""))
+        << logLines.join("\n").toStdString();
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("\n").toStdString();
+}
+
+// Rows the table refuses count the same: a file whose rows are mostly refused is rolled back.
+TEST_F(ImportazioneFileGuastiTest, RigheRifiutateDallaTabella) {
+    const QByteArray uno = Leggi("a053").left(34);
+    Scrivi("a053", uno + uno + uno);  // the same key three times: two refused
+    const QString prima = Firma();
+    EXPECT_FALSE(Importa("ANAGRAFICI"));
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_EQ(boxTexts()[0],
+              "Importazione annullata: il file a053 ha 2 record rifiutati su 3. Nessun dato è stato modificato.");
+    EXPECT_EQ(Firma(), prima);
+}
+
+// The window shows the summary of a completed run and nothing after a stopped one.
+TEST_F(ImportazioneFileGuastiTest, RiepilogoNellaFinestra) {
+    frmImportazione f;
+    f.lblOrigine->setText(origine + "/");
+    f.chkZIP->setChecked(false);
+    f.OptTipoImportazione[0]->setChecked(true);
+    f.cmdOK->click();
+    EXPECT_EQ(boxTexts(), QStringList{"Importazione Anagrafici Terminata!"});
+    EXPECT_TRUE(f.txtRiepilogo->toPlainText().contains("File a101: 5 record letti, 5 memorizzati, 0 rifiutati"))
+        << f.txtRiepilogo->toPlainText().toStdString();
+
+    ui->clear();
+    Scrivi("a101", {});
+    f.cmdOK->click();
+    EXPECT_EQ(boxTexts(), (QStringList{"Importazione annullata: il file a101 è vuoto. Nessun dato è stato modificato.",
+                                       "Importazione Anagrafici non eseguita!"}));
+    EXPECT_TRUE(f.txtRiepilogo->toPlainText().isEmpty());
+    EXPECT_EQ(Conta("Clienti"), 5);
+}
+
+}  // namespace

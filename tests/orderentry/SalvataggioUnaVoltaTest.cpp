@@ -166,6 +166,7 @@ TEST_F(SalvataggioUnaVolta, ClicDuranteIlSalvataggioIgnorato) {
     platform::Ui::setResponder(precedente);
     EXPECT_EQ(nelBox, 2) << "one print, its two error boxes";
     EXPECT_EQ(testate(), QStringList{"A|1|C100001"});
+    EXPECT_TRUE(f.PannelloVisibile()) << "the first press ends as a failed print: the order stays on screen";
 }
 
 // ------------------------------------------------------------------ no order number

@@ -9,6 +9,7 @@
 #include "base/ImageList.h"
 #include "base/Scritta.h"
 #include "base/Controlli.h"
+#include "base/CursoreOccupato.h"
 #include "base/ModuleMainForm.h"
 #include "base/ModuloFinestre.h"
 #include "base/Msg.h"
@@ -55,6 +56,7 @@
 #include <QStandardItemModel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSpinBox>
 #include <QStyle>
@@ -971,9 +973,10 @@ void frmOrdine::ClienteScelto(qint32 serial, const QString& nome, const QString&
     gClienteSerialOrdine = serial;
     gClienteMastroOrdine = mastro;
     gClienteCodiceOrdine = codice;
-    if (gModoOrdine == u"ADD"_s) {
-        QString motivo;
-        const QString numero = ModuloOrdine::NuovoNumeroOrdine(&motivo);
+    // An order already stored from this panel keeps its key; a new one takes the next number, or
+    // none (0), which the save then refuses with the numbering's reason.
+    if (gModoOrdine == u"ADD"_s && numeroRegistrato_ == 0) {
+        const QString numero = ModuloOrdine::NuovoNumeroOrdine();
         gNumeroOrdine = numero.isEmpty() ? 0 : numero.toInt();
         lblPanel[0]->setText(u"Num.: "_s + gSerieOrdine + u" "_s + QString::number(gNumeroOrdine));
     }
@@ -1009,16 +1012,25 @@ void frmOrdine::lblFunzODL_Click(int indice) {
         }
         case 2:
         case 3: {
+            // One save at a time: the print and the wait for a busy database let events run, and a
+            // second click then must not store the order again. A closed panel saves nothing.
+            if (salvataggioInCorso_ || !PannelloVisibile() || lblFunzODL[std::size_t(indice)]->isHidden()) return;
             if (gModoOrdine == u"VAR"_s && cmbOrdini->currentIndex() < 0) return;
             if (!PrimaRigaCompleta()) {
                 Msg::Messaggio(u"Inserire almeno una scelta"_s, platform::vbCritical);
                 return;
             }
+            const QScopedValueRollback<bool> inCorso(salvataggioInCorso_, true);
             // A change replaces the stored order in the save's own transaction, after its checks.
             AbilitaComandi(false);
             if (!RegistraOrdine()) {
                 AbilitaComandi(true);
                 return;
+            }
+            // A new order stays on the panel when its print fails: saving it again replaces it.
+            if (gModoOrdine == u"ADD"_s) {
+                serieRegistrata_ = gSerieOrdine;
+                numeroRegistrato_ = gNumeroOrdine;
             }
             if (indice == 2) {
                 const auto fiera = gApplicazione->Manifestazione();
@@ -1033,6 +1045,7 @@ void frmOrdine::lblFunzODL_Click(int indice) {
             AbilitaComandi(true);
             if (gModoOrdine == u"ADD"_s) {
                 UscitaOrdine();
+                DimenticaRegistrato();
                 MostraManuale(false);
             } else {
                 ShowNewOrdine();
@@ -1056,6 +1069,7 @@ void frmOrdine::lblFunzODL_Click(int indice) {
                                           platform::vbYesNo) != platform::vbYes)
                 return;
             UscitaOrdine();
+            DimenticaRegistrato();
             FlagUscita = true;
             Scarico.OrdineAbbandonato = true;
             MostraManuale(false);
@@ -1313,8 +1327,14 @@ void frmOrdine::cmdDuplica_Click() {
     lblPanel[0]->setText(u"Num.: "_s + gSerieOrdine + u" "_s + QString::number(gNumeroOrdine));
 }
 
+void frmOrdine::DimenticaRegistrato() {
+    serieRegistrata_.clear();
+    numeroRegistrato_ = 0;
+}
+
 void frmOrdine::ShowNewOrdine() {
     FlagUscita = false;
+    DimenticaRegistrato();
     Scarico.OrdineAbbandonato = false;
     ImmaginiComandi();
     lblFunzODL[6]->setVisible(gModoOrdine != u"ADD"_s);
@@ -1393,6 +1413,7 @@ void frmOrdine::RiempiCmbOrdini() {
 
 void frmOrdine::ShowCurrenteOrdineAsNew() {
     FlagUscita = false;
+    DimenticaRegistrato();
     ImmaginiComandi();
     lblFunzODL[6]->hide();
     IndiceOrdineMostrato = -1;
@@ -1450,6 +1471,30 @@ bool frmOrdine::RegistraOrdine(const QString& udid, const QString& version) {
     if (!PrimaRigaCompleta()) {
         Avviso(u"Inserire almeno una scelta"_s, u"DATI INSUFFICIENTI"_s);
         return false;
+    }
+    // An order already stored from this panel (its print failed) is stored again under its key.
+    const bool giaRegistrato = gModoOrdine == u"ADD"_s && numeroRegistrato_ > 0;
+    if (giaRegistrato) {
+        gSerieOrdine = serieRegistrata_;
+        gNumeroOrdine = numeroRegistrato_;
+    }
+    if (gNumeroOrdine <= 0) {
+        // No number when the customer was chosen: the numbering is asked again, and when it still
+        // has none the order is not stored, with its reason.
+        QString motivo = u"numero d'ordine 0"_s;
+        if (gModoOrdine == u"ADD"_s) {
+            const QString numero = ModuloOrdine::NuovoNumeroOrdine(&motivo);
+            if (!numero.isEmpty()) {
+                gNumeroOrdine = numero.toInt();
+                lblPanel[0]->setText(u"Num.: "_s + gSerieOrdine + u" "_s + QString::number(gNumeroOrdine));
+            }
+        }
+        if (gNumeroOrdine <= 0) {
+            Avviso(ModuleMain::Traduci(u"Ordine non registrato:"_s) + u" "_s +
+                       ModuleMain::Traduci(u"numero d'ordine non disponibile."_s) + u"\r"_s + motivo,
+                   u"NUMERO ORDINE NON DISPONIBILE: "_s + motivo);
+            return false;
+        }
     }
 
     dao::Database dbAzienda, dbTerminale;
@@ -1510,16 +1555,19 @@ bool frmOrdine::RegistraOrdine(const QString& udid, const QString& version) {
         ModuloOrdine::RigheDaGriglia(righe_, ordine, dbAzienda, dbTerminale, ordine.Produzione, nullptr);
     dbAzienda.close();
     dbTerminale.close();
+    bool rinuncia = false;
     if (esito) {
         ordine.Numero = gNumeroOrdine;
-        ordine.FUNZIONE_ODL = gModoOrdine;
+        ordine.FUNZIONE_ODL = giaRegistrato ? u"VAR"_s : gModoOrdine;
         // A change replaces the stored order in one transaction: a refused save leaves it as it was.
-        esito = gModoOrdine == u"VAR"_s ? RegistroOrdini::SostituisciOrdine(ordine)
-                                         : RegistroOrdini::SalvaOrdine(ordine);
+        esito = SalvaAttendendo(ordine, gModoOrdine == u"VAR"_s || giaRegistrato, rinuncia);
     }
     if (!esito) {
         gUltimoSalvataggio.bloccato = esito.bloccato;
-        if (gModalitaServer) {
+        if (rinuncia) {
+            // The user chose not to wait any longer: the order stays on screen, nothing stored.
+            frame::Log(kModulo, proc, u"ORDINE NON REGISTRATO, ARCHIVIO OCCUPATO: "_s + esito.motivo);
+        } else if (gModalitaServer) {
             gErroreServer = u"ORDINE NON REGISTRATO: "_s + esito.motivo;
             frame::Log(kModulo, proc, gErroreServer);
         } else {
@@ -1529,8 +1577,9 @@ bool frmOrdine::RegistraOrdine(const QString& udid, const QString& version) {
         AggiornaGriglia();
         return false;
     }
-    gNumeroOrdine = ordine.Numero;
-    gUltimoSalvataggio = EsitoSalvataggio{true, false, ordine.Serie, ordine.Numero};
+    gSerieOrdine = esito.serie;
+    gNumeroOrdine = esito.numero;
+    gUltimoSalvataggio = EsitoSalvataggio{true, false, esito.serie, esito.numero};
     frame::ProvaMuta([&] {
         if (auto a = gApplicazione->Aziende().Item(gAziendaCorrente)) lblPanel[3]->setText(a->ragioneSociale.trimmed());
     });
@@ -1834,4 +1883,27 @@ bool frmOrdine::CNTListinoCliente(const QString& codiceArea) {
     for (const auto& a : trovate->aree)
         if (a.codice.trimmed() == codiceArea.trimmed()) return true;
     return false;
+}
+
+EsitoOrdine frmOrdine::SalvaAttendendo(Ordine& ordine, bool sostituisci, bool& rinuncia) {
+    rinuncia = false;
+    RegistroOrdini::AttesaBlocco attesa = RegistroOrdini::AttesaPredefinita();
+    // While another user writes the company database the window is repainted but takes no input.
+    if (!gModalitaServer && !attesa.inAttesa)
+        attesa.inAttesa = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    for (;;) {
+        EsitoOrdine esito;
+        {
+            const frame::CursoreOccupato cursore;
+            esito = sostituisci ? RegistroOrdini::SostituisciOrdine(ordine, attesa)
+                                : RegistroOrdini::SalvaOrdine(ordine, attesa);
+        }
+        if (esito || !esito.bloccato || gModalitaServer) return esito;
+        if (Msg::Messaggio(u"I dati sono occupati da un altro utente: l'ordine non e' ancora registrato.\r"
+                           u"Continuare ad attendere ?"_s,
+                           platform::vbYesNo + platform::vbQuestion) != platform::vbYes) {
+            rinuncia = true;
+            return esito;
+        }
+    }
 }

@@ -8,6 +8,7 @@
 #include "base/KeyPreviewHandler.h"
 #include "base/PulsantiAccesi.h"
 #include "orders/Griglia.h"
+#include "orders/Ordine.h"
 #include "orders/Scarico.h"
 
 #include <QDialog>
@@ -183,10 +184,19 @@ private:
     int RigaCorrente() const;
     bool DittaDravin() const;
     void Avviso(const QString& testoBox, const QString& testoServer);
+    // The save of an order, waiting for a busy company database as long as the user wants;
+    // rinuncia tells that the user stopped waiting.
+    EsitoOrdine SalvaAttendendo(Ordine& ordine, bool sostituisci, bool& rinuncia);
+    // The panel's order is no longer one stored from it.
+    void DimenticaRegistrato();
     void ClienteScelto(qint32 serial, const QString& nome, const QString& mastro, const QString& codice);
     void DopoSceltaCliente();
 
     ::Griglia righe_;
+    bool salvataggioInCorso_ = false;
+    // A new order stored from the panel that is still shown (its print failed): its key.
+    QString serieRegistrata_;
+    int numeroRegistrato_ = 0;
     bool digitazioneOrdini_ = false;
     bool inizializzata_ = false;
 };

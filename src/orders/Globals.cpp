@@ -1,5 +1,6 @@
 #include "orders/Globals.h"
 
+#include "orders/RegistroOrdini.h"
 #include "orders/Scarico.h"
 
 ComboAziende gComboAziende;
@@ -47,6 +48,7 @@ void ResetGlobals() {
     gDataCreazioneOrdine = QDateTime();
     gScaricoInCorso = false;
     gUltimoSalvataggio = EsitoSalvataggio();
+    RegistroOrdini::ImpostaAttesaPredefinita(RegistroOrdini::AttesaBlocco());
     ResetScarico();
 }
 

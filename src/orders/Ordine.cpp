@@ -21,6 +21,18 @@ QString UnBlancoSeVuoto(const QString& s) {
 
 }  // namespace
 
+bool ErroreDiBlocco(int numeroErrore) {
+    return numeroErrore == dao::errLockedByUser || numeroErrore == dao::errLocked || numeroErrore == 3045 ||
+           numeroErrore == 3008;
+}
+
+QString Ordine::ChiaveNonValida() const {
+    if (Numero > 0) return QString();
+    return QStringLiteral("numero d'ordine %1 non valido (serie %2): nessun numero assegnato")
+        .arg(Numero)
+        .arg(Serie.trimmed());
+}
+
 Ordine::Ordine() {
     const QDateTime adesso = QDateTime::currentDateTime();
     DataCreazione = QDateTime(adesso.date(), QTime(adesso.time().hour(), adesso.time().minute()));
@@ -96,6 +108,7 @@ void Ordine::ScriviRighe(dao::Database& db, int manifestazione) {
 
 void Ordine::RegistraIn(dao::Database& db) {
     if (RigheOrdine().Count() == 0) throw std::runtime_error("ordine senza righe");
+    if (const QString motivo = ChiaveNonValida(); !motivo.isEmpty()) throw std::runtime_error(motivo.toStdString());
     bool ok = false;
     const int manifestazione = CodiceManifestazione.trimmed().toInt(&ok);
     if (!ok) throw std::runtime_error(("codice manifestazione non valido: " + CodiceManifestazione).toStdString());
@@ -138,12 +151,12 @@ EsitoOrdine Ordine::Registra() {
             db.close();
             esito.riuscito = true;
             esito.motivo.clear();
+            esito.serie = Serie;
+            esito.numero = Numero;
             return esito;
         } catch (const dao::Error& e) {
             esito.motivo = QStringLiteral("ERRORE %1 : %2").arg(e.number()).arg(e.description());
-            const bool bloccato = e.number() == dao::errLockedByUser || e.number() == dao::errLocked ||
-                                  e.number() == 3045 || e.number() == 3008;
-            if (!bloccato || tentativo == kMaxTentativiBlocco) break;
+            if (!ErroreDiBlocco(e.number()) || tentativo == kMaxTentativiBlocco) break;
         } catch (const std::exception& e) {
             esito.motivo = QString::fromStdString(e.what());
             break;

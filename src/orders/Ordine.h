@@ -15,8 +15,13 @@ struct EsitoOrdine {
     bool riuscito = false;
     QString motivo;
     bool bloccato = false;  // another user held the database: nothing changed, worth trying again
+    QString serie{};        // a stored order: the key it was stored under
+    int numero = 0;
     explicit operator bool() const { return riuscito; }
 };
+
+// The engine's errors that mean another user holds the database (locked row or file, file in use).
+bool ErroreDiBlocco(int numeroErrore);
 
 class Ordine {
 public:
@@ -63,6 +68,9 @@ public:
     // The same writes on a database the caller holds inside its own transaction; throws dao::Error
     // or std::runtime_error on failure, leaving the rollback to the caller.
     void RegistraIn(dao::Database& db);
+
+    // Why the order's key cannot be stored (a number that was never assigned), empty when it can.
+    QString ChiaveNonValida() const;
 
     static constexpr int kMaxRinumerazioni = 20;
     static constexpr int kMaxTentativiBlocco = 3;

@@ -7,8 +7,13 @@
 #include "orders/Globals.h"
 #include "orders/Letture.h"
 #include "orders/ModuloOrdine.h"
+#include "platform/Paths.h"
 #include "schema/ModuleMainSchema.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <algorithm>
 #include <stdexcept>
 
 namespace RegistroOrdini {
@@ -105,43 +110,102 @@ void AggiornaCntOrdiniCliente(const QString& manifestazione, const QString& azie
 
 namespace {
 
-EsitoOrdine Salva(Ordine& ordine, bool sostituisci, const QString& proc) {
-    dao::Database db;
-    QString errore;
-    if (!orders::ApriDatabase(ordine.DbName, false, kModulo, proc, db, &errore)) return EsitoOrdine{false, errore};
-    const int numeroIniziale = ordine.Numero;
-    try {
-        dao::Transaction t(db);
-        const bool conta = ContaOrdiniCliente();
-        if (sostituisci) {
-            const auto vecchio =
-                CancellaIn(db, ordine.CodiceManifestazione.trimmed().toInt(), ordine.Serie, ordine.Numero);
-            if (vecchio && conta)
-                AggiornaContatoreIn(db, vecchio->fiera, gAziendaCorrente, LineaContatore(), vecchio->cliente, false);
-        }
-        ordine.RegistraIn(db);
-        if (conta)
-            AggiornaContatoreIn(db, ordine.CodiceManifestazione.trimmed(), gAziendaCorrente, LineaContatore(),
-                                ordine.CodiceCliente, true);
-        t.commit();
-    } catch (const dao::Error& e) {
-        ordine.Numero = numeroIniziale;
-        return Fallito(proc, QStringLiteral("ERRORE %1 : %2").arg(e.number()).arg(e.description()));
-    } catch (const std::exception& e) {
-        ordine.Numero = numeroIniziale;
-        return Fallito(proc, QString::fromStdString(e.what()));
+AttesaBlocco& Predefinita() {
+    static AttesaBlocco attesa;
+    return attesa;
+}
+
+// A pause that lets the caller's window live meanwhile.
+void Pausa(int ms, const AttesaBlocco& attesa) {
+    QElapsedTimer orologio;
+    orologio.start();
+    for (qint64 resta = ms; resta > 0; resta = ms - orologio.elapsed()) {
+        if (attesa.inAttesa) attesa.inAttesa();
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(resta, 25)));
     }
-    return EsitoOrdine{true, QString()};
+}
+
+// One try: the whole save in one transaction, or nothing. Throws what the engine reports.
+void Scrivi(Ordine& ordine, bool sostituisci, int attesaTentativoMs) {
+    dao::OpenOptions opzioni;
+    opzioni.busyTimeoutMs = attesaTentativoMs;
+    dao::Database db = dao::Database::open(platform::Paths::toHost(ordine.DbName), opzioni);
+    dao::Transaction t(db);
+    const bool conta = ContaOrdiniCliente();
+    if (sostituisci) {
+        const auto vecchio = CancellaIn(db, ordine.CodiceManifestazione.trimmed().toInt(), ordine.Serie, ordine.Numero);
+        if (vecchio && conta)
+            AggiornaContatoreIn(db, vecchio->fiera, gAziendaCorrente, LineaContatore(), vecchio->cliente, false);
+    }
+    ordine.RegistraIn(db);
+    if (conta)
+        AggiornaContatoreIn(db, ordine.CodiceManifestazione.trimmed(), gAziendaCorrente, LineaContatore(),
+                            ordine.CodiceCliente, true);
+    t.commit();
+}
+
+EsitoOrdine Salva(Ordine& ordine, bool sostituisci, const QString& proc, const AttesaBlocco& attesa) {
+    // An order that never got its number is not stored as number 0.
+    if (const QString motivo = ordine.ChiaveNonValida(); !motivo.isEmpty()) return Fallito(proc, motivo);
+    const int numeroIniziale = ordine.Numero;
+    QElapsedTimer orologio;
+    orologio.start();
+    int pausa = std::max(attesa.pausaMinimaMs, 1);
+    for (int tentativo = 1;; ++tentativo) {
+        ordine.Numero = numeroIniziale;
+        try {
+            Scrivi(ordine, sostituisci, attesa.attesaTentativoMs);
+            EsitoOrdine esito{true, QString()};
+            esito.serie = ordine.Serie;
+            esito.numero = ordine.Numero;
+            return esito;
+        } catch (const dao::Error& e) {
+            ordine.Numero = numeroIniziale;
+            const QString motivo = QStringLiteral("ERRORE %1 : %2").arg(e.number()).arg(e.description());
+            if (!ErroreDiBlocco(e.number())) return Fallito(proc, motivo);
+            if (orologio.elapsed() + pausa > attesa.durataMs) {
+                frame::Log(kModulo, proc,
+                           QStringLiteral("%1 (archivio occupato, %2 tentativi in %3 ms)")
+                               .arg(motivo)
+                               .arg(tentativo)
+                               .arg(orologio.elapsed()));
+                EsitoOrdine esito{false, motivo};
+                esito.bloccato = true;
+                return esito;
+            }
+            Pausa(pausa, attesa);
+            pausa = std::min(pausa * 2, std::max(attesa.pausaMassimaMs, pausa));
+        } catch (const std::exception& e) {
+            ordine.Numero = numeroIniziale;
+            return Fallito(proc, QString::fromStdString(e.what()));
+        }
+    }
 }
 
 }  // namespace
 
+const AttesaBlocco& AttesaPredefinita() {
+    return Predefinita();
+}
+
+void ImpostaAttesaPredefinita(const AttesaBlocco& attesa) {
+    Predefinita() = attesa;
+}
+
 EsitoOrdine SostituisciOrdine(Ordine& ordine) {
-    return Salva(ordine, true, QStringLiteral("SostituisciOrdine"));
+    return SostituisciOrdine(ordine, AttesaPredefinita());
+}
+
+EsitoOrdine SostituisciOrdine(Ordine& ordine, const AttesaBlocco& attesa) {
+    return Salva(ordine, true, QStringLiteral("SostituisciOrdine"), attesa);
 }
 
 EsitoOrdine SalvaOrdine(Ordine& ordine) {
-    return Salva(ordine, false, QStringLiteral("SalvaOrdine"));
+    return SalvaOrdine(ordine, AttesaPredefinita());
+}
+
+EsitoOrdine SalvaOrdine(Ordine& ordine, const AttesaBlocco& attesa) {
+    return Salva(ordine, false, QStringLiteral("SalvaOrdine"), attesa);
 }
 
 }  // namespace RegistroOrdini

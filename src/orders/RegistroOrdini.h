@@ -6,7 +6,24 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace RegistroOrdini {
+
+// How a save waits for a database that another user is writing: it tries again after a pause that
+// doubles from pausaMinimaMs up to pausaMassimaMs, until the lock goes or durataMs have passed;
+// then it answers bloccato (nothing stored, worth trying again), never a refusal.
+struct AttesaBlocco {
+    int durataMs = 10000;         // from the first try to the answer "locked"
+    int attesaTentativoMs = 250;  // how long each try waits inside the engine for the lock
+    int pausaMinimaMs = 50;
+    int pausaMassimaMs = 1000;
+    std::function<void()> inAttesa;  // called while pausing (the desktop lets its window repaint)
+};
+
+// The waits a save uses when the caller names none; tests shorten them.
+const AttesaBlocco& AttesaPredefinita();
+void ImpostaAttesaPredefinita(const AttesaBlocco& attesa);
 
 // Deletes the order of the active fair, gSerieOrdine and gNumeroOrdine in the current company:
 // header, lines and (for the firms that count orders) one off the customer's counter, all or
@@ -24,9 +41,13 @@ void AggiornaCntOrdiniCliente(const QString& manifestazione, const QString& azie
 // again, in one transaction, so the stored order is never lost when the save fails. The stored
 // result is the same as a deletion followed by a save.
 EsitoOrdine SostituisciOrdine(Ordine& ordine);
+EsitoOrdine SostituisciOrdine(Ordine& ordine, const AttesaBlocco& attesa);
 
 // Saves a new or changed order and adds one to its customer's counter, in one transaction.
+// An order without a number (0) is refused and nothing is stored. A stored order answers the
+// series and number it was stored under (a clash in mode "ADD" takes the next number).
 EsitoOrdine SalvaOrdine(Ordine& ordine);
+EsitoOrdine SalvaOrdine(Ordine& ordine, const AttesaBlocco& attesa);
 
 // Whether the current company counts its customers' orders (GRELDANO, DUVE), and the counter's
 // line for the current customer in the active fair.

@@ -1,6 +1,7 @@
 #include <QFontMetrics>
 #include "FinestraFixture.h"
 
+#include "model/ModuleMainParametri.h"
 #include "orders/RegistroOrdini.h"
 
 #include <QCheckBox>
@@ -225,6 +226,7 @@ TEST_F(OrdineFinestra, ServerSalvaConDispositivoESenzaBox) {
     EXPECT_EQ(frmOrdine::FinestraServer(), f) << "the server keeps one window";
     gModoOrdine = "ADD";
     f->ShowNewOrdine();
+    ModuleMain::CaricaParametri();  // the company's ledger accounts, as the download loads them
     gClienteSerialOrdine = rossi;
     gClienteCodiceOrdine = "C100001";
     gClienteMastroOrdine = "C1";
@@ -238,6 +240,8 @@ TEST_F(OrdineFinestra, ServerSalvaConDispositivoESenzaBox) {
     EXPECT_TRUE(boxTexts().isEmpty());
     auto db = azienda();
     EXPECT_EQ(testsupport::queryRows(db, "SELECT udid, version FROM TestateOrdiniFiera"), QStringList{"dev-1|2.0"});
+    EXPECT_EQ(testsupport::queryRows(db, "SELECT Serie, Numero FROM TestateOrdiniFiera"), QStringList{"A|1"});
+    EXPECT_EQ(gUltimoSalvataggio.serie + QString::number(gUltimoSalvataggio.numero), "A1");
 }
 
 // ------------------------------------------------------------------ a change

@@ -5,6 +5,10 @@
 #include "orders/ModuloOrdine.h"
 #include "orders/Ordine.h"
 #include "orders/RegistroOrdini.h"
+#include "support/BloccoScrittura.h"
+
+#include <QElapsedTimer>
+#include <QThread>
 
 namespace {
 
@@ -393,3 +397,109 @@ TEST_F(CancellaTest, ContatoreMaiSottoZeroERigaMancanteIgnorata) {
 }
 
 }  // namespace
+
+// --- the save of the order window: no number 0, the stored key, a busy database
+
+TEST_F(OrdineTest, NumeroZeroMaiRegistrato) {
+    const std::vector<std::pair<const char*, std::function<EsitoOrdine(Ordine&)>>> salvataggi = {
+        {"SalvaOrdine", [](Ordine& o) { return RegistroOrdini::SalvaOrdine(o); }},
+        {"SostituisciOrdine", [](Ordine& o) { return RegistroOrdini::SostituisciOrdine(o); }},
+        {"Registra", [](Ordine& o) { return o.Registra(); }},
+    };
+    for (const auto& [nome, salva] : salvataggi) {
+        SCOPED_TRACE(nome);
+        for (const char* modo : {"ADD", "VAR"}) {
+            Ordine o = ordine(modo, 0, 2);
+            const EsitoOrdine e = salva(o);
+            EXPECT_FALSE(e);
+            EXPECT_FALSE(e.bloccato) << "a refusal, not a lock";
+            EXPECT_TRUE(e.motivo.contains("numero d'ordine 0")) << e.motivo.toStdString();
+            auto db = azienda();
+            EXPECT_EQ(testsupport::queryRows(db, "SELECT count(*) FROM TestateOrdiniFiera"), QStringList{"0"});
+            EXPECT_EQ(testsupport::queryRows(db, "SELECT count(*) FROM RigheOrdiniFiera"), QStringList{"0"});
+        }
+    }
+}
+
+TEST_F(OrdineTest, SalvataggioDiceSerieENumeroRegistrati) {
+    inAzienda("INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero, CodiceCliente) VALUES (3, 'A', 2, "
+              "'ALTRO')");
+    Ordine o = ordine("ADD", 2, 1);
+    const EsitoOrdine e = RegistroOrdini::SalvaOrdine(o);
+    ASSERT_TRUE(e) << e.motivo.toStdString();
+    EXPECT_EQ(e.serie, "A");
+    EXPECT_EQ(e.numero, 3) << "number 2 was taken meanwhile";
+    EXPECT_EQ(testata("CodiceCliente", 3), "000000001");
+    Ordine v = ordine("VAR", 3, 2);
+    const EsitoOrdine s = RegistroOrdini::SostituisciOrdine(v);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s.serie + QString::number(s.numero), "A3");
+}
+
+// Another program holds the company database's write lock longer than the engine waits (3 s),
+// then lets it go: the save waits for it and stores the order once.
+TEST_F(OrdineTest, BloccoPiuLungoDellAttesaDelMotoreAttesoERegistrato) {
+    ASSERT_EQ(dao::busyTimeout(), 3000);
+    testsupport::BloccoScrittura blocco(aziendaPath, 3300);
+    ASSERT_TRUE(blocco.preso());
+    QElapsedTimer orologio;
+    orologio.start();
+    Ordine o = ordine("ADD", 1, 2);
+    const EsitoOrdine e = RegistroOrdini::SalvaOrdine(o);
+    EXPECT_TRUE(e) << e.motivo.toStdString();
+    EXPECT_GE(orologio.elapsed(), 3000);
+    EXPECT_EQ(testata("Numero"), "1");
+    EXPECT_EQ(righe("Riga"), "1;2");
+}
+
+TEST_F(OrdineTest, BloccoRilasciatoDuranteLeRiprove) {
+    RegistroOrdini::AttesaBlocco attesa;
+    attesa.durataMs = 3000;
+    attesa.attesaTentativoMs = 20;
+    attesa.pausaMinimaMs = 10;
+    attesa.pausaMassimaMs = 80;
+    int pause = 0;
+    attesa.inAttesa = [&] { ++pause; };
+    testsupport::BloccoScrittura blocco(aziendaPath, 400);
+    ASSERT_TRUE(blocco.preso());
+    inAzienda("SELECT 1");  // readers are not held up
+    Ordine o = ordine("ADD", 1, 3);
+    const EsitoOrdine e = RegistroOrdini::SalvaOrdine(o, attesa);
+    ASSERT_TRUE(e) << e.motivo.toStdString();
+    EXPECT_EQ(e.numero, 1);
+    EXPECT_GT(pause, 0) << "the caller was let live while waiting";
+    EXPECT_EQ(righe("Riga"), "1;2;3");
+}
+
+TEST_F(OrdineTest, BloccoCheNonFinisceDettoBloccatoSenzaScritture) {
+    Ordine primo = ordine("ADD", 1, 2);
+    ASSERT_TRUE(RegistroOrdini::SalvaOrdine(primo));
+    dao::Database lettore = azienda();
+    const QString prima =
+        testsupport::dumpRows(lettore, "TestateOrdiniFiera") + testsupport::dumpRows(lettore, "RigheOrdiniFiera");
+    lettore.close();
+    RegistroOrdini::AttesaBlocco attesa;
+    attesa.durataMs = 300;
+    attesa.attesaTentativoMs = 20;
+    attesa.pausaMinimaMs = 10;
+    attesa.pausaMassimaMs = 50;
+    testsupport::BloccoScrittura blocco(aziendaPath, testsupport::BloccoScrittura::kPerSempre);
+    ASSERT_TRUE(blocco.preso());
+    for (bool sostituisci : {false, true}) {
+        SCOPED_TRACE(sostituisci);
+        Ordine o = ordine(sostituisci ? "VAR" : "ADD", sostituisci ? 1 : 2, 4);
+        QElapsedTimer orologio;
+        orologio.start();
+        const EsitoOrdine e = sostituisci ? RegistroOrdini::SostituisciOrdine(o, attesa)
+                                          : RegistroOrdini::SalvaOrdine(o, attesa);
+        EXPECT_FALSE(e);
+        EXPECT_TRUE(e.bloccato) << "a lock is not a refusal";
+        EXPECT_TRUE(e.motivo.contains("3260")) << e.motivo.toStdString();
+        EXPECT_GE(orologio.elapsed(), 200);
+        EXPECT_LT(orologio.elapsed(), 2000) << "the wait is bounded";
+    }
+    blocco.rilascia();
+    while (!blocco.finito()) QThread::msleep(5);
+    dao::Database db = azienda();
+    EXPECT_EQ(testsupport::dumpRows(db, "TestateOrdiniFiera") + testsupport::dumpRows(db, "RigheOrdiniFiera"), prima);
+}

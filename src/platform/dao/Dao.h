@@ -248,6 +248,9 @@ private:
 struct OpenOptions {
     bool readOnly = false;
     bool exclusive = false;
+    // How long this connection waits for another's lock; below 0 the busy timeout of setBusyTimeout.
+    // A connection already shared within a transaction scope keeps its own.
+    int busyTimeoutMs = -1;
 };
 
 // A handle on one database file. Copies share the connection, as object references do.

@@ -1319,7 +1319,7 @@ Database Database::open(const QString& path, OpenOptions opts) {
         throw Error(errCantOpenFile, QStringLiteral("Could not open '%1' (%2).").arg(path, msg));
     }
     sqlite3_extended_result_codes(d->db, 1);
-    sqlite3_busy_timeout(d->db, gBusyTimeoutMs);
+    sqlite3_busy_timeout(d->db, opts.busyTimeoutMs >= 0 ? opts.busyTimeoutMs : gBusyTimeoutMs);
     registerFunctions(d->db);
     d->readOnly = opts.readOnly || sqlite3_db_readonly(d->db, "main") == 1;
     rc = sqlite3_exec(d->db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);

@@ -24,10 +24,10 @@ protected:
         f.write(byte);
     }
     QString Log() const { return logLines.join('\n'); }
-    static QByteArray Documento() {
+    static QByteArray Documento(const QString& udid = QStringLiteral("DEV1")) {
         OrdineX o{"05n0001", {RigaX{"000012"}, RigaX{"000012"}}};
         o.ragioneSociale = QString::fromUtf8("Tessitura Città Srl");
-        return DocumentoOrdini("DEV1", {{o}});
+        return DocumentoOrdini(udid, {{o}});
     }
 };
 
@@ -52,6 +52,8 @@ TEST_F(ServerIngresso, FileScrittoInDueMetaConPausaPresoInteroDopo) {
     platform::ClockScope scope(&orologio);
     size_t presi = 0;
     for (const Caso& c : casi) {
+        // Each upload its own device: the same bytes twice are one upload, stored once.
+        const QByteArray doc = Documento("DEV" + c.nome.mid(9, 1));
         Carica(c.nome, doc.left(c.taglio));
         EXPECT_TRUE(server::executeAsServer());
         EXPECT_TRUE(In("Uploads").contains(c.nome)) << c.nome;

@@ -136,6 +136,28 @@ TEST_F(GiornataFiera, SalvaEStampaPremutoDueVolteUnSoloOrdine) {
     EXPECT_EQ(Pdf().size(), 1);
 }
 
+// The printer is missing: the order is stored and stays on screen; pressing "Salva e Stampa" again
+// once the printer is back stores that same order again, never a second one.
+TEST_F(GiornataFiera, StampaNonRiuscitaPoiDiNuovoStessoOrdine) {
+    testsupport::ScriviImpostazione("Stampante", "StampanteCheNonEsiste");
+    gApplicazione->FileINI().Load();
+    frmOrdine& f = Apri();
+    Copione copione;
+    OrdineDigitato(f, copione);
+    Premi(&f, f.lblFunzODL[2]);
+    EXPECT_FALSE(boxTexts().isEmpty()) << "the print failure is told";
+    ASSERT_EQ(Ordini(), QStringList{"A|1|010000202|002"});
+    ASSERT_TRUE(f.PannelloVisibile()) << "the order stays on screen";
+    ui->clear();
+    testsupport::ScriviImpostazione("Stampante", stampe);
+    gApplicazione->FileINI().Load();
+    Premi(&f, f.lblFunzODL[2]);
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(Ordini(), QStringList{"A|1|010000202|002"});
+    EXPECT_EQ(Righe(), (QStringList{"1|1|GABARDINE|060|T|B|75|16,40", "1|2|POPELINE|001|T|A|120|9,20"}));
+    EXPECT_EQ(Pdf().size(), 1);
+}
+
 // The order changed after the price list lost one of its articles: the line whose price can no
 // longer be looked up keeps the price it was sold at.
 TEST_F(GiornataFiera, OrdineCambiatoTieneIPrezzi) {

@@ -1,0 +1,142 @@
+// The server's road on the sample master data as the import writes it: orders of the mobile app for
+// the sample customers and articles stored by the server pass, with a printer that fails and with
+// the database held by another connection.
+
+#include "exchange/server_fixture.h"
+
+#include "orders/RegistroOrdini.h"
+#include "support/PrimoGiorno.h"
+
+#include <optional>
+
+namespace {
+
+// The newcomer's installation with the sample data imported, made the server's: company 01 is
+// the mobile company, uploads arrive in "C:\WEB\Uploads".
+class CaricamentiServer : public PrimoGiornoTest {
+protected:
+    void SetUp() override {
+        PrimoGiornoTest::SetUp();
+        testsupport::Configurazione().execute(
+            "INSERT INTO " + dao::Database::quoteName("MastriPerAzienda/Manifestazione") +
+                " (Manifestazione, Azienda, Linea, Mastro, DescrizioneMastro, Serie, NumeroPartenza) "
+                "VALUES (?, '01', '01', '01', 'Clienti', 'A', 0)",
+            {fiera});
+        ImportaEsempi();
+        testsupport::ScriviImpostazione("IOSDevice", "True");
+        testsupport::ScriviImpostazione("PathApache", "C:\\WEB\\orvel.xml");
+        testsupport::ScriviImpostazione("IOSAziendaMobile", "01");
+        testsupport::ScriviImpostazione("IOSLungBarcodeArticolo", "6");
+        gApplicazione->FileINI().Load();
+        gModalitaServer = true;
+        gAziendaCorrente = QStringLiteral("01");
+        ModuleMain::CaricaParametri();
+        frmOrdine::FinestraServer();
+        gScelteServer.assign(1, RecordR5{});
+    }
+    void TearDown() override {
+        server::ImpostaAttesaBlocco(4, 1000);
+        RegistroOrdini::ImpostaAttesaPredefinita({});
+        frmOrdine::RilasciaFinestraServer();
+        gModalitaServer = false;
+        PrimoGiornoTest::TearDown();
+    }
+
+    // Two orders of the sample customers as the app sends them: article barcodes are the serials.
+    static QByteArray Due(const QString& udid = QStringLiteral("TABLET-1")) {
+        RigaX gabardine{"000005", "GABARDINE"};
+        gabardine.colore = "060";
+        gabardine.variante = "TB";
+        gabardine.prezzo = "16,40";
+        gabardine.listino = "002";
+        gabardine.quantita = "75";
+        RigaX popeline{"000001", "POPELINE"};
+        popeline.colore = "001";
+        popeline.variante = "TA";
+        popeline.prezzo = "9,20";
+        popeline.listino = "002";
+        popeline.quantita = "120";
+        OrdineX dupont{"010000202", {gabardine, popeline}};
+        dupont.listino = "002";
+        dupont.mastro = "01";
+        dupont.ragioneSociale = "Textiles Dupont SARL";
+        OrdineX northern{"010000203", {popeline}};
+        northern.listino = "002";
+        northern.mastro = "01";
+        northern.ragioneSociale = "Northern Cloth Ltd";
+        return DocumentoOrdini(udid, {{dupont, northern}});
+    }
+    static QString Cartella(const QString& nome) { return platform::Paths::toHost("C:\\WEB\\" + nome); }
+    static void Carica(const QString& nome, const QByteArray& contenuto) {
+        QDir().mkpath(Cartella("Uploads"));
+        QFile f(QDir(Cartella("Uploads")).filePath(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(contenuto);
+    }
+    static QStringList In(const QString& cartella) {
+        return QDir(Cartella(cartella)).entryList(QDir::Files, QDir::Name);
+    }
+    static QString Testo(const QString& cartella, const QString& nome) {
+        QFile f(QDir(Cartella(cartella)).filePath(nome));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    static QStringList Ordini() {
+        auto db = Azienda();
+        return testsupport::queryRows(db, "SELECT Serie, Numero, CodiceCliente FROM TestateOrdiniFiera "
+                                          "ORDER BY Serie, Numero");
+    }
+    static QStringList Righe() {
+        auto db = Azienda();
+        return testsupport::queryRows(db, "SELECT Numero, rtrim(Articolo), Colore, Qta, Prezzo FROM "
+                                          "RigheOrdiniFiera ORDER BY Numero, Riga");
+    }
+    QString Log() const { return logLines.join('\n'); }
+};
+
+// Printing on and the printer missing: both orders are stored once and reported stored, the
+// upload filed as done; the same bytes sent again store nothing.
+TEST_F(CaricamentiServer, StampanteMancanteOrdiniRegistratiUnaVolta) {
+    testsupport::ScriviImpostazione("IOSRegistraNoStampa", "False");
+    testsupport::ScriviImpostazione("Stampante", "StampanteCheNonEsiste");
+    gApplicazione->FileINI().Load();
+    Carica("Ordine_t1_1_1_1.xml", Due());
+    EXPECT_TRUE(server::executeAsServer()) << Log() << boxTexts().join("|").toStdString();
+    EXPECT_EQ(Ordini(), (QStringList{"A|1|010000202", "A|2|010000203"})) << Log();
+    EXPECT_EQ(Righe(), (QStringList{"1|GABARDINE|060|75|16,40", "1|POPELINE|001|120|9,20", "2|POPELINE|001|120|9,20"}));
+    EXPECT_TRUE(In("Errati").isEmpty()) << Testo("Errati", "Ordine_t1_1_1_1.txt");
+    EXPECT_TRUE(In("Elaborati").contains("Ordine_t1_1_1_1.xml"));
+    const QString report = Testo("Elaborati", "Ordine_t1_1_1_1.txt");
+    EXPECT_TRUE(report.contains("ORDINE 1.1 | CLIENTE 010000202 | REGISTRATO | SERIE A | NUMERO 1")) << report;
+    EXPECT_FALSE(report.contains("NON REGISTRATO")) << report;
+
+    Carica("Ordine_t1_2_2_2.xml", Due());
+    EXPECT_TRUE(server::executeAsServer()) << Log() << boxTexts().join("|").toStdString();
+    EXPECT_EQ(Ordini().size(), 2) << Log();
+}
+
+// The database held by another connection (a long save, an import) while uploads arrive: nothing
+// is filed as failed, and once it is free every order is stored once.
+TEST_F(CaricamentiServer, DatabaseOccupatoNessunOrdinePersoNeDoppio) {
+    server::ImpostaAttesaBlocco(2, 50);
+    RegistroOrdini::AttesaBlocco breve;
+    breve.durataMs = 300;
+    breve.attesaTentativoMs = 50;
+    RegistroOrdini::ImpostaAttesaPredefinita(breve);
+    Carica("Ordine_t2_1_1_1.xml", Due());
+    {
+        dao::Database altra = Azienda();
+        dao::Transaction presa(altra);
+        EXPECT_TRUE(server::executeAsServer()) << Log() << boxTexts().join("|").toStdString();
+        Carica("Ordine_t2_2_2_2.xml", Due("TABLET-2"));
+        EXPECT_TRUE(server::executeAsServer()) << Log() << boxTexts().join("|").toStdString();
+        EXPECT_TRUE(In("Errati").isEmpty());
+        EXPECT_EQ(In("Uploads"), (QStringList{"Ordine_t2_1_1_1.xml", "Ordine_t2_2_2_2.xml"}));
+    }
+    EXPECT_TRUE(server::executeAsServer()) << Log() << boxTexts().join("|").toStdString();
+    EXPECT_EQ(Ordini().size(), 4) << Log();
+    EXPECT_TRUE(In("Errati").isEmpty());
+    EXPECT_TRUE(In("Uploads").isEmpty());
+    EXPECT_FALSE(Log().contains("ORDINE NON INSERITO")) << Log();
+}
+
+}  // namespace

@@ -7,6 +7,11 @@
 #include "orders/RegistroOrdini.h"
 #include "support/PrimoGiorno.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
 #include <optional>
 
 namespace {
@@ -137,6 +142,59 @@ TEST_F(CaricamentiServer, DatabaseOccupatoNessunOrdinePersoNeDoppio) {
     EXPECT_TRUE(In("Errati").isEmpty());
     EXPECT_TRUE(In("Uploads").isEmpty());
     EXPECT_FALSE(Log().contains("ORDINE NON INSERITO")) << Log();
+}
+
+// The server program killed while it stores an upload of many orders, then started again: every
+// order of the upload is stored once, none lost, none twice.
+TEST_F(CaricamentiServer, ServerUccisoERipartitoOgniOrdineUnaVolta) {
+    const QString programma = QCoreApplication::applicationDirPath() + "/srvorvelpro";
+    ASSERT_TRUE(QFileInfo(programma).isExecutable()) << programma.toStdString();
+    QByteArray doc = Due();
+    // Many orders in one upload, so the kill falls between two of them.
+    const QByteArray inizio = "<Azienda Codice=\"99\">";
+    const int da = doc.indexOf(inizio);
+    const int a = doc.lastIndexOf("</Azienda>") + int(qstrlen("</Azienda>\n"));
+    const QByteArray azienda = doc.mid(da, a - da);
+    QByteArray molte;
+    for (int i = 0; i < 100; ++i) molte += azienda;
+    doc.replace(da, a - da, molte);
+    Carica("Ordine_k_1_1_1.xml", doc);
+    const QString percorso = platform::Paths::toHost(testsupport::Dati("Azienda01\\kalmir.mdb"));
+    auto registrati = [&percorso] {
+        try {
+            return dao::Database::open(percorso, {.readOnly = true})
+                .scalar("SELECT count(*) FROM TestateOrdiniFiera")
+                .toInt();
+        } catch (const dao::Error&) {
+            return 0;
+        }
+    };
+    QProcess srv;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ORVELPRO_ROOT", root());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    srv.setProcessEnvironment(env);
+    srv.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    srv.start(programma, {});
+    ASSERT_TRUE(srv.waitForStarted(10000));
+    QElapsedTimer t;
+    t.start();
+    while (registrati() == 0 && t.elapsed() < 120000 && srv.state() == QProcess::Running) QThread::msleep(2);
+    srv.kill();
+    ASSERT_TRUE(srv.waitForFinished(10000));
+    const int primaDelRiavvio = registrati();
+    ASSERT_GT(primaDelRiavvio, 0);
+    ASSERT_LT(primaDelRiavvio, 200);
+    ASSERT_EQ(In("Uploads"), QStringList{"Ordine_k_1_1_1.xml"});
+
+    EXPECT_TRUE(server::executeAsServer()) << Log().left(2000).toStdString();
+    dao::Database db = Azienda();
+    EXPECT_EQ(testsupport::queryRows(db, "SELECT count(*), count(DISTINCT Numero) FROM TestateOrdiniFiera"),
+              QStringList{"200|200"});
+    EXPECT_EQ(testsupport::queryRows(db, "SELECT count(*) FROM OrdiniCaricati"), QStringList{"200"});
+    EXPECT_TRUE(In("Elaborati").contains("Ordine_k_1_1_1.xml"));
+    EXPECT_TRUE(In("Errati").isEmpty());
+    EXPECT_FALSE(Testo("Elaborati", "Ordine_k_1_1_1.txt").contains("NON REGISTRATO"));
 }
 
 }  // namespace

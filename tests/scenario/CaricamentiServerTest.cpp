@@ -4,10 +4,13 @@
 
 #include "exchange/server_fixture.h"
 
+#include "exchange/ModuloCaricaMobile.h"
+
 #include "orders/RegistroOrdini.h"
 #include "support/PrimoGiorno.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
@@ -32,6 +35,10 @@ protected:
         testsupport::ScriviImpostazione("PathApache", "C:\\WEB\\orvel.xml");
         testsupport::ScriviImpostazione("IOSAziendaMobile", "01");
         testsupport::ScriviImpostazione("IOSLungBarcodeArticolo", "6");
+        testsupport::ScriviImpostazione("IOSLungBarcodeColore", "6");
+        testsupport::ScriviImpostazione("IOSLungBarcodeCliente", "9");
+        testsupport::ScriviImpostazione("IOSLungBarcodeListino", "3");
+        testsupport::ScriviImpostazione("IOSLungBarcodeSerie", "7");
         gApplicazione->FileINI().Load();
         gModalitaServer = true;
         gAziendaCorrente = QStringLiteral("01");
@@ -195,6 +202,21 @@ TEST_F(CaricamentiServer, ServerUccisoERipartitoOgniOrdineUnaVolta) {
     EXPECT_TRUE(In("Elaborati").contains("Ordine_k_1_1_1.xml"));
     EXPECT_TRUE(In("Errati").isEmpty());
     EXPECT_FALSE(Testo("Elaborati", "Ordine_k_1_1_1.txt").contains("NON REGISTRATO"));
+}
+
+// The master data as the app receives them: the document the mobile load writes from the sample
+// data gives the article barcodes and customer codes the uploads above are built with.
+TEST_F(CaricamentiServer, DocumentoDelDispositivoDalleAnagraficheImportate) {
+    QDir().mkpath(Cartella(""));
+    QLabel etichetta;
+    ASSERT_TRUE(ModuloArchivi::CaricaDispositivoMobile(etichetta)) << etichetta.text().toStdString();
+    QFile f(Cartella("orvel.xml"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << etichetta.text().toStdString();
+    const QByteArray xml = f.readAll();
+    for (const char* atteso : {"<Articolo BarCode=\"000005\">\r\n<Codice>GABARDINE</Codice>",
+                               "<Articolo BarCode=\"000001\">\r\n<Codice>POPELINE</Codice>", "010000202",
+                               "010000203"})
+        EXPECT_TRUE(xml.contains(atteso)) << atteso << "\n" << etichetta.text().toStdString();
 }
 
 }  // namespace

@@ -17,9 +17,14 @@
 #include "schema/ModuleMainSchema.h"
 #include "support/Installazione.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
 
 // Texts in a failing assertion's message.
 inline std::ostream& operator<<(std::ostream& os, const QString& s) {
@@ -90,21 +95,73 @@ inline QByteArray DocumentoOrdini(const QString& udid, const QList<QList<OrdineX
     return x.toUtf8();
 }
 
-class ServerTest : public MobileLoadTest {
+// The server's start over company 01 as the mobile company: the settings the pass reads, server
+// mode, and what the server start keeps loaded (the hidden order window and its company lists).
+inline void AvviaComeServer() {
+    testsupport::ScriviImpostazione("IOSDevice", "True");
+    testsupport::ScriviImpostazione("PathApache", "C:\\WEB\\orvel.xml");
+    testsupport::ScriviImpostazione("IOSAziendaMobile", "01");
+    testsupport::ScriviImpostazione("IOSLungBarcodeArticolo", "6");
+    gApplicazione->FileINI().Load();
+    gModalitaServer = true;
+    gAziendaCorrente = QStringLiteral("01");
+    ModuleMain::CaricaParametri();
+    frmOrdine::FinestraServer();
+    gScelteServer.assign(1, RecordR5{});
+}
+
+// The folders of the published document "C:\WEB\orvel.xml", where uploads arrive.
+struct CartelleWeb {
+    static QString Cartella(const QString& nome) {
+        return platform::Paths::toHost(QStringLiteral("C:\\WEB\\") + nome);
+    }
+    static void Carica(const QString& nome, const QByteArray& contenuto) {
+        QDir().mkpath(Cartella("Uploads"));
+        QFile f(QDir(Cartella("Uploads")).filePath(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(contenuto);
+    }
+    static QStringList In(const QString& cartella) {
+        return QDir(Cartella(cartella)).entryList(QDir::Files, QDir::Name);
+    }
+};
+
+// The order headers of a database file, read while another process may be writing it.
+inline int TestateIn(const QString& percorso) {
+    try {
+        return dao::Database::open(percorso, {.readOnly = true}).scalar("SELECT count(*) FROM TestateOrdiniFiera").toInt();
+    } catch (const dao::Error&) {
+        return 0;
+    }
+}
+
+// The server program started on the drive root and killed (SIGKILL) once it has stored its
+// first order; the order headers of the database by then.
+inline int ServerUccisoDopoIlPrimoOrdine(const QString& radice, const QString& database) {
+    auto registrati = [&database] { return TestateIn(database); };
+    const QString programma = QCoreApplication::applicationDirPath() + "/srvorvelpro";
+    EXPECT_TRUE(QFileInfo(programma).isExecutable()) << programma.toStdString();
+    QProcess srv;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ORVELPRO_ROOT", radice);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    srv.setProcessEnvironment(env);
+    srv.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    srv.start(programma, {});
+    EXPECT_TRUE(srv.waitForStarted(10000));
+    QElapsedTimer t;
+    t.start();
+    while (registrati() == 0 && t.elapsed() < 120000 && srv.state() == QProcess::Running) QThread::msleep(2);
+    srv.kill();
+    EXPECT_TRUE(srv.waitForFinished(10000));
+    return registrati();
+}
+
+class ServerTest : public MobileLoadTest, protected CartelleWeb {
 protected:
     void SetUp() override {
         MobileLoadTest::SetUp();
-        testsupport::ScriviImpostazione("IOSDevice", "True");
-        testsupport::ScriviImpostazione("PathApache", "C:\\WEB\\orvel.xml");
-        testsupport::ScriviImpostazione("IOSAziendaMobile", "01");
-        testsupport::ScriviImpostazione("IOSLungBarcodeArticolo", "6");
-        gApplicazione->FileINI().Load();
-        gModalitaServer = true;
-        gAziendaCorrente = QStringLiteral("01");
-        ModuleMain::CaricaParametri();
-        // What the server start keeps loaded: the hidden order window and its company lists.
-        frmOrdine::FinestraServer();
-        gScelteServer.assign(1, RecordR5{});
+        AvviaComeServer();
     }
     void TearDown() override {
         server::ImpostaConsegna({});
@@ -133,18 +190,6 @@ protected:
         });
     }
 
-    static QString Cartella(const QString& nome) {
-        return platform::Paths::toHost(QStringLiteral("C:\\WEB\\") + nome);
-    }
-    static void Carica(const QString& nome, const QByteArray& contenuto) {
-        QDir().mkpath(Cartella("Uploads"));
-        QFile f(QDir(Cartella("Uploads")).filePath(nome));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(contenuto);
-    }
-    static QStringList In(const QString& cartella) {
-        return QDir(Cartella(cartella)).entryList(QDir::Files, QDir::Name);
-    }
     static QString Report(const QString& nome) {
         QFile f(QDir(Cartella("Errati")).filePath(nome));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();

@@ -497,35 +497,11 @@ TEST_F(ServerRegistrazione, DatabaseOccupatoLasciaIlFileInUploads) {
 // The server program is killed (SIGKILL) while it stores an upload, after some of its orders and
 // before the rest; started again, it stores every order of the upload once.
 TEST_F(ServerRegistrazione, ServerUccisoTraDueOrdiniRipartitoRegistraOgniOrdineUnaVolta) {
-    const QString programma = QCoreApplication::applicationDirPath() + "/srvorvelpro";
-    ASSERT_TRUE(QFileInfo(programma).isExecutable()) << programma;
     constexpr int kOrdini = 400;
     QList<OrdineX> ordini;
     for (int i = 0; i < kOrdini; ++i) ordini << OrdineX{i % 2 ? "05n0001" : "05n0002", {RigaX{"000012", "FL100"}}};
     Carica("Ordine_k_1_1_1.xml", DocumentoOrdini("DEV1", {ordini}));
-    auto stored = [this] {
-        try {
-            return dao::Database::open(percorsoDb, {.readOnly = true})
-                .scalar("SELECT count(*) FROM TestateOrdiniFiera")
-                .toInt();
-        } catch (const dao::Error&) {
-            return 0;
-        }
-    };
-    QProcess srv;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ORVELPRO_ROOT", root());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    srv.setProcessEnvironment(env);
-    srv.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    srv.start(programma, {});
-    ASSERT_TRUE(srv.waitForStarted(10000));
-    QElapsedTimer t;
-    t.start();
-    while (stored() == 0 && t.elapsed() < 120000 && srv.state() == QProcess::Running) QThread::msleep(2);
-    srv.kill();
-    ASSERT_TRUE(srv.waitForFinished(10000));
-    const int primaDelRiavvio = stored();
+    const int primaDelRiavvio = ServerUccisoDopoIlPrimoOrdine(root(), percorsoDb);
     ASSERT_GT(primaDelRiavvio, 0);
     ASSERT_LT(primaDelRiavvio, kOrdini);
     ASSERT_EQ(In("Uploads"), QStringList{"Ordine_k_1_1_1.xml"});

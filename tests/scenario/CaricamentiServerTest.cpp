@@ -9,11 +9,7 @@
 #include "orders/RegistroOrdini.h"
 #include "support/PrimoGiorno.h"
 
-#include <QCoreApplication>
 #include <QLabel>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QThread>
 
 #include <optional>
 
@@ -21,30 +17,18 @@ namespace {
 
 // The newcomer's installation with the sample data imported, made the server's: company 01 is
 // the mobile company, uploads arrive in "C:\WEB\Uploads".
-class CaricamentiServer : public PrimoGiornoTest {
+class CaricamentiServer : public PrimoGiornoTest, protected CartelleWeb {
 protected:
     void SetUp() override {
         PrimoGiornoTest::SetUp();
-        testsupport::Configurazione().execute(
-            "INSERT INTO " + dao::Database::quoteName("MastriPerAzienda/Manifestazione") +
-                " (Manifestazione, Azienda, Linea, Mastro, DescrizioneMastro, Serie, NumeroPartenza) "
-                "VALUES (?, '01', '01', '01', 'Clienti', 'A', 0)",
-            {fiera});
+        MastroDegliEsempi();
         ImportaEsempi();
-        testsupport::ScriviImpostazione("IOSDevice", "True");
-        testsupport::ScriviImpostazione("PathApache", "C:\\WEB\\orvel.xml");
-        testsupport::ScriviImpostazione("IOSAziendaMobile", "01");
-        testsupport::ScriviImpostazione("IOSLungBarcodeArticolo", "6");
+        // The lengths the mobile load needs besides the article's.
         testsupport::ScriviImpostazione("IOSLungBarcodeColore", "6");
         testsupport::ScriviImpostazione("IOSLungBarcodeCliente", "9");
         testsupport::ScriviImpostazione("IOSLungBarcodeListino", "3");
         testsupport::ScriviImpostazione("IOSLungBarcodeSerie", "7");
-        gApplicazione->FileINI().Load();
-        gModalitaServer = true;
-        gAziendaCorrente = QStringLiteral("01");
-        ModuleMain::CaricaParametri();
-        frmOrdine::FinestraServer();
-        gScelteServer.assign(1, RecordR5{});
+        AvviaComeServer();
     }
     void TearDown() override {
         server::ImpostaAttesaBlocco(4, 1000);
@@ -77,16 +61,6 @@ protected:
         northern.mastro = "01";
         northern.ragioneSociale = "Northern Cloth Ltd";
         return DocumentoOrdini(udid, {{dupont, northern}});
-    }
-    static QString Cartella(const QString& nome) { return platform::Paths::toHost("C:\\WEB\\" + nome); }
-    static void Carica(const QString& nome, const QByteArray& contenuto) {
-        QDir().mkpath(Cartella("Uploads"));
-        QFile f(QDir(Cartella("Uploads")).filePath(nome));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(contenuto);
-    }
-    static QStringList In(const QString& cartella) {
-        return QDir(Cartella(cartella)).entryList(QDir::Files, QDir::Name);
     }
     static QString Testo(const QString& cartella, const QString& nome) {
         QFile f(QDir(Cartella(cartella)).filePath(nome));
@@ -154,8 +128,6 @@ TEST_F(CaricamentiServer, DatabaseOccupatoNessunOrdinePersoNeDoppio) {
 // The server program killed while it stores an upload of many orders, then started again: every
 // order of the upload is stored once, none lost, none twice.
 TEST_F(CaricamentiServer, ServerUccisoERipartitoOgniOrdineUnaVolta) {
-    const QString programma = QCoreApplication::applicationDirPath() + "/srvorvelpro";
-    ASSERT_TRUE(QFileInfo(programma).isExecutable()) << programma.toStdString();
     QByteArray doc = Due();
     // Many orders in one upload, so the kill falls between two of them.
     const QByteArray inizio = "<Azienda Codice=\"99\">";
@@ -167,29 +139,7 @@ TEST_F(CaricamentiServer, ServerUccisoERipartitoOgniOrdineUnaVolta) {
     doc.replace(da, a - da, molte);
     Carica("Ordine_k_1_1_1.xml", doc);
     const QString percorso = platform::Paths::toHost(testsupport::Dati("Azienda01\\kalmir.mdb"));
-    auto registrati = [&percorso] {
-        try {
-            return dao::Database::open(percorso, {.readOnly = true})
-                .scalar("SELECT count(*) FROM TestateOrdiniFiera")
-                .toInt();
-        } catch (const dao::Error&) {
-            return 0;
-        }
-    };
-    QProcess srv;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ORVELPRO_ROOT", root());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    srv.setProcessEnvironment(env);
-    srv.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    srv.start(programma, {});
-    ASSERT_TRUE(srv.waitForStarted(10000));
-    QElapsedTimer t;
-    t.start();
-    while (registrati() == 0 && t.elapsed() < 120000 && srv.state() == QProcess::Running) QThread::msleep(2);
-    srv.kill();
-    ASSERT_TRUE(srv.waitForFinished(10000));
-    const int primaDelRiavvio = registrati();
+    const int primaDelRiavvio = ServerUccisoDopoIlPrimoOrdine(root(), percorso);
     ASSERT_GT(primaDelRiavvio, 0);
     ASSERT_LT(primaDelRiavvio, 200);
     ASSERT_EQ(In("Uploads"), QStringList{"Ordine_k_1_1_1.xml"});

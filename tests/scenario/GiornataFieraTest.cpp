@@ -40,11 +40,7 @@ class GiornataFiera : public PrimoGiornoTest {
 protected:
     void SetUp() override {
         PrimoGiornoTest::SetUp();
-        testsupport::Configurazione().execute(
-            "INSERT INTO " + dao::Database::quoteName("MastriPerAzienda/Manifestazione") +
-                " (Manifestazione, Azienda, Linea, Mastro, DescrizioneMastro, Serie, NumeroPartenza) "
-                "VALUES (?, '01', '01', '01', 'Clienti', 'A', 0)",
-            {fiera});
+        MastroDegliEsempi();
         ImportaEsempi();
         StampaInCartella();
     }

@@ -32,6 +32,15 @@ protected:
         gApplicazione.get();
     }
 
+    // The ledger account of the sample customers, "Mastri Gestiti" of the first day's step 5.
+    void MastroDegliEsempi() const {
+        testsupport::Configurazione().execute(
+            "INSERT INTO " + dao::Database::quoteName("MastriPerAzienda/Manifestazione") +
+                " (Manifestazione, Azienda, Linea, Mastro, DescrizioneMastro, Serie, NumeroPartenza) "
+                "VALUES (?, '01', '01', '01', 'Clienti', 'A', 0)",
+            {fiera});
+    }
+
     static QString Esempi() {
         return QDir::cleanPath(testsupport::CartellaSorgente(__FILE__) + "/../../examples/tracciati");
     }

@@ -43,6 +43,15 @@ struct Righe {
     }
 };
 
+// Text joins the text node it follows, so a text split by the reader stays one node.
+void AggiungiTesto(NodoXML* padre, const QString& testo) {
+    const auto& f = padre->childNodes();
+    if (!f.empty() && f.back()->tipo() == NodoXML::Tipo::Testo)
+        f.back()->AggiungiTesto(testo);
+    else
+        padre->Aggiungi(std::make_unique<NodoXML>(NodoXML::Tipo::Testo, u"#text"_s))->AggiungiTesto(testo);
+}
+
 void Imposta(EsitoXML* e, EsitoXML::Stato s, const QString& motivo) {
     if (!e) return;
     e->stato = s;
@@ -157,14 +166,8 @@ std::unique_ptr<NodoXML> Costruisci(const QString& testo, const Limiti& limiti, 
             break;
         case QXmlStreamReader::Characters:
             if (!pila.empty()) {
-                NodoXML* padre = pila.back();
-                const auto& f = padre->childNodes();
                 // The indentation between elements repeats: one copy of each run of blanks.
-                const QString testo = r.isWhitespace() ? nomi(r.text()) : r.text().toString();
-                if (!f.empty() && f.back()->tipo() == NodoXML::Tipo::Testo)
-                    f.back()->AggiungiTesto(testo);
-                else
-                    padre->Aggiungi(std::make_unique<NodoXML>(NodoXML::Tipo::Testo, u"#text"_s))->AggiungiTesto(testo);
+                AggiungiTesto(pila.back(), r.isWhitespace() ? nomi(r.text()) : r.text().toString());
             }
             break;
         case QXmlStreamReader::Comment:
@@ -590,16 +593,7 @@ void LeggiFlusso(QIODevice& file, const QString& nome, bool decode, LettoreFluss
                 }
                 break;
             case QXmlStreamReader::Characters:
-                if (!pila.empty()) {
-                    NodoXML* padre = pila.back();
-                    const auto& f = padre->childNodes();
-                    const QString testo = r.isWhitespace() ? nomi(r.text()) : r.text().toString();
-                    if (!f.empty() && f.back()->tipo() == NodoXML::Tipo::Testo)
-                        f.back()->AggiungiTesto(testo);
-                    else
-                        padre->Aggiungi(std::make_unique<NodoXML>(NodoXML::Tipo::Testo, u"#text"_s))
-                            ->AggiungiTesto(testo);
-                }
+                if (!pila.empty()) AggiungiTesto(pila.back(), r.isWhitespace() ? nomi(r.text()) : r.text().toString());
                 break;
             case QXmlStreamReader::Comment: {
                 auto n = std::make_unique<NodoXML>(NodoXML::Tipo::Commento, u"#comment"_s);

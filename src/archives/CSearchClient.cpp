@@ -1,4 +1,5 @@
 #include "archives/CSearchClient.h"
+#include "base/Traduzione.h"
 #include "archives/VociLista.h"
 
 #include "archives/ModuloClienti.h"
@@ -142,7 +143,7 @@ bool CSearchClient::SEARCH() {
     if (mastro.isEmpty() && SotConto.isEmpty() && Keyrag.isEmpty() && linea.isEmpty() && ragioneSociale.isEmpty() &&
         codiceIPOD.isEmpty()) {
         if (!gModalitaServer)
-            platform::Ui::messageBox(QStringLiteral("Indicare Almeno un parametro di ricerca!!"),
+            platform::Ui::messageBox(ModuleMain::TraduciTesto(QStringLiteral("Indicare Almeno un parametro di ricerca!!")),
                                      platform::vbOKOnly | platform::vbSystemModal, frame::TitoloProgramma());
         return false;
     }

@@ -2,6 +2,7 @@
 // themes and size grids, each opened on a fresh window and listed again once it closes.
 
 #include "archives/GlobaliArticoli.h"
+#include "base/Traduzione.h"
 #include "archives/ModuloArticolo.h"
 #include "archives/ModuloColori.h"
 #include "archives/frmArchivi.h"
@@ -152,7 +153,7 @@ void frmArchivi::Command2_Click(int indice) {
         if (indice == 2) {
             QString errore;
             if (!ModuloArticolo::CancellaArticolo(codice, &errore))
-                Msg::Messaggio(u"Articolo non cancellato: "_s + errore, platform::vbCritical);
+                Msg::Messaggio(ModuleMain::TraduciTesto(u"Articolo non cancellato: %1"_s).arg(errore), platform::vbCritical);
             ArchivioArticoli();
             return;
         }

@@ -321,7 +321,7 @@ bool frmArticolo::Salva() {
 void frmArticolo::CreaPrezzi() {
     QString errore;
     if (!ModuloArticolo::CreaPrezzi(gSerialArticoloCorrente, archivi::CollezioniCorrenti(), &errore))
-        Msg::Messaggio(u"Righe di prezzo non create: "_s + errore, platform::vbCritical | platform::vbSystemModal);
+        Msg::Messaggio(ModuleMain::TraduciTesto(u"Righe di prezzo non create: %1"_s).arg(errore), platform::vbCritical | platform::vbSystemModal);
 }
 
 void frmArticolo::cmdOK_Click() {

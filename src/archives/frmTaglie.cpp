@@ -197,7 +197,7 @@ void frmTaglie::cmdElimina_Click() {
         return;
     QString errore;
     if (!ModuloTaglie::EliminaTaglia(DBGrid1->item(r, 0)->text(), &errore))
-        Msg::Messaggio(u"Errore Database: eliminazione taglia.\r\n"_s + errore, 0);
+        Msg::Messaggio(ModuleMain::TraduciTesto(u"Errore Database: eliminazione taglia.\r\n%1"_s).arg(errore), 0);
     CaricaGriglia();
 }
 

@@ -1,5 +1,6 @@
 #include "archives/frmTemi.h"
 
+#include "base/Traduzione.h"
 #include "archives/ModuloTemi.h"
 #include "archives/frmSearchArt.h"
 #include "base/Controlli.h"
@@ -281,7 +282,7 @@ void frmTemi::cmdOK_Click() {
     }
     QString errore;
     if (!ModuloTemi::SalvaTemi(coppie, &errore)) {
-        Msg::Messaggio(u"Temi non salvati: "_s + errore, platform::vbCritical);
+        Msg::Messaggio(ModuleMain::TraduciTesto(u"Temi non salvati: %1"_s).arg(errore), platform::vbCritical);
         return;
     }
     accept();

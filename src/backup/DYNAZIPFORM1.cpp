@@ -1,5 +1,6 @@
 #include "backup/DYNAZIPFORM1.h"
 
+#include "base/Traduzione.h"
 #include "backup/ModuleZip.h"
 #include "base/Controlli.h"
 #include "base/Globals.h"
@@ -167,7 +168,7 @@ void DYNAZIPFORM1::Esito(int codice, const std::array<QString, kCodici>& tabella
     if (codice != 0) {
         frame::Log(kModulo, ModuleZip::ZipAction, QStringLiteral("ERRORE %1 : %2 (%3)").arg(codice).arg(dettaglio, ModuleZip::ZipFileName));
         if (codice > 0 && codice < kCodici)
-            platform::Ui::messageBox(QStringLiteral("ZIP error: ") + tabella[static_cast<size_t>(codice)],
+            platform::Ui::messageBox(ModuleMain::TraduciTesto(QStringLiteral("ZIP error: %1")).arg(tabella[static_cast<size_t>(codice)]),
                                      platform::vbOKOnly | platform::vbCritical | platform::vbSystemModal,
                                      QStringLiteral("Attenzione !!"));
     }

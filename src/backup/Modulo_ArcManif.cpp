@@ -1,5 +1,6 @@
 #include "backup/Modulo_ArcManif.h"
 
+#include "base/Traduzione.h"
 #include "backup/ArchivioZip.h"
 #include "backup/ModuleZip.h"
 #include "backup/Modulo_GestDB.h"
@@ -147,7 +148,8 @@ bool Archivia(int fiera, const QString& etichetta, QWidget* proprietario) {
                 }
             } catch (const dao::Error& e) {
                 Annota(QStringLiteral("Archivia"), e);
-                Msg::Messaggio(QStringLiteral("Errore durante la copia dei dati della Manifestazione: ") + e.description());
+                Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("Errore durante la copia dei dati della Manifestazione: %1"))
+                                   .arg(e.description()));
                 riuscito = false;
             }
             if (riuscito) {
@@ -160,7 +162,7 @@ bool Archivia(int fiera, const QString& etichetta, QWidget* proprietario) {
                 if (riuscito &&
                     !backup::ArchivioZip::Verifica(platform::Paths::toHost(ModuleZip::ZipFileName), attese, &perche)) {
                     frame::Log(kModulo, QStringLiteral("Archivia"), QStringLiteral("archivio non valido: ") + perche);
-                    Msg::Messaggio(QStringLiteral("L'archivio scritto non e' leggibile: ") + perche);
+                    Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("L'archivio scritto non e' leggibile: %1")).arg(perche));
                     riuscito = false;
                 }
             }
@@ -184,7 +186,7 @@ bool Archivia(int fiera, const QString& etichetta, QWidget* proprietario) {
             Segna(fiera, platform::Clock::instance().today().toString(QStringLiteral("yyyyMMdd")));
         } catch (const dao::Error& e) {
             Annota(QStringLiteral("Archivia"), e);
-            Msg::Messaggio(QStringLiteral("Data di archiviazione non registrata: ") + e.description());
+            Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("Data di archiviazione non registrata: %1")).arg(e.description()));
             return true;
         }
     }
@@ -205,7 +207,7 @@ bool Ripristina(const QString& etichetta, QWidget* proprietario) {
             return false;
         }
         if (trovate.size() == 1) {
-            if (Msg::Messaggio(QStringLiteral("Ripristinare la manifestazione ") + trovate.front().second + QStringLiteral(" ?"),
+            if (Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("Ripristinare la manifestazione %1 ?")).arg(trovate.front().second),
                                platform::vbYesNo) != platform::vbYes)
                 return false;
             fiera = trovate.front().first;
@@ -279,7 +281,7 @@ bool Ripristina(const QString& etichetta, QWidget* proprietario) {
         Segna(fiera, QStringLiteral(" "));
     } catch (const dao::Error& e) {
         Annota(QStringLiteral("Ripristina"), e);
-        Msg::Messaggio(QStringLiteral("Ripristino non eseguito: ") + e.description());
+        Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("Ripristino non eseguito: %1")).arg(e.description()));
         return false;
     }
     Msg::Messaggio(QStringLiteral("Ripristino Terminato"));

@@ -1,5 +1,6 @@
 #include "backup/Modulo_GestDB.h"
 
+#include "base/Traduzione.h"
 #include "backup/GiornaleRipristino.h"
 #include "backup/ModuleZip.h"
 #include "backup/frmRipristino.h"
@@ -28,10 +29,11 @@ namespace {
 using namespace Modulo_Conf::interno;
 const QString kModulo = QStringLiteral("Modulo_GestDB");
 
-// The box the system shows directly when a database cannot be saved: not translated.
+// The box the system shows directly when a database cannot be saved.
 void ErroreCopia(const QString& percorso, const QString& errore) {
-    platform::Ui::messageBox(QStringLiteral("Errore durante la copia del file ") + QDir::toNativeSeparators(percorso) +
-                                 QStringLiteral("\rIl Database non e' stato salvato: ") + errore,
+    platform::Ui::messageBox(ModuleMain::TraduciTesto(
+                                 QStringLiteral("Errore durante la copia del file %1\rIl Database non e' stato salvato: %2"))
+                                 .arg(QDir::toNativeSeparators(percorso), errore),
                              platform::vbOKOnly | platform::vbExclamation, QStringLiteral("Attenzione"));
 }
 
@@ -191,8 +193,8 @@ bool Ripristino(const QString& etichetta, QWidget* proprietario) {
         }
         if (nomi.size() == 1) {
             const QString& n = nomi.front();
-            if (Msg::Messaggio(QStringLiteral("Ripristinare il salvataggio del ") + DescrizioneArchivio(n) +
-                                   QStringLiteral(" ?"),
+            if (Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("Ripristinare il salvataggio del %1 ?"))
+                                   .arg(DescrizioneArchivio(n)),
                                platform::vbYesNo | platform::vbSystemModal) != platform::vbYes)
                 return false;
             scelto = n;
@@ -203,10 +205,10 @@ bool Ripristino(const QString& etichetta, QWidget* proprietario) {
             if (scelta.NomeFile.trimmed().isEmpty()) return false;
             scelto = scelta.NomeFile.trimmed();
         }
-        if (Msg::Messaggio(QStringLiteral("ATTENZIONE !!!\rL'operazione di ripristino del salvataggio del ") +
-                               DescrizioneArchivio(scelto) +
-                               QStringLiteral(" comportera' la perdita definitiva dei dati attualmente presenti sul "
-                                              "Sistema. Continui ?"),
+        if (Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral(
+                               "ATTENZIONE !!!\rL'operazione di ripristino del salvataggio del %1 comportera' la "
+                               "perdita definitiva dei dati attualmente presenti sul Sistema. Continui ?"))
+                               .arg(DescrizioneArchivio(scelto)),
                            platform::vbYesNo | platform::vbSystemModal) != platform::vbYes)
             return false;
 
@@ -247,11 +249,12 @@ bool Ripristino(const QString& etichetta, QWidget* proprietario) {
                 destinazioni.push_back({fi.absoluteFilePath(), DatabaseAzienda(base), base});
         }
         if (!ignorati.isEmpty())
-            Msg::Messaggio(QStringLiteral("Questi file del salvataggio non sono stati ripristinati: ") +
-                           ignorati.join(QStringLiteral(", ")));
+            Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("Questi file del salvataggio non sono stati ripristinati: %1"))
+                               .arg(ignorati.join(QStringLiteral(", "))));
         if (!guasti.isEmpty()) {
-            Msg::Messaggio(QStringLiteral("Ripristino non eseguito: questi file del salvataggio sono danneggiati: ") +
-                           guasti.join(QStringLiteral(", ")));
+            Msg::Messaggio(ModuleMain::TraduciTesto(
+                               QStringLiteral("Ripristino non eseguito: questi file del salvataggio sono danneggiati: %1"))
+                               .arg(guasti.join(QStringLiteral(", "))));
             return true;
         }
         if (destinazioni.empty()) {
@@ -268,8 +271,8 @@ bool Ripristino(const QString& etichetta, QWidget* proprietario) {
         if (!inUso.isEmpty()) {
             QStringList nomiInUso;
             for (const QString& p : inUso) nomiInUso << QDir::toNativeSeparators(p);
-            Msg::Messaggio(QStringLiteral("Ripristino non eseguito: questi database sono in uso: ") +
-                           nomiInUso.join(QStringLiteral(", ")));
+            Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("Ripristino non eseguito: questi database sono in uso: %1"))
+                               .arg(nomiInUso.join(QStringLiteral(", "))));
             return true;
         }
 
@@ -296,7 +299,7 @@ bool Ripristino(const QString& etichetta, QWidget* proprietario) {
             SostituisciInsieme(coppie);
         } catch (const dao::Error& e) {
             frame::Log(kModulo, QStringLiteral("Ripristino"), QStringLiteral("ERRORE %1 : %2").arg(e.number()).arg(e.description()));
-            Msg::Messaggio(QStringLiteral("Ripristino non eseguito: ") + e.description());
+            Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("Ripristino non eseguito: %1")).arg(e.description()));
             return true;
         }
         // What the program holds in memory now matches the restored files.

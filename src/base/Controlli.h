@@ -3,6 +3,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace frame {
@@ -33,6 +34,15 @@ inline QLabel* Etichetta(QWidget* parent, const QString& nome, const QString& te
         compagno->setAccessibleName(accessibile);
     }
     return l;
+}
+
+// A value the user reads but does not type (a chosen folder): read-only text, so a screen
+// reader announces the field by its label and reads the value, and the keyboard can select it.
+inline QLineEdit* ValoreDaLeggere(QWidget* parent, const QString& nome) {
+    auto* c = new QLineEdit(parent);
+    c->setObjectName(nome);
+    c->setReadOnly(true);
+    return c;
 }
 
 // A push button that never becomes the dialog's default by getting the focus, so Enter keeps the

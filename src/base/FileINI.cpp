@@ -1,5 +1,6 @@
 #include "base/FileINI.h"
 
+#include "base/Traduzione.h"
 #include "base/Globals.h"
 #include "platform/Paths.h"
 #include "platform/ProfileIni.h"
@@ -55,7 +56,7 @@ FileINI::FileINI() : nomeFile_(gPercorsoDati + u"\\Orvel.ini"_s) {}
 
 bool FileINI::ScriviValoreIni(const QString& sezione, const QString& chiave, const QString& valore) {
     if (nomeFile_.isEmpty()) {
-        platform::Ui::messageBox(u"Manca Nome File Ini"_s, platform::vbOKOnly);
+        platform::Ui::messageBox(ModuleMain::TraduciTesto(u"Manca Nome File Ini"_s), platform::vbOKOnly);
         return false;
     }
     if (chiave.isEmpty() || valore.isEmpty()) return true;
@@ -66,7 +67,7 @@ bool FileINI::ScriviValoreIni(const QString& sezione, const QString& chiave, con
 
 QString FileINI::LeggiValoreIni(const QString& sezione, const QString& chiave) {
     if (nomeFile_.isEmpty()) {
-        platform::Ui::messageBox(u"Manca Nome File Ini"_s, platform::vbOKOnly);
+        platform::Ui::messageBox(ModuleMain::TraduciTesto(u"Manca Nome File Ini"_s), platform::vbOKOnly);
         return {};
     }
     return platform::ProfileIni::read(platform::Paths::toHost(nomeFile_), sezione, chiave);

@@ -1,5 +1,6 @@
 #include "base/FileINILock.h"
 
+#include "base/Traduzione.h"
 #include "base/Globals.h"
 #include "platform/Paths.h"
 #include "platform/ProfileIni.h"
@@ -11,7 +12,7 @@ FileINILock::FileINILock() : nomeFile_(gPercorsoDati + u"\\Orvellck.ini"_s) {}
 
 bool FileINILock::ScriviValoreIni(const QString& sezione, const QString& chiave, const QString& valore) {
     if (nomeFile_.isEmpty()) {
-        platform::Ui::messageBox(u"Manca Nome File Ini"_s, platform::vbOKOnly);
+        platform::Ui::messageBox(ModuleMain::TraduciTesto(u"Manca Nome File Ini"_s), platform::vbOKOnly);
         return false;
     }
     if (chiave.isEmpty() || valore.isEmpty()) return true;
@@ -24,7 +25,7 @@ bool FileINILock::ScriviValoreIni(const QString& sezione, const QString& chiave,
 
 QString FileINILock::LeggiValoreIni(const QString& sezione, const QString& chiave) {
     if (nomeFile_.isEmpty()) {
-        platform::Ui::messageBox(u"Manca Nome File Ini"_s, platform::vbOKOnly);
+        platform::Ui::messageBox(ModuleMain::TraduciTesto(u"Manca Nome File Ini"_s), platform::vbOKOnly);
         return {};
     }
     return platform::ProfileIni::read(platform::Paths::toHost(nomeFile_), sezione, chiave);

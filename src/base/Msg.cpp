@@ -1,7 +1,5 @@
 #include "base/Msg.h"
 
-#include "base/Globals.h"
-#include "base/TabellaStringhe.h"
 #include "base/Traduzione.h"
 #include "platform/Ui.h"
 
@@ -11,11 +9,7 @@ namespace Msg {
 
 int Messaggio(const QString& testo, std::optional<int> stile) {
     // The table's own wording of the row, not padded: in Italian too.
-    QString mostrato = testo;
-    const auto it = gDizionario.constFind(frame::TabellaStringhe::Chiave(testo));
-    if (it != gDizionario.cend()) {
-        if (const auto t = frame::TabellaStringhe::Testo(gLinguaUtente, *it - 10000)) mostrato = *t;
-    }
+    const QString mostrato = ModuleMain::TraduciTesto(testo);
     const QString titolo = ModuleMain::Traduci(u"Ravedoze Daziru"_s);
     const int flags = stile ? (*stile | platform::vbDefaultButton2 | platform::vbSystemModal)
                             : (platform::vbOKOnly | platform::vbSystemModal);

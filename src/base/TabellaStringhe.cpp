@@ -16,6 +16,25 @@ namespace frame {
 
 namespace {
 
+// A message of several lines is one row, its breaks written "\r" and "\n" ("\\" a backslash).
+QString senzaEscape(QStringView testo) {
+    if (!testo.contains(u'\\')) return testo.toString();
+    QString out;
+    out.reserve(testo.size());
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        const QChar c = testo[i];
+        if (c != u'\\' || i + 1 == testo.size()) {
+            out += c;
+            continue;
+        }
+        const QChar dopo = testo[++i];
+        if (dopo == u'r') out += u'\r';
+        else if (dopo == u'n') out += u'\n';
+        else out += dopo;
+    }
+    return out;
+}
+
 QHash<int, QString> leggiTabella() {
     caricaRisorse();
     QHash<int, QString> tabella;
@@ -28,7 +47,7 @@ QHash<int, QString> leggiTabella() {
         if (tab <= 0) continue;
         bool ok = false;
         const int id = riga.left(tab).toInt(&ok);
-        if (ok) tabella.insert(id, riga.mid(tab + 1).toString());  // texts keep every blank
+        if (ok) tabella.insert(id, senzaEscape(riga.mid(tab + 1)));  // texts keep every blank
     }
     return tabella;
 }

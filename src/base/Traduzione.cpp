@@ -87,6 +87,12 @@ QString Traduci(const QString& testo) {
     return tradotto(testo);
 }
 
+QString TraduciTesto(const QString& testo) {
+    const auto it = gDizionario.constFind(TabellaStringhe::Chiave(testo));
+    if (it == gDizionario.cend()) return testo;
+    return TabellaStringhe::Testo(gLinguaUtente, *it - kBloccoItaliano).value_or(testo);
+}
+
 void TraduciForm(QWidget* finestra) {
     if (!finestra || gLinguaUtente == 1) return;
     traduciTesto([&] { return finestra->windowTitle(); },

@@ -9,6 +9,10 @@ namespace ModuleMain {
 
 void CaricaDizionario();
 QString Traduci(const QString& testo);
+// A message's wording in the user's language as the table has it, not padded (a text without a
+// row is itself). A message with a variable part is a pattern with %1, %2, ... filled afterwards,
+// so the variable part never keeps the text from finding its row.
+QString TraduciTesto(const QString& testo);
 void TraduciForm(QWidget* finestra);
 
 }  // namespace ModuleMain

@@ -53,12 +53,8 @@ frmImportazione::frmImportazione(QWidget* parent) : QDialog(parent) {
 
     auto* origine = new QGroupBox(this);
     auto* go = new QGridLayout(origine);
-    lblOrigine = new QLabel(origine);
-    lblOrigine->setObjectName(QStringLiteral("lblOrigine"));
-    lblOrigine->setFrameShape(QFrame::StyledPanel);
+    lblOrigine = frame::ValoreDaLeggere(origine, QStringLiteral("lblOrigine"));
     lblOrigine->setMinimumWidth(360);
-    lblOrigine->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
-    lblOrigine->setFocusPolicy(Qt::StrongFocus);
     Label4 = frame::Etichetta(origine, QStringLiteral("Label4"), QStringLiteral("Origine"), lblOrigine);
     Command1 = frame::Pulsante(origine, QStringLiteral("Command1"), QStringLiteral("Scegli"));
     chkZIP = frame::Controllo<QCheckBox>(origine, QStringLiteral("chkZIP"));

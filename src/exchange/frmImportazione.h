@@ -11,6 +11,7 @@
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -30,7 +31,7 @@ public:
     static void ImpostaImportazioneXML(ImportazioneXML importazione);
 
     QLabel* Label4;
-    QLabel* lblOrigine;
+    QLineEdit* lblOrigine;
     QPushButton* Command1;
     QCheckBox* chkZIP;
     QPushButton* cmdDownload;

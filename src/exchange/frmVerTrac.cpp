@@ -34,12 +34,8 @@ frmVerTrac::frmVerTrac(QWidget* parent) : QDialog(parent) {
     auto* riquadro = new QGroupBox(this);
     riquadro->setObjectName(u"Shape1_1"_s);
     auto* g = new QGridLayout(riquadro);
-    lblOrigine = new QLabel(riquadro);
-    lblOrigine->setObjectName(u"lblOrigine"_s);
-    lblOrigine->setFrameShape(QFrame::StyledPanel);
+    lblOrigine = frame::ValoreDaLeggere(riquadro, u"lblOrigine"_s);
     lblOrigine->setMinimumWidth(360);
-    lblOrigine->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
-    lblOrigine->setFocusPolicy(Qt::StrongFocus);
     Label4 = frame::Etichetta(riquadro, u"Label4"_s, u"Origine"_s, lblOrigine);
     Command1 = frame::Pulsante(riquadro, u"Command1"_s, u"Scegli"_s);
     chkZIP = frame::Controllo<QCheckBox>(riquadro, u"chkZIP"_s);

@@ -7,6 +7,7 @@
 
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 class frmVerTrac : public QDialog {
@@ -15,7 +16,7 @@ public:
     explicit frmVerTrac(QWidget* parent = nullptr);
 
     QLabel* Label4 = nullptr;
-    QLabel* lblOrigine = nullptr;
+    QLineEdit* lblOrigine = nullptr;
     QPushButton* Command1 = nullptr;
     QCheckBox* chkZIP = nullptr;
     QPushButton* cmdOK = nullptr;

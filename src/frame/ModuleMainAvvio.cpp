@@ -1,5 +1,6 @@
 #include "frame/ModuleMainAvvio.h"
 
+#include "base/Traduzione.h"
 #include "base/Accessibilita.h"
 #include "base/CLog.h"
 #include "base/Globals.h"
@@ -114,7 +115,7 @@ int Server(frmMENU& menu) {
     }
     if (!AziendaMobileInFiera()) {
         platform::Ui::messageBox(
-            QStringLiteral("Configurazione errata: controllare il parametro il azienda mobile"),
+            ModuleMain::TraduciTesto(QStringLiteral("Configurazione errata: controllare il parametro il azienda mobile")),
             platform::vbOKOnly, frame::TitoloProgramma());
         menu.Form_QueryUnload();
         return 0;
@@ -179,7 +180,7 @@ int Main(bool server, const QStringList& argomenti) {
     gModalitaServer = server;
     if (server) InstradaBoxNelLog();
     if (gModalitaDebug)
-        platform::Ui::messageBox(QStringLiteral("DEBUG MODE ABILITATO !!!"),
+        platform::Ui::messageBox(ModuleMain::TraduciTesto(QStringLiteral("DEBUG MODE ABILITATO !!!")),
                                  platform::vbOKOnly | platform::vbSystemModal, frame::TitoloProgramma());
     gSceltaLinea = false;
     frmMENU menu;

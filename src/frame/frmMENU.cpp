@@ -287,9 +287,9 @@ bool frmMENU::Form_Load() {
             // A new installation: lead the user through companies and lines, then the first fair,
             // instead of ending before anything can be set up.
             platform::Ui::messageBox(
-                QStringLiteral(
+                ModuleMain::TraduciTesto(QStringLiteral(
                     "Non esiste ancora nessuna manifestazione.\n"
-                    "Configurare le aziende e le linee, poi creare e attivare una manifestazione."),
+                    "Configurare le aziende e le linee, poi creare e attivare una manifestazione.")),
                 platform::vbOKOnly | platform::vbInformation, ModuleMain::Traduci(QStringLiteral("Ravedoze Daziru")));
             Apri(Configurazione);
             Apri(Manifestazioni);
@@ -377,7 +377,7 @@ bool frmMENU::eventFilter(QObject* oggetto, QEvent* evento) {
 
 void frmMENU::Image3_MouseDown(Qt::MouseButton bottone, Qt::KeyboardModifiers tasti) {
     if (bottone != Qt::RightButton || tasti != Qt::ShiftModifier) return;
-    if (platform::Ui::messageBox(QStringLiteral("Vuoi riparere tutti i database ?"),
+    if (platform::Ui::messageBox(ModuleMain::TraduciTesto(QStringLiteral("Vuoi riparere tutti i database ?")),
                                  platform::vbYesNo | platform::vbQuestion | platform::vbSystemModal,
                                  frame::TitoloProgramma()) != platform::vbYes)
         return;
@@ -388,7 +388,7 @@ void frmMENU::Image3_MouseDown(Qt::MouseButton bottone, Qt::KeyboardModifiers ta
     }
     for (const QString& s : saltati)
         frame::Log(QStringLiteral("frmMENU"), QStringLiteral("Image3_MouseDown"), s);
-    platform::Ui::messageBox(QStringLiteral("Ripristino DataBase Terminato"),
+    platform::Ui::messageBox(ModuleMain::TraduciTesto(QStringLiteral("Ripristino DataBase Terminato")),
                              platform::vbOKOnly | platform::vbInformation | platform::vbSystemModal,
                              frame::TitoloProgramma());
 }

@@ -1,4 +1,5 @@
 #include "schema/ModuleMainSchema.h"
+#include "base/Traduzione.h"
 #include "schema/LayoutCampi.h"
 #include "schema/LayoutTables.h"
 
@@ -30,7 +31,7 @@ bool Prova(const QString& procedura, const std::function<void()>& passo) {
 using frame::ProvaMuta;
 
 void TabellaNonAggiornabile(const dao::TableDef& t) {
-    platform::Ui::messageBox(QStringLiteral("Tabella ") + t.name() + QStringLiteral(" non aggiornabile "),
+    platform::Ui::messageBox(ModuleMain::TraduciTesto(QStringLiteral("Tabella %1 non aggiornabile ")).arg(t.name()),
                              platform::vbOKOnly | platform::vbSystemModal, frame::TitoloProgramma());
 }
 

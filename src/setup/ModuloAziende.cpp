@@ -1,5 +1,6 @@
 #include "setup/ModuloAziende.h"
 
+#include "base/Traduzione.h"
 #include "base/Msg.h"
 #include "model/CORVEL.h"
 #include "model/DbConfigurazione.h"
@@ -23,8 +24,9 @@ QString Descrizione(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
-void Errore(const QString& testo, const std::exception& e) {
-    Msg::Messaggio(testo + u": "_s + Descrizione(e), platform::vbCritical);
+// `modello` names the company with %1.
+void Errore(const QString& modello, const QString& azienda, const std::exception& e) {
+    Msg::Messaggio(ModuleMain::TraduciTesto(modello).arg(azienda) + u": "_s + Descrizione(e), platform::vbCritical);
 }
 
 }  // namespace
@@ -78,7 +80,7 @@ bool MemorizzaAzienda(const DatiAzienda& dati) {
     linee->Azienda = nuova->Azienda;
     // Every row stored under the code goes, also those left from an earlier company.
     if (!linee->Sostituisci(righe)) {
-        Msg::Messaggio(u"Impossibile memorizzare le linee dell'azienda "_s + nuova->Azienda,
+        Msg::Messaggio(ModuleMain::TraduciTesto(u"Impossibile memorizzare le linee dell'azienda %1"_s).arg(nuova->Azienda),
                        platform::vbCritical);
         return false;
     }
@@ -89,7 +91,7 @@ bool MemorizzaAzienda(const DatiAzienda& dati) {
         DbConfigurazione::ChiudiCondiviso();
         // Without its row the company keeps the lines it had: none for a new one.
         linee->Sostituisci(vecchie);
-        Errore(u"Impossibile memorizzare l'azienda "_s + nuova->Azienda, e);
+        Errore(u"Impossibile memorizzare l'azienda %1"_s, nuova->Azienda, e);
         return false;
     }
     // The cards of a company need its database from the start, not only after an import.
@@ -100,7 +102,7 @@ bool MemorizzaAzienda(const DatiAzienda& dati) {
                            nuova->Azienda, ModuleMain::PercorsoDatabaseAzienda(nuova->Azienda)));
     } catch (const std::exception& e) {
         frame::Log(u"ModuloAziende"_s, u"MemorizzaAzienda"_s, Descrizione(e));
-        Errore(u"L'azienda %1 è memorizzata, ma il suo database non è stato creato"_s.arg(nuova->Azienda), e);
+        Errore(u"L'azienda %1 è memorizzata, ma il suo database non è stato creato"_s, nuova->Azienda, e);
         return false;
     }
     return true;
@@ -122,7 +124,7 @@ bool EliminaAzienda(const QString& codice) {
     auto vuote = std::make_shared<Linee>();
     vuote->Azienda = azienda->Azienda;
     if (!vuote->Sostituisci({})) {
-        Msg::Messaggio(u"Impossibile eliminare le linee dell'azienda "_s + azienda->Azienda,
+        Msg::Messaggio(ModuleMain::TraduciTesto(u"Impossibile eliminare le linee dell'azienda %1"_s).arg(azienda->Azienda),
                        platform::vbCritical);
         return false;
     }
@@ -130,7 +132,7 @@ bool EliminaAzienda(const QString& codice) {
     try {
         aziende.Remove(azienda->Azienda);
     } catch (const std::exception& e) {
-        Errore(u"Impossibile eliminare l'azienda "_s + azienda->Azienda, e);
+        Errore(u"Impossibile eliminare l'azienda %1"_s, azienda->Azienda, e);
         return false;
     }
     return true;

@@ -127,7 +127,7 @@ EsitoAttivazione AttivaManifestazione(int codice, const std::function<void()>& i
             stessa ? QStringList() : Modulo_Conf::ImpedimentiAttivazione(codice);
         !motivi.isEmpty()) {
         Log(kAttivazione, motivi.join(QStringLiteral("; ")));
-        Msg::Messaggio(ModuleMain::Traduci(QStringLiteral("Impossibile Attivare la Manifestazione selezionata.")) +
+        Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("Impossibile Attivare la Manifestazione selezionata.")) +
                            QStringLiteral("\n\n") + motivi.join(QStringLiteral("\n")),
                        platform::vbCritical);
         return EsitoAttivazione::AttivazioneImpossibile;

@@ -1,6 +1,7 @@
 // Carry-over from the previous fair's archive into the current company: the whole database with
 // the company's collections, or only the new customers, or only the themes.
 
+#include "base/Traduzione.h"
 #include "base/Globals.h"
 #include "base/Msg.h"
 #include "model/CORVEL.h"
@@ -151,25 +152,27 @@ void ImportaDaManifestazionePrecedente(int IndiceManifPrecedente) {
     domanda += kCrLf + QStringLiteral(
                            "Si vuol procedere alla sostituzione dei suddetti dati importandoli dalla "
                            "manifestazione precedente?");
-    const QString impossibile = QStringLiteral("nella manifestazione precedente ") + precedente->descrizione +
-                                QStringLiteral(".") + kCrLf +
-                                QStringLiteral("Impossibile effettuare l'importazione richiesta.");
+    const QString impossibile = ModuleMain::TraduciTesto(QStringLiteral(
+                                    "nella manifestazione precedente %1.\r\nImpossibile effettuare l'importazione richiesta."))
+                                    .arg(precedente->descrizione);
     if (!conDati) {
-        Msg::Messaggio(QStringLiteral("Non esistono dati relativi alla azienda corrente ") + impossibile);
+        Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("Non esistono dati relativi alla azienda corrente")) +
+                       u' ' + impossibile);
         return;
     }
     if (Msg::Messaggio(domanda, platform::vbYesNo) != platform::vbYes) return;
 
     const QString origine = ArchivioAzienda(*precedente);
     if (!QFileInfo(origine).isFile()) {
-        Msg::Messaggio(QStringLiteral("Impossibile accedere ai dati relativi alla azienda corrente ") +
-                       impossibile);
+        Msg::Messaggio(
+            ModuleMain::TraduciTesto(QStringLiteral("Impossibile accedere ai dati relativi alla azienda corrente")) +
+            u' ' + impossibile);
         return;
     }
     const QString vivo = DatabaseAzienda(codice);
     if (dao::Database::isInUse(vivo)) {
-        Msg::Messaggio(QStringLiteral("Il database della azienda corrente è in uso.") + kCrLf +
-                       QStringLiteral("Impossibile effettuare l'importazione richiesta."));
+        Msg::Messaggio(QStringLiteral(
+            "Il database della azienda corrente è in uso.\r\nImpossibile effettuare l'importazione richiesta."));
         return;
     }
 
@@ -205,13 +208,13 @@ void ImportaDaManifestazionePrecedente(int IndiceManifPrecedente) {
         LogErrore(proc, e);
         if (sostituito) sostituzione.Annulla();
         RiordinaCopie(vivo, proc);
-        Msg::Messaggio(QStringLiteral("Si sono verifcati errori imprevisti nello svolgimento ") +
-                       QStringLiteral("della importazione richiesta."));
+        Msg::Messaggio(
+            QStringLiteral("Si sono verifcati errori imprevisti nello svolgimento della importazione richiesta."));
         return;
     }
-    Msg::Messaggio(QStringLiteral("Importazione dati dalla manifestazione ") +
-                       precedente->descrizione.trimmed() + kCrLf +
-                       QStringLiteral("è terminata correttamente."),
+    Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral(
+                       "Importazione dati dalla manifestazione %1\r\nè terminata correttamente."))
+                       .arg(precedente->descrizione.trimmed()),
                    platform::vbSystemModal);
 }
 

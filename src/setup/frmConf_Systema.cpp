@@ -1,5 +1,6 @@
 #include "setup/frmConf_Systema.h"
 
+#include "base/Traduzione.h"
 #include "base/Lingue.h"
 #include "base/FileINI.h"
 #include "base/Globals.h"
@@ -702,7 +703,7 @@ bool frmConf_Systema::ChiediPercorsoXML() {
     gPathExportApache = CercaCartellaPC();
     AggiornaSuggerimentiIOS();
     if (gPathExportApache.trimmed().isEmpty()) {
-        platform::Ui::messageBox(u"Path XML Apache obbligatorio"_s, platform::vbOKOnly);
+        platform::Ui::messageBox(ModuleMain::TraduciTesto(u"Path XML Apache obbligatorio"_s), platform::vbOKOnly);
         return false;
     }
     return true;
@@ -865,7 +866,7 @@ void frmConf_Systema::Command2_Click() {
                        platform::vbSystemModal);
         return;
     }
-    if (Msg::Messaggio(u"Confermi eliminazione Azienda "_s + nodo->text(0) + u" ?"_s,
+    if (Msg::Messaggio(ModuleMain::TraduciTesto(u"Confermi eliminazione Azienda %1 ?"_s).arg(nodo->text(0)),
                        platform::vbYesNo | platform::vbSystemModal) == platform::vbNo)
         return;
     frame::ProvaMuta([&] { ModuloAziende::EliminaAzienda(codice); });

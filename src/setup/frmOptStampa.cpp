@@ -1,5 +1,6 @@
 #include "setup/frmOptStampa.h"
 
+#include "base/Traduzione.h"
 #include "base/ModuloFinestre.h"
 #include "base/Controlli.h"
 #include "base/CursoreOccupato.h"
@@ -273,7 +274,7 @@ void frmOptStampa::CaricaEMostra() {
         db.close();
     } catch (const std::exception& e) {
         MostraArea(false);
-        Msg::Messaggio(u"Impossibile leggere i parametri di stampa: "_s + QString::fromUtf8(e.what()),
+        Msg::Messaggio(ModuleMain::TraduciTesto(u"Impossibile leggere i parametri di stampa: %1"_s).arg(QString::fromUtf8(e.what())),
                        platform::vbCritical);
         return;
     }
@@ -351,7 +352,7 @@ void frmOptStampa::cmdOK_Click() {
         p.Update();
     } catch (const std::exception& e) {
         // The dialog stays open, so the operator can try again or close without saving.
-        Msg::Messaggio(u"Errore nel salvataggio dei parametri di stampa: "_s + QString::fromUtf8(e.what()),
+        Msg::Messaggio(ModuleMain::TraduciTesto(u"Errore nel salvataggio dei parametri di stampa: %1"_s).arg(QString::fromUtf8(e.what())),
                        platform::vbCritical);
         return;
     }

@@ -653,7 +653,7 @@ void frmParametri::Form_Load() {
         db.close();
     } catch (const std::exception& e) {
         cmdOK->setEnabled(false);
-        Msg::Messaggio(u"Impossibile leggere i parametri: "_s + QString::fromUtf8(e.what()),
+        Msg::Messaggio(ModuleMain::TraduciTesto(u"Impossibile leggere i parametri: %1"_s).arg(QString::fromUtf8(e.what())),
                        platform::vbCritical);
     }
     frame::ProvaMuta([&] { ModuleMain::ImpostaForm(this); });
@@ -847,7 +847,7 @@ bool frmParametri::SalvaMastri() {
         if (!gMastri) ModuleMain::CaricaMastri(CodiceManifestazioneSelezionata, gAziendaSelezionata);
         gMastri->Sostituisci(MastriDaRighe(RigheMastri()));
     } catch (const std::exception& e) {
-        Msg::Messaggio(u"Mastri non salvati, restano quelli di prima: "_s + QString::fromUtf8(e.what()),
+        Msg::Messaggio(ModuleMain::TraduciTesto(u"Mastri non salvati, restano quelli di prima: %1"_s).arg(QString::fromUtf8(e.what())),
                        platform::vbCritical);
         return false;
     }
@@ -880,7 +880,7 @@ bool frmParametri::SalvaParametri() {
     try {
         pg.Update();
     } catch (const std::exception& e) {
-        Msg::Messaggio(u"Parametri non salvati: "_s + QString::fromUtf8(e.what()), platform::vbCritical);
+        Msg::Messaggio(ModuleMain::TraduciTesto(u"Parametri non salvati: %1"_s).arg(QString::fromUtf8(e.what())), platform::vbCritical);
         return false;
     }
     return true;
@@ -929,7 +929,7 @@ bool frmParametri::SalvaCodiceDitta() {
         }
         db.close();
     } catch (const std::exception& e) {
-        Msg::Messaggio(u"Codice Ditta Kalmir non salvato: "_s + QString::fromUtf8(e.what()),
+        Msg::Messaggio(ModuleMain::TraduciTesto(u"Codice Ditta Kalmir non salvato: %1"_s).arg(QString::fromUtf8(e.what())),
                        platform::vbCritical);
         return false;
     }

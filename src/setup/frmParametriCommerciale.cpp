@@ -1,5 +1,6 @@
 #include "setup/frmParametriCommerciale.h"
 
+#include "base/Traduzione.h"
 #include "base/Globals.h"
 #include "base/ModuleMainForm.h"
 #include "base/Msg.h"
@@ -129,7 +130,7 @@ void frmParametriCommerciale::cmdOK_Click() {
     const QString prova = txtDestinatarioTest->text().trimmed();
     for (const QString& v : {dominio, prova})
         if (v.contains(u'\r') || v.contains(u'\n') || v.contains(u' ') || v.contains(u'|')) {
-            Msg::Messaggio(u"Indirizzo e-mail non valido: "_s + v, platform::vbExclamation);
+            Msg::Messaggio(ModuleMain::TraduciTesto(u"Indirizzo e-mail non valido: %1"_s).arg(v), platform::vbExclamation);
             return;
         }
     paramCodiceWorkstation = txtCodiceWorkstation->text();

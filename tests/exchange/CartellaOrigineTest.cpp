@@ -5,6 +5,7 @@
 #include "exchange/frmImportazione.h"
 #include "exchange/frmVerTrac.h"
 
+#include <QLineEdit>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>

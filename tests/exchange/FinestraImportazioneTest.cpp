@@ -4,6 +4,8 @@
 
 #include "exchange/frmImportazione.h"
 
+#include <QLineEdit>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -50,4 +52,20 @@ TEST_F(ScambioTest, FinestraImportazione) {
     ASSERT_FALSE(boxTexts().isEmpty());
     EXPECT_EQ(boxTexts().first(), "Il percorso indicato  non contiene le Collezioni !!");
     EXPECT_EQ(boxTexts().last(), "Importazione Collezioni non eseguita!");
+}
+
+// A screen reader names the origin by its heading and reads the folder itself.
+TEST_F(ScambioTest, OrigineLettaDaUnLettoreDelloSchermo) {
+    gApplicazione->FileINI().AppTipoImportazione = 1;
+    gApplicazione->FileINI().AppPathImportazione = "C:\\SCAMBIO\\";
+    frmImportazione f;
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(f.lblOrigine);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(QAccessible::Name), "Origine");
+    QAccessibleTextInterface* testo = a->textInterface();
+    ASSERT_NE(testo, nullptr);
+    EXPECT_EQ(testo->text(0, testo->characterCount()), "C:\\SCAMBIO\\");
+    f.lblOrigine->setText("C:\\ALTRA\\");
+    EXPECT_EQ(testo->text(0, testo->characterCount()), "C:\\ALTRA\\");
+    EXPECT_TRUE(f.lblOrigine->focusPolicy() & Qt::TabFocus);
 }

@@ -8,6 +8,7 @@
 #include "exchange/frmImportazione.h"
 #include "support/Installazione.h"
 
+#include <QLineEdit>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>

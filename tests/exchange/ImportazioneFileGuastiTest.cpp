@@ -7,6 +7,7 @@
 #include "exchange/frmImportazione.h"
 #include "support/Sorgenti.h"
 
+#include <QLineEdit>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -7,6 +7,7 @@
 #include "exchange/frmImportazione.h"
 #include "support/Installazione.h"
 
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 

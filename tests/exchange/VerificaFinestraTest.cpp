@@ -11,6 +11,7 @@
 #include "base/Traduzione.h"
 #include "support/Installazione.h"
 
+#include <QLineEdit>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>

@@ -11,6 +11,7 @@
 #include "support/RootedTest.h"
 #include "support/Sorgenti.h"
 
+#include <QLineEdit>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>

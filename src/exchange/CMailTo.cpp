@@ -22,6 +22,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kModulo = u"CMailTo"_s;
+const QString kSenzaCifratura =
+    u"Il server di posta non offre una connessione cifrata (STARTTLS): il messaggio non è stato inviato e "
+    "utente e password non sono stati trasmessi. Per inviarli senza cifratura scegliere la sicurezza "
+    "\"Nessuna\" nelle impostazioni della posta."_s;
 
 struct Rifiuto {
     QString motivo;
@@ -156,6 +160,8 @@ bool CMailTo::ImpostaDa(const FileINI_Email& ini) {
         return false;
     }
     Protezione = *s;
+    // A password goes out in clear only when the user asked for that by name.
+    if (ini.Sicurezza.trimmed().isEmpty() && !Utente.isEmpty()) Protezione = Sicurezza::StartTls;
     if (Utente.isEmpty()) {
         Password.clear();
         return true;
@@ -293,6 +299,10 @@ bool CMailTo::Invia(const QStringList& allegati, const QStringList& copie, const
                u"Invio a %1 fallito: %2 (%3), risposta del server %4"_s.arg(
                    QString::fromUtf8(url), QString::fromUtf8(curl_easy_strerror(esito)), QString::fromUtf8(errore),
                    QString::number(risposta)));
+    if (esito == CURLE_USE_SSL_FAILED && Protezione == Sicurezza::StartTls) {
+        platform::Ui::messageBox(kSenzaCifratura, platform::vbOKOnly, platform::vbExclamation, u"Send Message"_s, 0);
+        return false;
+    }
     platform::Ui::messageBox(u"A ConnectToSMTPServer method error occurred."_s, platform::vbOKOnly,
                              platform::vbInformation, u"Send Message"_s, 0);
     return false;

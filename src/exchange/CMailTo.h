@@ -32,8 +32,9 @@ public:
     QString FileCA;       // blank: the system's certificate authorities
     int TimeoutSecondi = 60;
 
-    // Host, port, security, user, sender and password from the mail settings. False when the
-    // password cannot be used (a box has said why).
+    // Host, port, security, user, sender and password from the mail settings. With a user and no
+    // security chosen the line is STARTTLS: a password goes in clear only on an explicit "NESSUNA".
+    // False when the password cannot be used (a box has said why).
     bool ImpostaDa(const FileINI_Email& ini);
 
     // True when the server accepted the message.

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,40 +68,61 @@ QString FileINI_Email::NomeFilePassword() const {
 
 bool FileINI_Email::SalvaPassword(const QString& password) const {
     const QString file = platform::Paths::toHost(NomeFilePassword());
-    const QByteArray testo = password.toUtf8();
-    // Created with the owner's rights only, so there is no moment in which others may read it.
-    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    bool ok = fd >= 0;
-    if (ok) {
-        ok = ::fchmod(fd, 0600) == 0;
-        qsizetype scritti = 0;
-        while (ok && scritti < testo.size()) {
-            const ssize_t n = ::write(fd, testo.constData() + scritti, size_t(testo.size() - scritti));
-            if (n <= 0) ok = false;
-            else scritti += n;
-        }
-        if (::close(fd) != 0) ok = false;
-    }
-    if (!ok) {
-        platform::Ui::messageBox(u"Impossibile salvare la password della posta in "_s + NomeFilePassword(),
+    const QByteArray nome = QFile::encodeName(file);
+    const auto rifiuta = [&](const QString& perche) {
+        platform::Ui::messageBox(u"Impossibile salvare la password della posta in "_s + NomeFilePassword() +
+                                     (perche.isEmpty() ? QString() : u": "_s + perche),
                                  platform::vbExclamation);
+        return false;
+    };
+    struct stat st {};
+    // A link put in its place would carry the secret wherever it points.
+    if (::lstat(nome.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return rifiuta(u"il file è un collegamento o non è un file normale"_s);
+    // A new file beside it, created with the owner's rights only and renamed over the old one:
+    // there is no moment in which others may read it, and a failed write keeps the old password.
+    QByteArray modello = nome + ".XXXXXX";
+    const int fd = ::mkostemp(modello.data(), O_CLOEXEC);
+    if (fd < 0) return rifiuta({});
+    const QByteArray testo = password.toUtf8();
+    bool ok = ::fchmod(fd, 0600) == 0;
+    qsizetype scritti = 0;
+    while (ok && scritti < testo.size()) {
+        const ssize_t n = ::write(fd, testo.constData() + scritti, size_t(testo.size() - scritti));
+        if (n <= 0) ok = false;
+        else scritti += n;
     }
-    return ok;
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && ::lstat(nome.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        ::unlink(modello.constData());
+        return rifiuta(u"il file è un collegamento o non è un file normale"_s);
+    }
+    if (!ok || ::rename(modello.constData(), nome.constData()) != 0) {
+        ::unlink(modello.constData());
+        return rifiuta({});
+    }
+    return true;
 }
 
 std::optional<QString> FileINI_Email::LeggiPassword() const {
     const QString file = platform::Paths::toHost(NomeFilePassword());
+    // Never through a link: what it points at is not the file the owner saved.
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0 && errno == ENOENT) return QString();
     struct stat st {};
-    if (::stat(QFile::encodeName(file).constData(), &st) != 0) return QString();
-    if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0 || st.st_uid != ::geteuid()) {
+    if (fd >= 0 && ::fstat(fd, &st) != 0) st.st_mode = 0;
+    if (fd < 0 || !S_ISREG(st.st_mode) || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0 || st.st_uid != ::geteuid()) {
+        if (fd >= 0) ::close(fd);
         platform::Ui::messageBox(u"Il file della password della posta "_s + NomeFilePassword() +
                                      u" può essere letto da altri utenti: la password non viene usata. "
                                      u"Salvare di nuovo la password."_s,
                                  platform::vbExclamation);
         return std::nullopt;
     }
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         platform::Ui::messageBox(u"Impossibile leggere la password della posta in "_s + NomeFilePassword(),
                                  platform::vbExclamation);
         return std::nullopt;

@@ -15,7 +15,7 @@ public:
     QString ServerMail;
     QString indirizzo;
     QString Porta;      // blank: the usual port of the security chosen
-    QString Sicurezza;  // "", "STARTTLS" or "SSL"
+    QString Sicurezza;  // "" (STARTTLS with a user, else none), "NESSUNA", "STARTTLS" or "SSL"
     QString Utente;     // blank: no SMTP authentication
     QString Mittente;   // the envelope sender address
 
@@ -26,11 +26,11 @@ public:
 
     // The password file's Windows name, beside Email.ini.
     QString NomeFilePassword() const;
-    // Replaces the password file, readable and writable by its owner only. False (with a box)
-    // when it cannot be written.
+    // Replaces the password file by a new one written beside it (owner-only rights) and renamed
+    // over it. False (with a box) when it cannot be written or is a link or not a plain file.
     bool SalvaPassword(const QString& password) const;
     // The password, empty when there is no file. nullopt, with a box, when others than the owner
-    // may read the file or it cannot be read: a secret that leaked is not used.
+    // may read the file, it is a link or it cannot be read: a secret that leaked is not used.
     std::optional<QString> LeggiPassword() const;
 
     const QString& NomeFile() const { return nomeFile_; }

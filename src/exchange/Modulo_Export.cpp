@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -65,6 +66,18 @@ QString Testo(const QVariant& v) {
 
 QString CodiceFiera(int fiera) {
     return vb::Format(fiera, u"000"_s).left(3);
+}
+
+// Error numbers of the mailed export's box, as the engine numbers its errors.
+constexpr int kNomeFileNonValido = 52;
+constexpr int kAccessoNegato = 75;
+constexpr int kPercorsoNonTrovato = 76;
+constexpr int kNessunRecordCorrente = 3021;
+
+// Each path of the text (two separators or more) cut to its last name.
+QString SenzaCartelle(QString testo) {
+    static const QRegularExpression percorso(uR"((?:[A-Za-z]:)?[\\/](?:[^\s'"\\/]+[\\/])+([^\s'"\\/:]*))"_s);
+    return testo.replace(percorso, u"\\1"_s);
 }
 
 // A work folder of this export's own inside the data folder's "tmp".
@@ -356,6 +369,7 @@ Esportazione EsportaTracciati(const QString& modo, const Selezione& selezione) {
     for (const auto& [nome, contenuto] : file) {
         const QString p = QDir(e.cartella).filePath(QString::fromLatin1(nome));
         if (!ScriviFile(p, *contenuto, &e.errore)) {
+            e.numeroErrore = kAccessoNegato;
             Elimina(e);
             e.righe.clear();
             e.file.clear();
@@ -432,11 +446,13 @@ Esportazione ScriviFileEmail(const QString& codiceUtente, const QString& ora) {
     for (const QChar c : codiceUtente)
         if (!c.isLetterOrNumber() || c.unicode() > 127) {
             e.errore = u"Il codice utente palmare \"%1\" non può entrare nel nome di un file: solo lettere e cifre."_s.arg(codiceUtente);
+            e.numeroErrore = kNomeFileNonValido;
             return e;
         }
     const auto fiera = model::FieraAttiva();
     if (!fiera) {
         e.errore = u"Nessuna manifestazione attiva"_s;
+        e.numeroErrore = kNessunRecordCorrente;
         return e;
     }
     const int codiceFiera = fiera->codice;
@@ -451,6 +467,7 @@ Esportazione ScriviFileEmail(const QString& codiceUtente, const QString& ora) {
     e.percorsoDb = PercorsoDbAzienda();
     if (!QFileInfo::exists(e.percorsoDb)) {
         e.errore = u"Database dell'azienda non trovato: "_s + e.percorsoDb;
+        e.numeroErrore = dao::errCantFindFile;
         return e;
     }
     vb::LocaleScope italiano(vb::Locale::italian());
@@ -562,11 +579,13 @@ Esportazione ScriviFileEmail(const QString& codiceUtente, const QString& ora) {
         }
     } catch (const dao::Error& err) {
         e.errore = u"Errore nella lettura degli ordini: "_s + err.description();
+        e.numeroErrore = err.number();
         e.righe.clear();
         return e;
     }
     const auto cartella = NuovaCartella(u"commerciale"_s, &e.errore);
     if (!cartella) {
+        e.numeroErrore = kPercorsoNonTrovato;
         e.righe.clear();
         return e;
     }
@@ -579,6 +598,7 @@ Esportazione ScriviFileEmail(const QString& codiceUtente, const QString& ora) {
     for (const auto& [nome, contenuto, conta] : file) {
         const QString p = QDir(e.cartella).filePath(nome);
         if (!ScriviFile(p, *contenuto, &e.errore)) {
+            e.numeroErrore = kAccessoNegato;
             Elimina(e);
             e.righe.clear();
             return e;
@@ -596,7 +616,11 @@ bool InviaOrdiniPerEmail() {
     const QString ora = vb::Format(platform::Clock::instance().now().time(), u"hhnnss"_s);
     Esportazione e = ScriviFileEmail(codiceUtente, ora);
     if (!e.riuscita) {
-        Msg::Messaggio(u"Esportazione non eseguita: "_s + e.errore, platform::vbCritical);
+        // The whole text, folders included, goes to the log; the box names files only.
+        frame::Log(u"Modulo_Export"_s, u"InviaOrdiniPerEmail"_s, e.errore);
+        Msg::Messaggio(u"ERRORE IMPREVISTO: "_s + QString::number(e.numeroErrore) + u" - \r\n"_s +
+                           SenzaCartelle(e.errore),
+                       platform::vbCritical);
         return false;
     }
     const QString destinatario =
@@ -619,15 +643,13 @@ bool InviaOrdiniPerEmail() {
                            platform::vbYesNo + platform::vbCritical + platform::vbSystemModal) != platform::vbYes)
             break;
     }
-    if (!inviato) return false;
     QString errore;
-    if (!MarcaTrasferite(e, &errore)) {
+    const bool segnate = inviato && MarcaTrasferite(e, &errore);
+    Elimina(e);
+    if (inviato && !segnate)
         Msg::Messaggio(u"Gli ordini sono stati inviati ma non è stato possibile segnarli come trasferiti: "_s + errore,
                        platform::vbCritical);
-        return false;
-    }
-    Elimina(e);
-    return true;
+    return segnate;
 }
 
 }  // namespace Modulo_Export

@@ -30,6 +30,7 @@ struct ChiaveRiga {
 struct Esportazione {
     bool riuscita = false;
     QString errore;            // why nothing can be delivered
+    int numeroErrore = 0;      // the error's number in the style of the engine's errors (mailed export)
     QString cartella;          // host path of the work folder
     QStringList file;          // host paths of the files written, in the order they were made
     QList<ChiaveRiga> righe;   // the rows written

@@ -6,6 +6,8 @@
 #include "base/Globals.h"
 #include "base/ModuleMainForm.h"
 #include "base/ModuloFinestre.h"
+#include "base/ImageList.h"
+#include "base/PulsantiAccesi.h"
 #include "base/Msg.h"
 #include "base/Registry.h"
 #include "exchange/CMailTo.h"
@@ -21,14 +23,17 @@
 #include "platform/dao/Dao.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -37,6 +42,8 @@
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -140,6 +147,7 @@ frmExportazione::frmExportazione(QWidget* owner) : QDialog(owner) {
         lblFunz[static_cast<size_t>(i)] = b;
         lm->addWidget(b, 0, Qt::AlignHCenter);
         connect(b, &QToolButton::clicked, this, [this, i = i] { lblFunz_Click(i); });
+        b->installEventFilter(this);
     }
     lm->addStretch(2);
     pile->addWidget(menu);
@@ -188,9 +196,33 @@ frmExportazione::frmExportazione(QWidget* owner) : QDialog(owner) {
     le->addWidget(txtServerMail, 0, 1);
     le->addWidget(frame::Etichetta(fEmail, u"Label2"_s, u"Indirizzo E-Mail"_s, txtDestinatario), 1, 0);
     le->addWidget(txtDestinatario, 1, 1);
+    txtMittente = frame::Controllo<QLineEdit>(fEmail, u"txtMittente"_s);
+    txtPorta = frame::Controllo<QLineEdit>(fEmail, u"txtPorta"_s);
+    txtPorta->setValidator(new QIntValidator(1, 65535, txtPorta));
+    txtPorta->setPlaceholderText(u"predefinita"_s);
+    cmbSicurezza = frame::Controllo<QComboBox>(fEmail, u"cmbSicurezza"_s);
+    // The stored text of each choice; blank is STARTTLS with a user, nothing without.
+    cmbSicurezza->addItem(u"Predefinita"_s, QString());
+    cmbSicurezza->addItem(u"Nessuna"_s, u"NESSUNA"_s);
+    cmbSicurezza->addItem(u"STARTTLS"_s, u"STARTTLS"_s);
+    cmbSicurezza->addItem(u"SSL/TLS"_s, u"SSL"_s);
+    txtUtente = frame::Controllo<QLineEdit>(fEmail, u"txtUtente"_s);
+    txtPassword = frame::Controllo<QLineEdit>(fEmail, u"txtPassword"_s);
+    txtPassword->setEchoMode(QLineEdit::Password);
+    const std::tuple<const char*, QString, QWidget*> connessione[] = {
+        {"Label5", u"Indirizzo del Mittente"_s, txtMittente},
+        {"Label6", u"Porta"_s, txtPorta},
+        {"Label7", u"Sicurezza"_s, cmbSicurezza},
+        {"Label8", u"Utente"_s, txtUtente},
+        {"Label9", u"Password"_s, txtPassword}};
+    int rigaPosta = 2;
+    for (const auto& [nome, testo, campo] : connessione) {
+        le->addWidget(frame::Etichetta(fEmail, QString::fromLatin1(nome), testo, campo), rigaPosta, 0);
+        le->addWidget(campo, rigaPosta++, 1);
+    }
     Label3 = frame::Etichetta(fEmail, u"Label3"_s, u"Testo del Messaggio"_s, txtTesto);
-    le->addWidget(Label3, 2, 0, Qt::AlignTop);
-    le->addWidget(txtTesto, 2, 1);
+    le->addWidget(Label3, rigaPosta, 0, Qt::AlignTop);
+    le->addWidget(txtTesto, rigaPosta, 1);
     cmdOK = frame::Pulsante(picDSK, u"cmdOK"_s, u"Conferma"_s);
     cmdCancel = frame::Pulsante(picDSK, u"cmdCancel"_s, u"Chiudi"_s);
     auto* pulsanti = new QHBoxLayout();
@@ -207,8 +239,34 @@ frmExportazione::frmExportazione(QWidget* owner) : QDialog(owner) {
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 
+    // The pointer over the background, the logo or a banner puts the lit picture out.
+    for (QWidget* w : std::initializer_list<QWidget*>{this, menu, fascia, imgLogo, lblTop, lblTop1, lblLeft}) {
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+    }
+
     Form_Load();
     Form_Initialize();
+}
+
+bool frmExportazione::eventFilter(QObject* oggetto, QEvent* evento) {
+    const QEvent::Type tipo = evento->type();
+    if (tipo == QEvent::Enter || tipo == QEvent::MouseMove) {
+        auto* b = qobject_cast<QToolButton*>(oggetto);
+        const bool voce = b && std::find(lblFunz.begin(), lblFunz.end(), b) != lblFunz.end();
+        EvidenziaPulsante(voce ? b : nullptr);
+    }
+    return QDialog::eventFilter(oggetto, evento);
+}
+
+void frmExportazione::EvidenziaPulsante(QToolButton* pulsante) {
+    if (static_cast<QStackedLayout*>(picDSK->parentWidget()->layout())->currentWidget() == picDSK) return;
+    frame::EvidenziaPulsante(acceso_, pulsante, [this](QToolButton* b, bool acceso) {
+        frame::MostraImmagine(
+            b, findChild<frame::ImageList*>(frame::NomeElemento(u"ButtonImageListLingua"_s, gLinguaUtente)), acceso);
+        // Text pictures: the lit one shows itself by its colours.
+        b->setStyleSheet(acceso ? u"background: #f0d8b0; color: #3c2018; font-weight: bold;"_s : QString());
+    });
 }
 
 void frmExportazione::Form_Load() {
@@ -251,8 +309,7 @@ void frmExportazione::Form_Initialize() {
     ini.AppEmailCordalis = Modulo_Export::DestinatarioCommerciale(gAziendaCorrente);
     posta_.indirizzo = ini.AppEmailCordalis;
     posta_.Save();
-    txtServerMail->setText(posta_.ServerMail);
-    txtDestinatario->setText(posta_.indirizzo);
+    MostraImpostazioniPosta();
     fEmail->show();
     optElab[1]->setChecked(true);
     Label3->hide();
@@ -295,8 +352,7 @@ void frmExportazione::lblFunz_Click(int indice) {
             lblDest->setText(gApplicazione->FileINI().AppPathEsportazione);
             chkZIP->setChecked(true);
             if (indice == 1) {
-                txtServerMail->setText(posta_.ServerMail);
-                txtDestinatario->setText(posta_.indirizzo);
+                MostraImpostazioniPosta();
                 frmDest->hide();
                 fEmail->show();
             } else {
@@ -336,10 +392,34 @@ void frmExportazione::cmdOK_Click() {
     }
 }
 
-void frmExportazione::SalvaImpostazioniPosta() {
+void frmExportazione::MostraImpostazioniPosta() {
+    txtServerMail->setText(posta_.ServerMail);
+    txtDestinatario->setText(posta_.indirizzo);
+    txtMittente->setText(posta_.Mittente);
+    txtPorta->setText(posta_.Porta);
+    const QString sicurezza = posta_.Sicurezza.trimmed().toUpper();
+    // A stored text the list does not know is shown as it stands, so it is neither lost nor widened.
+    if (cmbSicurezza->findData(sicurezza) < 0) cmbSicurezza->addItem(sicurezza, sicurezza);
+    cmbSicurezza->setCurrentIndex(cmbSicurezza->findData(sicurezza));
+    txtUtente->setText(posta_.Utente);
+    txtPassword->clear();
+    const bool salvata = QFileInfo::exists(platform::Paths::toHost(posta_.NomeFilePassword()));
+    txtPassword->setPlaceholderText(salvata ? u"(salvata: lasciare vuoto per non cambiarla)"_s : QString());
+}
+
+bool frmExportazione::SalvaImpostazioniPosta() {
     posta_.ServerMail = txtServerMail->text().trimmed();
     posta_.indirizzo = txtDestinatario->text().trimmed();
+    posta_.Mittente = txtMittente->text().trimmed();
+    posta_.Porta = txtPorta->text().trimmed();
+    posta_.Sicurezza = cmbSicurezza->currentData().toString();
+    posta_.Utente = txtUtente->text().trimmed();
     posta_.Save();
+    if (txtPassword->text().isEmpty()) return true;
+    if (!posta_.SalvaPassword(txtPassword->text())) return false;
+    txtPassword->clear();
+    txtPassword->setPlaceholderText(u"(salvata: lasciare vuoto per non cambiarla)"_s);
+    return true;
 }
 
 frmExportazione::Esito frmExportazione::Conferma() {
@@ -364,6 +444,11 @@ frmExportazione::Esito frmExportazione::Conferma() {
         }
         if (txtDestinatario->text().trimmed().isEmpty()) {
             Msg::Messaggio(u"Inserisci l'Indirizzo E-Mail del Destinatario!!"_s, kStile4112);
+            return Esito::Fine;
+        }
+        // The fair's name is no address: the mail needs one of the installation's own.
+        if (!commerciale_ && txtMittente->text().trimmed().isEmpty()) {
+            Msg::Messaggio(u"Inserisci l'Indirizzo E-Mail del Mittente!!"_s, kStile4112);
             return Esito::Fine;
         }
     } else if (lblDest->text().trimmed().isEmpty()) {
@@ -413,7 +498,7 @@ frmExportazione::Esito frmExportazione::Conferma() {
                u"controllo di congruità delle aree di vendita non disponibile: saltato"_s);
 
     if (commerciale_) {
-        SalvaImpostazioniPosta();
+        if (!SalvaImpostazioniPosta()) return Esito::Fine;
         bool inviato = false;
         {
             frame::CursoreOccupato clessidra;
@@ -453,8 +538,17 @@ frmExportazione::Esito frmExportazione::Conferma() {
     ini.AppPathEsportazione = lblDest->text();
     ini.Save();
     const QString destinazione = lblDest->text().trimmed();
-    const bool ok = modo_ == 2 ? ConsegnaXml(e, destinazione) : ConsegnaCartella(e, destinazione);
-    Concludi(e, ok ? kCorretta : QString());
+    if (modo_ == 2) {
+        const Consegna c = ConsegnaXml(e, destinazione);
+        if (c == Consegna::DaRifare) {
+            // The export runs again from the start; these files go and nothing is marked.
+            Modulo_Export::Elimina(e);
+            return Esito::Riprova;
+        }
+        Concludi(e, c == Consegna::Fatta ? kCorretta : QString());
+        return Esito::Fine;
+    }
+    Concludi(e, ConsegnaCartella(e, destinazione) ? kCorretta : QString());
     return Esito::Fine;
 }
 
@@ -510,27 +604,28 @@ bool frmExportazione::ConsegnaCartella(const Modulo_Export::Esportazione& e, con
     }
 }
 
-bool frmExportazione::ConsegnaXml(const Modulo_Export::Esportazione& e, const QString& destinazione) {
+frmExportazione::Consegna frmExportazione::ConsegnaXml(const Modulo_Export::Esportazione& e,
+                                                        const QString& destinazione) {
+    QString origine;
+    for (const QString& f : e.file)
+        if (QFileInfo(f).fileName() == u"Ordine.xml"_s && QFileInfo::exists(f)) origine = f;
+    if (origine.isEmpty())
+        return Msg::Messaggio(u"Errore Creazione File Ordine.xml !!! Vuoi riprovare ?"_s, kStile52) == platform::vbYes
+                   ? Consegna::DaRifare
+                   : Consegna::Abbandonata;
     for (;;) {
         QString errore;
-        QString origine;
-        for (const QString& f : e.file)
-            if (QFileInfo(f).fileName() == u"Ordine.xml"_s) origine = f;
-        if (origine.isEmpty()) {
-            Msg::Messaggio(u"Errore Creazione File Ordine.xml !!! Vuoi riprovare ?"_s, kStile52);
-            return false;
-        }
         const QString a = platform::Paths::toHost(destinazione + u"Ordine.xml"_s);
         QDir().mkpath(QFileInfo(a).absolutePath());
-        if (Copia(origine, a, &errore)) return true;
+        if (Copia(origine, a, &errore)) return Consegna::Fatta;
         if (Msg::Messaggio(u"Errore nella copia di Ordine.xml ("_s + errore + u") !!! Vuoi riprovare ?"_s, kStile52) !=
             platform::vbYes)
-            return false;
+            return Consegna::Abbandonata;
     }
 }
 
 bool frmExportazione::ConsegnaEmail(const Modulo_Export::Esportazione& e) {
-    SalvaImpostazioniPosta();
+    if (!SalvaImpostazioniPosta()) return false;
     const QString archivio = e.cartella + u"/EXPORT.ZIP"_s;
     while (!Zip(archivio, e.cartella))
         if (Msg::Messaggio(kErroreZip, kStile52) != platform::vbYes) return false;

@@ -13,6 +13,7 @@
 #include <functional>
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -44,6 +45,8 @@ public:
     void cmdCancel_Click();
     void ShowDocument();
     static QString BrowseForFolder(QWidget* proprietario, const QString& prompt);
+    // The menu picture under the pointer, lit while the panel is hidden; nullptr when none is.
+    QToolButton* PulsanteAcceso() const { return acceso_; }
 
     std::array<QToolButton*, 6> lblFunz{};
     QLabel* imgLogo = nullptr;
@@ -66,21 +69,36 @@ public:
     QLineEdit* txtServerMail = nullptr;
     QLineEdit* txtDestinatario = nullptr;
     QPlainTextEdit* txtTesto = nullptr;
+    // The connection: sender address, port, security, user and password. The password box is
+    // never filled back: left empty it keeps the stored password.
+    QLineEdit* txtMittente = nullptr;
+    QLineEdit* txtPorta = nullptr;
+    QComboBox* cmbSicurezza = nullptr;
+    QLineEdit* txtUtente = nullptr;
+    QLineEdit* txtPassword = nullptr;
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
 
 private:
     enum class Esito { Fine, Riprova };
+    enum class Consegna { Fatta, Abbandonata, DaRifare };
     void Form_Initialize();
     void Form_Load();
     void MostraPannello(bool si);
     Esito Conferma();
     bool ConsegnaCartella(const Modulo_Export::Esportazione& e, const QString& destinazione);
-    bool ConsegnaXml(const Modulo_Export::Esportazione& e, const QString& destinazione);
+    Consegna ConsegnaXml(const Modulo_Export::Esportazione& e, const QString& destinazione);
     bool ConsegnaEmail(const Modulo_Export::Esportazione& e);
     bool Zip(const QString& archivio, const QString& cartella);
-    void SalvaImpostazioniPosta();
+    void MostraImpostazioniPosta();
+    bool SalvaImpostazioniPosta();
     void Concludi(const Modulo_Export::Esportazione& e, const QString& fine);
 
+    void EvidenziaPulsante(QToolButton* pulsante);
+
     FileINI_Email posta_;
+    QToolButton* acceso_ = nullptr;
     int modo_ = 0;
     bool commerciale_ = false;
     bool chiusa_ = false;

@@ -6,6 +6,7 @@
 #include "support/RootedTest.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -204,6 +206,7 @@ TEST_F(MailTest, AutenticazioneConLaPasswordDelSuoFile) {
     ini.ServerMail = u"127.0.0.1"_s;
     ini.Porta = QString::number(porta);
     ini.Utente = u"orvel"_s;
+    ini.Sicurezza = u"NESSUNA"_s;  // in clear on loopback, chosen by name
     ini.Mittente = u"export@orvel.example"_s;
     ini.Save();
     ASSERT_TRUE(ini.SalvaPassword(password));
@@ -228,6 +231,52 @@ TEST_F(MailTest, AutenticazioneConLaPasswordDelSuoFile) {
     QFile f(host(ini.NomeFile()));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_FALSE(f.readAll().contains("Fiera"));
+}
+
+TEST_F(MailTest, PasswordSoloSuUnaLineaCifrata) {
+    const QString password = u"S3greta-Fiera!"_s;
+    const int porta = avvia({u"orvel"_s, password});
+    gPercorsoDati = u"C:\\KALMIR\\ORVELPRO"_s;
+    QDir().mkpath(platform::Paths::toHost(gPercorsoDati));
+    FileINI_Email ini;
+    ini.ServerMail = u"127.0.0.1"_s;
+    ini.Porta = QString::number(porta);
+    ini.Utente = u"orvel"_s;
+    ini.Mittente = u"export@orvel.example"_s;
+    ASSERT_TRUE(ini.SalvaPassword(password));
+    struct Caso {
+        const char* sicurezza;
+        bool inviato;
+    };
+    // Blank with a user asks for STARTTLS, which this plain server lacks: not even AUTH is tried.
+    for (const Caso c : {Caso{"", false}, Caso{"nessuna", true}}) {
+        SCOPED_TRACE(c.sicurezza);
+        ui->clear();
+        ini.Sicurezza = QString::fromLatin1(c.sicurezza);
+        ini.Save();
+        FileINI_Email letto;
+        letto.Load();
+        CMailTo m = messaggio(0);
+        ASSERT_TRUE(m.ImpostaDa(letto));
+        EXPECT_EQ(m.SendMail(), c.inviato) << boxTexts().join(u"|"_s).toStdString();
+        if (!c.inviato) {
+            ASSERT_EQ(boxTexts().size(), 1);
+            EXPECT_TRUE(boxTexts()[0].startsWith(u"Il server di posta non offre una connessione cifrata"_s))
+                << boxTexts()[0].toStdString();
+            EXPECT_TRUE(smtp_.Autenticazioni().isEmpty()) << smtp_.Autenticazioni().join(u","_s).toStdString();
+            EXPECT_TRUE(arrivati().isEmpty());
+        } else {
+            EXPECT_FALSE(smtp_.Autenticazioni().isEmpty());
+            ASSERT_EQ(arrivati().size(), 1);
+            EXPECT_TRUE(arrivati()[0][u"auth"_s].toBool());
+        }
+    }
+    // Without a user a blank setting stays plain SMTP.
+    ini.Utente.clear();
+    ini.Sicurezza.clear();
+    CMailTo senzaUtente;
+    ASSERT_TRUE(senzaUtente.ImpostaDa(ini));
+    EXPECT_EQ(senzaUtente.Protezione, CMailTo::Sicurezza::Nessuna);
 }
 
 class MailSettingsTest : public RootedTest {
@@ -307,6 +356,50 @@ TEST_F(MailSettingsTest, PasswordSoloDelProprietario) {
     ASSERT_EQ(::stat(nome.constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(ini.LeggiPassword(), u"nuova"_s);
+}
+
+TEST_F(MailSettingsTest, PasswordScrittaAccantoMaiAttraversoUnCollegamento) {
+    FileINI_Email ini;
+    const QString nome = platform::Paths::toHost(ini.NomeFilePassword());
+    const auto leggi = [](const QString& p) {
+        QFile f(p);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    // A link in the file's place is refused and what it points at stays as it was.
+    QTemporaryDir altrove;
+    const QString bersaglio = altrove.filePath(u"bersaglio"_s);
+    {
+        QFile f(bersaglio);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("intatto");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(bersaglio).constData(), 0644), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(bersaglio).constData(), QFile::encodeName(nome).constData()), 0);
+    EXPECT_FALSE(ini.SalvaPassword(u"segreta"_s));
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_FALSE(boxTexts()[0].contains(u"segreta"_s));
+    EXPECT_EQ(leggi(bersaglio), "intatto");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(bersaglio).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_TRUE(QFileInfo(nome).isSymLink());
+    ui->clear();
+    EXPECT_EQ(ini.LeggiPassword(), std::nullopt);  // nor is a password read through it
+
+    // A new file renamed over the old one: a second name of the old file keeps the old text,
+    // and nothing is left beside it.
+    ASSERT_TRUE(QFile::remove(nome));
+    ASSERT_TRUE(ini.SalvaPassword(u"vecchia"_s));
+    const QString altroNome = altrove.filePath(u"altro-nome"_s);
+    ASSERT_EQ(::link(QFile::encodeName(nome).constData(), QFile::encodeName(altroNome).constData()), 0);
+    ASSERT_TRUE(ini.SalvaPassword(u"nuova"_s));
+    EXPECT_EQ(leggi(altroNome), "vecchia");
+    EXPECT_EQ(leggi(nome), "nuova");
+    ASSERT_EQ(::lstat(QFile::encodeName(nome).constData(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(QDir(QFileInfo(nome).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QFileInfo(nome).fileName()});
 }
 
 TEST(MailSicurezza, TestoDellImpostazione) {

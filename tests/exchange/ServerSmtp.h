@@ -4,7 +4,8 @@
 // the text part with its charset, the attachments, TLS and AUTH used); refuses recipients
 // beginning with "rifiuta" (550 on RCPT) and drops the connection after the data of recipients
 // beginning with "cade". It speaks plain SMTP, STARTTLS or implicit TLS with a certificate the
-// test makes, and asks for AUTH when given a user and password (on plain SMTP too: loopback only).
+// test makes, and asks for AUTH when given a user and password (on plain SMTP too: loopback only),
+// noting the mechanism of every AUTH a client tries.
 
 #include <QDir>
 #include <QFile>
@@ -69,6 +70,8 @@ class Handler:
         return "250 OK"
 
 def auth(server, session, envelope, mechanism, data):
+    with open(os.path.join(folder, "auth.log"), "a") as f:
+        f.write(mechanism + "\n")
     return AuthResult(success=(data.login == user and data.password == pw))
 
 kw = {}
@@ -154,6 +157,13 @@ public:
             out << QJsonDocument::fromJson(f.readAll()).object();
         }
         return out;
+    }
+
+    // The mechanisms of the AUTH commands received, accepted or not, in order.
+    QStringList Autenticazioni() const {
+        QFile f(dir_.filePath("in/auth.log"));
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
     }
 
     static QByteArray Allegato(const QJsonObject& messaggio, const QString& nome) {

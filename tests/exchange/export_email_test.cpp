@@ -17,6 +17,10 @@ protected:
         ini.AppEmailMittenteCordalis = "palmare@orvel.example";
         ini.AppEmailCordalis = "palmari123@backoffice.example";
     }
+    // The work folders of the mailed export left in the data folder's "tmp".
+    QStringList cartelleDiLavoro() const {
+        return QDir(platform::Paths::toHost(gPercorsoDati + "\\tmp")).entryList({"commerciale-*"}, QDir::Dirs);
+    }
     void ServerPosta(int porta) {
         FileINI_Email p;
         p.ServerMail = "127.0.0.1";
@@ -104,8 +108,24 @@ TEST_F(EsportazioneEmailTest, InvioFallitoNonSegnaNulla) {
         EXPECT_TRUE(boxTexts().contains("Invio dati non terminato correttamente !!! Vuoi riprovare ?"))
             << destinatario.toStdString();
         EXPECT_EQ(marche(), prima);
+        EXPECT_TRUE(cartelleDiLavoro().isEmpty()) << cartelleDiLavoro().join(",").toStdString();
     }
     EXPECT_TRUE(smtp.Arrivati().isEmpty());
+}
+
+TEST_F(EsportazioneEmailTest, ErroreImprevistoSenzaPercorsiDellaMacchina) {
+    testsupport::ServerSmtp smtp;
+    ServerPosta(smtp.Avvia());
+    const QString altrove = percorsoDb + ".via";
+    ASSERT_TRUE(QFile::rename(percorsoDb, altrove));
+    EXPECT_FALSE(Modulo_Export::InviaOrdiniPerEmail());
+    ASSERT_TRUE(QFile::rename(altrove, percorsoDb));
+    ASSERT_EQ(boxTexts().size(), 1) << boxTexts().join("\n").toStdString();
+    EXPECT_EQ(boxTexts()[0], "ERRORE IMPREVISTO: 3024 - \r\nDatabase dell'azienda non trovato: kalmir.mdb");
+    // The folder is for whoever reads the log.
+    EXPECT_TRUE(logLines.join("\n").contains(percorsoDb)) << logLines.join("\n").toStdString();
+    EXPECT_TRUE(smtp.Arrivati().isEmpty());
+    EXPECT_TRUE(cartelleDiLavoro().isEmpty());
 }
 
 TEST_F(EsportazioneEmailTest, RiprovaInviaGliStessiFile) {

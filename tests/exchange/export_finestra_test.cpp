@@ -10,11 +10,16 @@
 #include "exchange/FileINI_Email.h"
 #include "exchange/SceltaDaTrasferire.h"
 #include "exchange/FinestreScambio.h"
+#include "exchange/Modulo_ExportXml.h"
 #include "exchange/frmExportazione.h"
 #include "frame/frmMENU.h"
 #include "frame/frmSceltaAzienda.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -23,11 +28,27 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kConferma = "ATTENZIONE: \r\nScegliendo il bottone \"OK\" su questa \r\nfinestra , non sarà più possibile \r\n"
                           "annullare il processo di trasferimento \r\ndelle \"Offerte ancora da trasferire\". \r\n"
                           "Vuoi continuare?";
+
+// One key pressed and released on the control.
+void Tasto(QWidget* w, int tasto, const QString& testo = {}) {
+    QKeyEvent giu(QEvent::KeyPress, tasto, Qt::NoModifier, testo);
+    QApplication::sendEvent(w, &giu);
+    QKeyEvent su(QEvent::KeyRelease, tasto, Qt::NoModifier, testo);
+    QApplication::sendEvent(w, &su);
+}
+
+// Typed into the control key by key.
+void DigitaIn(QWidget* w, const QString& testo) {
+    for (QChar c : testo)
+        Tasto(w, c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c.unicode(), QString(c));
+}
 
 class FinestraEsportazioneTest : public EsportazioneTest {
 protected:
@@ -333,4 +354,149 @@ TEST_F(FinestraEsportazioneTest, CommercialeSpedisceAllaSedeDellAzienda) {
     DalMenu([&](frmExportazione& f) { f.cmdOK->click(); });
     ASSERT_FALSE(mostrati.isEmpty());
     EXPECT_TRUE(mostrati.last().startsWith("GESTIONE COMMERCIALE: ")) << mostrati.join("\n").toStdString();
+}
+
+TEST_F(FinestraEsportazioneTest, ImpostazioniPostaDigitateNellaFinestra) {
+    testsupport::ServerSmtp smtp;
+    const QString password = "S3greta-Fiera!";
+    const int porta = smtp.Avvia("plain", {"orvel", password});
+    const auto digita = [&](frmExportazione& f, bool mittente) {
+        DigitaIn(f.txtServerMail, "127.0.0.1");
+        DigitaIn(f.txtPorta, QString::number(porta));
+        DigitaIn(f.txtDestinatario, "ordini@kalmir.example");
+        if (mittente) DigitaIn(f.txtMittente, "export@orvel.example");
+        // One step down: "Nessuna", the explicit choice a password in clear needs (loopback here).
+        Tasto(f.cmbSicurezza, Qt::Key_Down);
+        DigitaIn(f.txtUtente, "orvel");
+        DigitaIn(f.txtPassword, password);
+    };
+    // The fair's name is no address: without the sender's address nothing is exported.
+    Risposte({});
+    DalMenu([&](frmExportazione& f) {
+        f.lblFunz_Click(1);
+        EXPECT_TRUE(f.txtMittente->text().isEmpty());
+        digita(f, false);
+        f.cmdOK->click();
+    });
+    EXPECT_EQ(mostrati, QStringList{"Inserisci l'Indirizzo E-Mail del Mittente!!"});
+
+    mostrati.clear();
+    Risposte({{kConferma, platform::vbOK}});
+    DalMenu([&](frmExportazione& f) {
+        f.lblFunz_Click(1);
+        digita(f, true);
+        EXPECT_EQ(f.cmbSicurezza->currentText(), "Nessuna");
+        Foto(f, "frmExportazione_email");
+        f.cmdOK->click();
+    });
+    EXPECT_EQ(mostrati.last(), "Esportazione Terminata !!!") << mostrati.join("\n").toStdString();
+    ASSERT_EQ(smtp.Arrivati().size(), 1);
+    EXPECT_EQ(smtp.Arrivati()[0]["mail_from"].toString(), "export@orvel.example");
+    EXPECT_EQ(smtp.Arrivati()[0]["from"].toString(), "PROCEDURA ORVEL - Fiera <export@orvel.example>");
+    EXPECT_TRUE(smtp.Arrivati()[0]["auth"].toBool());
+    EXPECT_EQ(segnate().size(), 5);
+
+    // Stored: the settings in Email.ini, the password in a file of its own for the owner alone.
+    FileINI_Email p;
+    p.Load();
+    EXPECT_EQ(p.Mittente, "export@orvel.example");
+    EXPECT_EQ(p.Porta, QString::number(porta));
+    EXPECT_EQ(p.Sicurezza, "NESSUNA");
+    EXPECT_EQ(p.Utente, "orvel");
+    EXPECT_EQ(p.LeggiPassword(), password);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(platform::Paths::toHost(p.NomeFilePassword())).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_FALSE(Leggi(platform::Paths::toHost(p.NomeFile())).contains("S3greta"));
+    EXPECT_FALSE((logLines + mostrati).join("\n").contains(password));
+
+    // Opened again the password is not shown back, and the empty box keeps it.
+    db().execute("UPDATE RigheOrdiniFiera SET DaTrasferire = '0'");
+    mostrati.clear();
+    Risposte({{kConferma, platform::vbOK}});
+    DalMenu([&](frmExportazione& f) {
+        f.lblFunz_Click(1);
+        EXPECT_EQ(f.txtMittente->text(), "export@orvel.example");
+        EXPECT_EQ(f.txtPorta->text(), QString::number(porta));
+        EXPECT_EQ(f.cmbSicurezza->currentText(), "Nessuna");
+        EXPECT_EQ(f.txtUtente->text(), "orvel");
+        EXPECT_TRUE(f.txtPassword->text().isEmpty());
+        EXPECT_FALSE(f.txtPassword->placeholderText().isEmpty());
+        f.cmdOK->click();
+    });
+    EXPECT_EQ(mostrati.last(), "Esportazione Terminata !!!") << mostrati.join("\n").toStdString();
+    EXPECT_EQ(smtp.Arrivati().size(), 2);
+    EXPECT_EQ(p.LeggiPassword(), password);
+}
+
+TEST_F(FinestraEsportazioneTest, OrdineXmlMancanteRiprovaOFerma) {
+    testsupport::ScriviImpostazione("ExportPath", "C:\\XML\\");
+    const QString domanda = "Errore Creazione File Ordine.xml !!! Vuoi riprovare ?";
+    int esportazioni = 0;
+    frmExportazione::RegistraEsportazioneXml([&](const QString& modo, const Modulo_Export::Selezione& s) {
+        auto e = Modulo_Export::EsportaOrdiniXML(modo, s);
+        // The first document goes missing before the delivery looks for it.
+        if (++esportazioni == 1)
+            for (const QString& f : e.file) QFile::remove(f);
+        return e;
+    });
+    const QStringList prima = segnate();
+    const QString consegnato = platform::Paths::toHost("C:\\XML\\Ordine.xml");
+    for (const int risposta : {platform::vbNo, platform::vbYes}) {
+        SCOPED_TRACE(risposta);
+        esportazioni = 0;
+        mostrati.clear();
+        Risposte({{kConferma, platform::vbOK}, {domanda, risposta}, {kConferma, platform::vbOK}});
+        DalMenu([&](frmExportazione& f) {
+            f.lblFunz_Click(2);
+            f.cmdOK->click();
+        });
+        ASSERT_TRUE(mostrati.contains(domanda)) << mostrati.join("\n").toStdString();
+        if (risposta == platform::vbNo) {
+            // No: the export stops there, nothing delivered, nothing marked.
+            EXPECT_EQ(esportazioni, 1);
+            EXPECT_FALSE(QFile::exists(consegnato));
+            EXPECT_EQ(segnate(), prima);
+        } else {
+            // Yes: the whole confirmation again, and this time the document goes.
+            EXPECT_EQ(esportazioni, 2);
+            EXPECT_EQ(mostrati.count(kConferma), 2);
+            EXPECT_EQ(mostrati.last(), "Esportazione Terminata Correttamente");
+            EXPECT_TRUE(QFile::exists(consegnato));
+            EXPECT_EQ(segnate().size(), 5);
+        }
+        EXPECT_TRUE(fileDiLavoro().isEmpty());
+    }
+    exchange::RegistraFinestre();
+}
+
+TEST_F(FinestraEsportazioneTest, VoceDelMenuSottoIlPuntatore) {
+    const auto entra = [](QWidget* w) {
+        QEvent e(QEvent::Enter);
+        QApplication::sendEvent(w, &e);
+    };
+    const auto muovi = [](QWidget* w) {
+        QMouseEvent m(QEvent::MouseMove, QPointF(1, 1), w->mapToGlobal(QPointF(1, 1)), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(w, &m);
+    };
+    DalMenu([&](frmExportazione& f) {
+        const auto tag = [](QWidget* w) { return w->property("Tag").toString(); };
+        EXPECT_EQ(f.PulsanteAcceso(), nullptr);
+        for (int i : {0, 1, 5}) {
+            for (QWidget* fuori : std::initializer_list<QWidget*>{f.imgLogo, f.lblTop1, f.lblLeft, f.menu, &f}) {
+                entra(f.lblFunz[i]);
+                EXPECT_EQ(f.PulsanteAcceso(), f.lblFunz[i]) << i;
+                EXPECT_EQ(tag(f.lblFunz[i]), "ON");
+                muovi(fuori);
+                EXPECT_EQ(f.PulsanteAcceso(), nullptr) << fuori->objectName().toStdString();
+                EXPECT_EQ(tag(f.lblFunz[i]), "OFF");
+            }
+        }
+        // With the panel shown the menu does not react.
+        f.lblFunz_Click(0);
+        entra(f.lblFunz[1]);
+        EXPECT_EQ(f.PulsanteAcceso(), nullptr);
+        EXPECT_EQ(tag(f.lblFunz[1]), "OFF");
+    });
 }

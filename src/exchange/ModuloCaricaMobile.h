@@ -4,7 +4,8 @@
 // use away from the fair (".LEV1.xml" with the customer side, ".LEV3.xml" with the catalogue),
 // and the section writers both are made of. Every section reports in the driver's label
 // ("ARTICOLI : n DA ELABORARE - m ELABORATI"), closes its own element whatever happens and sets
-// ErroreSezione when it fails, so the document goes out marked ".err".
+// ErroreSezione when it fails or leaves out a colour or a price it cannot write (named in the
+// session log), so the document goes out marked ".err".
 
 #include "platform/dao/Dao.h"
 

@@ -23,14 +23,17 @@ RigheCollegate LeggiColori(dao::Database& azienda) {
                                                   "ORDER BY articolo, colore"));
 }
 
-// One article's colour list; without the company database there is none.
+// One article's colour list; without the company database there is none. A colour that cannot be
+// written is left out and named; the others follow.
 void ScriviColori(int n, bool aziendaAperta, const RigheCollegate& colori, const QString& articolo) {
     if (!aziendaAperta) return;
     ScriviRigaXML(n, QStringLiteral("<Colori>"));
-    try {
-        QString serie;
-        for (const Riga& rs : colori.Di(articolo)) {
-            ++ContatoreColori;
+    QString serie;
+    for (const Riga& rs : colori.Di(articolo)) {
+        ++ContatoreColori;
+        QString nome;
+        try {
+            nome = TN(rs, QStringLiteral("Colore"));
             QString barcode;
             const QVariant serialColore = rs.value(QStringLiteral("serial"));
             const QString serialTesto = vb::Trim(TestoValore(serialColore));
@@ -54,9 +57,10 @@ void ScriviColori(int n, bool aziendaAperta, const RigheCollegate& colori, const
             if (gParametriGenerali.CntSerieArticolo && Presente(serie))
                 riga += QStringLiteral(" Serie='") + XmlTesto(serie) + QLatin1Char('\'');
             ScriviRigaXML(n, riga + QStringLiteral("/>"));
+        } catch (const std::exception& e) {
+            RigaNonScritta(QStringLiteral("ScriviColoriXML"),
+                           QStringLiteral("Articolo ") + vb::Trim(articolo) + QStringLiteral(", colore ") + nome, e);
         }
-    } catch (const std::exception& e) {
-        frame::Log(QStringLiteral("ModuloArchivi"), QStringLiteral("ScriviColoriXML"), Descrizione(e));
     }
     ScriviRigaXML(n, QStringLiteral("</Colori>"));
 }
@@ -93,13 +97,14 @@ void ScriviArticoliXML(int n, dao::Database& sorgente, const ElencoCollezioni& c
     dao::Database dbAzienda = ApriAzienda(azienda, true);
     const bool aziendaAperta = dbAzienda.isOpen();
     const RigheCollegate colori = LeggiColori(dbAzienda);
-    if (aziendaAperta && !colori.Letta())
-        frame::Log(QStringLiteral("ModuloArchivi"), QStringLiteral("ScriviColoriXML"), colori.Errore());
     QVariantList parametri;
     for (const QString& c : collezioni) parametri << c;
     EseguiSezione(
         n, etichetta, {QStringLiteral("Articoli"), QStringLiteral("ARTICOLI : ")},
         [&] {
+            if (aziendaAperta && !colori.Letta())
+                RigaNonScritta(QStringLiteral("ScriviColoriXML"), QStringLiteral("Elenco dei colori"),
+                               dao::Error(0, colori.Errore()));
             Aperto(sorgente);
             QString sql = QStringLiteral(
                 "SELECT DISTINCT l.serial AS Serial, a.articolo AS Codice, a.descrizione AS Descrizione1, "

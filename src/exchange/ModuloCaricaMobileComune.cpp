@@ -174,8 +174,20 @@ void Aperto(const dao::Database& db) {
     if (!db.isOpen()) throw dao::Error(dao::errCantFindFile, QStringLiteral("Database non disponibile"));
 }
 
+namespace {
+// Inner-list rows left out in the section being written.
+int righeNonScritte = 0;
+}  // namespace
+
+void RigaNonScritta(const QString& procedura, const QString& quale, const std::exception& e) {
+    frame::Log(QStringLiteral("ModuloArchivi"), procedura, quale + QStringLiteral(" non scritto: ") + Descrizione(e));
+    ErroreSezione = true;
+    ++righeNonScritte;
+}
+
 void EseguiSezione(int n, QLabel& etichetta, const Sezione& s, const std::function<dao::Recordset()>& apri,
                    const std::function<void(dao::Recordset&)>& riga) {
+    righeNonScritte = 0;
     ScriviRigaXML(n, QLatin1Char('<') + s.elemento + QLatin1Char('>'));
     if (s.timestamp)
         ScriviRigaXML(n, QStringLiteral("<Timestamp>") + TimestampDocumento + QStringLiteral("</Timestamp>"));
@@ -200,6 +212,9 @@ void EseguiSezione(int n, QLabel& etichetta, const Sezione& s, const std::functi
     }
     Aggiungi(etichetta, QStringLiteral(" - ") + QString::number(visitate) + QStringLiteral(" ELABORATI"));
     ScriviRigaXML(n, QStringLiteral("</") + s.elemento + QLatin1Char('>'));
+    if (righeNonScritte > 0)
+        Aggiungi(etichetta, QStringLiteral(" - RIGHE NON SCRITTE: ") + QString::number(righeNonScritte) +
+                                QStringLiteral(" (VEDI LOG)"));
     try {
         rs.close();
     } catch (const std::exception&) {

@@ -81,7 +81,8 @@ dao::Database ApriConfigurazione();
 void Aperto(const dao::Database& db);
 
 // One section: opening line and time stamp, the heading in the label, the rows counted, the
-// closing line always. A failure is told in the label and marks the document failed.
+// closing line always. A failure is told in the label and marks the document failed, and so are
+// the rows of its inner lists left out (" - RIGHE NON SCRITTE: n").
 struct Sezione {
     QString elemento;       // "Articoli"
     QString intestazione;   // "ARTICOLI : "
@@ -90,6 +91,9 @@ struct Sezione {
 void EseguiSezione(int n, QLabel& etichetta, const Sezione& s,
                    const std::function<dao::Recordset()>& apri,
                    const std::function<void(dao::Recordset&)>& riga);
+// A row of an inner list (an article's colour, a price list's price) that cannot be written: left
+// out, named with why in the session log, the document marked failed; the list goes on.
+void RigaNonScritta(const QString& procedura, const QString& quale, const std::exception& e);
 
 // "<Tag>value</Tag>" when the value is present.
 void Elemento(int n, const QString& tag, const QString& valore);

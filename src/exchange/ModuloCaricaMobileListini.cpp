@@ -135,51 +135,61 @@ bool PrezzoBase(Contesto& c, const QString& lista, const QVariant& serial, QStri
     return false;
 }
 
+// A price that cannot be written is left out and named; the list's other prices follow.
 void ScriviPrezzi(int n, Contesto& c, const QString& lista) {
     ScriviRigaXML(n, QStringLiteral("<Prezzi>"));
+    const QString listino = QStringLiteral("Listino ") + lista;
     try {
         dao::Recordset rs = RighePrezzo(c, lista, nullptr);
         for (; !rs.eof(); rs.moveNext()) {
-            if (!c.modoListino &&
-                !c.ControllaArea(vb::Format(TN(rs, QStringLiteral("CodiceArea")), QStringLiteral("000"))))
-                continue;
-            const QVariant serial = rs.value(QStringLiteral("Serial"));
-            if (dao::isNull(serial)) throw UsoNull(QStringLiteral("Serial"));
-            const QString articolo = c.Articolo(serial.toLongLong());
-            QString tipo = T(rs, QStringLiteral("TipoColore"));
-            QString costo = T(rs, QStringLiteral("CodiceCosto"));
-            const QString prezzo = T(rs, QStringLiteral("Prezzo"));
-            const QString descrizione = TN(rs, QStringLiteral("des_costo"));
-            const QString codiceMagg = TN(rs, QStringLiteral("xmlCodiceMagg"));
-            const QString percentuale = TN(rs, QStringLiteral("percMagg"));
-            if (tipo.isEmpty()) tipo = QStringLiteral(" ");
-            if (costo.isEmpty()) costo = QStringLiteral(" ");
-            QString variante = CodiceVariante(tipo, costo);
-            const orders::TestoCosto testoCosto = orders::LeggiTestoCosto(descrizione);
-            const bool maggiorazione = tipo == QLatin1String("m") && testoCosto.forma == orders::FormaCosto::Unione;
-            double base = 0;
-            if (maggiorazione) PrezzoBase(c, lista, serial, variante, base);
-            if (testoCosto.forma == orders::FormaCosto::Rimando || !Presente(articolo) || !Presente(variante)) continue;
-            QString riga = QStringLiteral("<Prezzo Articolo=\"") + XmlTesto(articolo) + QStringLiteral("\" ");
-            auto attributo = [&riga](const QString& nome, const QString& valore) {
-                riga += nome + QStringLiteral("=\"") + XmlTesto(valore) + QStringLiteral("\" ");
-            };
-            attributo(QStringLiteral("VarComm"), variante);
-            if (maggiorazione)
-                attributo(QStringLiteral("Magg"), Presente(codiceMagg)
-                                                      ? codiceMagg
-                                                      : QString::number(vb::Asc(descrizione.right(1)) - 90));
-            attributo(QStringLiteral("Valore"), FormatoPrezzo(prezzo));
-            if (maggiorazione) {
-                const double d = ValPunto(prezzo) - base;
-                vb::LocaleScope italiano(vb::Locale::italian());
-                const QString dt = vb::Format(d, QStringLiteral("0.00"));
-                attributo(QStringLiteral("ValMagg"), d <= 0 && Presente(percentuale) ? percentuale : dt);
+            QString quale = listino + QStringLiteral(", prezzo");
+            try {
+                if (!c.modoListino &&
+                    !c.ControllaArea(vb::Format(TN(rs, QStringLiteral("CodiceArea")), QStringLiteral("000"))))
+                    continue;
+                const QVariant serial = rs.value(QStringLiteral("Serial"));
+                if (dao::isNull(serial)) throw UsoNull(QStringLiteral("Serial"));
+                const QString articolo = c.Articolo(serial.toLongLong());
+                quale += QStringLiteral(" dell'articolo ") + articolo + QStringLiteral(" (serial ") +
+                         QString::number(serial.toLongLong()) + QLatin1Char(')');
+                QString tipo = T(rs, QStringLiteral("TipoColore"));
+                QString costo = T(rs, QStringLiteral("CodiceCosto"));
+                const QString prezzo = T(rs, QStringLiteral("Prezzo"));
+                const QString descrizione = TN(rs, QStringLiteral("des_costo"));
+                const QString codiceMagg = TN(rs, QStringLiteral("xmlCodiceMagg"));
+                const QString percentuale = TN(rs, QStringLiteral("percMagg"));
+                if (tipo.isEmpty()) tipo = QStringLiteral(" ");
+                if (costo.isEmpty()) costo = QStringLiteral(" ");
+                QString variante = CodiceVariante(tipo, costo);
+                const orders::TestoCosto testoCosto = orders::LeggiTestoCosto(descrizione);
+                const bool maggiorazione = tipo == QLatin1String("m") && testoCosto.forma == orders::FormaCosto::Unione;
+                double base = 0;
+                if (maggiorazione) PrezzoBase(c, lista, serial, variante, base);
+                if (testoCosto.forma == orders::FormaCosto::Rimando || !Presente(articolo) || !Presente(variante))
+                    continue;
+                QString riga = QStringLiteral("<Prezzo Articolo=\"") + XmlTesto(articolo) + QStringLiteral("\" ");
+                auto attributo = [&riga](const QString& nome, const QString& valore) {
+                    riga += nome + QStringLiteral("=\"") + XmlTesto(valore) + QStringLiteral("\" ");
+                };
+                attributo(QStringLiteral("VarComm"), variante);
+                if (maggiorazione)
+                    attributo(QStringLiteral("Magg"), Presente(codiceMagg)
+                                                          ? codiceMagg
+                                                          : QString::number(vb::Asc(descrizione.right(1)) - 90));
+                attributo(QStringLiteral("Valore"), FormatoPrezzo(prezzo));
+                if (maggiorazione) {
+                    const double d = ValPunto(prezzo) - base;
+                    vb::LocaleScope italiano(vb::Locale::italian());
+                    const QString dt = vb::Format(d, QStringLiteral("0.00"));
+                    attributo(QStringLiteral("ValMagg"), d <= 0 && Presente(percentuale) ? percentuale : dt);
+                }
+                ScriviRigaXML(n, riga + QStringLiteral("/>"));
+            } catch (const std::exception& e) {
+                RigaNonScritta(QStringLiteral("ScriviPrezziXML"), quale, e);
             }
-            ScriviRigaXML(n, riga + QStringLiteral("/>"));
         }
     } catch (const std::exception& e) {
-        frame::Log(QStringLiteral("ModuloArchivi"), QStringLiteral("ScriviPrezziXML"), Descrizione(e));
+        RigaNonScritta(QStringLiteral("ScriviPrezziXML"), listino, e);
     }
     ScriviRigaXML(n, QStringLiteral("</Prezzi>"));
 }

@@ -88,6 +88,42 @@ TEST_F(EsportazioneTest, DopoLEsportazionePerAgente) {
     EXPECT_EQ(marche().filter("|B|"), QStringList{"0|B|7|1|<null>"});
 }
 
+TEST_F(EsportazioneTest, DittaDravinDataConsegnaNelleNoteEColoreSenzaSerie) {
+    // The notes' last eight characters and the colour field of order A/12, row 1 (colour 0001,
+    // series S12), by the company's name and the delivery date.
+    struct Caso {
+        QString ragione;
+        QString consegna;
+        QString fineNota;
+        QString colore;
+    };
+    const QString vuota(8, u' ');
+    const Caso casi[] = {
+        {"Tessitura Uno", "20240401", vuota, "S12/0001    "},
+        {"DRAVIN S.p.A.", "20240401", "20240401", "0001        "},
+        {"Dravinia Tessuti", "20240402", "20240402", "0001        "},
+        {"DRAVIN S.p.A.", " 2024040", vuota, "0001        "},
+        {"DRAVIN S.p.A.", "240401", vuota, "0001        "},
+        {"DRAVIN S.p.A.", "", vuota, "0001        "},
+        {"Tessuti DRAVIN", "20240401", vuota, "S12/0001    "},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE((c.ragione + " / " + c.consegna).toStdString());
+        CambiaAzienda(0, c.ragione);
+        db().execute("UPDATE TestateOrdiniFiera SET DataConsegna = ?", {c.consegna});
+        const auto e = Modulo_Export::EsportaTracciati(" ", {});
+        ASSERT_TRUE(e.riuscita) << e.errore.toStdString();
+        const QByteArray note = Leggi(e.file[2]);
+        ASSERT_TRUE(note.startsWith("A |00012|Sig. Verdi"));
+        EXPECT_EQ(QString::fromLatin1(note.mid(9 + 232, 8)), c.fineNota);
+        EXPECT_EQ(note.mid(249, 2), "\r\n");
+        const QByteArray righe = Leggi(e.file[1]);
+        ASSERT_TRUE(righe.startsWith("A |00012|ART1"));
+        EXPECT_EQ(QString::fromLatin1(righe.mid(31, 12)), c.colore);
+        Modulo_Export::Elimina(e);
+    }
+}
+
 TEST_F(EsportazioneTest, ValoreCheNonEntraRifiutaLEsportazione) {
     struct Caso {
         QString sql;

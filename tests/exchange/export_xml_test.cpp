@@ -10,6 +10,7 @@
 #include "frame/frmMENU.h"
 #include "frame/frmSceltaAzienda.h"
 
+#include <QDateTime>
 #include <QDomDocument>
 #include <QPushButton>
 #include <QToolButton>
@@ -104,4 +105,62 @@ TEST_F(EsportazioneTest, FinestraConsegnaOrdineXml) {
     QDomDocument d;
     EXPECT_TRUE(d.setContent(Leggi(platform::Paths::toHost("C:\\XML\\Ordine.xml"))));
     EXPECT_EQ(marche().filter(QRegularExpression("^0\\|.*\\|1$")).size(), 5);
+}
+
+TEST_F(EsportazioneTest, OrdineXmlCodiciABarreDataDiCreazioneESelezione) {
+    // Articles with and without an extended barcode (blank counts as none); ART4 is not in the archive.
+    db().execute("INSERT INTO Articoli (Articolo, Serial, SerialEsteso) VALUES ('ART1', 1234, NULL), "
+                 "('ART2', 5, '8001234567890'), ('ART3', 77, '   ')");
+    db().execute("UPDATE Clienti SET serial = 42 WHERE cliente = '01n0002'");
+    db().execute("UPDATE TestateOrdiniFiera SET DataCreazione = ? WHERE Serie = 'A' AND Numero = 12",
+                 {QDateTime(QDate(2024, 3, 5), QTime(9, 7, 33))});
+    FileINI& ini = gApplicazione->FileINI();
+    struct Caso {
+        QString lunghezzaArticolo;
+        QString lunghezzaCliente;
+        QStringList articoli;  // the BarcodeArticolo values in row order
+        QString cliente;
+    };
+    const Caso casi[] = {
+        {"9", "6", {"000001234", "8001234567890", "000000077"}, "000042"},
+        {"4", "2", {"1234", "8001234567890", "0077"}, "42"},
+        {"0", "0", {"1234", "8001234567890", "77"}, "42"},
+    };
+    // Only the chosen order, and only when its key holds something; the other keeps its rows unsent.
+    const Modulo_Export::Selezione selezione{{"KEY_A00012", "A|12"}, {"KEY_B00007", ""}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.lunghezzaArticolo.toStdString());
+        ini.AppLungBarcodeArticolo = c.lunghezzaArticolo;
+        ini.AppLungBarcodeCliente = c.lunghezzaCliente;
+        const auto e = Modulo_Export::EsportaOrdiniXML("SELEZIONE", selezione);
+        ASSERT_TRUE(e.riuscita) << e.errore.toStdString();
+        ASSERT_EQ(e.file.size(), 1);
+        QDomDocument d;
+        ASSERT_TRUE(d.setContent(Leggi(e.file[0])));
+        const QDomNodeList ordini = d.elementsByTagName("Ordine");
+        ASSERT_EQ(ordini.size(), 1);
+        const QDomElement ordine = ordini.at(0).toElement();
+        EXPECT_EQ(ordine.attribute("Progressivo"), "12");
+        EXPECT_EQ(ordine.firstChildElement("ClienteFornitore").attribute("Barcode"), c.cliente);
+        EXPECT_EQ(ordine.firstChildElement("DataCreazione").text(), "202403050907");
+        QStringList articoli;
+        for (QDomElement r = ordine.firstChildElement("DettaglioOrdine"); !r.isNull();
+             r = r.nextSiblingElement("DettaglioOrdine"))
+            articoli << r.firstChildElement("BarcodeArticolo").text();
+        EXPECT_EQ(articoli, c.articoli);
+        EXPECT_EQ(e.righe.size(), 3);
+        Modulo_Export::Elimina(e);
+    }
+
+    // An order without creation date has no such line; a row whose article is missing no barcode.
+    const auto tutti = Modulo_Export::EsportaOrdiniXML("TUTTO", {});
+    ASSERT_TRUE(tutti.riuscita) << tutti.errore.toStdString();
+    const QByteArray xml = Leggi(tutti.file[0]);
+    const qsizetype b7 = xml.indexOf("<Ordine Progressivo=\"7\">");
+    ASSERT_GT(b7, 0);
+    EXPECT_FALSE(xml.mid(b7).contains("<DataCreazione>"));
+    EXPECT_FALSE(xml.mid(b7).contains("<BarcodeArticolo>"));
+    EXPECT_EQ(xml.count("<DataCreazione>"), 1);
+    ASSERT_TRUE(Modulo_Export::MarcaTrasferite(tutti));
+    Modulo_Export::Elimina(tutti);
 }

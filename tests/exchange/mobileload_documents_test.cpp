@@ -147,6 +147,40 @@ TEST_F(MobileDocumentsTest, ColourNumberingGoesPastSixteenBits) {
     EXPECT_EQ(ContatoreColori, 40001);
 }
 
+TEST_F(MobileDocumentsTest, LongArticleBarcodesTakeTheExtendedBarcodeOrTheArticlesOwnSerial) {
+    // FL100 (serial 12) has a 13-digit extended barcode, TW200 (serial 1234567) none.
+    struct Caso {
+        QString lunghezza;
+        bool multiAzienda;
+        QVariant estesoTW200;
+        QString fl100;
+        QString tw200;
+    };
+    const Caso casi[] = {
+        {"8", false, dao::Null(), "8001234567890", "01234567"},
+        {"8", false, QString(), "8001234567890", "01234567"},
+        {"13", false, dao::Null(), "8001234567890", "0000001234567"},
+        {"8", true, dao::Null(), "800123456789001", "123456701"},
+        {"7", false, dao::Null(), "0000012", "1234567"},
+        {"7", false, "8009999999999", "0000012", "1234567"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE((c.lunghezza + (c.multiAzienda ? " multi " : " ") + c.estesoTW200.toString()).toStdString());
+        Esegui([&](dao::Database& d) {
+            d.execute("UPDATE Articoli SET SerialEsteso = ? WHERE Articolo = 'TW200'", {c.estesoTW200});
+        });
+        gLungBarcodeArticolo = c.lunghezza;
+        const QString tmp = QDir(root()).filePath("art.xml");
+        const int n = ApriFileXML(tmp);
+        dao::Database sorgente = db();
+        ScriviArticoliXML(n, sorgente, {"A1"}, "01", c.multiAzienda, etichetta);
+        ChiudiFileXML(n);
+        const QString xml = QString::fromUtf8(Leggi(tmp));
+        EXPECT_TRUE(xml.contains("<Articolo BarCode=\"" + c.fl100 + "\">\r\n<Codice>FL100</Codice>")) << xml.toStdString();
+        EXPECT_TRUE(xml.contains("<Articolo BarCode=\"" + c.tw200 + "\">\r\n<Codice>TW200</Codice>")) << xml.toStdString();
+    }
+}
+
 TEST_F(MobileDocumentsTest, ParametersOfTheMobileCompanyOrAFailureThatStillClosesNothingOpen) {
     const QString tmp = QDir(root()).filePath("par.xml");
     int n = ApriFileXML(tmp);
@@ -170,8 +204,8 @@ TEST_F(MobileDocumentsTest, ParametersOfTheMobileCompanyOrAFailureThatStillClose
 
 TEST_F(MobileDocumentsTest, SeveralColoursAndDestinationsPerRecordKeepTheirOrderAndMatching) {
     // Related rows in every form the database matches: another letter case, trailing blanks,
-    // rows of records that are not written, a colour whose description is missing (it ends its
-    // article's list there), and customers sharing or not their grouping and currency.
+    // rows of records that are not written, a colour whose description is missing (left out and
+    // named, the document marked failed), and customers sharing or not their grouping and currency.
     Esegui([](dao::Database& d) {
         for (const auto& [articolo, colore, tipo, costo, descr, serial] :
              std::vector<std::tuple<QString, QString, QString, QString, QVariant, QVariant>>{
@@ -208,7 +242,92 @@ TEST_F(MobileDocumentsTest, SeveralColoursAndDestinationsPerRecordKeepTheirOrder
     Terminale().execute("INSERT INTO AreeDiVendita (Azienda, Codice, Descrizione, Collezione, Raggr, Divisa, UM, "
                         "Descr_Raggr) VALUES ('01', '002', 'Estero', 'A1', 'BASE', 'USD', 'MT', 'ESTERO')");
     ASSERT_TRUE(CaricaDispositivoMobile(etichetta));
-    const QByteArray xml = Leggi(Web("orvel.xml"));
+    const QByteArray xml = Leggi(Web("orvel.xml.err"));
     Confronta(xml, "mobile_full_related.xml");
+    EXPECT_EQ(logLines.filter(" non scritto: "),
+              QStringList{"ModuloArchivi.ScriviColoriXML: Articolo TW200, colore MARRONE non scritto: Uso non valido "
+                          "di Null (Descrizione)"});
     BenFormato(xml);
 }
+
+// A row of an article's colours or of a price list's prices that cannot be written.
+struct RigaGuasta {
+    const char* nome;
+    QString lunghezzaColore;
+    QString sqlAzienda;
+    QString sqlTerminale;
+    bool dueLivelli;  // the two-level load, whose ".LEV3.xml" holds the failing list
+    QStringList log;
+    QString etichetta;
+    QStringList scritte;  // what the rest of the section still holds
+};
+
+class MobileRowsTest : public MobileLoadTest, public ::testing::WithParamInterface<RigaGuasta> {};
+
+TEST_P(MobileRowsTest, IsNamedAndMarksTheDocumentWhileTheRestIsWritten) {
+    const RigaGuasta& c = GetParam();
+    gLungBarcodeColore = c.lunghezzaColore;
+    if (!c.sqlAzienda.isEmpty()) Esegui([&](dao::Database& d) { d.execute(c.sqlAzienda); });
+    if (!c.sqlTerminale.isEmpty()) Terminale().execute(c.sqlTerminale);
+    const QString nome = c.dueLivelli ? QStringLiteral("K01.LEV3.xml") : QStringLiteral("orvel.xml");
+    ASSERT_TRUE(c.dueLivelli ? CaricaModAppFuoriFiera(etichetta) : CaricaDispositivoMobile(etichetta));
+    EXPECT_FALSE(QFileInfo::exists(Web(nome)));
+    const QByteArray xml = Leggi(Web(nome + ".err"));
+    BenFormato(xml);
+    for (const QString& s : c.scritte) EXPECT_TRUE(xml.contains(s.toUtf8())) << s.toStdString();
+    EXPECT_EQ(logLines.filter(" non scritto: "), c.log);
+    EXPECT_TRUE(etichetta.text().contains(c.etichetta)) << etichetta.text().toStdString();
+    EXPECT_TRUE(etichetta.text().endsWith("\nFINE CARICAMENTO DISPOSITIVO"));
+    if (c.dueLivelli) EXPECT_TRUE(QFileInfo::exists(Web("K01.LEV1.xml")));
+}
+
+namespace {
+const QString kLunghezza = QStringLiteral("Tipo non corrispondente: lunghezza del codice a barre \" \"");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MobileDocuments, MobileRowsTest,
+    ::testing::Values(
+        RigaGuasta{"BlankColourBarcodeLength",
+                   " ",
+                   "",
+                   "",
+                   false,
+                   {"ModuloArchivi.ScriviColoriXML: Articolo FL100, colore BLU non scritto: " + kLunghezza,
+                    "ModuloArchivi.ScriviColoriXML: Articolo FL100, colore S1/ROSSO non scritto: " + kLunghezza,
+                    "ModuloArchivi.ScriviColoriXML: Articolo TW200, colore GRIGIO non scritto: " + kLunghezza},
+                   "\nARTICOLI : 2 DA ELABORARE - 2 ELABORATI - RIGHE NON SCRITTE: 3 (VEDI LOG)\nLISTINI : ",
+                   {"<MinProd>0</MinProd>\r\n<Colori>\r\n</Colori>\r\n</Articolo>\r\n<Articolo BarCode=\"1234567\">",
+                    "<Titolo>2&#47;28</Titolo>\r\n<Colori>\r\n</Colori>\r\n</Articolo>\r\n</Articoli>"}},
+        RigaGuasta{"ColourWithoutDescription",
+                   "6",
+                   "UPDATE Colori SET des_colore = NULL WHERE Colore = 'BLU'",
+                   "",
+                   false,
+                   {"ModuloArchivi.ScriviColoriXML: Articolo FL100, colore BLU non scritto: Uso non valido di "
+                    "Null (Descrizione)"},
+                   "\nARTICOLI : 2 DA ELABORARE - 2 ELABORATI - RIGHE NON SCRITTE: 1 (VEDI LOG)\nLISTINI : ",
+                   {"<Colori>\r\n<Colore BarCode=\"000057\" Codice='S1/ROSSO' Descrizione='Rosso vivo' "
+                    "VarComm='T5' Serie='S1'/>\r\n</Colori>",
+                    "<Colore BarCode=\"B00003\" Codice='GRIGIO'"}},
+        RigaGuasta{"SalesAreaPriceWithoutValue",
+                   "6",
+                   "",
+                   "UPDATE Prezzi SET prezzo = NULL WHERE TipoColore = 'm'",
+                   false,
+                   {"ModuloArchivi.ScriviPrezziXML: Listino 001, prezzo dell'articolo FL100 (serial 12) non "
+                    "scritto: Uso non valido di Null (Prezzo)"},
+                   "\nLISTINI : 1 DA ELABORARE - 1 ELABORATI - RIGHE NON SCRITTE: 1 (VEDI LOG)\nCLIENTIFORNITORI : ",
+                   {"<Prezzi>\r\n<Prezzo Articolo=\"FL100\" VarComm=\"T5\" Valore=\"12,50\" />\r\n<Prezzo "
+                    "Articolo=\"TW200\" VarComm=\"C1\" Valore=\"20,00\" />\r\n</Prezzi>"}},
+        RigaGuasta{"PriceListPriceWithoutValue",
+                   "6",
+                   "UPDATE Articoli_in_listino SET prezzo = NULL WHERE tipo_colore = 't'",
+                   "",
+                   true,
+                   {"ModuloArchivi.ScriviPrezziXML: Listino 1001, prezzo dell'articolo FL100 (serial 12) non "
+                    "scritto: Uso non valido di Null (Prezzo)"},
+                   "\nLISTINI : 2 DA ELABORARE - 2 ELABORATI - RIGHE NON SCRITTE: 1 (VEDI LOG)\nMAGGIORAZIONI : ",
+                   {"<Prezzo Articolo=\"FL100\" VarComm=\"T5\" Magg=\"M10\" Valore=\"13,70\"",
+                    "<Prezzo Articolo=\"TW200\" VarComm=\"C1\" Valore=\"20,00\" />\r\n</Prezzi>"}}),
+    [](const auto& info) { return std::string(info.param.nome); });

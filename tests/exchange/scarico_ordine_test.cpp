@@ -4,10 +4,12 @@
 
 #include "scarico_ordine_fixture.h"
 
+#include "exchange/scarico/ScaricoDriver.h"
 #include "support/Copione.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QThread>
@@ -390,6 +392,65 @@ TEST_F(ScaricoOrdine, DesktopSecondaAziendaPrendeIlClienteCollegato) {
     EXPECT_EQ(copione.aperte, (QStringList{"frmClientiTrovati", "frmSearchClient"}));
     EXPECT_EQ(f.lblCliente->text(), "");
     EXPECT_FALSE(f.Scarico.SceltaClienteScarico);
+}
+
+TEST_F(ScaricoOrdine, DriverSecondaAziendaConLaPropriaAreaESenzaIlClienteDellaPrima) {
+    // A download over two companies whose customer is coded under 01, the company that sorts
+    // first; the first order is left unsaved. The second sweep's order (company 02) takes its area
+    // and customer from its own rows: area 003 and no customer, never company 01's area nor the
+    // customer of 02 that happens to share the code of 01's customer.
+    testsupport::AggiungiAzienda("02", "FILATURA BIANCHI", 0);
+    testsupport::AggiungiVoce(fiera, "02", "  ", "B1");
+    auto seconda = dao::Database::open(creaAzienda("02"));
+    seconda.execute("INSERT INTO Articoli (Articolo, Serial, Descrizione) VALUES ('FIL1', 1, 'Filato')");
+    seconda.execute("INSERT INTO Articoli_in_listino (Cod_list, raggr, divisa, um, serial, tipo_colore, codi_costo, "
+                    "prezzo, des_costo) VALUES ('B1', 'R3', 'CHF', 'KG', 1, ' ', ' ', '30', '')");
+    seconda.execute("INSERT INTO Colori (Articolo, Colore, Tipo_Colore, Codi_Costo) VALUES ('FIL1', 'ROSSO', ' ', ' ')");
+    seconda.execute("INSERT INTO Clienti (cliente, mastro, ragione_sociale1) VALUES ('C100001', 'C1', 'OMONIMO SRL')");
+    area("02", "003", "SVIZZERA", "B1", "R3", "CHF", "KG");
+    testsupport::Configurazione().execute(
+        "INSERT INTO " + dao::Database::quoteName("MastriPerAzienda/Manifestazione") +
+            " (Manifestazione, Azienda, Linea, Mastro, DescrizioneMastro, Serie, NumeroPartenza) VALUES "
+            "(?, '02', '  ', 'C1', 'Clienti', 'B', 0)",
+        {fiera});
+    // One offer for every line, so the customer's company goes first.
+    testsupport::Configurazione().execute("UPDATE Manifestazioni SET OffertaUnica = ? WHERE Manifestazione = ?",
+                                          {false, fiera});
+    gApplicazione.Rilascia();
+    testsupport::ScriviImpostazione("TipoTerm", "0");
+
+    auto record = [](const QString& azienda, const QString& area) {
+        RecordR5 r{.Azienda = azienda, .CodiceArea = area, .AziendaCli = "01", .Cliente = "C100001",
+                   .SerialArticolo = 1, .Colore = "ROSSO", .TipoQta = "4", .Qta = "5"};
+        r.Normalizza();
+        return r.Codifica();
+    };
+    QFile r5(scarico::PercorsoR5());
+    QDir().mkpath(QFileInfo(r5).absolutePath());
+    ASSERT_TRUE(r5.open(QIODevice::WriteOnly));
+    r5.write(record("02", "003") + record("01", "001") + record("02", "003"));
+    r5.close();
+
+    // The user looks at each order and leaves it.
+    QStringList visti;
+    scarico::ImpostaCostruttoreOrdine([&](frmOrdine& f, const CDMOrdine* o) {
+        if (gRigheScarico.size() > 1)
+            quandoAttende(f, [&] {
+                visti << gAziendaCorrente.trimmed() + "|" + f.lblCliente->text().trimmed() + "|" +
+                             f.CodiceAreaScelta() + "|" + QString::number(griglia(f).size());
+                ui->answer(platform::vbYes);
+                f.lblFunzODL_Click(5);
+            });
+        scarico::ScaricoNewOdl(f, o);
+    });
+    // No window of its own opens: the second order simply has no customer yet.
+    Copione copione;
+    frmOrdine& f = apri();
+    scarico::ScaricoRecord(f, false, nullptr);
+    EXPECT_TRUE(copione.aperte.isEmpty());
+    EXPECT_EQ(visti, (QStringList{"01|ROSSI SPA|001|1", "02||003|2"}));
+    EXPECT_TRUE(f.Scarico.PrimoOrdineScarico);
+    EXPECT_TRUE(ordini().isEmpty());
 }
 
 }  // namespace

@@ -337,7 +337,9 @@ void ScaricoRecord(frmOrdine& f, bool iosXml, const CDMOrdine* ordineServer) {
             ScaricoNewOdl(f, ordineServer);
     };
     auto inizioSweep = [&]() -> bool {
-        // A sweep takes its company, customer and area from its first row still to hand over.
+        // A sweep takes its company, customer and area from its first row still to hand over: the
+        // table's first row may be one of the customer's company, handed over in the first sweep,
+        // whose customer code and sales area would be read in another company's archive.
         while (pos < righe.size() && consegnata[pos]) ++pos;
         if (pos < righe.size()) {
             const RigaStaging& r = righe[pos];

@@ -1,7 +1,7 @@
 // The XML master-data import of a large company: 50,000 customers, 20,000 articles and 500,000
 // price rows, written here as real exchange files and loaded by the real driver and document
-// reader, one run per kind (each run reads its file seven times, as the import does). Prints
-// records per second per kind, and how much of each run the reading of the file took.
+// reader, one run per kind (each run reads its file once, as the import does). Prints records per
+// second per kind, and how much of each run the reading of the file took.
 //
 //   build/bench/importxml_bench [divisor] [articles]   (the second word: the articles' run alone, to profile it)
 
@@ -115,12 +115,12 @@ int main(int argc, char** argv) {
     QDir().mkpath(origine);
     // The reader is timed on its own as well, each reading counted.
     double tLettura = 0;
-    ModuloArchivi::ImpostaLettoreXML([&](const QString& percorso, const QString& filtro) {
+    ModuloArchivi::ImpostaLettoreXML([&](const QString& percorso, RecordXML::Deposito& deposito) {
         QElapsedTimer t;
         t.start();
-        auto aziende = ModuloArchivi::LeggiAnagraficheXML(percorso, filtro);
+        auto azienda = ModuloArchivi::LeggiFileXML(percorso, deposito);
         tLettura += t.nsecsElapsed() / 1e9;
-        return aziende;
+        return azienda;
     });
     bool esito = true;
     struct Tempo {
@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
     const int nPrezzi = db.scalar("SELECT count(*) FROM Articoli_In_Listino").toInt();
     db.close();
     auto riga = [](const char* tipo, int record, const QString& cosa, const Tempo& t) {
-        std::printf("%-11s %7d %s in %6.2f s = %6.0f records/s  (file %.1f MB read 7 times in %.2f s)\n", tipo,
+        std::printf("%-11s %7d %s in %6.2f s = %6.0f records/s  (file %.1f MB read in %.2f s)\n", tipo,
                     record, qPrintable(cosa), t.totale, record / t.totale, t.byte / 1048576.0, t.lettura);
     };
     riga("customers:", nClienti + clienti, QStringLiteral("(%1 + %2 destinations)").arg(nClienti).arg(clienti),

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <zip.h>
@@ -282,6 +283,7 @@ int ArchivioZip::Estrai(const QString& archivio, const QString& cartella, const 
             return CodiciUnzip::StrutturaNonValida;
         }
         if (nudo.isEmpty()) continue;  // a folder entry: the files go flat
+        if (!Scelta(nudo, opzioni.voci)) continue;
         if (nomi.contains(nudo.toCaseFolded())) {
             Annota(dettaglio, QStringLiteral("two entries named ") + nudo);
             return CodiciUnzip::StrutturaNonValida;
@@ -305,6 +307,10 @@ int ArchivioZip::Estrai(const QString& archivio, const QString& cartella, const 
     if (voci.empty()) {
         Annota(dettaglio, QStringLiteral("no entries"));
         return CodiciUnzip::NessunFile;
+    }
+    if (opzioni.totaleMassimo > 0 && totale > opzioni.totaleMassimo) {
+        Annota(dettaglio, QStringLiteral("entries too large together: %1 bytes, limit %2").arg(totale).arg(opzioni.totaleMassimo));
+        return CodiciUnzip::StrutturaNonValida;
     }
     if (!QDir().mkpath(cartella)) {
         Annota(dettaglio, QStringLiteral("cannot create ") + cartella);
@@ -363,6 +369,8 @@ int ArchivioZip::Estrai(const QString& archivio, const QString& cartella, const 
             if (scritti > opzioni.dimensioneMassima)
                 return fallisci(CodiciUnzip::StrutturaNonValida, QStringLiteral("entry too large: ") + v.nome);
             fatti += letti;
+            if (opzioni.totaleMassimo > 0 && fatti > opzioni.totaleMassimo)
+                return fallisci(CodiciUnzip::StrutturaNonValida, QStringLiteral("entries too large together: ") + v.nome);
             if (riporta(fatti, v.nome, v.dimensione > 0 ? static_cast<int>(scritti * 100 / v.dimensione) : 100))
                 return fallisci(CodiciUnzip::Annullato, QStringLiteral("cancelled"));
         }
@@ -376,6 +384,32 @@ int ArchivioZip::Estrai(const QString& archivio, const QString& cartella, const 
         if (riporta(fatti, v.nome, 100)) return CodiciUnzip::Annullato;
     }
     return CodiciUnzip::Ok;
+}
+
+bool ArchivioZip::Scelta(const QString& nome, const QStringList& voci) {
+    if (voci.isEmpty()) return true;
+    for (const QString& v : voci)
+        if (QRegularExpression::fromWildcard(v, Qt::CaseInsensitive).match(nome).hasMatch()) return true;
+    return false;
+}
+
+qint64 ArchivioZip::DimensioneVoci(const QString& archivio, const QStringList& voci) {
+    int errore = 0;
+    Archivio a;
+    a.z = zip_open(QFile::encodeName(archivio).constData(), ZIP_RDONLY, &errore);
+    if (!a.z) return -1;
+    qint64 totale = 0;
+    const zip_int64_t n = zip_get_num_entries(a.z, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(a.z, static_cast<zip_uint64_t>(i), 0, &st) != 0) return -1;
+        bool sicuro = false;
+        const QString nudo = NomeNudo(QString::fromUtf8(st.name), &sicuro);
+        if (nudo.isEmpty() || !Scelta(nudo, voci) || !(st.valid & ZIP_STAT_SIZE)) continue;
+        totale += static_cast<qint64>(st.size);
+    }
+    return totale;
 }
 
 bool ArchivioZip::Verifica(const QString& archivio, const QMap<QString, qint64>& attese, QString* dettaglio) {

@@ -5,6 +5,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -50,6 +51,8 @@ struct AvanzamentoZip {
 struct OpzioniZip {
     int livello = 1;                                   // deflate level
     qint64 dimensioneMassima = 4LL * 1024 * 1024 * 1024;  // largest entry extracted
+    qint64 totaleMassimo = 0;                          // all entries extracted together; 0: no limit
+    QStringList voci;                                  // bare-name wildcards of the entries extracted (any case); empty: all
 };
 
 class ArchivioZip {
@@ -62,10 +65,17 @@ public:
 
     // Extracts every entry of `archivio` into `cartella` under its bare name. An archive with an
     // entry that could land outside the folder, a link, two entries of one name (any case) or an
-    // entry larger than the limit is refused before anything is written. Each file is written
+    // entry larger than the limit is refused before anything is written, and so are entries that
+    // together exceed the total limit (also counted as they are written, whatever the archive declares). Each file is written
     // under a temporary name and renamed when whole.
     static int Estrai(const QString& archivio, const QString& cartella, const OpzioniZip& opzioni,
                       const AvanzamentoZip& avanzamento, QString* dettaglio = nullptr);
+
+    // The sizes the archive declares for the entries `voci` picks (as OpzioniZip::voci), added up;
+    // -1 when the archive cannot be read.
+    static qint64 DimensioneVoci(const QString& archivio, const QStringList& voci);
+    // Whether a bare name is one of `voci` (every name when it is empty).
+    static bool Scelta(const QString& nome, const QStringList& voci);
 
     // Reads every entry through (CRCs checked by the reader); true when the archive holds exactly
     // the expected names (any case) with the expected sizes.

@@ -11,6 +11,8 @@ namespace ModuleZip {
 QString ZipFileName;
 QString ZipItemList;
 QString ZipAction;
+QStringList ZipVoci;
+qint64 ZipTotaleMassimo = 0;
 
 backup::OpzioniZip Opzioni() {
     backup::OpzioniZip o;
@@ -21,6 +23,8 @@ backup::OpzioniZip Opzioni() {
     const qint64 massima =
         platform::ProfileIni::read(ini, QStringLiteral("GENERAL"), QStringLiteral("ZipDimensioneMassima")).trimmed().toLongLong(&ok);
     if (ok && massima > 0) o.dimensioneMassima = massima;
+    o.voci = ZipVoci;
+    o.totaleMassimo = ZipTotaleMassimo;
     return o;
 }
 
@@ -34,6 +38,8 @@ void Azzera() {
     ZipFileName.clear();
     ZipItemList.clear();
     ZipAction.clear();
+    ZipVoci.clear();
+    ZipTotaleMassimo = 0;
 }
 
 }  // namespace ModuleZip

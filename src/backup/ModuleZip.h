@@ -5,6 +5,7 @@
 #include "backup/ArchivioZip.h"
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -15,6 +16,10 @@ namespace ModuleZip {
 extern QString ZipFileName;
 extern QString ZipItemList;
 extern QString ZipAction;
+// The entries an extraction takes (bare-name wildcards, any case; empty: all) and the most bytes
+// it writes in all (0: no limit). The caller that sets them clears them after its use.
+extern QStringList ZipVoci;
+extern qint64 ZipTotaleMassimo;
 
 // Deflate level ("ZipLivello", default 1: fast) and the largest entry extracted in bytes
 // ("ZipDimensioneMassima", default 4 GB), from section GENERAL of the settings file.
@@ -24,7 +29,7 @@ backup::OpzioniZip Opzioni();
 // (0 only when the archive was written or extracted).
 int Esegui(QWidget* proprietario);
 
-// Puts the three settings back to empty (tests).
+// Puts the settings back to empty (tests).
 void Azzera();
 
 }  // namespace ModuleZip

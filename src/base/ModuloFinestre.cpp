@@ -1,5 +1,7 @@
 #include "base/ModuloFinestre.h"
 
+#include "platform/Ui.h"
+
 #include <QDialog>
 
 namespace ModuloFinestre {
@@ -18,6 +20,7 @@ Esecutore ImpostaEsecutore(Esecutore esecutore) {
 }
 
 int EseguiModale(QDialog& finestra) {
+    platform::NormalCursorScope normale;
     if (Corrente()) return Corrente()(finestra);
     return finestra.exec();
 }

@@ -14,7 +14,8 @@ using Esecutore = std::function<int(QDialog& finestra)>;
 // Replaces the way windows are shown (an empty function: exec()); answers the previous one.
 Esecutore ImpostaEsecutore(Esecutore esecutore);
 
-// Shows the window modally through the current executor.
+// Shows the window modally through the current executor, with the normal cursor: any hourglass
+// stacked by the caller comes back when the window closes.
 int EseguiModale(QDialog& finestra);
 
 }  // namespace ModuloFinestre

@@ -1,5 +1,6 @@
 #include "exchange/ModuloArchiviTracciati.h"
 
+#include "backup/ArchivioZip.h"
 #include "backup/ModuleZip.h"
 #include "base/CursoreOccupato.h"
 #include "base/Globals.h"
@@ -11,6 +12,7 @@
 #include "model/Globals.h"
 #include "model/ModuleMainParametri.h"
 #include "platform/Paths.h"
+#include "platform/ProfileIni.h"
 #include "platform/Ui.h"
 #include "schema/ModuleMainSchema.h"
 
@@ -19,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QStorageInfo>
 
 #include <map>
 #include <memory>
@@ -41,18 +44,55 @@ QString CartellaOrigine(const QString& origine) {
     return platform::Paths::toHost(platform::Paths::asFolder(o));
 }
 
-// Copies the regular files of the origin (not links, not folders) into the temporary folder.
-void CopiaFile(const QString& origine) {
+// Copies the regular files of the origin (not links, not folders) into the temporary folder; the
+// name and the reason of the first file that cannot be copied, empty when all were.
+QString CopiaFile(const QString& origine) {
     QDir dir(origine);
     const QString dest = Tracciati::CartellaTemporanea();
     for (const QFileInfo& fi : dir.entryInfoList(QDir::Files | QDir::Hidden)) {
         if (!fi.isFile() || fi.isSymLink()) continue;
         const QString destinazione = QDir(dest).filePath(fi.fileName());
         QFile::remove(destinazione);
-        if (!QFile::copy(fi.filePath(), destinazione))
-            frame::Log(kModulo, QStringLiteral("ImportaArchiviDaTracciati"),
-                       QStringLiteral("Copia non riuscita: %1").arg(fi.fileName()));
+        QFile sorgente(fi.filePath());
+        if (sorgente.copy(destinazione)) continue;
+        const QString motivo = sorgente.errorString();
+        frame::Log(kModulo, QStringLiteral("PrelevaFile"), QStringLiteral("Copia non riuscita: %1: %2").arg(fi.fileName(), motivo));
+        return ModuleMain::Traduci(QStringLiteral("File %1 non copiato dalla cartella di origine: %2."))
+                   .arg(fi.fileName(), motivo) +
+               QLatin1Char(' ') + ModuleMain::Traduci(QStringLiteral("Importazione annullata: nessuna tabella modificata"));
     }
+    return {};
+}
+
+// The most bytes an import extracts from "trasf.zip".
+qint64 LimiteEstrazione() {
+    const QString ini = platform::Paths::toHost(gPercorsoDati + QStringLiteral("\\Orvel.ini"));
+    bool ok = false;
+    const qint64 v = platform::ProfileIni::read(ini, QStringLiteral("GENERAL"), QStringLiteral("ZipImportazioneMassima"))
+                         .trimmed()
+                         .toLongLong(&ok);
+    return ok && v > 0 ? v : 2048LL * 1024 * 1024;
+}
+
+// The refusal of an archive whose entries would not fit, before a byte is written; empty when they
+// fit (or the archive cannot be read, which the zip window reports itself).
+QString Eccede(const QString& archivio, const QStringList& voci, qint64 limite) {
+    const qint64 totale = backup::ArchivioZip::DimensioneVoci(archivio, voci);
+    if (totale < 0) return {};
+    auto mb = [](qint64 b) { return QString::number((b + 1024 * 1024 - 1) / (1024 * 1024)); };
+    const QString fine = QLatin1Char(' ') + ModuleMain::Traduci(QStringLiteral("Importazione annullata: nessuna tabella modificata"));
+    if (totale > limite)
+        return ModuleMain::Traduci(QStringLiteral("L'archivio %1 contiene %2 MB da estrarre, oltre il limite di %3 MB "
+                                                  "(impostazione ZipImportazioneMassima)."))
+                   .arg(QFileInfo(archivio).fileName(), mb(totale), mb(limite)) +
+               fine;
+    const QStorageInfo disco(Tracciati::CartellaTemporanea());
+    if (disco.isValid() && disco.bytesAvailable() >= 0 && totale > disco.bytesAvailable())
+        return ModuleMain::Traduci(QStringLiteral("L'archivio %1 contiene %2 MB da estrarre: nella cartella temporanea "
+                                                  "ne restano liberi %3."))
+                   .arg(QFileInfo(archivio).fileName(), mb(totale), mb(disco.bytesAvailable())) +
+               fine;
+    return {};
 }
 
 void BoxStop(const QString& testo) {
@@ -74,20 +114,33 @@ QString LeggiDitta() {
     return riga;
 }
 
-bool PrelevaFile(const QString& Origine, bool Zippato) {
+const QStringList& VociTracciati() {
+    static const QStringList voci{"a017", "a050", "a050L", "a051", "a051L", "a052", "a053", "a058",
+                                  "a060", "a061", "a062", "a063", "a064", "a065", "a066", "a101",
+                                  "a300", "cinf", "csca", "f304", "f314", "f315", "f316", "ditta"};
+    return voci;
+}
+
+bool PrelevaFile(const QString& Origine, bool Zippato, const QStringList& voci) {
     const bool floppy = Origine.left(3).toUpper() == QLatin1String("A:\\");
     const QString origine = CartellaOrigine(Origine);
+    Tracciati::SvuotaCartelleAbbandonate();
     for (;;) {
         // Emptied before each round, so files of an earlier medium are never read.
         Tracciati::SvuotaCartellaTemporanea();
+        Tracciati::SegnaCartellaTemporanea();
         if (floppy) {
             if (Msg::Messaggio(QStringLiteral("Inserisci il dischetto con gli archivi !"), 49) == platform::vbCancel)
                 return false;
             if (QDir(origine).entryList(QDir::Files | QDir::Hidden).isEmpty()) continue;
         }
         if (!Zippato) {
-            CopiaFile(origine);
-            return true;
+            // A file left behind would load as missing and empty its table: no run without it.
+            const QString errore = CopiaFile(origine);
+            if (errore.isEmpty()) return true;
+            Tracciati::SvuotaCartellaTemporanea();
+            platform::Ui::messageBox(errore, 4096);
+            return false;
         }
         QString trovato;
         for (const QString& n : QDir(origine).entryList(QDir::Files))
@@ -100,10 +153,23 @@ bool PrelevaFile(const QString& Origine, bool Zippato) {
             Msg::Messaggio(QStringLiteral("File da importare non trovati nel percorso indicato !"), 0);
             return false;
         }
+        const qint64 limite = LimiteEstrazione();
+        const QString troppo = Eccede(trovato, voci, limite);
+        if (!troppo.isEmpty()) {
+            Tracciati::SvuotaCartellaTemporanea();
+            platform::Ui::messageBox(troppo, 4096);
+            return false;
+        }
         ModuleZip::ZipFileName = trovato;
         ModuleZip::ZipItemList = Tracciati::CartellaTemporanea();
         ModuleZip::ZipAction = QStringLiteral("EXT");
-        if (ModuleZip::Esegui(nullptr) == 0) return true;
+        ModuleZip::ZipVoci = voci;
+        ModuleZip::ZipTotaleMassimo = limite;
+        const int risposta = ModuleZip::Esegui(nullptr);
+        // Later users of the zip window (a backup restore) take every entry again.
+        ModuleZip::ZipVoci.clear();
+        ModuleZip::ZipTotaleMassimo = 0;
+        if (risposta == 0) return true;
         if (Msg::Messaggio(QStringLiteral("Ripristino Fallito!!! Vuoi riprovare ?"), 52) != platform::vbYes) return false;
     }
 }
@@ -121,7 +187,7 @@ bool ImportaArchiviDaTracciati(const QString& Tipo, const QString& Origine, bool
 
     // Fetch rounds: the folder is emptied before each, so files of an earlier medium never load.
     for (;;) {
-        if (!PrelevaFile(Origine, Zippato)) return false;
+        if (!PrelevaFile(Origine, Zippato, VociTracciati())) return false;
         const QString ditta = Esiste(QStringLiteral("ditta")) ? LeggiDitta() : QString();
         if (!ditta.isEmpty() && ditta != gAziendaCorrente.trimmed()) {
             if (Msg::Messaggio(QStringLiteral("Il Dischetto non appartiene all'azienda scelta in precedenza !!"), 49) ==
@@ -307,7 +373,9 @@ bool ImportaArchiviDaTracciati(const QString& Tipo, const QString& Origine, bool
         return fine(false);
     } catch (const dao::Error& e) {
         occupato.reset();
-        const QString testo = QStringLiteral("%1 (record %2)").arg(e.description()).arg(Tracciati::RecordCorrente - 1);
+        const QString testo = QStringLiteral("%1 (file %2, record %3)")
+                                  .arg(e.description(), Tracciati::FileCorrente)
+                                  .arg(Tracciati::RecordCorrente - 1);
         frame::Log(kModulo, proc, testo);
         platform::Ui::messageBox(testo, 4096);
         return fine(false);

@@ -23,7 +23,14 @@ QStringList& Riepilogo();
 
 // Brings the files of the origin (or of "trasf.zip" there, through the zip window) into the
 // emptied temporary folder, asking for the floppy and offering retries; false when it ended.
-bool PrelevaFile(const QString& Origine, bool Zippato);
+// First empties what killed runs left in the temporary folders. From the archive only the entries
+// `voci` names are extracted (bare-name wildcards, any case; empty: all), and none when together
+// they exceed the limit of the settings (key ZipImportazioneMassima in bytes, 2 GiB when missing)
+// or the free space of the folder: a box says so.
+bool PrelevaFile(const QString& Origine, bool Zippato, const QStringList& voci = {});
+
+// The entries of "trasf.zip" that a fixed-record import reads.
+const QStringList& VociTracciati();
 
 // The first value of "ditta" in the temporary folder (up to the first comma or line end).
 QString LeggiDitta();

@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QLabel>
 
+#include <memory>
 #include <optional>
 
 namespace ModuloArchivi {
@@ -42,6 +43,7 @@ void Testo(QLabel* l, const QString& testo) {
 }
 
 const QString CR = QStringLiteral("\r");
+const QString kAnnullata = QStringLiteral("Importazione annullata: nessuna tabella modificata");
 
 // The codes of a check, each followed by one blank.
 QString Elenca(const QStringList& codici) {
@@ -157,14 +159,23 @@ public:
     Importazione(const EtichetteXML& e) : et_(e) {}
 
     void controlla(const QStringList& files);
-    void carica(const QStringList& files, dao::Database& db, dao::Database& conf);
+    void carica(dao::Database& db, dao::Database& conf);
 
     QString cartella;
 
 private:
-    std::vector<RecordXML::Azienda> leggi(const QString& file, const QString& filtro) {
+    // One exchange file, read once: its records wait in the deposit for the load passes.
+    struct Letto {
+        QString file;
+        std::unique_ptr<Deposito> deposito;
+        std::optional<RecordXML::Azienda> azienda;  // what the checks and look-ups need; none: no company
+    };
+
+    Letto leggi(const QString& file) {
         const QString percorso = QDir(cartella).filePath(file);
-        return Lettore() ? Lettore()(percorso, filtro) : LeggiAnagraficheXML(percorso, filtro);
+        Letto l{file, std::make_unique<Deposito>(cartella), std::nullopt};
+        l.azienda = Lettore() ? Lettore()(percorso, *l.deposito) : LeggiFileXML(percorso, *l.deposito);
+        return l;
     }
     void etichettePassata(const QString& file, const QString& testo) {
         Testo(et_.lblImpFileXML, QStringLiteral("File ") + file + testo);
@@ -172,26 +183,39 @@ private:
         Testo(et_.lblImpRecordCount, QStringLiteral("di"));
         Testo(et_.lblImpRecord, QString());
     }
-    // One section: its loader called batch after batch until the list is empty.
+    // One section: its records taken from the deposit a batch at a time, each batch handed to the
+    // loader. The stop names the file and the record of the section that failed.
     template <class T>
-    void sezione(Elenco<T>& elenco, const QString& file, const QString& testo, bool& flag, const QString& errore,
-                 const std::function<bool(bool)>& chiama) {
-        if (elenco.empty()) return;
+    void sezione(const Letto& l, Sezione s, const QString& testo, bool& flag, const QString& errore, size_t lotto,
+                 const std::function<bool(Elenco<T>&, bool)>& chiama) {
+        const qint64 n = l.deposito->Conta(s);
+        if (n == 0) return;
         if (!testo.isNull()) {
-            Testo(et_.lblImpFileXML, QStringLiteral("File ") + file + testo);
-            Testo(et_.lblImpRecordCount, QStringLiteral("di %1").arg(elenco.size()));
+            Testo(et_.lblImpFileXML, QStringLiteral("File ") + l.file + testo);
+            Testo(et_.lblImpRecordCount, QStringLiteral("di %1").arg(n));
             Testo(et_.lblImpRecord, QString());
             if (et_.lblImpRecord) et_.lblImpRecord->setProperty("Tag", QStringLiteral("0"));
         }
-        do {
-            if (!chiama(flag)) throw ErroreXML(errore);
+        Elenco<T> elenco;
+        qint64 fatti = 0;
+        for (;;) {
+            l.deposito->Prendi(s, elenco, lotto);
+            if (elenco.empty()) return;
+            const qint64 prima = qint64(elenco.size());
+            if (!chiama(elenco, flag))
+                throw ErroreXML(errore + CR +
+                                ModuleMain::Traduci(QStringLiteral("File %1, record %2 della sezione"))
+                                    .arg(l.file)
+                                    .arg(fatti + prima - qint64(elenco.size()) + 1));
+            fatti += prima;
             flag = true;
-        } while (!elenco.empty());
+        }
     }
 
     EtichetteXML et_;
+    std::vector<Letto> letti_;
     bool fConf_ = false, fSped_ = false, fPag_ = false, fRese_ = false, fAgenti_ = false, fClienti_ = false,
-         fArticoli_ = false, fColori_ = false, fVarianti_ = false, fMagg_ = false, fListini_ = false;
+         fArticoli_ = false, fColori_ = false, fVarianti_ = false, fMagg_ = false, fListini_ = false, serie_ = false;
     std::optional<Codici> codici_;
 };
 
@@ -254,9 +278,10 @@ void Importazione::controlla(const QStringList& files) {
         }
     const bool inglese = gApplicazione->FileINI().Lingua == 2;
     for (const QString& file : files) {
-        auto aziende = leggi(file, QStringLiteral("TESTATELISTINI,BUSINESSUNITS,PARAMETRI"));
-        if (aziende.empty()) continue;
-        const RecordXML::Azienda& a = aziende.front();
+        // Each file is checked as soon as it is read, before the next one is.
+        letti_.push_back(leggi(file));
+        if (!letti_.back().azienda) continue;
+        const RecordXML::Azienda& a = *letti_.back().azienda;
         if (!a.parametri.empty()) ApplicaParametriXML(a.parametri);
         QStringList mancanti;
         for (const Listino& l : a.listini) {
@@ -281,97 +306,97 @@ void Importazione::controlla(const QStringList& files) {
     }
 }
 
-// A section that is there with nothing in it would empty its table: the run stops and the
-// transaction takes back what earlier sections wrote.
-void ControllaSezioni(const QString& file, const RecordXML::Azienda& a) {
-    if (a.sezioniVuote.isEmpty()) return;
+// The sections of a pass there with nothing in them stop the run (the pass's filter names them).
+void ControllaSezioni(const QString& file, const RecordXML::Azienda& a, const QString& filtro) {
+    QStringList vuote;
+    for (const QString& n : a.sezioniVuote)
+        if (filtro.contains(n)) vuote << n;
+    if (vuote.isEmpty()) return;
     throw ErroreXML(ModuleMain::Traduci(QStringLiteral("Importazione annullata: nel file %1 la sezione %2 è vuota. "
                                                        "Nessun dato è stato modificato."))
-                        .arg(file, a.sezioniVuote.join(QStringLiteral(", "))));
+                        .arg(file, vuote.join(QStringLiteral(", "))));
 }
 
-void Importazione::carica(const QStringList& files, dao::Database& db, dao::Database& conf) {
+void Importazione::carica(dao::Database& db, dao::Database& conf) {
     using namespace TracciatiImport;
     QLabel* r = et_.lblImpRecord;
-    for (const QString& file : files) {
+    for (const Letto& l : letti_) {
+        const QString& file = l.file;
         // Registry data.
         etichettePassata(file, QStringLiteral(" analisi anagrafici."));
         if (r) r->setProperty("Tag", QStringLiteral("0"));
-        for (RecordXML::Azienda& a : leggi(file, QStringLiteral("PARAMETRI,SPEDIZIONIERI,PAGAMENTI,RESE,AGENTI"))) {
-            ControllaSezioni(file, a);
-            sezione(a.parametri, file, QStringLiteral(" CanfigurazioneIOS"), fConf_,
-                    QStringLiteral("Errore elaborazione CONFIGURAZIONE IOS !!!!"),
-                    [&](bool f) { return ImportaConfigurazioneIOSXML(conf, a.parametri, f, 50, r); });
-            sezione(a.spedizionieri, file, QStringLiteral(" Spedizionieri"), fSped_,
-                    QStringLiteral("Errore elaborazione SPEDIZIONIERI !!!!"),
-                    [&](bool f) { return ImportaSpedizionieriXML(db, a.spedizionieri, f, 50, r); });
-            sezione(a.pagamenti, file, QStringLiteral(" Pagamenti"), fPag_,
-                    QStringLiteral("Errore elaborazione PAGAMENTI !!!!"),
-                    [&](bool f) { return ImportaPagamentiXML(db, a.pagamenti, f, 50, r); });
-            sezione(a.rese, file, QStringLiteral(" Rese"), fRese_,
-                    QStringLiteral("Errore elaborazione RESE :  Verifica file di log"),
-                    [&](bool f) { return ImportaReseXML(db, a.rese, f, 50, r); });
-            sezione(a.agenti, file, QStringLiteral(" Agenti"), fAgenti_,
-                    QStringLiteral("Errore elaborazione AGENTI :  Verifica file di log"),
-                    [&](bool f) { return ImportaAgentiXML(db, a.agenti, f, 50, r); });
-            break;
+        if (l.azienda) {
+            ControllaSezioni(file, *l.azienda, QStringLiteral("PARAMETRI,SPEDIZIONIERI,PAGAMENTI,RESE,AGENTI"));
+            sezione<Parametro>(l, Sezione::Parametri, QStringLiteral(" CanfigurazioneIOS"), fConf_,
+                               QStringLiteral("Errore elaborazione CONFIGURAZIONE IOS !!!!"), 50,
+                               [&](auto& e, bool f) { return ImportaConfigurazioneIOSXML(conf, e, f, 50, r); });
+            sezione<Spedizioniere>(l, Sezione::Spedizionieri, QStringLiteral(" Spedizionieri"), fSped_,
+                                   QStringLiteral("Errore elaborazione SPEDIZIONIERI !!!!"), 50,
+                                   [&](auto& e, bool f) { return ImportaSpedizionieriXML(db, e, f, 50, r); });
+            sezione<Pagamento>(l, Sezione::Pagamenti, QStringLiteral(" Pagamenti"), fPag_,
+                               QStringLiteral("Errore elaborazione PAGAMENTI !!!!"), 50,
+                               [&](auto& e, bool f) { return ImportaPagamentiXML(db, e, f, 50, r); });
+            sezione<Resa>(l, Sezione::Rese, QStringLiteral(" Rese"), fRese_,
+                          QStringLiteral("Errore elaborazione RESE :  Verifica file di log"), 50,
+                          [&](auto& e, bool f) { return ImportaReseXML(db, e, f, 50, r); });
+            sezione<Agente>(l, Sezione::Agenti, QStringLiteral(" Agenti"), fAgenti_,
+                            QStringLiteral("Errore elaborazione AGENTI :  Verifica file di log"), 50,
+                            [&](auto& e, bool f) { return ImportaAgentiXML(db, e, f, 50, r); });
         }
         // Customers.
         etichettePassata(file, QStringLiteral(" analisi clienti."));
-        for (RecordXML::Azienda& a : leggi(file, QStringLiteral("CLIENTIFORNITORI,NAZIONI"))) {
-            ControllaSezioni(file, a);
-            sezione(a.clienti, file, QStringLiteral(" Clienti"), fClienti_,
-                    QStringLiteral("Errore elaborazione CLIENTI :  Verifica file di log"),
-                    [&](bool f) { return ImportaClientiXML(db, a.clienti, f, 100, &a.nazioni, r); });
-            break;
+        if (l.azienda) {
+            ControllaSezioni(file, *l.azienda, QStringLiteral("CLIENTIFORNITORI,NAZIONI"));
+            sezione<Cliente>(l, Sezione::Clienti, QStringLiteral(" Clienti"), fClienti_,
+                             QStringLiteral("Errore elaborazione CLIENTI :  Verifica file di log"), 100,
+                             [&](auto& e, bool f) { return ImportaClientiXML(db, e, f, 100, &l.azienda->nazioni, r); });
         }
         // Articles, alphanumeric colours and series.
         etichettePassata(file, QStringLiteral(" analisi articoli."));
-        for (RecordXML::Azienda& a : leggi(file, QStringLiteral("ARTICOLI,COLORIALFANUMERICI,SERIEALFANUMERICHE"))) {
-            ControllaSezioni(file, a);
-            sezione(a.articoli, file, QStringLiteral(" Articoli"), fArticoli_,
-                    QStringLiteral("Errore elaborazione ARTICOLI :  Verifica file di log"),
-                    [&](bool f) { return ImportaArticoliXML(db, a.articoli, f, 50, r); });
-            sezione(a.coloriAlfaNumerici, file, QStringLiteral(" Colori alfanum"), fColori_,
-                    QStringLiteral("Errore elaborazione COLORIALFANUMERICI :  Verifica file di log"),
-                    [&](bool f) { return ImportaColoriAlfanumericiXML(db, a.coloriAlfaNumerici, f, 50, true, r); });
-            gParametriGenerali.GestioneSerieAlfanumeriche = !a.serieAlfaNumeriche.empty();
-            sezione(a.serieAlfaNumeriche, file, QStringLiteral(" Serie alfanum"), fColori_,
-                    QStringLiteral("Errore elaborazione SERIEALFANUMERICHE :  Verifica file di log"),
-                    [&](bool f) { return ImportaColoriAlfanumericiXML(db, a.serieAlfaNumeriche, f, 50, false, r); });
-            break;
+        if (l.azienda) {
+            ControllaSezioni(file, *l.azienda, QStringLiteral("ARTICOLI,COLORIALFANUMERICI,SERIEALFANUMERICHE"));
+            sezione<Articolo>(l, Sezione::Articoli, QStringLiteral(" Articoli"), fArticoli_,
+                              QStringLiteral("Errore elaborazione ARTICOLI :  Verifica file di log"), 50,
+                              [&](auto& e, bool f) { return ImportaArticoliXML(db, e, f, 50, r); });
+            sezione<ColoreAlfaNumerico>(
+                l, Sezione::ColoriAlfaNumerici, QStringLiteral(" Colori alfanum"), fColori_,
+                QStringLiteral("Errore elaborazione COLORIALFANUMERICI :  Verifica file di log"), 50,
+                [&](auto& e, bool f) { return ImportaColoriAlfanumericiXML(db, e, f, 50, true, r); });
+            // Series loaded by an earlier file of the run keep their handling on.
+            serie_ = serie_ || l.deposito->Conta(Sezione::SerieAlfaNumeriche) > 0;
+            gParametriGenerali.GestioneSerieAlfanumeriche = serie_;
+            sezione<ColoreAlfaNumerico>(
+                l, Sezione::SerieAlfaNumeriche, QStringLiteral(" Serie alfanum"), fColori_,
+                QStringLiteral("Errore elaborazione SERIEALFANUMERICHE :  Verifica file di log"), 50,
+                [&](auto& e, bool f) { return ImportaColoriAlfanumericiXML(db, e, f, 50, false, r); });
         }
         // Commercial variants.
         etichettePassata(file, QStringLiteral(" analisi Varianti comm."));
-        for (RecordXML::Azienda& a : leggi(file, QStringLiteral("VARIANTICOMMERCIALI"))) {
-            ControllaSezioni(file, a);
-            sezione(a.variantiCommerciali, file, QStringLiteral(" Varianti comm."), fVarianti_,
-                    QStringLiteral("Errore elaborazione VARIANTI COMMERCIALI :  Verifica file di log"),
-                    [&](bool f) {
-                        return ImportaVariantiCommercialiXML(db, a.variantiCommerciali, f || fMagg_, 50, r);
-                    });
-            break;
-        }
-        // Surcharges: the labels keep what the variants left.
-        for (RecordXML::Azienda& a : leggi(file, QStringLiteral("MAGGIORAZIONI,VARIANTICOMMERCIALI"))) {
-            ControllaSezioni(file, a);
-            if (!codici_ && !a.maggiorazioni.empty()) codici_ = a.codiciMaggiorazioni;
-            sezione(a.maggiorazioni, file, QString(), fMagg_,
-                    QStringLiteral("Errore elaborazione MAGGIORAZIONI :  Verifica file di log"), [&](bool f) {
-                        return ImportaMaggiorazioniXML(db, a.maggiorazioni, codici_ ? &*codici_ : nullptr,
-                                                       f || fVarianti_, 50, r);
-                    });
-            break;
+        if (l.azienda) {
+            ControllaSezioni(file, *l.azienda, QStringLiteral("VARIANTICOMMERCIALI"));
+            sezione<VarianteCommerciale>(
+                l, Sezione::VariantiCommerciali, QStringLiteral(" Varianti comm."), fVarianti_,
+                QStringLiteral("Errore elaborazione VARIANTI COMMERCIALI :  Verifica file di log"), 50,
+                [&](auto& e, bool f) { return ImportaVariantiCommercialiXML(db, e, f || fMagg_, 50, r); });
+            // Surcharges: the labels keep what the variants left.
+            ControllaSezioni(file, *l.azienda, QStringLiteral("MAGGIORAZIONI,VARIANTICOMMERCIALI"));
+            if (!codici_ && l.deposito->Conta(Sezione::Maggiorazioni) > 0) codici_ = l.azienda->codiciMaggiorazioni;
+            sezione<Maggiorazione>(l, Sezione::Maggiorazioni, QString(), fMagg_,
+                                   QStringLiteral("Errore elaborazione MAGGIORAZIONI :  Verifica file di log"), 50,
+                                   [&](auto& e, bool f) {
+                                       return ImportaMaggiorazioniXML(db, e, codici_ ? &*codici_ : nullptr,
+                                                                      f || fVarianti_, 50, r);
+                                   });
         }
         // Price lists.
         etichettePassata(file, QStringLiteral(" analisi listini."));
-        for (RecordXML::Azienda& a : leggi(file, QStringLiteral("LISTINI"))) {
-            ControllaSezioni(file, a);
-            sezione(a.listini, file, QStringLiteral(" Listini"), fListini_,
-                    QStringLiteral("Errore elaborazione LISTINI :  Verifica file di log"), [&](bool f) {
-                        return ImportaListiniXML(db, a.listini, f, 50, codici_ ? &*codici_ : nullptr, r);
-                    });
-            break;
+        if (l.azienda) {
+            ControllaSezioni(file, *l.azienda, QStringLiteral("LISTINI"));
+            sezione<Listino>(l, Sezione::Listini, QStringLiteral(" Listini"), fListini_,
+                             QStringLiteral("Errore elaborazione LISTINI :  Verifica file di log"), 50,
+                             [&](auto& e, bool f) {
+                                 return ImportaListiniXML(db, e, f, 50, codici_ ? &*codici_ : nullptr, r);
+                             });
         }
     }
 }
@@ -398,7 +423,7 @@ bool ImportaArchiviDaXML(const QString& origine, bool zippato, const EtichetteXM
 
     // Fetch rounds: the folder is emptied before each, so files of an earlier medium never load.
     for (;;) {
-        if (!PrelevaFile(origine, zippato)) return false;
+        if (!PrelevaFile(origine, zippato, {QStringLiteral("*.xml"), QStringLiteral("ditta")})) return false;
         const QString ditta = LeggiDitta();
         if (ditta.isEmpty() || ditta == gAziendaCorrente.trimmed()) break;
         if (Msg::Messaggio(QStringLiteral("Il Dischetto non appartiene all'azienda scelta in precedenza !!"), 49) ==
@@ -433,7 +458,7 @@ bool ImportaArchiviDaXML(const QString& origine, bool zippato, const EtichetteXM
         {
             dao::Transaction tx(db);
             dao::Transaction txConf(conf);
-            imp.carica(files, db, conf);
+            imp.carica(db, conf);
             tx.commit();
             txConf.commit();
         }
@@ -449,6 +474,8 @@ bool ImportaArchiviDaXML(const QString& origine, bool zippato, const EtichetteXM
         db.close();
     } catch (const std::exception& e) {
         occupato.reset();
+        // The batches logged "ESITO TRUE" were rolled back with the rest: the log must not end on them.
+        TracciatiImport::LogXML(ModuleMain::Traduci(kAnnullata));
         if (const auto* x = dynamic_cast<const ErroreXML*>(&e)) {
             platform::Ui::messageBox(x->testo(), 4096);
             Log finestra(TracciatiImport::RigheLogXML().join(QLatin1Char('\n')));

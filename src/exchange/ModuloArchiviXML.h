@@ -5,11 +5,13 @@
 // are written, and the sales areas rebuilt, only once that transaction is committed; any stop
 // leaves every table and setting as it was.
 
+#include "exchange/DepositoXML.h"
 #include "exchange/RecordXML.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -24,13 +26,13 @@ struct EtichetteXML {
     QLabel* lblImpEsito = nullptr;
 };
 
-// Reads one exchange file with a section filter ("PARAMETRI,SPEDIZIONIERI,...") into its company
-// elements. A file that cannot be read or is not well formed raises TracciatiImport::ErroreXML
+// Reads one exchange file once, its records into the deposit, answering what the checks need (as
+// LeggiFileXML). A file that cannot be read or is not well formed raises TracciatiImport::ErroreXML
 // naming the file and the parser's line and column.
-using LettoreXML = std::function<std::vector<RecordXML::Azienda>(const QString& percorso, const QString& filtro)>;
+using LettoreXML = std::function<std::optional<RecordXML::Azienda>(const QString& percorso, RecordXML::Deposito& deposito)>;
 
 // Replaces the reader of the exchange files (an empty one puts back the document reader,
-// LeggiAnagraficheXML); answers the previous one.
+// LeggiFileXML); answers the previous one.
 LettoreXML ImpostaLettoreXML(LettoreXML lettore);
 
 // Answers true when the import was committed; every stop is shown to the user.

@@ -2,8 +2,11 @@
 
 #include "exchange/TracciatiImportXML.h"
 #include "exchange/xml/IMPCordalismobile.h"
+#include "exchange/xml/LetturaXML.h"
 #include "exchange/xml/XMLParserUtility.h"
+#include "platform/Paths.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace ModuloArchivi {
@@ -85,9 +88,8 @@ Listino Converti(IMPListino& l) {
 
 }  // namespace
 
-Azienda RecordAzienda(IMPAzienda& az) {
-    Azienda a;
-    // The look-ups first: they read the sections the loaders' records are moved out of below.
+// The nations and the surcharge codes of a company, from the sections read.
+static void Ricerche(const IMPAzienda& az, Azienda& a) {
     if (az.SezioneRichiesta(QStringLiteral("NAZIONI")))
         for (const auto& n : az.getNazioniByCodice()) a.nazioni.emplace(n->codice, n->descrizione);
     if (az.SezioneRichiesta(QStringLiteral("MAGGIORAZIONI"))) {
@@ -100,6 +102,12 @@ Azienda RecordAzienda(IMPAzienda& az) {
             throw TracciatiImport::ErroreXML(QString::fromStdString(e.what()));
         }
     }
+}
+
+Azienda RecordAzienda(IMPAzienda& az) {
+    Azienda a;
+    // The look-ups first: they read the sections the loaders' records are moved out of below.
+    Ricerche(az, a);
     a.codice = az.codice;
     a.sezioniVuote = az.sezioniVuote;
     a.parametri = Sposta<Parametro>(az.parametriXML, [](IMPParametro& p) {
@@ -138,17 +146,110 @@ Azienda RecordAzienda(IMPAzienda& az) {
     return a;
 }
 
+namespace {
+
+// The file by its name: the folder is the import's own temporary one.
+[[noreturn]] void NonLeggibile(const QString& percorso, const XMLParserUtility::EsitoXML& esito) {
+    QString testo = QStringLiteral("File %1 non leggibile: %2").arg(QFileInfo(percorso).fileName(), esito.motivo);
+    if (esito.riga > 0) testo += QStringLiteral(" (riga %1, colonna %2)").arg(esito.riga).arg(esito.colonna);
+    throw TracciatiImport::ErroreXML(testo);
+}
+
+// The first company of the document, each record of its sections parsed alone as it ends and put
+// in the deposit; the later companies are read through and left.
+class LettoreAnagrafiche : public XMLParserUtility::LettoreFlusso {
+public:
+    explicit LettoreAnagrafiche(Deposito& deposito) : deposito_(deposito) {}
+
+    bool Apri(const std::vector<const NodoXML*>& aperti, const NodoXML& elemento) override {
+        const QString nome = LetturaXML::Nome(elemento);
+        if (aperti.size() == 1) return nome == QLatin1String("AZIENDA");
+        return aperti.size() == 2 && nome != QLatin1String("TIMESTAMP") && nome != QLatin1String("CODICE") &&
+               nome != QLatin1String("DESCRIZIONE");
+    }
+
+    void Figlio(const std::vector<const NodoXML*>& aperti, std::unique_ptr<NodoXML> figlio) override {
+        if (aperti.size() == 1) {
+            if (figlio->isElemento() && LetturaXML::Nome(*figlio) == QLatin1String("AZIENDA") && ++aziende_ == 1) {
+                azienda_.emplace();
+                LetturaXML::PrimoAttributo(*figlio, azienda_->codice);
+            }
+            return;
+        }
+        if (aziende_ != 1 || !figlio->isElemento()) return;
+        if (aperti.size() == 2) {
+            if (LetturaXML::Nome(*figlio) == QLatin1String("CODICE")) azienda_->codice = LetturaXML::Testo(*figlio);
+            elementi_ = 0;
+            return;
+        }
+        ++elementi_;
+        Record(*aperti.back(), std::move(figlio));
+    }
+
+    void Chiudi(const std::vector<const NodoXML*>& aperti) override {
+        if (aziende_ != 1 || aperti.size() != 3 || elementi_ != 0) return;
+        // A section that is there with nothing in it: the import refuses it by name.
+        const QString nome = LetturaXML::Nome(*aperti.back());
+        if (IMPAzienda::SezioniCaricate().contains(nome) && !azienda_->sezioniVuote.contains(nome))
+            azienda_->sezioniVuote << nome;
+    }
+
+    std::optional<Azienda> Fine() {
+        if (azienda_) Ricerche(ricerche_, *azienda_);
+        return std::move(azienda_);
+    }
+
+private:
+    // One record alone in a copy of its company and section, read by the document classes.
+    void Record(const NodoXML& sezione, std::unique_ptr<NodoXML> record) {
+        const QString nome = LetturaXML::Nome(sezione);
+        IMPAzienda uno;
+        uno.extractOnly = nome;
+        NodoXML involucro(NodoXML::Tipo::Elemento, QStringLiteral("AZIENDA"));
+        involucro.Aggiungi(std::make_unique<NodoXML>(NodoXML::Tipo::Elemento, sezione.nodeName()))->Aggiungi(std::move(record));
+        uno.Parse(&involucro);
+        // What the look-ups need stays: a few codes per company.
+        for (const auto& n : uno.nazioniXML) ricerche_.nazioniXML.append(n);
+        for (const auto& m : uno.maggiorazioniXML) ricerche_.maggiorazioniXML.append(std::make_shared<IMPMaggiorazione>(*m));
+        for (const auto& v : uno.varianticommercialiXML)
+            ricerche_.varianticommercialiXML.append(std::make_shared<IMPVarianteCommerciale>(*v));
+        uno.extractOnly = QStringLiteral("-");  // the look-ups are made once, at the end
+        Azienda a = RecordAzienda(uno);
+        for (const Parametro& p : a.parametri) azienda_->parametri.push_back(p);
+        for (Linea& l : a.businessUnits) azienda_->businessUnits.push_back(std::move(l));
+        for (const Listino& l : a.listini) azienda_->listini.push_back({l.barcode, l.descrizione, l.collezione, l.area, l.divisa, l.UM, {}});
+        deposito_.Metti(a);
+    }
+
+    Deposito& deposito_;
+    int aziende_ = 0;
+    qint64 elementi_ = 0;  // element children of the section being read
+    std::optional<Azienda> azienda_;
+    IMPAzienda ricerche_;  // nations, surcharges and commercial variants of the first company
+};
+
+}  // namespace
+
+std::optional<Azienda> LeggiFileXML(const QString& percorso, Deposito& deposito) {
+    const QString host = platform::Paths::toHost(percorso);
+    QFile file(host);
+    XMLParserUtility::EsitoXML esito;
+    if (!QFileInfo(host).isFile() || !file.open(QIODevice::ReadOnly)) {
+        esito.motivo = QFileInfo::exists(host) ? file.errorString() : QStringLiteral("file mancante");
+        NonLeggibile(percorso, esito);
+    }
+    LettoreAnagrafiche lettore(deposito);
+    XMLParserUtility::LeggiFlusso(file, percorso, false, lettore, XMLParserUtility::Limiti::Anagrafiche(), &esito);
+    if (!esito.Letto()) NonLeggibile(percorso, esito);
+    return lettore.Fine();
+}
+
 std::vector<Azienda> LeggiAnagraficheXML(const QString& percorso, const QString& filtro) {
     IMPCordalismobile documento;
     documento.extractOnly = filtro;
     XMLParserUtility::EsitoXML esito;
     XMLParserUtility::ParseXML(percorso, documento, XMLParserUtility::Limiti::Anagrafiche(), &esito);
-    if (!esito.Letto()) {
-        // The file by its name: the folder is the import's own temporary one.
-        QString testo = QStringLiteral("File %1 non leggibile: %2").arg(QFileInfo(percorso).fileName(), esito.motivo);
-        if (esito.riga > 0) testo += QStringLiteral(" (riga %1, colonna %2)").arg(esito.riga).arg(esito.colonna);
-        throw TracciatiImport::ErroreXML(testo);
-    }
+    if (!esito.Letto()) NonLeggibile(percorso, esito);
     std::vector<Azienda> aziende;
     aziende.reserve(size_t(documento.AziendeXML.size()));
     for (const auto& az : documento.AziendeXML) aziende.push_back(RecordAzienda(*az));

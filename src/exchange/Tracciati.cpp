@@ -4,10 +4,13 @@
 #include "platform/Clock.h"
 #include "platform/Codec1252.h"
 #include "platform/Paths.h"
+#include "platform/System.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <utility>
@@ -17,6 +20,7 @@ namespace Tracciati {
 int NumeroRecord = 0;
 int LunghezzaRecord = 0;
 int RecordCorrente = 0;
+QString FileCorrente;
 
 namespace {
 Avanzamento gAvanzamento;
@@ -64,14 +68,46 @@ QString CartellaAzienda() {
     return p.isEmpty() ? platform::Paths::toHost(w) : p;
 }
 
+namespace {
+const QString kSegno = QStringLiteral(".orvelpro-");
+
+// Removes the regular files of a folder and its links (never a link's target).
+void Svuota(const QDir& dir) {
+    for (const QFileInfo& fi : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        if (fi.isFile() || fi.isSymLink()) QFile::remove(fi.filePath());
+}
+}  // namespace
+
 void SvuotaCartellaTemporanea() {
-    QDir dir(CartellaTemporanea());
-    const QStringList nomi = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& n : nomi) {
-        const QFileInfo fi(dir.filePath(n));
-        if (fi.isFile() && !fi.isSymLink()) QFile::remove(fi.filePath());
-        else if (fi.isSymLink()) QFile::remove(fi.filePath());  // the link, never its target
+    Svuota(QDir(CartellaTemporanea()));
+}
+
+void SegnaCartellaTemporanea() {
+    QFile segno(QDir(CartellaTemporanea()).filePath(kSegno + QString::number(QCoreApplication::applicationPid())));
+    segno.open(QIODevice::WriteOnly);
+}
+
+int SvuotaCartelleAbbandonate() {
+    const QString dati = platform::Paths::toHost(Dati());
+    const QRegularExpression nome(QStringLiteral("^tmp\\d{1,4}$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression segno(QStringLiteral("^\\.orvelpro-(\\d+)$"));
+    int svuotate = 0;
+    for (const QFileInfo& fi : QDir(dati).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (fi.isSymLink() || !nome.match(fi.fileName()).hasMatch()) continue;
+        const QDir dir(fi.filePath());
+        bool vivo = false, file = false;
+        for (const QString& n : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            file = true;
+            const auto m = segno.match(n);
+            if (!m.hasMatch()) continue;
+            const qint64 pid = m.captured(1).toLongLong();
+            if (pid != QCoreApplication::applicationPid() && platform::System::processRuns(pid)) vivo = true;
+        }
+        if (vivo || !file) continue;
+        Svuota(dir);
+        ++svuotate;
     }
+    return svuotate;
 }
 
 QString PercorsoFile(const QString& nome) {
@@ -85,6 +121,7 @@ QString PercorsoFile(const QString& nome) {
 
 FileRecord::FileRecord(const QString& nome, int lunghezza) : nome_(nome), lunghezza_(lunghezza) {
     LunghezzaRecord = lunghezza;
+    FileCorrente = nome;
     RecordCorrente = 1;
     NumeroRecord = 0;
     const QString percorso = PercorsoFile(nome);

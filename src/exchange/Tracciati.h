@@ -13,6 +13,8 @@ namespace Tracciati {
 extern int NumeroRecord;
 extern int LunghezzaRecord;
 extern int RecordCorrente;
+// The name of the file the last reader opened, for the error boxes.
+extern QString FileCorrente;
 
 // A stop of an import: the run is rolled back and the text shown. The text names the file and,
 // where there is one, the record.
@@ -41,8 +43,14 @@ int ContaRecord(qint64 byte, int lunghezza);
 QString CartellaTemporanea();
 // Host path of the company folder (data folder + "\Azienda" + company code).
 QString CartellaAzienda();
-// Deletes the regular files of the temporary folder; other entries stay.
+// Deletes the regular files of the temporary folder (its mark among them); other entries stay.
 void SvuotaCartellaTemporanea();
+// Marks the temporary folder as in use by this process: a hidden file ".orvelpro-<pid>".
+void SegnaCartellaTemporanea();
+// Empties what killed runs left in the temporary folders of every company (data folder + "\TMP" +
+// code): a folder whose mark names a process that no longer runs, or that holds files and no mark.
+// A folder marked by another process that still runs is left alone. Answers how many were emptied.
+int SvuotaCartelleAbbandonate();
 // Host path of a file of the temporary folder, found without regard to case; the path with the
 // name as given when there is none.
 QString PercorsoFile(const QString& nome);

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QLabel>
+#include <QSet>
 
 #include <cmath>
 #include <functional>
@@ -386,7 +387,14 @@ bool ImportaClientiXML(dao::Database& db, Elenco<Cliente>& clienti, bool append,
 
 namespace {
 
-void Composizione(Tabella& articolo, Tabella& composizioni, const QString& testo) {
+// The composition codes already in the table, as the key compares them (ASCII letters without case).
+QString ChiaveComposizione(QString codice) {
+    for (QChar& c : codice)
+        if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - 32);
+    return codice;
+}
+
+void Composizione(Tabella& articolo, Tabella& composizioni, QSet<QString>& note, const QString& testo) {
     // The column names made once, not for every article.
     static const QStringList perc{"Perc1", "Perc2", "Perc3", "Perc4", "Perc5", "Perc6"};
     static const QStringList comp{"Comp1", "Comp2", "Comp3", "Comp4", "Comp5", "Comp6"};
@@ -405,7 +413,8 @@ void Composizione(Tabella& articolo, Tabella& composizioni, const QString& testo
         articolo.adattato(perc[k - 1], parti.at(0));
         articolo.adattato(comp[k - 1], parti.at(1));
         const QString codice = articolo.letto(comp[k - 1]);
-        if (codice.trimmed().isEmpty() || composizioni.trova({codice})) continue;
+        if (codice.trimmed().isEmpty() || note.contains(ChiaveComposizione(codice))) continue;
+        note.insert(ChiaveComposizione(codice));
         composizioni.nuova();
         composizioni.valore(QStringLiteral("Codice"), codice);
         for (const char* c : {"Comp_Ita", "Comp_Ing", "Comp_Ted", "Comp_Fra", "Comp_Spa"})
@@ -431,6 +440,7 @@ QString NonVuoto(const QString& s) {
 
 bool ImportaArticoliXML(dao::Database& db, Elenco<Articolo>& articoli, bool append, int batch, QLabel* progress) {
     std::optional<Tabella> ta, tc, tk;
+    std::optional<QSet<QString>> composizioni;
     const Colore* colore = nullptr;
     const QString lunghezza = gApplicazione->FileINI().AppLungBarcodeArticolo;
     return Carica<Articolo>(
@@ -490,7 +500,14 @@ bool ImportaArticoliXML(dao::Database& db, Elenco<Articolo>& articoli, bool appe
                 ta->valore(QStringLiteral("Cat_Merc"), QStringLiteral(" "));
             else
                 ta->adattato(QStringLiteral("Cat_Merc"), a.categoriaMerceologica);
-            Composizione(*ta, *tk, a.composizione);
+            if (!composizioni) {
+                // Read once per call, not sought once per article.
+                composizioni.emplace();
+                dao::Recordset rs = db.openRecordset(QStringLiteral("SELECT Codice FROM Composizioni"), {},
+                                                     dao::RecordsetType::Snapshot);
+                for (; !rs.eof(); rs.moveNext()) composizioni->insert(ChiaveComposizione(rs.value(0).toString()));
+            }
+            Composizione(*ta, *tk, *composizioni, a.composizione);
             Coppia(*ta, a.pesoGR, QStringLiteral("Peso"), QStringLiteral("Peso2"));
             Coppia(*ta, a.altezzaCM, QStringLiteral("Altezza"), QStringLiteral("Altezza2"));
             QString oz = a.pesoOZ.isEmpty() ? QString() : NonVuoto(AdattaLunghezza(a.pesoOZ, ta->misura("Peso_Oz")));

@@ -114,7 +114,20 @@ int Ui::messageBox(const QString& text, int buttons, int icon, const QString& ti
     return messageBox(text, buttons | icon | defaultButton, title);
 }
 
+NormalCursorScope::NormalCursorScope() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    while (const QCursor* c = QGuiApplication::overrideCursor()) {
+        saved_.append(*c);
+        QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+NormalCursorScope::~NormalCursorScope() {
+    for (auto it = saved_.crbegin(); it != saved_.crend(); ++it) QGuiApplication::setOverrideCursor(*it);
+}
+
 int Ui::messageBox(const QString& text, int style, const QString& title) {
+    NormalCursorScope normale;
     const Mode m = mode();
     if (m == Mode::Interactive) return interactiveMessageBox(text, style, title);
 
@@ -129,6 +142,7 @@ int Ui::messageBox(const QString& text, int style, const QString& title) {
 }
 
 std::optional<QString> Ui::inputBox(const QString& prompt, const QString& title, const QString& defaultText) {
+    NormalCursorScope normale;
     const Mode m = mode();
     if (m == Mode::Interactive) {
         bool ok = false;
@@ -146,6 +160,7 @@ std::optional<QString> Ui::inputBox(const QString& prompt, const QString& title,
 namespace {
 
 std::optional<QString> fileRequest(UiRequest req) {
+    NormalCursorScope normale;
     const Ui::Mode m = Ui::mode();
     if (m == Ui::Mode::Interactive) {
         QWidget* parent = QApplication::activeWindow();
@@ -316,6 +331,7 @@ void ScriptedUi::clear() {
 
 UiReply ScriptedUi::reply(const UiRequest& request) {
     shown_.append(request);
+    if (whenShown) whenShown(request);
     UiReply r;
     if (queue_.empty()) return r;
     r.button = queue_.front().button;

@@ -5,6 +5,7 @@
 // display) nothing blocks: the text goes to the log sink and the box's default button answers;
 // input and file dialogs answer "cancelled".
 
+#include <QCursor>
 #include <QList>
 #include <QStringList>
 #include <QString>
@@ -106,6 +107,20 @@ public:
     static QString qtFilter(const QString& filter);
 };
 
+// Takes every override cursor off (the hourglass a long piece of work set, however often it was
+// stacked) for a box or modal window, and puts them back in order when it ends: a question never
+// shows the wait cursor. Does nothing without a GUI application.
+class NormalCursorScope {
+public:
+    NormalCursorScope();
+    ~NormalCursorScope();
+    NormalCursorScope(const NormalCursorScope&) = delete;
+    NormalCursorScope& operator=(const NormalCursorScope&) = delete;
+
+private:
+    QList<QCursor> saved_;  // top of the stack first
+};
+
 // Scripted answers for tests: installs itself as the responder for its lifetime, answers from a
 // queue (the default button or "cancelled" once the queue is empty) and records every request.
 class ScriptedUi {
@@ -117,6 +132,9 @@ public:
 
     void answer(int button);                       // the next box's answer
     void answerText(std::optional<QString> text);  // the next input or file dialog's answer
+
+    // Called with each request as it is shown, while the box is up.
+    std::function<void(const UiRequest&)> whenShown;
 
     const QList<UiRequest>& shown() const { return shown_; }
     QList<UiRequest> messageBoxes() const;

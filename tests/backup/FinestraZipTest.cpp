@@ -308,3 +308,20 @@ TEST_F(FinestraZipTest, VerificationReadsTheArchiveThrough) {
 }
 
 }  // namespace
+
+TEST_F(FinestraZipTest, OnlyTheChosenEntriesComeOutAndNeverMoreThanTheTotalLimit) {
+    ScriviArchivio(host("c:\\z\\t.zip"), {{"a.XML", "<a/>"}, {"ditta", "01"}, {"bomba.bin", QByteArray(100000, '\0')}});
+    const QStringList voci{"*.xml", "ditta"};
+    EXPECT_EQ(backup::ArchivioZip::DimensioneVoci(host("c:\\z\\t.zip"), voci), 6);
+    EXPECT_EQ(backup::ArchivioZip::DimensioneVoci(host("c:\\z\\t.zip"), {}), 100006);
+    ModuleZip::ZipVoci = voci;
+    ModuleZip::ZipTotaleMassimo = 6;
+    ASSERT_EQ(Zip("c:\\z\\t.zip", "c:\\tmp", "EXT"), 0);
+    EXPECT_EQ(TuttiIFile(QFileInfo(host("c:\\tmp\\ditta")).absolutePath()), (QStringList{"a.XML", "ditta"}));
+    // One byte less and nothing is written.
+    ModuleZip::ZipTotaleMassimo = 5;
+    ScriviArchivio(host("c:\\z\\u.zip"), {{"b.xml", "<a/>"}, {"ditta", "02"}});
+    EXPECT_EQ(Zip("c:\\z\\u.zip", "c:\\tmp2", "EXT"), 3);
+    EXPECT_FALSE(QFileInfo::exists(host("c:\\tmp2\\ditta")));
+    EXPECT_FALSE(QFileInfo::exists(host("c:\\tmp2\\b.xml")));
+}

@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -44,14 +45,21 @@ TEST_F(ScambioTest, FinestraImportazione) {
     EXPECT_EQ(testsupport::LeggiImpostazione("ImportPath"), Origine());
     EXPECT_TRUE(f.cmdOK->isEnabled());
 
-    // A refused import says so.
+    // A refused import says so, its boxes under the normal cursor and the hourglass gone after.
     ui->clear();
+    QStringList cursori;
+    ui->whenShown = [&](const platform::UiRequest&) {
+        cursori << (QGuiApplication::overrideCursor() ? QStringLiteral("clessidra") : QStringLiteral("normale"));
+    };
     f.OptTipoImportazione[1]->setChecked(true);
     EXPECT_FALSE(f.Check1->isVisibleTo(&f));
     f.cmdOK->click();
     ASSERT_FALSE(boxTexts().isEmpty());
     EXPECT_EQ(boxTexts().first(), "Il percorso indicato  non contiene le Collezioni !!");
     EXPECT_EQ(boxTexts().last(), "Importazione Collezioni non eseguita!");
+    EXPECT_EQ(cursori, QStringList(boxTexts().size(), QStringLiteral("normale")));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    ui->whenShown = nullptr;
 }
 
 // A screen reader names the origin by its heading and reads the folder itself.

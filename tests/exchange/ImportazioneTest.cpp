@@ -4,10 +4,16 @@
 
 #include "backup/ZipFixture.h"
 
+#include "exchange/frmImportazione.h"
+#include "model/CORVEL.h"
 #include "model/Globals.h"
 #include "model/ModuleMainParametri.h"
 
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QPushButton>
 
 using ModuloArchivi::ImportaArchiviDaTracciati;
@@ -126,13 +132,13 @@ TEST_F(ImportazioneTest, FermateSenzaModifiche) {
          "Attenzione: importazione annullata!!! Tracciato Taglie Assente. Avvertire personale VORANDEL."},
         {"file illeggibile",
          [this] { QDir().mkpath(QDir(Tracciati::CartellaTemporanea()).filePath("a300")); },
-         "COLLEZIONI", {}, "File a300 illeggibile"},
+         "COLLEZIONI", {}, "File a300 non copiato dalla cartella di origine: "},
         {"scrittura fallita",
          [this] {
              SqlDiretto("CREATE TRIGGER guasto BEFORE INSERT ON Articoli WHEN NEW.Articolo LIKE 'ART2%' "
                             "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END");
          },
-         "COLLEZIONI", {}, "disco pieno"},
+         "COLLEZIONI", {}, "disco pieno (file a300, record 2)"},
         {"scrittura fallita anagrafici",
          [this] {
              SqlDiretto("CREATE TRIGGER guasto BEFORE INSERT ON Destinazioni "
@@ -167,6 +173,34 @@ TEST_F(ImportazioneTest, FermateSenzaModifiche) {
         QDir(QDir(Tracciati::CartellaTemporanea()).filePath("a300")).removeRecursively();
         QDir(platform::Paths::toHost(Origine())).removeRecursively();
     }
+}
+
+TEST_F(ImportazioneTest, SceltaDeiListiniDallaFinestra_SenzaClessidra) {
+    Parametri(true);
+    Collezioni();
+    ASSERT_TRUE(ImportaArchiviDaTracciati("COLLEZIONI", Origine(), false));
+    gApplicazione->FileINI().AppTipoImportazione = 1;
+    Org("f314", {F314("A1", "NUO", "0001")});
+    Org("f315", {F315("000009", "0001")});
+    frmImportazione f;
+    f.lblOrigine->setText(Origine());
+    f.chkZIP->setChecked(false);
+    f.OptTipoImportazione[1]->setChecked(true);
+    // The window's hourglass is stacked under the import's own: neither shows over the choice.
+    bool clessidra = true;
+    dialoghi.push_back([&](QDialog& d) {
+        clessidra = QGuiApplication::overrideCursor() != nullptr;
+        d.reject();
+    });
+    QStringList cursori;
+    ui->whenShown = [&](const platform::UiRequest&) { cursori << (QGuiApplication::overrideCursor() ? "clessidra" : "normale"); };
+    f.cmdOK->click();
+    ui->whenShown = nullptr;
+    EXPECT_EQ(aperti, QStringList{"frmSelezioneListiniImport"});
+    EXPECT_FALSE(clessidra);
+    EXPECT_EQ(cursori, QStringList(cursori.size(), "normale"));
+    EXPECT_FALSE(cursori.isEmpty());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(ImportazioneTest, CollezioniParzialiConScelta) {
@@ -252,4 +286,27 @@ TEST_F(ImportazioneTest, DatabaseAziendaCreatoDalModello) {
     Anagrafici();
     EXPECT_TRUE(ImportaArchiviDaTracciati("ANAGRAFICI", Origine(), false));
     EXPECT_EQ(conta("Clienti"), 2);
+}
+
+// A killed run leaves its copy in its company's temporary folder: the next import empties it,
+// unless the process that marked it still runs.
+TEST_F(ImportazioneTest, AvanziDiUnaCorsaInterrotta_TolteAllInizioDellImportazione) {
+    auto cartella = [](const QString& nome, const QStringList& file) {
+        const QString c = platform::Paths::toHost(testsupport::Dati(nome));
+        QDir().mkpath(c);
+        for (const QString& f : file) zipfixture::ScriviFile(QDir(c).filePath(f), "x");
+        return c;
+    };
+    const QString morta = cartella("TMP02", {"a101", "a300.part~", ".orvelpro-2147483646"});
+    const QString viva = cartella("TMP03", {"a101", ".orvelpro-1"});
+    const QString senzaSegno = cartella("Tmp04", {"f315"});
+    const QString altra = cartella("ALTRO", {"a101"});
+    Anagrafici();
+    ASSERT_TRUE(ImportaArchiviDaTracciati("ANAGRAFICI", Origine(), false));
+    EXPECT_TRUE(QDir(morta).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(QDir(senzaSegno).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(QDir(viva).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    EXPECT_EQ(QDir(altra).entryList(QDir::Files).size(), 1);
+    // This run's own folder is emptied at its end, its mark with it.
+    EXPECT_TRUE(QDir(Tracciati::CartellaTemporanea()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }

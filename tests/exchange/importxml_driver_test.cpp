@@ -3,6 +3,10 @@
 
 #include "importxml_fixture.h"
 
+#include "backup/ZipFixture.h"
+
+#include <QPlainTextEdit>
+
 TEST_F(ImportaXMLTest, DueFile_SezioniDiviseTraIFile) {
     Precedente();
     DueFile();
@@ -28,9 +32,32 @@ TEST_F(ImportaXMLTest, DueFile_SezioniDiviseTraIFile) {
     EXPECT_EQ(testsupport::queryRows(term, "SELECT Collezione FROM AreeDiVendita ORDER BY Collezione"),
               (QStringList{"A1", "B2"}));
     EXPECT_TRUE(fileTemporanei().isEmpty());
-    // Seven readings of each file: the check, then one per pass.
-    EXPECT_EQ(letture.filter("a.xml").size(), 7);
-    EXPECT_EQ(letture.first(), "a.xml:TESTATELISTINI,BUSINESSUNITS,PARAMETRI");
+    // Each file is read once, for the check and every pass.
+    EXPECT_EQ(letture, (QStringList{"a.xml", "b.xml"}));
+}
+
+TEST_F(ImportaXMLTest, SerieAlfanumeriche_RestanoGestiteSeUnFileQualsiasiLeHaCaricate) {
+    const struct {
+        const char* nome;
+        bool primo, secondo;
+        const char* atteso;
+    } casi[] = {
+        {"nel primo dei due", true, false, "1|1"},
+        {"nel secondo", false, true, "1|1"},
+        {"in nessuno", false, false, "0|1"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        TearDown();
+        SetUp();
+        DueFile();
+        documenti["b.xml"].serieAlfaNumeriche.clear();
+        const ColoreAlfaNumerico serie{"800001", "SERIE1", "Serie"};
+        if (c.primo) documenti["a.xml"].serieAlfaNumeriche = {serie};
+        if (c.secondo) documenti["b.xml"].serieAlfaNumeriche = {serie};
+        ASSERT_TRUE(Importa()) << boxTexts().join("\n").toStdString();
+        EXPECT_EQ(parametriSerie(), c.atteso);
+    }
 }
 
 TEST_F(ImportaXMLTest, Lotti_Di100ClientiEDi50Spedizionieri) {
@@ -131,8 +158,8 @@ TEST_F(ImportaXMLTest, Controlli_FermanoPrimaDiTutto) {
         EXPECT_EQ(parametriSerie(), parametri);
         EXPECT_TRUE(aperti.contains("Log")) << aperti.join(",").toStdString();
         EXPECT_TRUE(fileTemporanei().isEmpty());
-        // Nothing beyond the check pass was read.
-        for (const QString& l : letture) EXPECT_TRUE(l.endsWith("TESTATELISTINI,BUSINESSUNITS,PARAMETRI")) << l.toStdString();
+        // No file was read twice.
+        EXPECT_EQ(letture.size(), QSet<QString>(letture.begin(), letture.end()).size()) << letture.join(",").toStdString();
     }
 }
 
@@ -152,12 +179,47 @@ TEST_F(ImportaXMLTest, GuastoDiUnCaricatore_LasciaTuttoComePrima) {
     SqlDiretto("CREATE TRIGGER guasto BEFORE INSERT ON Articoli_in_listino WHEN NEW.Prezzo = '2' BEGIN "
                "SELECT RAISE(ABORT, 'guasto'); END");
     EXPECT_FALSE(Importa());
-    EXPECT_EQ(boxTexts().value(0), "Errore elaborazione LISTINI :  Verifica file di log");
+    EXPECT_EQ(boxTexts().value(0), "Errore elaborazione LISTINI :  Verifica file di log\rFile b.xml, record 1 della sezione");
     StessoStato(prima);
     EXPECT_EQ(parametriSerie(), parametri);
     EXPECT_TRUE(aperti.contains("Log"));
     EXPECT_TRUE(fileTemporanei().isEmpty());
     EXPECT_TRUE(TracciatiImport::RigheLogXML().contains("FINE LOAD LISTINI : ESITO FALSE"));
+}
+
+TEST_F(ImportaXMLTest, GuastoDopoLottiRiusciti_IlLogFinisceDicendoCheNullaECambiato) {
+    DueFile();
+    SqlDiretto("CREATE TRIGGER guasto BEFORE INSERT ON Articoli_in_listino WHEN NEW.Prezzo = '2' BEGIN "
+               "SELECT RAISE(ABORT, 'guasto'); END");
+    QString finestra;
+    dialoghi.push_back([&](QDialog& d) {
+        if (auto* log = d.findChild<QPlainTextEdit*>("Text1")) finestra = log->toPlainText();
+        d.accept();
+    });
+    EXPECT_FALSE(Importa());
+    const QStringList log = TracciatiImport::RigheLogXML();
+    // Batches of the first file were logged done, and then all undone.
+    EXPECT_TRUE(log.contains("FINE LOAD CLIENTE : ESITO TRUE"));
+    EXPECT_EQ(log.last(), "Importazione annullata: nessuna tabella modificata");
+    EXPECT_TRUE(finestra.endsWith("Importazione annullata: nessuna tabella modificata")) << finestra.toStdString();
+    EXPECT_EQ(conta("Clienti"), 0);
+}
+
+TEST_F(ImportaXMLTest, FileNonCopiatoDallOrigine_RifiutaLImportazioneNominandolo) {
+    Precedente();
+    DueFile();
+    const QString prima = stato();
+    // A folder of that name where the copy must go: the second file cannot be copied.
+    QDir().mkpath(QDir(Tracciati::CartellaTemporanea()).filePath("b.xml"));
+    EXPECT_FALSE(Importa());
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts().first().startsWith("File b.xml non copiato dalla cartella di origine: "))
+        << boxTexts().first().toStdString();
+    EXPECT_TRUE(boxTexts().first().endsWith("Importazione annullata: nessuna tabella modificata"));
+    StessoStato(prima);
+    EXPECT_TRUE(letture.isEmpty());
+    EXPECT_TRUE(fileTemporanei().isEmpty());
+    QDir(QDir(Tracciati::CartellaTemporanea()).filePath("b.xml")).removeRecursively();
 }
 
 TEST_F(ImportaXMLTest, FileMalformato_FermaPrimaDiCaricareNominandoFileRigaEColonna) {
@@ -179,5 +241,46 @@ TEST_F(ImportaXMLTest, NessunFileXML) {
     Org("leggimi.txt", {});
     EXPECT_FALSE(Importa());
     EXPECT_EQ(boxTexts().value(0), "Nessun file da elaborare");
+    EXPECT_TRUE(fileTemporanei().isEmpty());
+}
+
+// From "trasf.zip" only the XML documents and "ditta" reach the temporary folder.
+TEST_F(ImportaXMLTest, ArchivioZip_EstraeSoloIFileCheLImportazioneLegge) {
+    DueFile();
+    std::vector<zipfixture::Voce> voci;
+    for (const auto& [nome, documento] : documenti) voci.push_back({nome, importxml::Documento(documento)});
+    voci.push_back({"ditta", "01\r\n"});
+    voci.push_back({"grande.bin", QByteArray(1 << 20, '\0')});
+    voci.push_back({"leggimi.txt", "note"});
+    documenti.clear();
+    QDir().mkpath(platform::Paths::toHost(Origine()));
+    zipfixture::ScriviArchivio(platform::Paths::toHost(Origine()) + "trasf.zip", voci);
+    QStringList estratti;
+    dialoghiZip = [&] { estratti = fileTemporanei(); };
+    ASSERT_TRUE(ImportaArchiviDaXML(Origine(), true)) << boxTexts().join("\n").toStdString();
+    EXPECT_EQ(estratti, (QStringList{"a.xml", "b.xml", "ditta"}));
+    EXPECT_EQ(conta("Clienti"), 250);
+    EXPECT_TRUE(fileTemporanei().isEmpty());
+}
+
+TEST_F(ImportaXMLTest, ArchivioZipOltreIlLimite_RifiutatoPrimaDiEstrarre) {
+    Precedente();
+    DueFile();
+    std::vector<zipfixture::Voce> voci;
+    for (const auto& [nome, documento] : documenti) voci.push_back({nome, importxml::Documento(documento)});
+    // Two megabytes of blanks that pack into a few kilobytes.
+    voci.push_back({"gonfio.xml", QByteArray(2 << 20, ' ')});
+    documenti.clear();
+    QDir().mkpath(platform::Paths::toHost(Origine()));
+    zipfixture::ScriviArchivio(platform::Paths::toHost(Origine()) + "trasf.zip", voci);
+    testsupport::ScriviImpostazione("ZipImportazioneMassima", QString::number(1 << 20));
+    const QString prima = stato();
+    EXPECT_FALSE(ImportaArchiviDaXML(Origine(), true));
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts().first().startsWith("L'archivio trasf.zip contiene 3 MB da estrarre, oltre il limite di 1 MB "
+                                              "(impostazione ZipImportazioneMassima)."))
+        << boxTexts().first().toStdString();
+    EXPECT_FALSE(aperti.contains("DYNAZIPFORM1"));
+    StessoStato(prima);
     EXPECT_TRUE(fileTemporanei().isEmpty());
 }

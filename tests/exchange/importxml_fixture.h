@@ -33,9 +33,9 @@ public:
         ScambioTest::SetUp();
         letture.clear();
         // The document reader itself, each reading noted.
-        ModuloArchivi::ImpostaLettoreXML([this](const QString& percorso, const QString& filtro) {
-            letture << QFileInfo(percorso).fileName() + ":" + filtro;
-            return ModuloArchivi::LeggiAnagraficheXML(percorso, filtro);
+        ModuloArchivi::ImpostaLettoreXML([this](const QString& percorso, RecordXML::Deposito& deposito) {
+            letture << QFileInfo(percorso).fileName();
+            return ModuloArchivi::LeggiFileXML(percorso, deposito);
         });
         for (const char* e : {"lblImpFileXML", "lblImpRecordCount", "lblImpRecord", "lblImpEsito"})
             etichette[QString::fromLatin1(e)] = new QLabel;

@@ -193,3 +193,29 @@ TEST_F(UiTest, VbFiltersBecomeQtFilters) {
     EXPECT_EQ(Ui::qtFilter("Archivi|*.zip;*.ZIP"), "Archivi (*.zip *.ZIP)");
     EXPECT_EQ(Ui::qtFilter("Images (*.png *.jpg);;All (*)"), "Images (*.png *.jpg);;All (*)");
 }
+
+TEST_F(UiTest, BoxesAndDialogsShowTheNormalCursorAndPutTheHourglassBack) {
+    // Two pieces of work stacked their cursors, as an import run from its window does.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    QList<bool> senzaCursore;
+    Ui::setResponder([&](const UiRequest&) {
+        senzaCursore << (QGuiApplication::overrideCursor() == nullptr);
+        return UiReply{};
+    });
+    Ui::messageBox("Continuare?", vbYesNo);
+    Ui::inputBox("Codice");
+    Ui::browseFolder("Origine");
+    {
+        NormalCursorScope aperta;  // what a modal window runs under
+        senzaCursore << (QGuiApplication::overrideCursor() == nullptr);
+    }
+    EXPECT_EQ(senzaCursore, (QList<bool>{true, true, true, true}));
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    QApplication::restoreOverrideCursor();
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QApplication::restoreOverrideCursor();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}

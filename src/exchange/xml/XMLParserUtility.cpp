@@ -588,6 +588,13 @@ void LeggiFlusso(QIODevice& file, const QString& nome, bool decode, LettoreFluss
                     pila.pop_back();
                     if (pila.empty()) consegna(std::move(intero));
                 } else if (!aperti.empty()) {
+                    if (!errore) {
+                        try {
+                            lettore.Chiudi(vista);
+                        } catch (...) {
+                            errore = std::current_exception();
+                        }
+                    }
                     vista.pop_back();
                     aperti.pop_back();
                 }

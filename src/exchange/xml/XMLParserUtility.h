@@ -98,6 +98,8 @@ public:
     virtual bool Apri(const std::vector<const NodoXML*>& aperti, const NodoXML& elemento) = 0;
     // A child of aperti.back(), whole; an opened element comes first without its children.
     virtual void Figlio(const std::vector<const NodoXML*>& aperti, std::unique_ptr<NodoXML> figlio) = 0;
+    // An opened element ends: aperti.back().
+    virtual void Chiudi(const std::vector<const NodoXML*>& aperti) { (void)aperti; }
 };
 
 // Reads an open file as CaricaXML reads a path (same decoding, line handling and limits, nome

@@ -9,6 +9,7 @@
 #include "model/Globals.h"
 #include "model/ModuleMainParametri.h"
 
+#include <QLineEdit>
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>

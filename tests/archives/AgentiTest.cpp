@@ -1,0 +1,113 @@
+// The registration of an agent of the working company: plain codes, the zone/agent hierarchy,
+// changes with and without a line, refusals that write nothing, a failed write that leaves no row.
+
+#include "support/DbDump.h"
+#include "support/Installazione.h"
+#include "support/RootedTest.h"
+
+#include "archives/ModuloAgenti.h"
+#include "schema/ModuleMainSchema.h"
+
+using ModuloAgenti::DatiAgente;
+
+namespace {
+
+class AgentiTest : public RootedTest {
+protected:
+    void SetUp() override {
+        RootedTest::SetUp();
+        testsupport::PreparaDatabaseCondivisi();
+        const QString percorso = testsupport::CreaDatabaseAzienda("01");
+        ModuleMain::AggiornaDatabaseAzienda(testsupport::Dati("Azienda01\\kalmir.mdb"));
+        db = dao::Database::open(percorso);
+    }
+    void TearDown() override {
+        db.close();
+        RootedTest::TearDown();
+    }
+    QStringList Righe() {
+        return testsupport::queryRows(db, "SELECT Agente, Conto, Nominativo, Indirizzo, Provincia, Nazione FROM Agenti "
+                                          "ORDER BY Agente");
+    }
+    static DatiAgente Dati(const QString& codice, const QString& nome, const QString& linea = {}) {
+        DatiAgente d;
+        d.agente = codice;
+        d.nominativo = nome;
+        d.indirizzo = "Via Roma";
+        d.linea = linea;
+        return d;
+    }
+    void Gerarchia() {
+        db.execute("INSERT INTO Agenti (Agente, Conto, Nominativo) VALUES ('01@@@', '         ', 'Nord'), "
+                   "('@@AAA', '         ', 'Aldo'), ('01AAA', '         ', 'Aldo Nord')");
+    }
+    dao::Database db;
+};
+
+}  // namespace
+
+TEST_F(AgentiTest, Tabella) {
+    struct Caso {
+        const char* nome;
+        bool gerarchia;
+        DatiAgente dati;
+        QString esito;
+        QStringList nuove;  // rows added
+    };
+    const QString esistente = "Attenzione: Codice Agente gia' Esistente!!!";
+    const std::vector<Caso> casi{
+        {"semplice", false, Dati(" ab1", "Rossi", "02"), {}, {"AB1|       02|Rossi|Via Roma| | "}},
+        {"un carattere senza gerarchia", false, Dati("X", "Verdi"), {}, {"X|         |Verdi|Via Roma| | "}},
+        {"gerarchia: zona e persona nuove", true, Dati("02bcd", "Bianchi"), {},
+         {"02@@@|         |Zona da definire| | | ", "02BCD|         |Bianchi|Via Roma| | ", "@@BCD|         |Bianchi| | | "}},
+        {"gerarchia: zona presente", true, Dati("01BCD", "Bianchi"), {},
+         {"01BCD|         |Bianchi|Via Roma| | ", "@@BCD|         |Bianchi| | | "}},
+        {"gerarchia: persona presente", true, Dati("02AAA", "Aldo"), esistente, {}},
+        {"gerarchia: codice corto", true, Dati("02", "Corto"), "Attenzione: Lunghezza Codice Agente minore di 3!!!", {}},
+        {"doppio con uno spazio davanti", true, Dati(" 01AAA", "Altro"), esistente, {}},
+        {"senza codice", false, Dati("  ", "Nome"), "Attenzione: Occorre specificare il Codice.", {}},
+        {"senza nome", false, Dati("A1", " "), "Attenzione: Occorre specificare la ragione sociale.", {}},
+        {"nazione troppo lunga", false, [] { auto d = Dati("A2", "Neri"); d.nazione = QString(16, 'N'); return d; }(),
+         "Il campo Nazione contiene al massimo 15 caratteri", {}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        db.execute("DELETE FROM Agenti");
+        if (c.gerarchia) Gerarchia();
+        const QStringList prima = Righe();
+        EXPECT_EQ(ModuloAgenti::Registra(db, c.dati), c.esito);
+        QStringList nuove = Righe();
+        for (const QString& r : prima) nuove.removeOne(r);
+        EXPECT_EQ(nuove, c.nuove);
+        if (!c.esito.isEmpty()) {
+            EXPECT_EQ(Righe(), prima);
+        }
+    }
+}
+
+TEST_F(AgentiTest, ModificaConESenzaLinea) {
+    db.execute("INSERT INTO Agenti (Agente, Conto, Nominativo) VALUES ('A1', '1234567  ', 'Rossi'), "
+               "('A2', '123', 'Bianchi')");
+    auto d = Dati("A1", "Rossi Mario");
+    d.nazione = " ITALIA ";
+    EXPECT_EQ(ModuloAgenti::Registra(db, d, "A1"), "");
+    d.linea = "05";
+    EXPECT_EQ(ModuloAgenti::Registra(db, d, "A2"), "");  // a short account is padded first
+    EXPECT_EQ(Righe(), (QStringList{"A1|1234567  |Rossi Mario|Via Roma| |ITALIA", "A2|123    05|Rossi Mario|Via Roma| |ITALIA"}));
+    EXPECT_EQ(ModuloAgenti::ContoConLinea("123456789", "1"), "12345671 ");
+}
+
+// The agent row refused by the database: neither zone nor person row stays.
+TEST_F(AgentiTest, GuastoNessunaRiga) {
+    Gerarchia();
+    db.execute("CREATE TRIGGER guasto BEFORE INSERT ON Agenti WHEN NEW.Agente = '03XYZ' "
+               "BEGIN SELECT RAISE(ABORT, 'guasto'); END");
+    const QStringList prima = Righe();
+    EXPECT_NE(testsupport::errorOf([&] { ModuloAgenti::Registra(db, Dati("03XYZ", "Gialli")); }), 0);
+    EXPECT_EQ(Righe(), prima);
+}
+
+TEST_F(AgentiTest, RigheDiServizio) {
+    for (const char* c : {"@@ABC", "01@@@"}) EXPECT_TRUE(ModuloAgenti::RigaDiServizio(c)) << c;
+    for (const char* c : {"01ABC", "AB1"}) EXPECT_FALSE(ModuloAgenti::RigaDiServizio(c)) << c;
+}

@@ -152,6 +152,15 @@ QString PercorsoGiornaleImportazione() {
 
 GiornaleImportazione::GiornaleImportazione() = default;
 
+GiornaleImportazione::~GiornaleImportazione() {
+    if (!aperto_) return;
+    try {
+        CompletaImportazioneInterrotta();
+    } catch (const std::exception& e) {
+        frame::Log(kModulo, QStringLiteral("GiornaleImportazione"), QString::fromLocal8Bit(e.what()));
+    }
+}
+
 void GiornaleImportazione::Prepara(dao::Database& azienda) {
     // A mark that neither file holds yet, so a stale one never passes for this run's commit.
     const int vecchio = azienda.scalar(QStringLiteral("PRAGMA main.user_version")).toInt();
@@ -203,6 +212,7 @@ void GiornaleImportazione::Prepara(dao::Database& azienda) {
     righe_ = QString::fromUtf8(testo).split(QLatin1Char('\n'));
     // Named before it is written, so a start after a kill finds every file the run left.
     Scrivi(testo);
+    aperto_ = true;
     if (impostazioni) gApplicazione->FileINI().SalvaIn(iniNuovo);
     Punto(QStringLiteral("commit"));
 }
@@ -213,6 +223,7 @@ void GiornaleImportazione::Completa() {
     Leggi(righe_.join(QLatin1Char('\n')).toUtf8(), v);
     Applica(v);
     QFile::remove(PercorsoGiornaleImportazione());
+    aperto_ = false;
 }
 
 void CompletaDopoCommit(GiornaleImportazione& giornale, const QString& procedura) {

@@ -25,6 +25,11 @@ QString PercorsoGiornaleImportazione();
 class GiornaleImportazione {
 public:
     GiornaleImportazione();
+    // A run that stopped after Prepara without Completa (an error, not a kill) is settled now as a
+    // restart would: finished when its commit happened, its set-aside files removed otherwise.
+    ~GiornaleImportazione();
+    GiornaleImportazione(const GiornaleImportazione&) = delete;
+    GiornaleImportazione& operator=(const GiornaleImportazione&) = delete;
 
     // What the run changes besides the company database; set before Prepara.
     bool aree = false;           // the sales areas, rebuilt in the transaction (terminal.mdb attached)
@@ -44,6 +49,7 @@ public:
 private:
     QStringList righe_;
     int segno_ = 0;
+    bool aperto_ = false;  // prepared and not completed
 };
 
 // Completa for an import whose commit is done: a failure is logged and told to the user, and the

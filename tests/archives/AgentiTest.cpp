@@ -6,7 +6,15 @@
 #include "support/RootedTest.h"
 
 #include "archives/ModuloAgenti.h"
+#include "archives/frmNewAgent.h"
 #include "schema/ModuleMainSchema.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QApplication>
+#include <QKeyEvent>
 
 using ModuloAgenti::DatiAgente;
 
@@ -110,4 +118,63 @@ TEST_F(AgentiTest, GuastoNessunaRiga) {
 TEST_F(AgentiTest, RigheDiServizio) {
     for (const char* c : {"@@ABC", "01@@@"}) EXPECT_TRUE(ModuloAgenti::RigaDiServizio(c)) << c;
     for (const char* c : {"01ABC", "AB1"}) EXPECT_FALSE(ModuloAgenti::RigaDiServizio(c)) << c;
+}
+
+namespace {
+
+// The card on company 01 of an active fair with two lines and customers per line.
+class SchedaAgenteTest : public AgentiTest {
+protected:
+    void SetUp() override {
+        AgentiTest::SetUp();
+        testsupport::AggiungiAzienda("01", "Tessitura", 0, {{"01", "Uomo"}, {"02", "Donna"}});
+        const int fiera = testsupport::AggiungiFiera("Fiera", "20240110", QString(), true);
+        testsupport::AggiungiVoce(fiera, "01", "01", "A1");
+        testsupport::AggiungiVoce(fiera, "01", "02", "B2");
+        testsupport::ImpostaFieraAttiva(fiera);
+        gAziendaCorrente = "01";
+        gApplicazione.get();
+        Gerarchia();
+    }
+};
+
+}  // namespace
+
+TEST_F(SchedaAgenteTest, NuovoAgenteDallaScheda) {
+    frmNewAgent f;
+    f.Form_Load();
+    EXPECT_EQ(f.Label7->text(), "Nuovo Agente");
+    EXPECT_FALSE(f.cmbLinea->isHidden());
+    EXPECT_EQ(f.cmbLinea->count(), 2);
+    // Letters typed into the code become upper case.
+    for (QChar c : QStringLiteral("02xy")) {
+        QKeyEvent giu(QEvent::KeyPress, c.unicode(), Qt::NoModifier, QString(c));
+        QApplication::sendEvent(f.txtAgente, &giu);
+    }
+    EXPECT_EQ(f.txtAgente->text(), "02XY");
+    f.cmdRegistra->click();
+    EXPECT_EQ(boxTexts(), QStringList{"Attenzione: Occorre specificare la ragione sociale."});
+    EXPECT_NE(f.result(), int(QDialog::Accepted));
+    f.txtRagSoc1->setText("Bianchi");
+    f.cmbLinea->setCurrentIndex(1);
+    f.cmdRegistra->click();
+    EXPECT_EQ(f.result(), int(QDialog::Accepted));
+    EXPECT_EQ(testsupport::queryRows(db, "SELECT Agente, Conto FROM Agenti WHERE Agente LIKE '02%' OR Agente = '@@XY' "
+                                         "ORDER BY Agente"),
+              (QStringList{"02@@@|         ", "02XY|       02", "@@XY|         "}));
+}
+
+TEST_F(SchedaAgenteTest, ModificaNomeBloccatoConLaGerarchia) {
+    frmNewAgent f;
+    f.agente = "01AAA";
+    f.MODIFICA = true;
+    f.Form_Load();
+    EXPECT_EQ(f.Label7->text(), "Variazione Agente");
+    EXPECT_TRUE(f.txtAgente->isReadOnly());
+    EXPECT_TRUE(f.txtRagSoc1->isReadOnly());
+    EXPECT_EQ(f.txtRagSoc1->text(), "Aldo Nord");
+    EXPECT_EQ(boxTexts(), QStringList{"Si possono modificare solo i dati anagrafici\r\ndell'agente selezionato"});
+    f.txtLocalita->setText("Milano");
+    f.cmdRegistra->click();
+    EXPECT_EQ(testsupport::queryRows(db, "SELECT Localita FROM Agenti WHERE Agente = '01AAA'"), QStringList{"Milano"});
 }

@@ -107,6 +107,21 @@ TEST_P(TracciatiInterrottiTest, AlRiavvioTuttoPrimaOTuttoImportato) {
 
 INSTANTIATE_TEST_SUITE_P(Arresti, TracciatiInterrottiTest, ::testing::ValuesIn(kArresti));
 
+// A failure (not a kill) once the journal is written: the run stops, nothing of it is left.
+TEST_F(TracciatiInterrottiTest, GuastoDopoIlGiornaleNonLasciaNulla) {
+    Collezioni({Testata("A1", "ITA", "EUR", "0001"), Testata("B2", "EXP", "USD", "0002")});
+    ASSERT_TRUE(ModuloArchivi::ImportaArchiviDaTracciati("COLLEZIONI", Origine(), false));
+    const QString vecchio = firma();
+    Collezioni({Testata("A1", "ITA", "EUR", "0001"), Testata("B2", "ITA", "EUR", "0002")});
+    ModuloArchivi::ImpostaArrestoImportazionePerTest([](const QString& p) {
+        if (p == QLatin1String("commit")) throw dao::Error(dao::errLockedByUser, "bloccato");
+    });
+    EXPECT_FALSE(ModuloArchivi::ImportaArchiviDaTracciati("COLLEZIONI", Origine(), false));
+    EXPECT_EQ(firma(), vecchio);
+    EXPECT_TRUE(Avanzi().isEmpty()) << Avanzi().join(", ").toStdString();
+    EXPECT_EQ(boxTexts().size(), 1);
+}
+
 class XMLInterrottiTest : public ImportaXMLTest, public ::testing::WithParamInterface<Arresto> {
 protected:
     void TearDown() override {

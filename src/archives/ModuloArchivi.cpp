@@ -263,6 +263,30 @@ void ControlloCongruitaAreeVendita() {
     else MostraElencoSemplice(titolo, percorso, kQueryErroriAree);
 }
 
+QString cercaAreaDiVendita(const QString& cliAreaVendita, const QString& cliCodiceDivisa) {
+    if (cliAreaVendita.trimmed().isEmpty() && cliCodiceDivisa.trimmed().isEmpty()) return {};
+    const QString percorso = platform::Paths::toHost(ModuleMain::PercorsoDatabaseTerminale());
+    if (!QFileInfo::exists(percorso)) return {};
+    try {
+        QString sql = QStringLiteral("SELECT min(Codice) FROM AreeDiVendita WHERE Azienda = ?");
+        QVariantList p{gAziendaCorrente};
+        if (!cliAreaVendita.trimmed().isEmpty()) {
+            sql += QStringLiteral(" AND Raggr = ?");
+            p << cliAreaVendita;
+        }
+        if (!cliCodiceDivisa.trimmed().isEmpty()) {
+            sql += QStringLiteral(" AND Divisa = ?");
+            p << cliCodiceDivisa;
+        }
+        dao::Database term = dao::Database::open(percorso);
+        const QVariant codice = term.scalar(sql, p);
+        return dao::isNull(codice) ? QString() : codice.toString();
+    } catch (const dao::Error& e) {
+        frame::Log(QStringLiteral("ModuloArchivi"), QStringLiteral("cercaAreaDiVendita"), e.description());
+        return {};
+    }
+}
+
 void RegistraElencoControlli(ElencoControlli elenco) {
     Elenco() = std::move(elenco);
 }

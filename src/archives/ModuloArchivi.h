@@ -70,6 +70,11 @@ using ElencoControlli = std::function<void(const QString& titolo, const QString&
 // Registered by the programs; without one a plain list without print is shown.
 void RegistraElencoControlli(ElencoControlli elenco);
 
+// The code of the current company's sales area whose grouping (Raggr) and currency equal the
+// arguments (a blank argument matches any); the lowest such code, empty when there is none or
+// terminal.mdb cannot be read. Both arguments blank: empty, nothing opened.
+QString cercaAreaDiVendita(const QString& cliAreaVendita, const QString& cliCodiceDivisa);
+
 // Tests: called in the rebuild once the old rows are deleted, before the new ones are written.
 void ImpostaGuastoAreePerTest(std::function<void()> guasto);
 

@@ -233,3 +233,16 @@ TEST_F(CongruitaAreeTest, DatabaseMancanteNominato) {
     ASSERT_EQ(boxTexts().size(), 1);
     EXPECT_TRUE(boxTexts().first().contains("kalmir.mdb")) << boxTexts().first().toStdString();
 }
+
+TEST_F(AreeDiVenditaTest, CercaAreaDiVendita) {
+    db.execute("INSERT INTO terminale.AreeDiVendita (Azienda, Codice, Descrizione, Collezione, Raggr, Divisa, UM) VALUES "
+               "('01', '004', 'B', 'C2', 'ITA', 'EUR', 'MT'), ('01', '002', 'A', 'C1', 'ITA', 'EUR', 'MT'), "
+               "('01', '003', 'C', 'C1', 'EXP', 'USD', 'MT'), ('02', '001', 'D', 'C9', 'ITA', 'EUR', 'MT')");
+    gAziendaCorrente = "01";
+    const std::tuple<QString, QString, QString> casi[] = {
+        {"", "  ", ""},         {"ITA", "", "002"},     {"", "USD", "003"},  {"ITA", "USD", ""},
+        {"EXP", "USD", "003"},  {"FRA", "", ""},        {"ITA", "EUR", "002"},
+    };
+    for (const auto& [area, divisa, atteso] : casi)
+        EXPECT_EQ(ModuloArchivi::cercaAreaDiVendita(area, divisa), atteso) << area.toStdString() << "/" << divisa.toStdString();
+}

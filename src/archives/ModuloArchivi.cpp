@@ -52,10 +52,7 @@ QString TerminalePronto() {
 }
 
 bool Allegato(dao::Database& db, const QString& schema) {
-    dao::Recordset rs = db.openRecordset(QStringLiteral("PRAGMA database_list"), {}, dao::RecordsetType::Snapshot);
-    for (; !rs.eof(); rs.moveNext())
-        if (rs.value(1).toString().compare(schema, Qt::CaseInsensitive) == 0) return true;
-    return false;
+    return !dao::isNull(db.scalar(QStringLiteral("SELECT 1 FROM pragma_database_list WHERE name = ?"), {schema}));
 }
 
 }  // namespace

@@ -177,13 +177,11 @@ void GiornaleImportazione::Prepara(dao::Database& azienda) {
     };
     riga("SEGNO", {segno_});
     QString percorsoAzienda, percorsoTerminale;
-    dao::Recordset rs =
-        azienda.openRecordset(QStringLiteral("PRAGMA database_list"), {}, dao::RecordsetType::Snapshot);
-    for (; !rs.eof(); rs.moveNext()) {
-        if (rs.value(1).toString() == QLatin1String("main")) percorsoAzienda = rs.value(2).toString();
-        if (rs.value(1).toString() == kTerminale) percorsoTerminale = rs.value(2).toString();
-    }
-    rs.close();
+    auto file = [&](const QString& schema) {
+        return azienda.scalar(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = ?"), {schema}).toString();
+    };
+    percorsoAzienda = file(QStringLiteral("main"));
+    if (aree) percorsoTerminale = file(kTerminale);
     riga("AZIENDA", {percorsoAzienda});
     if (aree) {
         riga("TERMINALE", {percorsoTerminale, gAziendaCorrente});

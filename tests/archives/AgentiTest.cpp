@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <sqlite3.h>
 #include <QApplication>
 #include <QKeyEvent>
 
@@ -20,7 +22,7 @@ using ModuloAgenti::DatiAgente;
 
 namespace {
 
-class AgentiTest : public RootedTest {
+class RegistraAgenteTest : public RootedTest {
 protected:
     void SetUp() override {
         RootedTest::SetUp();
@@ -54,7 +56,7 @@ protected:
 
 }  // namespace
 
-TEST_F(AgentiTest, Tabella) {
+TEST_F(RegistraAgenteTest, Tabella) {
     struct Caso {
         const char* nome;
         bool gerarchia;
@@ -93,7 +95,7 @@ TEST_F(AgentiTest, Tabella) {
     }
 }
 
-TEST_F(AgentiTest, ModificaConESenzaLinea) {
+TEST_F(RegistraAgenteTest, ModificaConESenzaLinea) {
     db.execute("INSERT INTO Agenti (Agente, Conto, Nominativo) VALUES ('A1', '1234567  ', 'Rossi'), "
                "('A2', '123', 'Bianchi')");
     auto d = Dati("A1", "Rossi Mario");
@@ -106,16 +108,23 @@ TEST_F(AgentiTest, ModificaConESenzaLinea) {
 }
 
 // The agent row refused by the database: neither zone nor person row stays.
-TEST_F(AgentiTest, GuastoNessunaRiga) {
+TEST_F(RegistraAgenteTest, GuastoNessunaRiga) {
     Gerarchia();
-    db.execute("CREATE TRIGGER guasto BEFORE INSERT ON Agenti WHEN NEW.Agente = '03XYZ' "
-               "BEGIN SELECT RAISE(ABORT, 'guasto'); END");
+    // A trigger, which the database layer keeps out of reach, makes the agent's row fail.
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(platform::Paths::toHost(testsupport::Dati("Azienda01\\kalmir.mdb")).toUtf8().constData(), &h),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(h, "CREATE TRIGGER guasto BEFORE INSERT ON Agenti WHEN NEW.Agente = '03XYZ' "
+                              "BEGIN SELECT RAISE(ABORT, 'guasto'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(h);
     const QStringList prima = Righe();
     EXPECT_NE(testsupport::errorOf([&] { ModuloAgenti::Registra(db, Dati("03XYZ", "Gialli")); }), 0);
     EXPECT_EQ(Righe(), prima);
 }
 
-TEST_F(AgentiTest, RigheDiServizio) {
+TEST_F(RegistraAgenteTest, RigheDiServizio) {
     for (const char* c : {"@@ABC", "01@@@"}) EXPECT_TRUE(ModuloAgenti::RigaDiServizio(c)) << c;
     for (const char* c : {"01ABC", "AB1"}) EXPECT_FALSE(ModuloAgenti::RigaDiServizio(c)) << c;
 }
@@ -123,10 +132,10 @@ TEST_F(AgentiTest, RigheDiServizio) {
 namespace {
 
 // The card on company 01 of an active fair with two lines and customers per line.
-class SchedaAgenteTest : public AgentiTest {
+class SchedaAgenteTest : public RegistraAgenteTest {
 protected:
     void SetUp() override {
-        AgentiTest::SetUp();
+        RegistraAgenteTest::SetUp();
         testsupport::AggiungiAzienda("01", "Tessitura", 0, {{"01", "Uomo"}, {"02", "Donna"}});
         const int fiera = testsupport::AggiungiFiera("Fiera", "20240110", QString(), true);
         testsupport::AggiungiVoce(fiera, "01", "01", "A1");

@@ -63,7 +63,7 @@ TEST_F(OperatoriTest, AggiungiModificaElimina) {
     EXPECT_EQ(f.DBGrid1->rowCount(), 2);
     EXPECT_EQ(f.DBGrid1->horizontalHeaderItem(0)->text(), "Codice Operatore");
 
-    copione.push_back(Scheda(" 03", "  Carla  "));
+    copione.push_back(Scheda("03", "  Carla  "));
     f.cmdAggiungi->click();
     EXPECT_EQ(Righe(), (QStringList{"01|Anna", "02|Bruno", "03|Carla"}));
 

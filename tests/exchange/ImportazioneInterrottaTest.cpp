@@ -77,15 +77,18 @@ protected:
         Org("a063", {Rec(21).at(0, "SERIE1").at(12, "800001")});
         Org("f316", {Rec(14).at(0, "A1").at(5, "01").at(7, "AG1").at(12, "NO")});
     }
-    void TearDown() override {
-        ModuloArchivi::ImpostaGuastoAreePerTest({});
-        ModuloArchivi::ImpostaArrestoImportazionePerTest({});
-        ScambioTest::TearDown();
+    // The alphanumeric series of a063 are allowed for the company in the fair.
+    void SerieAmmesse() {
+        ModuleMain::CaricaParametriGenerali(fiera, "01");
+        gParametriGenerali.GestioneSerieAlfanumeriche = true;
+        gParametriGenerali.Update();
+        gDbCondiviso.close();
     }
 };
 
 TEST_P(TracciatiInterrottiTest, AlRiavvioTuttoPrimaOTuttoImportato) {
     const Arresto a = GetParam();
+    SerieAmmesse();
     Collezioni({Testata("A1", "ITA", "EUR", "0001"), Testata("B2", "EXP", "USD", "0002")});
     ASSERT_TRUE(ModuloArchivi::ImportaArchiviDaTracciati("COLLEZIONI", Origine(), false));
     const QString vecchio = firma();
@@ -109,6 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Arresti, TracciatiInterrottiTest, ::testing::ValuesIn(k
 
 // A failure (not a kill) once the journal is written: the run stops, nothing of it is left.
 TEST_F(TracciatiInterrottiTest, GuastoDopoIlGiornaleNonLasciaNulla) {
+    SerieAmmesse();
     Collezioni({Testata("A1", "ITA", "EUR", "0001"), Testata("B2", "EXP", "USD", "0002")});
     ASSERT_TRUE(ModuloArchivi::ImportaArchiviDaTracciati("COLLEZIONI", Origine(), false));
     const QString vecchio = firma();
@@ -122,14 +126,7 @@ TEST_F(TracciatiInterrottiTest, GuastoDopoIlGiornaleNonLasciaNulla) {
     EXPECT_EQ(boxTexts().size(), 1);
 }
 
-class XMLInterrottiTest : public ImportaXMLTest, public ::testing::WithParamInterface<Arresto> {
-protected:
-    void TearDown() override {
-        ModuloArchivi::ImpostaGuastoAreePerTest({});
-        ModuloArchivi::ImpostaArrestoImportazionePerTest({});
-        ImportaXMLTest::TearDown();
-    }
-};
+class XMLInterrottiTest : public ImportaXMLTest, public ::testing::WithParamInterface<Arresto> {};
 
 // The barcode lengths of Orvel.ini go with the data: 8 before, 6 imported, never a mix.
 TEST_P(XMLInterrottiTest, AlRiavvioTuttoPrimaOTuttoImportato) {
@@ -147,11 +144,13 @@ TEST_P(XMLInterrottiTest, AlRiavvioTuttoPrimaOTuttoImportato) {
     ASSERT_TRUE(Importa()) << boxTexts().join("\n").toStdString();
     const QString nuovo = stato();
     ASSERT_TRUE(nuovo.contains("IOSLungBarcodeArticolo=6"));
-    if (a.importato) {
-        EXPECT_EQ(dopo, nuovo);
-    } else {
-        EXPECT_EQ(dopo, vecchio);
-    }
+    // The re-import draws new serials; every other value must agree.
+    static const QRegularExpression serial("Serial=\\d+");
+    const QStringList d = QString(dopo).remove(serial).split('\n'),
+                      atteso = QString(a.importato ? nuovo : vecchio).remove(serial).split('\n');
+    for (int i = 0; i < std::min(d.size(), atteso.size()); ++i)
+        ASSERT_EQ(d[i], atteso[i]) << "riga " << i;
+    EXPECT_EQ(d.size(), atteso.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Arresti, XMLInterrottiTest, ::testing::ValuesIn(kArresti));

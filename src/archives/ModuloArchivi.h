@@ -29,9 +29,9 @@ void AllegaTerminale(dao::Database& azienda);
 
 // Rebuilds the areas in the transaction the caller holds on the company connection, with
 // terminal.mdb attached (AllegaTerminale): the import's data and its areas commit together or not
-// at all. Nothing when two or more companies take part. Headers are taken in the key order of
-// Testata_listini and a price list named twice is read once. More areas than the three digits of
-// Codice hold throw dao::Error before anything is written.
+// at all. Nothing when two or more companies take part. Headers are taken in the order they were
+// stored (the import's file order) and a price list named twice is read once. More areas than the
+// three digits of Codice hold throw dao::Error before anything is written.
 void CreaAreeDiVendita(dao::Database& azienda, const QString& codiceAzienda,
                        const std::vector<Partecipante>& partecipanti);
 

@@ -74,6 +74,10 @@ void frmArchivi::CostruisciPannelliArticoli() {
         g->addWidget(lista, 0, 0, 3, 1);
         g->addWidget(nuovo, 0, 1);
         g->addWidget(modifica, 1, 1);
+        // A change needs a chosen row: the card never opens empty.
+        connect(lista, &QListWidget::itemSelectionChanged, modifica,
+                [l = lista, m = modifica] { m->setEnabled(!l->selectedItems().isEmpty()); });
+        modifica->setEnabled(false);
         return p;
     };
     picColori = pannello(u"picColori"_s, u"Colori Alfanumerici"_s, ListColori, Command7, u"Command7"_s,
@@ -141,6 +145,8 @@ void frmArchivi::CaricaColoriSerie() {
         legami_.push_back({l.articolo, l.colore, l.tipoColore, l.codiceCosto});
     }
     PicSerie->setVisible(gParametriGenerali.GestioneSerieAlfanumeriche);
+    for (auto [lista, modifica] : {std::pair{ListColori, Command8}, {ListSerie, Command11}, {List1, Command12}})
+        modifica->setEnabled(!lista->selectedItems().isEmpty());
 }
 
 void frmArchivi::Command2_Click(int indice) {

@@ -2,10 +2,13 @@
 
 #include "archives/frmArchivi.h"
 
+#include "archives/ModuloArchivi.h"
+
 #include "base/Controlli.h"
 #include "base/Globals.h"
 #include "base/Msg.h"
 #include "base/Traduzione.h"
+#include "frame/ModuleMainFiera.h"
 #include "frame/frmSceltaAzienda.h"
 #include "model/CORVEL.h"
 #include "platform/Ui.h"
@@ -76,5 +79,8 @@ void frmArchivi::cmdImportazione_Click(int indice) {
             return;
         }
     }
-    if (voce != Voci().end() && voce->second) voce->second(this);
+    if (voce == Voci().end() || !voce->second) return;
+    voce->second(this);
+    // Orders written under areas the import may have renumbered are listed.
+    if (indice == 2 && ModuleMain::ControllaAreeDiVendita()) ModuloArchivi::ControlloCongruitaAreeVendita();
 }

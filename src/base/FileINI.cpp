@@ -7,10 +7,12 @@
 #include "platform/Ui.h"
 #include "platform/Vb.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QPalette>
 
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -237,6 +239,15 @@ void FileINI::Save() {
                        .arg(rifiutate_.size())
                        .arg(rifiutate_.join(u", "_s)));
     rifiutate_.clear();
+}
+
+void FileINI::SalvaIn(const QString& percorso) {
+    QFile::remove(percorso);
+    const QString vivo = platform::Paths::toHost(nomeFile_);
+    if (QFile::exists(vivo)) QFile::copy(vivo, percorso);
+    const QString nome = std::exchange(nomeFile_, percorso);
+    Save();
+    nomeFile_ = nome;
 }
 
 QColor FileINI::ColoreQt(const QVariant& colore) {

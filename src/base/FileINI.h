@@ -82,6 +82,9 @@ public:
     // refuses (read-only file, missing folder) is noted in the log; the properties keep their
     // values.
     void Save();
+    // Save into another file (a host path) that starts as a copy of Orvel.ini: the new settings set
+    // aside until they may replace the live file whole.
+    void SalvaIn(const QString& percorso);
     // Reads every key into its property with the defaults of a missing or empty key; a value that
     // can't be converted leaves its property as it was.
     void Load();

@@ -6,6 +6,7 @@
 #include "base/Globals.h"
 #include "base/Msg.h"
 #include "base/Traduzione.h"
+#include "exchange/GiornaleImportazione.h"
 #include "exchange/Tracciati.h"
 #include "exchange/TracciatiImport.h"
 #include "model/CORVEL.h"
@@ -179,7 +180,6 @@ bool ImportaArchiviDaTracciati(const QString& Tipo, const QString& Origine, bool
     std::unique_ptr<frame::CursoreOccupato> occupato;
     occupato = std::make_unique<frame::CursoreOccupato>();
     const bool anagrafici = Tipo == QLatin1String("ANAGRAFICI");
-    const bool collezioni = !anagrafici;
     const bool floppy = Origine.left(3).toUpper() == QLatin1String("A:\\");
 
     Tracciati::CartellaTemporanea();
@@ -268,6 +268,10 @@ bool ImportaArchiviDaTracciati(const QString& Tipo, const QString& Origine, bool
                         {QStringLiteral("a017"), 205}, {QStringLiteral("a058"), 32}, {QStringLiteral("a064"), 117}}))
             return fine(false);
         dao::Database db = dao::Database::open(percorsoDb);
+        // The price lists, their sales areas and the parameters: one state after a kill.
+        GiornaleImportazione giornale;
+        giornale.aree = giornale.parametri = Tipo == QLatin1String("COLLEZIONI");
+        if (giornale.aree) AllegaTerminale(db);
         {
             dao::Transaction tx(db);
             if (anagrafici) {
@@ -350,8 +354,11 @@ bool ImportaArchiviDaTracciati(const QString& Tipo, const QString& Origine, bool
                             .arg(c.rifiutati)
                             .arg(c.letti) +
                         QLatin1Char(' ') + ModuleMain::Traduci(QStringLiteral("Nessun dato è stato modificato.")));
+            if (giornale.aree) CreaAreeDiVendita(db, gAziendaCorrente, PartecipantiFiera());
+            giornale.Prepara(db);
             tx.commit();
         }
+        CompletaDopoCommit(giornale, proc);
         for (const auto& c : TracciatiImport::Riepilogo()) {
             const QString riga = ModuleMain::Traduci(QStringLiteral("File %1: %2 record letti, %3 memorizzati, %4 rifiutati"))
                                      .arg(c.file)
@@ -360,10 +367,6 @@ bool ImportaArchiviDaTracciati(const QString& Tipo, const QString& Origine, bool
                                      .arg(c.rifiutati);
             Riepilogo() << riga;
             frame::Log(kModulo, proc, riga);
-        }
-        if (collezioni && Tipo == QLatin1String("COLLEZIONI")) {
-            gParametriGenerali.Update();
-            CreaAreeDiVendita(db);
         }
         db.close();
     } catch (const Tracciati::ErroreImport& e) {
@@ -386,83 +389,6 @@ bool ImportaArchiviDaTracciati(const QString& Tipo, const QString& Origine, bool
 QStringList& Riepilogo() {
     static QStringList righe;
     return righe;
-}
-
-void CreaAreeDiVendita(dao::Database& azienda) {
-    auto fiera = gApplicazione->Manifestazione();
-    if (!fiera) return;
-    auto& voci = fiera->AziendeManifestazione();
-    QSet<QString> aziende, codici;
-    for (int i = 1; i <= voci.Count(); ++i)
-        if (auto v = voci.Item(i)) {
-            aziende.insert(v->codice.trimmed());
-            codici.insert(v->collezione.trimmed());
-        }
-    if (aziende.size() >= 2) return;
-    dao::Database term = dao::Database::open(platform::Paths::toHost(ModuleMain::PercorsoDatabaseTerminale()));
-    dao::Transaction tx(term);
-    term.execute(QStringLiteral("DELETE FROM AreeDiVendita"));
-    int contatore = 0;
-    for (int i = 1; i <= voci.Count(); ++i) {
-        auto v = voci.Item(i);
-        if (!v) continue;
-        dao::Recordset rs = azienda.openRecordset(
-            QStringLiteral("SELECT cod_list, raggr, divisa, um, scelta_coll, desc_raggr FROM Testata_Listini "
-                           "WHERE rtrim(cod_list) = ?"),
-            {v->collezione.trimmed()}, dao::RecordsetType::Snapshot);
-        for (; !rs.eof(); rs.moveNext()) {
-            ++contatore;
-            const QString descr = rs.value(5).toString();
-            term.execute(QStringLiteral("INSERT INTO AreeDiVendita (Azienda, Codice, Descrizione, Collezione, Raggr, "
-                                        "Divisa, UM, Scelta_Coll, Descr_Raggr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                         {gAziendaCorrente, QStringLiteral("%1").arg(contatore, 3, 10, QLatin1Char('0')),
-                          descr.trimmed().left(11), rs.value(0), rs.value(1), rs.value(2), rs.value(3), rs.value(4),
-                          descr});
-        }
-    }
-    if (codici.size() != 1) {
-        dao::Recordset rs = term.openRecordset(
-            QStringLiteral("SELECT Raggr, Divisa, UM, Collezione, Codice, Azienda FROM AreeDiVendita ORDER BY Raggr, "
-                           "Divisa, UM, Collezione"),
-            {}, dao::RecordsetType::Snapshot);
-        QString raggr, divisa, um;
-        int n = 0;
-        struct Riga {
-            QVariantList chiave;
-            QString codice;
-        };
-        std::vector<Riga> righe;
-        for (; !rs.eof(); rs.moveNext()) {
-            if (rs.value(0).toString().trimmed() != raggr || rs.value(1).toString().trimmed() != divisa ||
-                rs.value(2).toString().trimmed() != um) {
-                raggr = rs.value(0).toString().trimmed();
-                divisa = rs.value(1).toString().trimmed();
-                um = rs.value(2).toString().trimmed();
-                ++n;
-            }
-            righe.push_back({{rs.value(4), rs.value(5), rs.value(3), rs.value(0), rs.value(1), rs.value(2)},
-                             QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'))});
-        }
-        rs.close();
-        // Each row gets its new code through a placeholder first, so no two rows ever share a key.
-        int k = 0;
-        for (auto& r : righe) {
-            QVariantList p{QStringLiteral("#%1").arg(++k)};
-            p += r.chiave;
-            term.execute(QStringLiteral("UPDATE AreeDiVendita SET Codice = ? WHERE Codice = ? AND Azienda = ? AND "
-                                        "Collezione = ? AND Raggr = ? AND Divisa = ? AND UM = ?"),
-                         p);
-            r.chiave[0] = QStringLiteral("#%1").arg(k);
-        }
-        for (auto& r : righe) {
-            QVariantList p{r.codice};
-            p += r.chiave;
-            term.execute(QStringLiteral("UPDATE AreeDiVendita SET Codice = ? WHERE Codice = ? AND Azienda = ? AND "
-                                        "Collezione = ? AND Raggr = ? AND Divisa = ? AND UM = ?"),
-                         p);
-        }
-    }
-    tx.commit();
 }
 
 }  // namespace ModuloArchivi

@@ -2,6 +2,7 @@
 // The fixed-record import of one kind of exchange files ("ANAGRAFICI" or "COLLEZIONI") for the
 // current company, and the rebuilding of the sales areas that follows a collection import.
 
+#include "archives/ModuloArchivi.h"
 #include "platform/dao/Dao.h"
 
 #include <QString>
@@ -34,9 +35,5 @@ const QStringList& VociTracciati();
 
 // The first value of "ditta" in the temporary folder (up to the first comma or line end).
 QString LeggiDitta();
-
-// Rebuilds table AreeDiVendita of terminal.mdb from the price-list headers of the company
-// database given; nothing when two or more companies take part in the active fair.
-void CreaAreeDiVendita(dao::Database& azienda);
 
 }  // namespace ModuloArchivi

@@ -4,6 +4,7 @@
 #include "base/Globals.h"
 #include "base/ModuloFinestre.h"
 #include "base/Msg.h"
+#include "exchange/GiornaleImportazione.h"
 #include "exchange/Log.h"
 #include "exchange/ModuloArchiviTracciati.h"
 #include "exchange/ModuloArchiviXMLLettura.h"
@@ -454,23 +455,26 @@ bool ImportaArchiviDaXML(const QString& origine, bool zippato, const EtichetteXM
         imp.controlla(files);
 
         dao::Database db = dao::Database::open(percorsoDb);
+        AllegaTerminale(db);
         dao::Database conf = dao::Database::open(platform::Paths::toHost(ModuleMain::PercorsoDatabaseConfigurazione()));
+        // The company database is the one commit: the sales areas go in its transaction; the
+        // settings, the parameters and the mobile settings written here through conf are set aside
+        // in the journal and put in place after it (conf's own transaction is only rolled back).
+        GiornaleImportazione giornale;
+        giornale.aree = giornale.impostazioni = giornale.parametri = true;
+        giornale.configurazione = conf;
         {
             dao::Transaction tx(db);
             dao::Transaction txConf(conf);
             imp.carica(db, conf);
+            CreaAreeDiVendita(db, gAziendaCorrente, PartecipantiFiera());
+            giornale.Prepara(db);
+            txConf.rollback();
             tx.commit();
-            txConf.commit();
         }
+        giornale.configurazione.reset();
         conf.close();
-        // Settings, general parameters and the sales areas follow the committed data only.
-        gApplicazione->FileINI().Save();
-        gParametriGenerali.Update();
-        try {
-            CreaAreeDiVendita(db);
-        } catch (const dao::Error& e) {
-            frame::Log(QStringLiteral("ModuloArchivi"), QStringLiteral("ImportaArchiviDaXML"), e.description());
-        }
+        CompletaDopoCommit(giornale, QStringLiteral("ImportaArchiviDaXML"));
         db.close();
     } catch (const std::exception& e) {
         occupato.reset();

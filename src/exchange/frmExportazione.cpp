@@ -1,5 +1,6 @@
 #include "exchange/frmExportazione.h"
 
+#include "archives/ModuloArchivi.h"
 #include "backup/ModuleZip.h"
 #include "base/Controlli.h"
 #include "base/CursoreOccupato.h"
@@ -493,9 +494,8 @@ frmExportazione::Esito frmExportazione::Conferma() {
             return Esito::Fine;
         }
     }
-    // The sales-area check comes with the agents' archives.
-    frame::Log(kModulo, u"ControlloCongruitaAreeVendita"_s,
-               u"controllo di congruità delle aree di vendita non disponibile: saltato"_s);
+    // The export goes on whatever the check showed.
+    ModuloArchivi::ControlloCongruitaAreeVendita();
 
     if (commerciale_) {
         if (!SalvaImpostazioniPosta()) return Esito::Fine;

@@ -40,7 +40,10 @@ const Colonna kColonne[] = {
 }  // namespace
 
 void ParametriGenerali::Update() {
-    dao::Database& db = DbConfigurazione::ApriCondiviso();
+    Update(DbConfigurazione::ApriCondiviso());
+}
+
+void ParametriGenerali::Update(dao::Database& db) {
     dao::Recordset rs = DbConfigurazione::Tabella(db, QStringLiteral("ParametriPerAzienda/Manifestazione"));
     DbConfigurazione::AggiungiOModifica(rs, {CodiceAzienda, Manifestazione});
     rs.setValue(QStringLiteral("Azienda"), CodiceAzienda);
@@ -60,6 +63,47 @@ void ParametriGenerali::Update() {
             c.membro);
     }
     rs.update();
+}
+
+QStringList ParametriGenerali::Testo() const {
+    QStringList righe{QStringLiteral("Azienda=") + CodiceAzienda,
+                      QStringLiteral("Manifestazione=") + QString::number(Manifestazione)};
+    for (const Colonna& c : kColonne)
+        std::visit(
+            [&](auto membro) {
+                using T = std::decay_t<decltype(this->*membro)>;
+                QString v;
+                if constexpr (std::is_same_v<T, QString>)
+                    v = this->*membro;
+                else
+                    v = QString::number(int(this->*membro));
+                righe << QString::fromLatin1(c.nome) + QLatin1Char('=') + v;
+            },
+            c.membro);
+    return righe;
+}
+
+void ParametriGenerali::DaTesto(const QStringList& righe) {
+    for (const QString& r : righe) {
+        const qsizetype uguale = r.indexOf(QLatin1Char('='));
+        if (uguale < 0) continue;
+        const QString nome = r.left(uguale), v = r.mid(uguale + 1);
+        if (nome == QLatin1String("Azienda")) CodiceAzienda = v;
+        else if (nome == QLatin1String("Manifestazione")) Manifestazione = v.toInt();
+        for (const Colonna& c : kColonne)
+            if (nome == QLatin1String(c.nome))
+                std::visit(
+                    [&](auto membro) {
+                        using T = std::decay_t<decltype(this->*membro)>;
+                        if constexpr (std::is_same_v<T, QString>)
+                            this->*membro = v;
+                        else if constexpr (std::is_same_v<T, bool>)
+                            this->*membro = v.toInt() != 0;
+                        else
+                            this->*membro = T(v.toInt());
+                    },
+                    c.membro);
+    }
 }
 
 void ParametriGenerali::LeggiRiga(const dao::Recordset& rs) {

@@ -3,7 +3,10 @@
 
 #include <QString>
 
+#include <QStringList>
+
 namespace dao {
+class Database;
 class Recordset;
 }
 
@@ -35,6 +38,13 @@ public:
     // Writes the record into its row (insert or update), the three Rappresentazione texts trimmed.
     // The configuration database stays open in gDbCondiviso. Database errors are raised.
     void Update();
+    // The same through a handle of the caller's (a transaction it holds on the configuration
+    // database).
+    void Update(dao::Database& db);
+
+    // The record as "column=value" lines, and back: a copy that outlives the program (a journal).
+    QStringList Testo() const;
+    void DaTesto(const QStringList& righe);
 
     // Reads the columns of the current row other than the key, each by itself: a column that is
     // missing or Null leaves its field as it was.

@@ -526,4 +526,16 @@ TEST_F(FinestreArticoli, ArchiviApronoLeFinestreDegliArticoli) {
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM Articoli WHERE Articolo = 'VIA'"), 0);
 }
 
+// The change buttons wait for a chosen row, also after the lists are read again.
+TEST_F(FinestreArticoli, ModificheSoloConUnaRigaScelta) {
+    db().execute("INSERT INTO ColoriAlfanumerici (Colore, Serial) VALUES ('ROSSO', 7)");
+    frmArchivi a;
+    a.CaricaColoriSerie();
+    for (QPushButton* b : {a.Command8, a.Command11, a.Command12}) EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    a.ListColori->setCurrentRow(0);
+    EXPECT_TRUE(a.Command8->isEnabled());
+    a.CaricaColoriSerie();
+    EXPECT_FALSE(a.Command8->isEnabled());
+}
+
 }  // namespace

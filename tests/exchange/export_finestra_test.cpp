@@ -135,7 +135,8 @@ TEST_F(FinestraEsportazioneTest, CartellaDalMenuAiFileConsegnati) {
     for (const char* n : {"exp1.dat", "exp2.dat", "exp3.dat", "exp4.dat"}) EXPECT_EQ(Leggi(Dest(n)), Leggi(GoldenExport(n))) << n;
     EXPECT_EQ(segnate().size(), 5);
     EXPECT_TRUE(fileDiLavoro().isEmpty());
-    EXPECT_TRUE(logLines.join("\n").contains("ControlloCongruitaAreeVendita"));
+    // The orders carry no sales area: the area check lists them before the files are written.
+    EXPECT_TRUE(aperti.contains("frmElencoControlli")) << aperti.join(", ").toStdString();
     // Everything went: the blank mode now refuses.
     mostrati.clear();
     DalMenu([&](frmExportazione& f) {

@@ -1,6 +1,8 @@
 #include "support/ResetAll.h"
 
+#include "archives/ModuloArchivi.h"
 #include "archives/frmArchivi.h"
+#include "exchange/GiornaleImportazione.h"
 #include "exchange/ModuloArchiviXML.h"
 #include "exchange/scarico/ScaricoDriver.h"
 #include "exchange/Tracciati.h"
@@ -43,6 +45,9 @@ void ResetAll() {
     frmExportazione::RegistraEsportazioneXml({});
     frmImportazione::ImpostaImportazioneXML({});
     ModuloArchivi::ImpostaLettoreXML({});
+    ModuloArchivi::RegistraElencoControlli({});
+    ModuloArchivi::ImpostaGuastoAreePerTest({});
+    ModuloArchivi::ImpostaArrestoImportazionePerTest({});
     Tracciati::ImpostaAvanzamento({});
 
     frmConf_Systema::RegistraOperatori({});

@@ -4,7 +4,10 @@
 #include "frame/ModuleMainAvvio.h"
 #include "setup/FinestreInstallazione.h"
 #include "archives/frmArchivi.h"
+#include "archives/frmOperatori.h"
+#include "setup/frmConf_Systema.h"
 #include "exchange/FinestreScambio.h"
+#include "exchange/GiornaleImportazione.h"
 #include "orderentry/frmOrdine.h"
 #include "orderprint/ModuloOrdineStampa.h"
 #include "platform/Ui.h"
@@ -17,9 +20,13 @@ int main(int argc, char** argv) {
     // Before any database is opened: a restore a kill interrupted is finished or undone.
     if (const QString ripristino = Modulo_GestDB::CompletaRipristinoInterrotto(); !ripristino.isEmpty())
         platform::Ui::messageBox(ripristino, platform::vbOKOnly | platform::vbExclamation, QStringLiteral("ORVELPRO"));
+    // Likewise an import: its data, sales areas and settings all new or all as before.
+    if (const QString importazione = ModuloArchivi::CompletaImportazioneInterrotta(); !importazione.isEmpty())
+        platform::Ui::messageBox(importazione, platform::vbOKOnly | platform::vbExclamation, QStringLiteral("ORVELPRO"));
     setup::RegistraFinestre();
     backup::RegistraFinestre();
     frmArchivi::Registra();
+    frmConf_Systema::RegistraOperatori(&frmOperatori::Apri);
     exchange::RegistraFinestre();
     frmOrdine::Registra();
     ModuloOrdine::RimuoviCartelleLavoroAbbandonate();

@@ -3,6 +3,7 @@
 #include "frame/ModuleMainAvvio.h"
 #include "setup/FinestreInstallazione.h"
 #include "archives/frmArchivi.h"
+#include "exchange/GiornaleImportazione.h"
 #include "exchange/ModuloCaricaMobile.h"
 #include "exchange/server/PassoServer.h"
 #include "orderentry/frmOrdine.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("SRVORVELPRO"));
     // Before any database is opened: a restore a kill interrupted is finished or undone (logged).
     Modulo_GestDB::CompletaRipristinoInterrotto();
+    ModuloArchivi::CompletaImportazioneInterrotta();
     setup::RegistraFinestre();
     frmArchivi::Registra();
     ModuloArchivi::RegistraCaricamentiMobili();

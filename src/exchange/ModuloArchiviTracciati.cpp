@@ -1,5 +1,6 @@
 #include "exchange/ModuloArchiviTracciati.h"
 
+#include "archives/frmArchivi.h"
 #include "backup/ModuleZip.h"
 #include "base/CursoreOccupato.h"
 #include "base/Globals.h"
@@ -103,7 +104,7 @@ bool PrelevaFile(const QString& Origine, bool Zippato) {
         ModuleZip::ZipFileName = trovato;
         ModuleZip::ZipItemList = Tracciati::CartellaTemporanea();
         ModuleZip::ZipAction = QStringLiteral("EXT");
-        if (ModuleZip::Esegui(nullptr) == 0) return true;
+        if (ModuleZip::Esegui(frmArchivi::Aperta()) == 0) return true;
         if (Msg::Messaggio(QStringLiteral("Ripristino Fallito!!! Vuoi riprovare ?"), 52) != platform::vbYes) return false;
     }
 }

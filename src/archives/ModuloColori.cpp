@@ -86,7 +86,6 @@ bool RegistraColore(const VoceColore& voce, bool serie, bool modifica, const QSt
     if (!serie) {
         if (serial == 0) return Rifiuta(u"Serial Colore Obbligatorio !!"_s);
         if (serial > kUltimoSerialColore) return Rifiuta(u"Il Serial non puo' essere superiore a 799.999 !!"_s);
-        if (serial < 0) return Rifiuta(u"Serial Colore Obbligatorio !!"_s);
     } else if (serial <= kLimiteSerie) {
         return Rifiuta(u"il Serial deve essere maggiore di 800.000 !!"_s);
     }

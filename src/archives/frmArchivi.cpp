@@ -17,9 +17,24 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QPointer>
 #include <QVBoxLayout>
 
+namespace {
+
+QPointer<frmArchivi>& Ultima() {
+    static QPointer<frmArchivi> finestra;
+    return finestra;
+}
+
+}  // namespace
+
+frmArchivi* frmArchivi::Aperta() {
+    return Ultima();
+}
+
 frmArchivi::frmArchivi(QWidget* parent) : QDialog(parent) {
+    Ultima() = this;
     setObjectName(QStringLiteral("frmArchivi"));
     setWindowTitle(QStringLiteral("Archivi"));
     cmbAzienda = frame::Controllo<QComboBox>(this, QStringLiteral("cmbAzienda"));

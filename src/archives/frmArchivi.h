@@ -23,6 +23,9 @@ public:
     static void Apri(QWidget* proprietario);
     // The main menu's archives entry opens this window.
     static void Registra();
+    // The archives window that lives (the last one made), or none: the windows the imports open
+    // from it, as the zip window, belong to it.
+    static frmArchivi* Aperta();
 
     void Form_Load();
     // The working company: the entry chosen in cmbAzienda.

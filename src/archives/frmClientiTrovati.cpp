@@ -72,6 +72,10 @@ frmClientiTrovati::frmClientiTrovati(QWidget* parent) : QDialog(parent) {
     connect(Griglia, &QTableWidget::cellClicked, this, [this](int r, int) { Griglia_Click(r + 1); });
     connect(Griglia, &QTableWidget::cellDoubleClicked, this, [this](int r, int) { Griglia_DblClick(r + 1); });
     connect(Griglia, &QTableWidget::cellActivated, this, [this](int r, int) { Griglia_DblClick(r + 1); });
+    // The headings are the grid's first row: a double click there works on the current row, the
+    // headings themselves until a customer row is clicked.
+    connect(Griglia->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
+            [this](int) { Griglia_DblClick(riga_); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });

@@ -21,10 +21,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// "|" separates the fields of a grid's text: it cannot be typed.
+// "|" separates the fields of a grid's text: it cannot be typed. Typed letters a to z become
+// capitals; accented letters keep their case.
 void SenzaSeparatore(QLineEdit* campo) {
     campo->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[^|]*"_s), campo));
-    archivi::Maiuscole(campo);
+    QObject::connect(campo, &QLineEdit::textEdited, campo, [campo](const QString& testo) {
+        QString su = testo;
+        for (QChar& c : su)
+            if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - 32);
+        if (su == testo) return;
+        const int pos = campo->cursorPosition();
+        campo->setText(su);
+        campo->setCursorPosition(pos);
+    });
 }
 
 }  // namespace

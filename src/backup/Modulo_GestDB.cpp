@@ -212,7 +212,24 @@ bool Ripristino(const QString& etichetta, QWidget* proprietario) {
                            platform::vbYesNo | platform::vbSystemModal) != platform::vbYes)
             return false;
 
-        const QStringList aziendeFiera = AziendeFieraAttiva();
+        // Safety copies of every company of the fair, before anything is unpacked.
+        auto sicurezza = [](const QString& vivo, const QString& codice) {
+            if (!QFileInfo(vivo).isFile()) return;
+            const QString copia = platform::Paths::toHost(QStringLiteral("c:\\kalmir\\orvelpro\\rirpistino") +
+                                                          codice + QStringLiteral(".mdb"));
+            QDir().mkpath(QFileInfo(copia).absolutePath());
+            Elimina(copia);
+            Copia(vivo, copia);
+        };
+        try {
+            frame::CursoreOccupato occupato;
+            for (const QString& a : AziendeFieraAttiva()) sicurezza(DatabaseAzienda(a), a.trimmed());
+        } catch (const dao::Error& e) {
+            // Without its safety copy no database is written over.
+            frame::Log(kModulo, QStringLiteral("Ripristino"), QStringLiteral("ERRORE %1 : %2").arg(e.number()).arg(e.description()));
+            Msg::Messaggio(QStringLiteral("Ripristino non eseguito: ") + e.description());
+            return true;
+        }
         SvuotaCartella(lavoro);
         ModuleZip::ZipFileName = etichetta.trimmed() + scelto;
         ModuleZip::ZipItemList = CartellaLavoro();
@@ -278,21 +295,9 @@ bool Ripristino(const QString& etichetta, QWidget* proprietario) {
 
         frame::CursoreOccupato occupato;
         try {
-            // Safety copies of what is about to be replaced.
-            auto sicurezza = [&](const QString& vivo, const QString& codice) {
-                if (!QFileInfo(vivo).isFile()) return;
-                const QString copia = platform::Paths::toHost(QStringLiteral("c:\\kalmir\\orvelpro\\rirpistino") + codice +
-                                                              QStringLiteral(".mdb"));
-                QDir().mkpath(QFileInfo(copia).absolutePath());
-                Elimina(copia);
-                Copia(vivo, copia);
-            };
-            for (const auto& d : destinazioni) {
-                if (d.codice.isEmpty())
-                    sicurezza(d.vivo, QFileInfo(d.estratto).completeBaseName().toLower());
-                else if (aziendeFiera.contains(d.codice))
-                    sicurezza(d.vivo, d.codice);
-            }
+            // The shared databases of the archive get safety copies too.
+            for (const auto& d : destinazioni)
+                if (d.codice.isEmpty()) sicurezza(d.vivo, QFileInfo(d.estratto).completeBaseName().toLower());
             // Every database of the archive in place as one step: a restart finishes or undoes it.
             std::vector<std::pair<QString, QString>> coppie;
             for (const auto& d : destinazioni) coppie.push_back({d.estratto, d.vivo});

@@ -1,5 +1,6 @@
 #include "exchange/ModuloArchiviTracciati.h"
 
+#include "archives/frmArchivi.h"
 #include "backup/ArchivioZip.h"
 #include "backup/ModuleZip.h"
 #include "base/CursoreOccupato.h"
@@ -166,7 +167,7 @@ bool PrelevaFile(const QString& Origine, bool Zippato, const QStringList& voci) 
         ModuleZip::ZipAction = QStringLiteral("EXT");
         ModuleZip::ZipVoci = voci;
         ModuleZip::ZipTotaleMassimo = limite;
-        const int risposta = ModuleZip::Esegui(nullptr);
+        const int risposta = ModuleZip::Esegui(frmArchivi::Aperta());
         // Later users of the zip window (a backup restore) take every entry again.
         ModuleZip::ZipVoci.clear();
         ModuleZip::ZipTotaleMassimo = 0;

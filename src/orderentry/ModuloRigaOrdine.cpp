@@ -1,7 +1,6 @@
 #include "orderentry/ModuloRigaOrdine.h"
 
 #include "orders/ModuloOrdine.h"
-#include "platform/Vb.h"
 
 #include <cmath>
 
@@ -35,7 +34,7 @@ bool NumeriColoreComeDigitati(const QString& ragioneSociale) {
 std::optional<QString> QuantitaPiana(const QString& testo) {
     const auto n = ModuloOrdine::LeggiQuantita(testo.trimmed());
     if (!n || *n == 0 || !std::isfinite(*n)) return std::nullopt;
-    return vb::CStr(*n);
+    return ModuloOrdine::TestoQuantitaGriglia(*n);
 }
 
 int FiltraTastoQuantita(int keyAscii) {

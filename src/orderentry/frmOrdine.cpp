@@ -53,6 +53,7 @@
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QStandardItemModel>
 #include <QPainter>
 #include <QPushButton>
@@ -299,6 +300,12 @@ void frmOrdine::CostruisciFinestra() {
     griglia->setRowStretch(1, 1);
     griglia->setColumnStretch(1, 1);
 
+    // The pointer passing over these surfaces puts the lit button out.
+    for (QWidget* w : Superfici()) {
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+    }
+
     ListRighe = new QListWidget(this);
     ListRighe->setObjectName(u"ListRighe"_s);
     ListRighe->setSortingEnabled(true);
@@ -316,6 +323,7 @@ QToolButton* frmOrdine::PulsanteImmagine(QWidget* padre, const QString& barra, i
     b->setIconSize(DimensionePulsante());
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::StrongFocus);
+    b->setMouseTracking(true);
     b->installEventFilter(this);
     connect(b, &QToolButton::clicked, this, click);
     return b;
@@ -734,9 +742,12 @@ bool frmOrdine::eventFilter(QObject* oggetto, QEvent* evento) {
     const QEvent::Type tipo = evento->type();
     if (!inizializzata_) return QDialog::eventFilter(oggetto, evento);
     if (tipo == QEvent::Enter || tipo == QEvent::MouseMove) {
-        if (auto* b = qobject_cast<QToolButton*>(oggetto); b && b->objectName().startsWith(u"lblFunz"_s))
+        if (auto* b = qobject_cast<QToolButton*>(oggetto); b && b->objectName().startsWith(u"lblFunz"_s)) {
             EvidenziaPulsante(b);
-        else if (oggetto == Griglia)
+            // A move over a button stays with it: the surface behind would put the light out.
+            if (tipo == QEvent::MouseMove && static_cast<QMouseEvent*>(evento)->buttons() == Qt::NoButton)
+                return true;
+        } else if (oggetto->isWidgetType() && Superfici().contains(static_cast<QWidget*>(oggetto)))
             EvidenziaPulsante(nullptr);
     } else if (oggetto == txtCopie && tipo == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(evento);
@@ -775,6 +786,14 @@ void frmOrdine::keyPress(int& keyAscii) {
 }
 
 // ==================================================================== helpers
+
+QList<QWidget*> frmOrdine::Superfici() const {
+    QList<QWidget*> superfici{const_cast<frmOrdine*>(this), Home, Manuale, Frame1, Griglia,
+                              Griglia ? Griglia->viewport() : nullptr, imgLogo, lblLeft, lblTop, txtNote};
+    for (QLabel* l : lblPanel) superfici << l;
+    superfici.removeAll(nullptr);
+    return superfici;
+}
 
 bool frmOrdine::PannelloVisibile() const {
     return !Manuale->isHidden();
@@ -916,6 +935,8 @@ void frmOrdine::lblFunz_Click(int indice) {
         case 0:
             if (ScaricoRegistrato()) {
                 gModoOrdine = u"ADD"_s;
+                DisableButton();
+                LblFunzDSP->setText(ModuleMain::Traduci(u"Scarico Ordine"_s));
                 ScaricoRegistrato()(*this, CheckIos && CheckIos->isChecked());
                 break;
             }
@@ -1034,13 +1055,23 @@ void frmOrdine::lblFunzODL_Click(int indice) {
             }
             if (indice == 2) {
                 const auto fiera = gApplicazione->Manifestazione();
-                if (!ModuloOrdine::StampaOrdine(fiera ? fiera->codice : 0, gSerieOrdine, gNumeroOrdine,
-                                                UpDown1->value(), chkStampaPrezzi->isChecked())) {
+                bool stampato = false;
+                {
+                    // One box tells of a failed print: the print's own reason goes into it.
+                    const ModuloOrdine::ErroriAlChiamante unBox;
+                    stampato = ModuloOrdine::StampaOrdine(fiera ? fiera->codice : 0, gSerieOrdine, gNumeroOrdine,
+                                                          UpDown1->value(), chkStampaPrezzi->isChecked());
+                }
+                const QString errore = ModuloOrdine::UltimoErroreStampa().trimmed();
+                if (!stampato) {
                     AbilitaComandi(true);
-                    Msg::Messaggio(ModuleMain::Traduci(u"Errore nella fase stampa dell' ordine"_s),
-                                   platform::vbCritical);
+                    QString testo = ModuleMain::Traduci(u"Errore nella fase stampa dell' ordine"_s).trimmed();
+                    if (!errore.isEmpty()) testo += u"\n"_s + errore;
+                    Msg::Messaggio(testo, platform::vbCritical);
                     return;
                 }
+                // A variant that failed after another printed: the order is printed, the error told.
+                if (!errore.isEmpty()) Msg::Messaggio(errore, platform::vbCritical);
             }
             AbilitaComandi(true);
             if (gModoOrdine == u"ADD"_s) {
@@ -1761,7 +1792,7 @@ void frmOrdine::ShowOrdine() {
             righe_.SetTextMatrix(r, 5, orders::Testo(rs.value(4)));
             righe_.SetTextMatrix(r, 6, orders::Testo(rs.value(5)));
             const double qta = orders::Numero(rs.value(6));
-            righe_.SetTextMatrix(r, 7, dao::isNull(rs.value(6)) ? QString() : vb::CStr(qta).trimmed());
+            righe_.SetTextMatrix(r, 7, dao::isNull(rs.value(6)) ? QString() : ModuloOrdine::TestoQuantitaGriglia(qta));
             righe_.SetTextMatrix(r, 8, orders::Testo(rs.value(7)));
             // No sales area, no price: a price list left from an earlier line would price wrongly.
             QString prezzo;

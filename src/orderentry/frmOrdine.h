@@ -165,6 +165,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
+    // The window's surfaces whose mouse movement puts the lit button out.
+    QList<QWidget*> Superfici() const;
 
 private:
     void CostruisciFinestra();

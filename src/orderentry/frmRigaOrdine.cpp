@@ -432,25 +432,26 @@ bool frmRigaOrdine::ControlloRigaArticolo() {
 }
 
 void frmRigaOrdine::cmbArticolo_LostFocus() {
-    if (IndiceArticolo() < 0) {
-        // A code typed whole stands for its article.
-        const QString scritto = cmbArticolo->currentText().trimmed();
-        if (scritto.isEmpty()) return;
-        for (int i = 0; i < cmbArticolo->count(); ++i) {
-            const QString voce = cmbArticolo->itemText(i);
-            if (voce.left(18).trimmed().compare(scritto, Qt::CaseInsensitive) == 0 || voce == cmbArticolo->currentText()) {
-                if (cmbArticolo->currentIndex() != i) {
-                    cmbArticolo->setCurrentIndex(i);  // runs the click
-                } else {
-                    cmbArticolo->setEditText(voce);
-                    cmbArticolo_Click();
-                }
-                return;
-            }
-        }
-        return;
-    }
+    // Typed text that is no chosen entry leaves everything as it is.
+    if (IndiceArticolo() < 0) return;
     ControlloRigaArticolo();
+}
+
+void frmRigaOrdine::ScegliArticoloScritto() {
+    const QString scritto = cmbArticolo->currentText().trimmed();
+    if (scritto.isEmpty()) return;
+    for (int i = 0; i < cmbArticolo->count(); ++i) {
+        const QString voce = cmbArticolo->itemText(i);
+        if (voce.left(18).trimmed().compare(scritto, Qt::CaseInsensitive) == 0 || voce == cmbArticolo->currentText()) {
+            if (cmbArticolo->currentIndex() != i) {
+                cmbArticolo->setCurrentIndex(i);  // runs the click
+            } else {
+                cmbArticolo->setEditText(voce);
+                cmbArticolo_Click();
+            }
+            return;
+        }
+    }
 }
 
 void frmRigaOrdine::cmbArticolo_Click() {
@@ -719,12 +720,12 @@ void frmRigaOrdine::done(int r) {
 bool frmRigaOrdine::ArticoloConInvio() {
     QWidget* f = focusWidget();
     if (!f || (f != cmbArticolo && f != cmbArticolo->lineEdit())) return false;
-    // The code typed whole or the entry chosen is taken; an accepted article moves the focus on to
-    // the next field, past the search button beside it.
+    // Enter takes the entry chosen, or the one whose code was typed whole, as Enter in the open
+    // list does; an accepted article moves the focus on, past the search button beside it.
     if (IndiceArticolo() >= 0)
         cmbArticolo_Click();
     else
-        cmbArticolo_LostFocus();
+        ScegliArticoloScritto();
     return true;
 }
 

@@ -120,6 +120,8 @@ private:
     bool ControlloRigaArticolo();
     // Return on the article code; false when the focus is elsewhere.
     bool ArticoloConInvio();
+    // Selects the entry whose code the article box holds whole (any case), running its click.
+    void ScegliArticoloScritto();
 
     dao::Database db_;
     QString prezzo_;

@@ -64,7 +64,15 @@ struct Lavoro {
     QString testoPagamento, testoResa, testoSpedizioniere, testoPagamentoCamp, testoSpedizioniereCamp, captionNote;
 };
 
+bool gErroriAlChiamante = false;  // the caller shows the print's errors in a box of its own
+QString gUltimoErrore;
+
 void Segnala(const QString& testo, int stile) {
+    gUltimoErrore = testo;
+    if (gErroriAlChiamante) {
+        frame::Log(QStringLiteral("ModuloOrdine"), QStringLiteral("StampaOrdine"), testo);
+        return;
+    }
     if (gModalitaServer) {
         gErroreServer = testo;
         frame::Log(QStringLiteral("ModuloOrdine"), QStringLiteral("StampaOrdine"), testo);
@@ -529,6 +537,17 @@ QStringList FileStampati() {
     return gFileStampati;
 }
 
+ErroriAlChiamante::ErroriAlChiamante() : prima_(gErroriAlChiamante) {
+    gErroriAlChiamante = true;
+}
+ErroriAlChiamante::~ErroriAlChiamante() {
+    gErroriAlChiamante = prima_;
+}
+
+QString UltimoErroreStampa() {
+    return gUltimoErrore;
+}
+
 // ------------------------------------------------------------------ printing one template
 
 namespace {
@@ -562,6 +581,11 @@ bool ErrorTrap(const QString& titolo, int job) {
         if (testo.isEmpty()) testo = QStringLiteral("Error in ErrorTrap routine");
         messaggio = titolo + QStringLiteral(" caused an error: ") + testo;
     }
+    gUltimoErrore = messaggio;
+    if (gErroriAlChiamante) {
+        frame::Log(QStringLiteral("ModuloOrdine"), QStringLiteral("StampaReport"), messaggio);
+        return true;
+    }
     if (gModalitaServer) {
         gErroreServer = messaggio;
         frame::Log(QStringLiteral("ModuloOrdine"), QStringLiteral("StampaReport"), messaggio);
@@ -583,8 +607,9 @@ bool StampaReport(const QString& percorsoReport, int copie, int margineSuperiore
     report::GetMargins(job, l, r, t, b);
     if (margineSuperiore != 0) t = margineSuperiore;
     if (margineInferiore != 0) b = margineInferiore;
+    // Margins the engine refuses leave the template's own: the output call below clears the error.
     report::SetMargins(job, l, r, t, b);
-    bool ok = !ErrorTrap(titolo, job);
+    bool ok = true;
     const QString stampante = gApplicazione->FileINI().Stampante.trimmed();
     const QString cartella = stampante.isEmpty() ? QString() : platform::Paths::toHost(stampante);
     QString file;
@@ -600,6 +625,7 @@ bool StampaReport(const QString& percorsoReport, int copie, int margineSuperiore
         report::OutputToPrinter(job, copie, stampante);
     }
     if (ErrorTrap(titolo, job)) ok = false;
+    // A job without its output is not started: the start would only repeat the error.
     if (ok) {
         report::StartPrintJob(job, true);
         if (ErrorTrap(titolo, job)) ok = false;
@@ -647,6 +673,7 @@ bool StampaOrdine(int Manifestazione, const QString& Serie, int Numero, int Copi
     w.serie = Serie;
     w.numero = Numero;
     gFileStampati.clear();
+    gUltimoErrore.clear();
     gLavoriStampa = 0;
     gChiaveStampa = QStringLiteral("%1_%2_%3").arg(Manifestazione).arg(Serie.trimmed()).arg(Numero);
     try {
@@ -749,10 +776,10 @@ bool StampaOrdine(int Manifestazione, const QString& Serie, int Numero, int Copi
     StampaSoloVarianteM = true;
     auto azienda = gApplicazione->Aziende().Item(gAziendaCorrente.trimmed());
     const int tipologia = azienda ? azienda->Tipologia : 0;
-    const QString linguaRighe = w.lingua.isEmpty() ? QStringLiteral("1") : w.lingua;
+    // A customer missing from the archive gives no language: the rows take none either.
     bool prezzi = StampaConPrezzi;
-    const bool preparate = tipologia == 3 ? PreparaRigheOffertaTaglie(Manifestazione, Serie, Numero, w.area, linguaRighe, prezzi)
-                                          : PreparaRigheOfferta(Manifestazione, Serie, Numero, w.area, linguaRighe, prezzi);
+    const bool preparate = tipologia == 3 ? PreparaRigheOffertaTaglie(Manifestazione, Serie, Numero, w.area, w.lingua, prezzi)
+                                          : PreparaRigheOfferta(Manifestazione, Serie, Numero, w.area, w.lingua, prezzi);
     if (!preparate) {
         Segnala(QStringLiteral("Stampa ordine %1 %2: righe non preparate").arg(Serie.trimmed()).arg(Numero),
                 platform::vbCritical);

@@ -50,9 +50,26 @@ void InstallaReport();
 QString TrovaReport(const QString& nome);
 
 // ------------------------------------------------------------------ header and print
-// Prints the confirmation of a stored order; true when the header row was stored. The order is
-// marked printed only when a template produced a page.
+// Prints the confirmation of a stored order. True when a template produced a page, and only then
+// is the order marked printed; false when nothing came out: the order or its data could not be
+// read, no print rows were made, a template is missing, every variant was empty or the engine
+// failed. A stored header row alone is no success, so a caller never takes an unprinted order
+// for a printed one. The reason, when there was one, is UltimoErroreStampa().
 bool StampaOrdine(int Manifestazione, const QString& Serie, int Numero, int Copie, bool StampaConPrezzi);
+// The text of the last error of the print that ran last (empty when it had none).
+QString UltimoErroreStampa();
+// While one lives the print shows no box of its own: the caller shows UltimoErroreStampa() in
+// its one box. The errors are logged.
+class ErroriAlChiamante {
+public:
+    ErroriAlChiamante();
+    ~ErroriAlChiamante();
+    ErroriAlChiamante(const ErroriAlChiamante&) = delete;
+    ErroriAlChiamante& operator=(const ErroriAlChiamante&) = delete;
+
+private:
+    bool prima_;
+};
 
 // Prints one template over the work database; true when the engine produced pages.
 bool StampaReport(const QString& percorsoReport, int copie, int margineSuperiore, int margineInferiore);

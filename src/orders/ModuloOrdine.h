@@ -63,6 +63,9 @@ std::optional<double> LeggiImporto(const QString& testo);
 
 // A quantity as the grid holds it (decimal comma, whatever the machine's locale).
 std::optional<double> LeggiQuantita(const QString& testo);
+// A quantity written for the grid by the same rule: the plain number with a decimal comma
+// (1,5; 7; 1234,25), whatever the locale.
+QString TestoQuantitaGriglia(double quantita);
 
 // The price of one price line as shown (description, price column, optional surcharge): the
 // price part whole, without the description and the surcharge; empty when the line shows no

@@ -132,6 +132,11 @@ std::optional<double> LeggiQuantita(const QString& testo) {
     return v;
 }
 
+QString TestoQuantitaGriglia(double quantita) {
+    const vb::LocaleScope italiano(vb::Locale::italian());
+    return vb::CStr(quantita);
+}
+
 QString PrezzoDellaRiga(const QString& riga) {
     if (riga.contains(QLatin1Char('\r'))) return QString();
     QStringList parti = riga.split(QLatin1Char(' '), Qt::SkipEmptyParts);

@@ -45,6 +45,7 @@ TEST_F(ColoriTest, IntervalliDeiSeriali) {
         {"0", false, "Serial Colore Obbligatorio !!"},
         {"ABC", false, "Serial Colore Obbligatorio !!"},
         {"799999", false, ""},
+        {"-5", false, ""},  // a colour's serial is only not 0 and at most 799999
         {"800000", false, "Il Serial non puo' essere superiore a 799.999 !!"},
         {"800000", true, "il Serial deve essere maggiore di 800.000 !!"},
         {"ABC", true, "il Serial deve essere maggiore di 800.000 !!"},
@@ -58,7 +59,8 @@ TEST_F(ColoriTest, IntervalliDeiSeriali) {
         EXPECT_EQ(salvato, QString(c.messaggio).isEmpty()) << c.serial;
         EXPECT_EQ(boxTexts(), QString(c.messaggio).isEmpty() ? QStringList() : QStringList{c.messaggio}) << c.serial;
     }
-    EXPECT_EQ(Conta("SELECT COUNT(*) FROM ColoriAlfanumerici"), 2);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM ColoriAlfanumerici"), 3);
+    EXPECT_EQ(Conta("SELECT Serial FROM ColoriAlfanumerici WHERE Colore = 'X-5'"), -5);
 }
 
 TEST_F(ColoriTest, CodiciESerialiProposti) {

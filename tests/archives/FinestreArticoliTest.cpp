@@ -299,6 +299,19 @@ TEST_F(FinestreArticoli, GriglieAggiunteDallaLista) {
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM Taglie"), 0);
 }
 
+// In the size-grid dialog typed letters a to z become capitals; accented letters keep their case
+// and digits stay.
+TEST_F(FinestreArticoli, TaglieInMaiuscoloSoloDaAaZ) {
+    frmTaglia t;
+    t.show();
+    Digita(t.txtCodiceTaglia, "a9");
+    EXPECT_EQ(t.txtCodiceTaglia->text(), "A9");
+    Digita(t.txtTaglia[0], QString::fromUtf8("xl\u00e8"));
+    EXPECT_EQ(t.txtTaglia[0]->text(), QString::fromUtf8("XL\u00e8"));
+    Digita(t.txtTaglia[1], QString::fromUtf8("\u00e7\u00e0 1z"));
+    EXPECT_EQ(t.txtTaglia[1]->text(), QString::fromUtf8("\u00e7\u00e0 1Z"));
+}
+
 class TemiFinestra : public FinestreArticoli {
 protected:
     void SetUp() override {

@@ -12,7 +12,10 @@
 #include "frame/frmSceltaAzienda.h"
 #include "model/ModuleMainParametri.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QMouseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -22,6 +25,22 @@
 
 namespace clienti {
 namespace {
+
+// A double click of the left button on the first heading of the hit list, as the window system
+// delivers it.
+void DoppioClicSulleIntestazioni(frmClientiTrovati& l) {
+    QHeaderView* h = l.Griglia->horizontalHeader();
+    QWidget* v = h->viewport();
+    const QPointF punto(h->sectionViewportPosition(0) + h->sectionSize(0) / 2.0, v->height() / 2.0);
+    auto invia = [&](QEvent::Type tipo, Qt::MouseButtons premuti) {
+        QMouseEvent e(tipo, punto, v->mapToGlobal(punto), Qt::LeftButton, premuti, Qt::NoModifier);
+        QApplication::sendEvent(v, &e);
+    };
+    invia(QEvent::MouseButtonPress, Qt::LeftButton);
+    invia(QEvent::MouseButtonRelease, Qt::NoButton);
+    invia(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    invia(QEvent::MouseButtonRelease, Qt::NoButton);
+}
 
 class RicercaDialogoTest : public ClientiTest {
 protected:
@@ -181,10 +200,24 @@ TEST_F(RicercaDialogoTest, UnaSolaAziendaNascondeLaColonnaAzienda) {
     l.Form_Load();
     EXPECT_TRUE(l.Griglia->isColumnHidden(8));
     EXPECT_EQ(l.label1->text(), u"Lanificio Uno"_s);
-    // A double click on the header row closes the list with nothing chosen.
-    l.Griglia_DblClick(0);
+    // A double click on the headings before any row was clicked closes the list with nothing
+    // chosen.
+    l.show();
+    DoppioClicSulleIntestazioni(l);
     EXPECT_EQ(l.ClienteSerial, 0);
     EXPECT_EQ(l.result(), int(QDialog::Accepted));
+
+    // After a row was clicked a double click on the headings chooses that row.
+    frmClientiTrovati m;
+    m.Form_Load();
+    m.show();
+    ASSERT_GE(m.Griglia->rowCount(), 1);
+    m.Griglia_Click(1);
+    const qint32 scelto = m.ClienteSerial;
+    ASSERT_NE(scelto, 0);
+    DoppioClicSulleIntestazioni(m);
+    EXPECT_EQ(m.ClienteSerial, scelto);
+    EXPECT_EQ(m.result(), int(QDialog::Accepted));
 }
 
 TEST_F(RicercaDialogoTest, LArchivioSulMenuVariaUnClienteTrovato) {

@@ -91,9 +91,21 @@ TEST_F(SchedaArticoloTest, TestiMemorizzatiEValoriPredefiniti) {
     t.serieObbligatoria = true;
     ASSERT_TRUE(Registra(t));
     EXPECT_EQ(Campo("PESANTE", "Peso").toString(), " 280");
-    EXPECT_FALSE(Campo("PESANTE", "Peso_oz").toString().trimmed().isEmpty());
-    EXPECT_EQ(Campo("PESANTE", "Altezza_yd").toString(), t.altYd);
+    // Left blank on the card, ounces and inches are worked out from the grams and centimetres:
+    // 280 g/m is 9 oz/yd, 150 cm is 59 inches.
+    EXPECT_EQ(Campo("PESANTE", "Peso_oz").toString(), "OZ.9");
+    EXPECT_EQ(Campo("PESANTE", "Altezza_yd").toString(), "59 \"");
     EXPECT_EQ(Campo("PESANTE", "Magazzino").toString(), "S");
+
+    // Typed on the card they are stored as typed.
+    auto u = Scheda("22", "SCRITTO");
+    u.peso = {"280", ""};
+    u.alt = {"150", "", ""};
+    u.pesoOz = "OZ.12";
+    u.altYd = "60 \"";
+    ASSERT_TRUE(Registra(u));
+    EXPECT_EQ(Campo("SCRITTO", "Peso_oz").toString(), "OZ.12");
+    EXPECT_EQ(Campo("SCRITTO", "Altezza_yd").toString(), "60 \"");
 }
 
 TEST_F(SchedaArticoloTest, UnaModificaRiscriveAncheLaPercentualeLetta) {

@@ -107,6 +107,43 @@ TEST_F(SalvataggioDatabaseTest, RestorePutsBackEveryDatabaseKeepsSafetyCopiesAnd
     EXPECT_TRUE(QFileInfo::exists(platform::Paths::toHost("c:\\kalmir\\orvelpro\\rirpistino02.mdb")));
 }
 
+// The safety copies are taken before the archive is unpacked, one for every company of the active
+// fair: a company the archive lacks gets one, and a restore whose archive cannot be unpacked has
+// already taken them.
+TEST_F(SalvataggioDatabaseTest, CopieDiSicurezzaPrimaDelloScompattamentoPerOgniAziendaDellaFiera) {
+    const auto copia = [](const char* codice) {
+        return platform::Paths::toHost(QStringLiteral("c:\\kalmir\\orvelpro\\rirpistino") + codice + ".mdb");
+    };
+    ASSERT_TRUE(Salva());
+    const QString fatti = Estrai("03030905.zip");
+    QFile::remove(QDir(fatti).filePath("02.mdb"));
+    QFile::remove(Archivio("03030905.zip"));
+    ASSERT_EQ(backup::ArchivioZip::Comprimi(Archivio("03030905.zip"), QDir(fatti).filePath("*"), {}, {}), 0);
+    Segna(Azienda("01"), "vivo 01");
+    Segna(Azienda("02"), "vivo 02");
+    ui->clear();
+    ui->answer(platform::vbYes);
+    ui->answer(platform::vbYes);
+    ASSERT_TRUE(Ripristina());
+    EXPECT_EQ(boxTexts().last(), "Ripristino Terminato");
+    EXPECT_EQ(Segno(Azienda("01")), "azienda 01");
+    EXPECT_EQ(Segno(copia("01")), "vivo 01");
+    EXPECT_EQ(Segno(copia("02")), "vivo 02") << "a company of the fair that the archive lacks";
+    EXPECT_EQ(Segno(Azienda("02")), "vivo 02");
+
+    Segna(Azienda("01"), "ancora 01");
+    ScriviFile(Archivio("03030905.zip"), "non e' un archivio");
+    ui->clear();
+    ui->answer(platform::vbYes);  // the one archive
+    ui->answer(platform::vbYes);  // the warning
+    ui->answer(platform::vbOK);   // the zip window's error box
+    ui->answer(platform::vbNo);   // no retry
+    Ripristina();
+    EXPECT_TRUE(boxTexts().contains("Ripristino Fallito!!! Vuoi riprovare ?")) << boxTexts().join(" | ").toStdString();
+    EXPECT_EQ(Segno(copia("01")), "ancora 01");
+    EXPECT_EQ(Segno(Azienda("01")), "ancora 01");
+}
+
 struct CasoRipristino {
     const char* nome;
     std::function<void(SalvataggioDatabaseTest*, const QString& cartellaEstratta)> guasta;  // spoils the archive's files

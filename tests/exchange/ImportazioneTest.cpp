@@ -2,6 +2,7 @@
 
 #include "ScambioFixture.h"
 
+#include "archives/frmArchivi.h"
 #include "backup/ZipFixture.h"
 
 #include "exchange/frmImportazione.h"
@@ -270,6 +271,19 @@ TEST_F(ImportazioneTest, ArchivioCompresso) {
     EXPECT_EQ(conta("Clienti"), 2);
     EXPECT_EQ(conta("pagamenti"), 0);  // only what the archive held
     EXPECT_TRUE(fileTemporanei().isEmpty());
+}
+
+// The zip window that unpacks trasf.zip belongs to the archives window the import runs from.
+TEST_F(ImportazioneTest, FinestraZipDellaFinestraArchivi) {
+    const QString zip = platform::Paths::toHost(Origine()) + "trasf.zip";
+    QDir().mkpath(platform::Paths::toHost(Origine()));
+    zipfixture::ScriviArchivio(zip, {{"a101", A101("0000001", "Alfa").bytes()}, {"ditta", "01\r\n"}});
+    frmArchivi archivi;
+    bool diArchivi = false;
+    dialoghiZip = [&] { diArchivi = archivi.findChild<DYNAZIPFORM1*>() != nullptr; };
+    EXPECT_TRUE(ImportaArchiviDaTracciati("ANAGRAFICI", Origine(), true));
+    EXPECT_TRUE(diArchivi);
+    EXPECT_EQ(conta("Clienti"), 1);
 }
 
 // Entries that would land outside the temporary folder are refused by the zip window.

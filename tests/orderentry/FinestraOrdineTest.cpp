@@ -2,7 +2,11 @@
 #include "FinestraFixture.h"
 
 #include "model/ModuleMainParametri.h"
+#include "orderentry/ModuloRigaOrdine.h"
+#include "orderentry/frmNtipi.h"
+#include "support/Copione.h"
 #include "orders/RegistroOrdini.h"
+#include "platform/Vb.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -500,5 +504,132 @@ INSTANTIATE_TEST_SUITE_P(Casi, AreeCliente,
                                            CasoArea{"NessunCriterio", "", "", "", "001,002"},
                                            CasoArea{"NessunaAreaAdatta", "R9", "", "", "001,002,009"}),
                          [](const auto& info) { return std::string(info.param.nome); });
+
+
+// Quantities go into the grid and come back out of it with the Italian comma whatever the locale:
+// the line dialog's plain form, a stored order loaded for a change, and its save.
+TEST_F(OrdineFinestra, QuantitaConLaVirgolaInOgniLocale) {
+    const QLocale prima;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    {
+        const vb::LocaleScope inglese(vb::Locale::english());
+        const std::pair<const char*, const char*> piane[] = {{"1,5", "1,5"}, {"007,50", "7,5"}, {"1.234,25", "1234,25"}};
+        for (const auto& [scritto, piano] : piane)
+            EXPECT_EQ(ModuloRigaOrdine::QuantitaPiana(scritto).value_or("<none>"), piano) << scritto;
+
+        ordineMemorizzato(7);
+        inAzienda("UPDATE RigheOrdiniFiera SET Qta = 1234.25 WHERE Numero = 7");
+        frmOrdine& f = apri();
+        f.lblFunz_Click(2);
+        ASSERT_TRUE(f.SelezionaOrdine("A", 7));
+        EXPECT_EQ(f.Righe().TextMatrix(1, Griglia::colQta), "1234,25");
+        f.lblFunzODL_Click(3);
+        EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('|').toStdString();
+    }
+    QLocale::setDefault(prima);
+    EXPECT_EQ(righeDi(7), QStringList{"1|ART1|001|1234.25|MT"});
+}
+
+
+// "Varia Nr T+CC" proposes the count of the first whole-colour-card line and writes the confirmed
+// count into every such line; an order without one proposes 0 and keeps its lines.
+TEST_F(OrdineFinestra, VariaNumeroTCCSoloSulleRigheTCC) {
+    struct Caso {
+        const char* nome;
+        bool conTcc;
+        const char* proposto;
+        QStringList quantita;
+    };
+    const Caso casi[] = {
+        {"with whole-colour-card lines", true, "3", {"5", "8", "8"}},
+        {"without", false, "0", {"5"}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        frmOrdine& f = nuovoOrdine(rossi);
+        riga(f, 1, "ART1", "001", "5", "MT");
+        if (c.conTcc) {
+            riga(f, 2, "ART2", "T+CC", "3", "N.");
+            riga(f, 3, "ART1", "T+CC", "6", "N.");
+        }
+        QString mostrato;
+        Copione copione;
+        copione.poi<frmNtipi>([&](frmNtipi& d) {
+            mostrato = d.txtNumero->text();
+            d.txtNumero->setText("8");
+            d.cmdRegistra->click();
+        });
+        f.cmdNumero_Click();
+        EXPECT_EQ(mostrato, c.proposto);
+        QStringList quantita;
+        for (int r = 1; r < f.Righe().Rows() && !f.Righe().TextMatrix(r, Griglia::colArticolo).isEmpty(); ++r)
+            quantita << f.Righe().TextMatrix(r, Griglia::colQta);
+        EXPECT_EQ(quantita, c.quantita);
+    }
+}
+
+// A stored order's lines go into consecutive grid rows whatever their numbers, the grid grows past
+// its sixteen rows, an article outside the price lists has no description, and the destination is
+// chosen by its code (none when the customer has no such destination).
+TEST_F(OrdineFinestra, RigheEDestinazioneDiUnOrdineCaricato) {
+    ordineMemorizzato(7);
+    inAzienda("DELETE FROM RigheOrdiniFiera");
+    const int numeri[] = {1, 2, 5, 7, 9};
+    for (int n : numeri)
+        inAzienda("INSERT INTO RigheOrdiniFiera (Manifestazione, Serie, Numero, Riga, Articolo, Colore, Qta, UM, "
+                  "TipoColore, CodiceCosto) VALUES (?, 'A', 7, ?, ?, '001', 1, 'MT', ' ', ' ')",
+                  {fiera, n, n == 9 ? QString("FUORI") : QString("ART1")});
+    frmOrdine& f = apri();
+    f.lblFunz_Click(2);
+    ASSERT_TRUE(f.SelezionaOrdine("A", 7));
+    const auto& g = f.Righe();
+    EXPECT_EQ(g.Rows(), 20);
+    QStringList colonna0;
+    for (int r = 1; r <= 5; ++r) colonna0 << g.TextMatrix(r, Griglia::colRiga);
+    EXPECT_EQ(colonna0, (QStringList{"01", "02", "05", "07", "09"}));
+    EXPECT_EQ(g.TextMatrix(1, Griglia::colDescrizione), "Flanella");
+    EXPECT_EQ(g.TextMatrix(5, Griglia::colDescrizione), "");
+    EXPECT_EQ(f.cmbDest->currentText().left(1), "A");
+
+    inAzienda("UPDATE TestateOrdiniFiera SET CodiceDestinazione = 'Z'");
+    frmOrdine& h = apri();
+    h.lblFunz_Click(2);
+    ASSERT_TRUE(h.SelezionaOrdine("A", 7));
+    EXPECT_FALSE(h.cmbDest->isHidden());
+    EXPECT_EQ(h.cmbDest->currentIndex(), -1);
+}
+
+// In mode "VAR" the agent of the stored order stays when the new customer has another one, and
+// comes back when the new customer has it; the destinations are the new customer's, in order.
+TEST_F(OrdineFinestra, PropostaDelClienteInVariazione) {
+    const int bianchi = cliente({{"cliente", "C100003"}, {"mastro", "C1"}, {"ragione_sociale1", "BIANCHI"},
+                                 {"Agente", "01DEF"}});
+    for (const char* d : {"C", "A", "B"})
+        inAzienda("INSERT INTO Destinazioni (Cliente, destinazione, RagioneSociale, Indirizzo, Localita) VALUES "
+                  "('C100003', ?, 'Deposito', 'Via Po 2', 'Biella')",
+                  {QString(d)});
+    ordineMemorizzato(7);
+    frmOrdine& f = apri();
+    f.lblFunz_Click(2);
+    ASSERT_TRUE(f.SelezionaOrdine("A", 7));
+    const QString agente = f.cmbAgente->currentText();
+    ASSERT_TRUE(agente.contains("01ABC"));
+
+    gClienteSerialOrdine = bianchi;
+    gClienteCodiceOrdine = "C100003";
+    f.PropongoDatiCliente();
+    EXPECT_EQ(f.cmbAgente->currentText(), agente) << "another agent leaves the order's";
+    QStringList dest;
+    for (int i = 0; i < f.cmbDest->count(); ++i) dest << f.cmbDest->itemText(i).left(1);
+    EXPECT_EQ(dest, (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(f.cmbDest->currentIndex(), -1);
+
+    f.cmbAgente->setCurrentIndex(-1);
+    gClienteSerialOrdine = rossi;
+    gClienteCodiceOrdine = "C100001";
+    f.PropongoDatiCliente();
+    EXPECT_EQ(f.cmbAgente->currentText(), agente) << "the order's agent comes back with a customer who has it";
+    EXPECT_EQ(f.cmbDest->count(), 1);
+}
 
 }  // namespace

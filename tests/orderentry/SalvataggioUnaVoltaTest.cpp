@@ -7,9 +7,14 @@
 #include "OrderEntryFixture.h"
 
 #include "orders/RegistroOrdini.h"
+#include "orderprint/ModuloOrdineStampa.h"
 #include "support/BloccoScrittura.h"
+#include "support/TestoPdf.h"
 
+#include <QCheckBox>
 #include <QCursor>
+#include <QFile>
+#include <QSpinBox>
 #include <QMouseEvent>
 #include <QThread>
 #include <QTimer>
@@ -148,8 +153,8 @@ TEST_F(SalvataggioUnaVolta, StampaFallitaPoiDiNuovoStessoOrdine) {
     EXPECT_EQ(testate(), (QStringList{"A|1|C100001", "A|2|C100001"}));
 }
 
-// A click that arrives while the first press is still working (here while the boxes of its failed
-// print are open: the printer's, then the window's) is not a second save.
+// A click that arrives while the first press is still working (here while the one box of its
+// failed print is open) is not a second save.
 TEST_F(SalvataggioUnaVolta, ClicDuranteIlSalvataggioIgnorato) {
     stampanteAssente();
     frmOrdine& f = ordineSulPannello();
@@ -164,9 +169,74 @@ TEST_F(SalvataggioUnaVolta, ClicDuranteIlSalvataggioIgnorato) {
     });
     Clic(f.lblFunzODL[kSalvaEStampa]);
     platform::Ui::setResponder(precedente);
-    EXPECT_EQ(nelBox, 2) << "one print, its two error boxes";
+    EXPECT_EQ(nelBox, 1) << "one print, its one error box";
     EXPECT_EQ(testate(), QStringList{"A|1|C100001"});
     EXPECT_TRUE(f.PannelloVisibile()) << "the first press ends as a failed print: the order stays on screen";
+}
+
+// A failed print is told in one box, the window's, with the print's own reason in it; the order
+// stays stored and on the panel.
+TEST_F(SalvataggioUnaVolta, StampaFallitaUnSoloBoxColMotivo) {
+    struct Caso {
+        const char* nome;
+        std::function<void()> guasta;
+        const char* motivo;
+    };
+    const Caso casi[] = {
+        {"printer unknown", [this] { stampanteAssente(); }, "Stampante-Che-Non-Esiste-42"},
+        {"template the engine cannot read",
+         [this] {
+             stampanteNellaCartella();
+             ModuloOrdine::InstallaReport();
+             QFile f(ModuloOrdine::TrovaReport("OFFSTD.RPT"));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write("questo non e' un modello\n");
+         },
+         "Stampa Report caused an error: "},
+    };
+    int numero = 0;
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        c.guasta();
+        frmOrdine& f = ordineSulPannello();
+        ui->clear();
+        Clic(f.lblFunzODL[kSalvaEStampa]);
+        ASSERT_EQ(boxTexts().size(), 1) << boxTexts().join('|').toStdString();
+        EXPECT_TRUE(boxTexts()[0].startsWith("Errore nella fase stampa dell' ordine\n")) << boxTexts()[0].toStdString();
+        EXPECT_TRUE(boxTexts()[0].contains(QString::fromUtf8(c.motivo))) << boxTexts()[0].toStdString();
+        EXPECT_TRUE(f.PannelloVisibile());
+        EXPECT_EQ(testate().size(), ++numero);
+    }
+}
+
+// "Salva e Stampa" prints the stored order with the copies and the price choice the window shows,
+// and marks it printed.
+TEST_F(SalvataggioUnaVolta, SalvaEStampaConCopieEPrezziDellaFinestra) {
+    struct Caso {
+        int copie;
+        bool prezzi;
+    };
+    const Caso casi[] = {{2, true}, {1, false}};
+    int numero = 0;
+    QStringList stampati;
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.copie);
+        frmOrdine& f = ordineSulPannello();
+        f.UpDown1->setValue(c.copie);
+        f.chkStampaPrezzi->setChecked(c.prezzi);
+        ui->clear();
+        Clic(f.lblFunzODL[kSalvaEStampa]);
+        EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('|').toStdString();
+        EXPECT_FALSE(f.PannelloVisibile());
+        ++numero;
+        const QStringList file = ModuloOrdine::FileStampati();
+        ASSERT_EQ(file.size(), 1);
+        const QString testo = testsupport::TestoPdf(file[0]);
+        EXPECT_EQ(testo.count("ROSSI SPA"), c.copie) << testo.toStdString();
+        EXPECT_EQ(testo.contains("20,00"), c.prezzi) << testo.toStdString();
+        auto db = azienda();
+        EXPECT_EQ(db.scalar("SELECT DaStampare FROM TestateOrdiniFiera WHERE Numero = ?", {numero}).toString(), "N");
+    }
 }
 
 // ------------------------------------------------------------------ no order number

@@ -721,4 +721,54 @@ TEST_F(RigaOrdineTest, RicercaArticolo) {
     EXPECT_EQ(d->CodiceArticolo(), "ART2") << "an article outside the price lists selects nothing";
 }
 
+
+// Leaving the article box with a code typed whole but no entry chosen takes nothing: the
+// description stays empty and the next fields closed. Enter takes the typed code.
+TEST_F(RigaOrdineTest, CodiceScrittoLasciandoLaCasellaNonSceglieNulla) {
+    auto d = apri();
+    Attiva(d.get());
+    DigitaTesto(d.get(), "ART1");
+    d->cmbArticolo->completer()->popup()->hide();
+    Attiva(d.get());
+    testsupport::PremiTasto(d.get(), Qt::Key_Tab);
+    EXPECT_NE(fuoco(*d), "cmbArticolo");
+    EXPECT_EQ(d->cmbArticolo->currentIndex(), -1);
+    EXPECT_EQ(d->lblDescrArticolo->text(), "");
+    EXPECT_EQ(abilitati(*d), "");
+    d->cmbArticolo->setFocus();
+    Digita(d.get(), Qt::Key_Return);
+    EXPECT_EQ(d->lblDescrArticolo->text(), "Flanella");
+    EXPECT_EQ(fuoco(*d), "txtSerie");
+}
+
+// A company whose name holds ROLENA, in any case, takes the colour type of a colour-card or
+// whole-colour-card line from the design letter of the line's series; any other colour, or any
+// other company, keeps the type the colour look-up gives.
+TEST_F(RigaOrdineTest, TipoColoreRolenaDalDisegnoDellaSerie) {
+    inAzienda("INSERT INTO ColoriAlfanumerici (Colore, Serial, des_colore, Disegno) VALUES ('S1', 800001, '', 'D')");
+    colore("ART1", "CC", "C", "2");
+    struct Caso {
+        const char* ditta;
+        const char* colore;
+        const char* tipo;
+    };
+    const Caso casi[] = {
+        {"TESSITURA ROLENA", "CC", "D"},
+        {"Tessiture Rolena spa", "T+CC", "D"},
+        {"TESSITURA ROLENA", "001", "A"},
+        {"TESSITURA ROSSI", "CC", "C"},
+        {"TESSITURA ROSSI", "T+CC", ""},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(std::string(c.ditta) + " " + c.colore);
+        datiAzienda(c.ditta);
+        carica();
+        auto d = apri();
+        scegli(*d, "ART1");
+        d->txtSerie->setText("S1");
+        coloreDigitato(*d, c.colore);
+        EXPECT_EQ(d->txtTipoColore->text().trimmed(), c.tipo);
+    }
+}
+
 }  // namespace

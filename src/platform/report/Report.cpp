@@ -1,5 +1,6 @@
 #include "platform/report/Report.h"
 
+#include "platform/ModoFile.h"
 #include "platform/dao/Dao.h"
 #include "platform/report/Template.h"
 
@@ -442,6 +443,8 @@ int Run(Job& j) {
     if (j.dataPath.isEmpty()) throw Failure(errDataSource, QStringLiteral("Report %1: no data given").arg(FileName(j.tpl)));
     const Data d = Load(j.tpl, j.dataPath, true);
     if (j.output == Output::Pdf) {
+        if (!platform::ModoFile::Applica(j.pdfPath, j.pdfPath))
+            throw Failure(errDataSource, QStringLiteral("Report %1: cannot write %2").arg(FileName(j.tpl), j.pdfPath));
         QPdfWriter pdf(j.pdfPath);
         pdf.setResolution(300);
         pdf.setCreator(QStringLiteral("ORVELPRO"));
@@ -665,8 +668,14 @@ QString ReservePdfFile(const QString& folder, const QString& baseName) {
     for (int n = 1; n <= 100000; ++n) {
         const QString name =
             n == 1 ? baseName + QStringLiteral(".pdf") : QStringLiteral("%1-%2.pdf").arg(baseName).arg(n);
-        QFile f(dir.filePath(name));
-        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return f.fileName();
+        const QString percorso = dir.filePath(name);
+        const mode_t modo = platform::ModoFile::Per(percorso);
+        QFile f(percorso);
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (platform::ModoFile::Applica(f, modo)) return f.fileName();
+            f.remove();
+            return {};
+        }
         if (!f.exists()) return {};
     }
     return {};

@@ -443,15 +443,14 @@ int Run(Job& j) {
     if (j.dataPath.isEmpty()) throw Failure(errDataSource, QStringLiteral("Report %1: no data given").arg(FileName(j.tpl)));
     const Data d = Load(j.tpl, j.dataPath, true);
     if (j.output == Output::Pdf) {
-        if (!platform::ModoFile::Applica(j.pdfPath, j.pdfPath))
-            throw Failure(errDataSource, QStringLiteral("Report %1: cannot write %2").arg(FileName(j.tpl), j.pdfPath));
         QPdfWriter pdf(j.pdfPath);
         pdf.setResolution(300);
         pdf.setCreator(QStringLiteral("ORVELPRO"));
         pdf.setTitle(QFileInfo(j.tpl.path).completeBaseName());
         pdf.setPageLayout(LayoutOf(j.tpl));
         QPainter p;
-        if (!p.begin(&pdf))
+        // The file exists, new and empty, with the mode it must have before the writer fills it.
+        if (!platform::ModoFile::Applica(j.pdfPath, j.pdfPath) || !p.begin(&pdf))
             throw Failure(errOutputFile, QStringLiteral("Report %1: the file '%2' cannot be written")
                                              .arg(FileName(j.tpl), j.pdfPath));
         const int pages = Paint(j, d, &pdf, p, j.copies);

@@ -544,6 +544,7 @@ void frmNewClient::cmdRegistra_Click() {
             frame::Log(kModulo, QStringLiteral("cmdRegistra_Click"), gErroreServer);
         } else {
             Msg::Messaggio(ModuloClienti::TestoControllo(controllo));
+            MettiFuoco(CampoDelControllo(controllo));
         }
         return;
     }
@@ -561,11 +562,19 @@ void frmNewClient::cmdRegistra_Click() {
     if (!e.ClienteCodice.isEmpty()) ClienteCodice = e.ClienteCodice;
     // Nothing stored: the card stays open with what was typed, the field at fault in focus.
     if (e.rifiutato) {
-        if (QWidget* campo = CampoDellaColonna(e.campo); campo && campo->isVisible() && campo->isEnabled())
-            campo->setFocus();
+        MettiFuoco(CampoDellaColonna(e.campo));
         return;
     }
     done(QDialog::Accepted);
+}
+
+void frmNewClient::MettiFuoco(QWidget* campo) {
+    if (campo && campo->isVisible() && campo->isEnabled()) campo->setFocus();
+}
+
+QWidget* frmNewClient::CampoDelControllo(int controllo) const {
+    QWidget* const campi[] = {nullptr, cmbMastro, txtRagSoc1, cmbLingua, cmbLinea, cmbAgente, cmbNazione, txtCodFiscale};
+    return controllo >= 1 && controllo <= 7 ? campi[controllo] : nullptr;
 }
 
 QWidget* frmNewClient::CampoDellaColonna(const QString& colonna) const {

@@ -94,6 +94,10 @@ private:
     void RiempiDaRiga(const QHash<QString, QVariant>& riga, bool scarico);
     // The control that shows a column of Clienti; nullptr for none.
     QWidget* CampoDellaColonna(const QString& colonna) const;
+    // The field a refusal of ModuloClienti::Controlla names.
+    QWidget* CampoDelControllo(int controllo) const;
+    // Only a field a person can reach takes the focus.
+    static void MettiFuoco(QWidget* campo);
     ModuloClienti::Contesto ContestoSalvataggio() const;
     bool caricato_ = false;
     QString codiceIPOD_;

@@ -1,5 +1,7 @@
 #include "backup/ArchivioZip.h"
 
+#include "platform/ModoFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -197,6 +199,20 @@ int ArchivioZip::Comprimi(const QString& archivio, const QString& specifica, con
     }
 
     int errore = 0;
+    // A new archive is made empty with its mode first: the library writes its temporary with the
+    // mode of the file it replaces. What is left of it goes when the write does not end.
+    const bool nuovo = !QFileInfo::exists(archivio);
+    if (!platform::ModoFile::Applica(archivio, archivio)) {
+        Annota(dettaglio, QStringLiteral("cannot create ") + archivio);
+        return CodiciZip::CreazioneFile;
+    }
+    struct Segnaposto {
+        QString percorso;
+        bool tieni = false;
+        ~Segnaposto() {
+            if (!percorso.isEmpty() && !tieni && QFileInfo(percorso).size() == 0) QFile::remove(percorso);
+        }
+    } segnaposto{nuovo ? archivio : QString()};
     Archivio a;
     a.z = zip_open(QFile::encodeName(archivio).constData(), ZIP_CREATE | ZIP_TRUNCATE, &errore);
     if (!a.z) {
@@ -233,6 +249,7 @@ int ArchivioZip::Comprimi(const QString& archivio, const QString& specifica, con
         return stato.annullato ? CodiciZip::Annullato : CodiceScrittura(e);
     }
     a.z = nullptr;
+    segnaposto.tieni = true;
     RiportaScrittura(stato, 1.0);
     return CodiciZip::Ok;
 }
@@ -341,8 +358,9 @@ int ArchivioZip::Estrai(const QString& archivio, const QString& cartella, const 
         for (const QString& esistente : QDir(cartella).entryList(QDir::Files | QDir::Hidden))
             if (esistente.compare(v.nome, Qt::CaseInsensitive) == 0) destinazione = QDir(cartella).filePath(esistente);
         const QString temporaneo = destinazione + QStringLiteral(".part~");
+        QFile::remove(temporaneo);
         QFile out(temporaneo);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (!platform::ModoFile::Applica(temporaneo, destinazione) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             Annota(dettaglio, QStringLiteral("cannot create ") + temporaneo);
             return CodiciUnzip::CreazioneFile;
         }

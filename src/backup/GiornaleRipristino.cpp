@@ -2,6 +2,7 @@
 
 #include "base/Globals.h"
 #include "base/Traduzione.h"
+#include "platform/ModoFile.h"
 #include "platform/Paths.h"
 #include "setup/Modulo_ConfInterno.h"
 
@@ -45,8 +46,10 @@ void ScriviGiornale(Stato stato, const std::vector<Voce>& voci) {
     testo += "FINE\n";
     const QString percorso = PercorsoGiornale();
     QDir().mkpath(QFileInfo(percorso).absolutePath());
+    const mode_t modo = platform::ModoFile::Per(percorso);
     QSaveFile f(percorso);
-    if (!f.open(QIODevice::WriteOnly) || f.write(testo) != testo.size() || !f.commit())
+    if (!f.open(QIODevice::WriteOnly) || !platform::ModoFile::Applica(f, modo) || f.write(testo) != testo.size() ||
+        !f.commit())
         throw dao::Error(kErrAccessoFile, QStringLiteral("Impossibile scrivere il giornale del ripristino '%1'.")
                                                .arg(QDir::toNativeSeparators(percorso)));
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Codec1252.h"
+#include "platform/ModoFile.h"
 #include "platform/Paths.h"
 #include "platform/Vb.h"
 
@@ -55,8 +56,10 @@ void CLog::AddToLog(const QString& logMessage, const QVariantList& otherString) 
     const QString file = platform::Paths::toHost(fileName);
     const QByteArray riga = platform::Codec1252::encode(
         Riga(platform::Clock::instance().now(), logMessage, otherString) + u"\r\n"_s);
+    const mode_t modo = platform::ModoFile::Per(file);
     QFile f(file);
     if (f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        platform::ModoFile::Applica(f, modo);
         f.write(riga);  // one write: a line is either whole in the file or not there
         f.close();
     }

@@ -7,6 +7,7 @@
 #include "base/Globals.h"
 #include "exchange/ModuloCaricaMobileComune.h"
 #include "model/CORVEL.h"
+#include "platform/ModoFile.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
@@ -149,7 +150,7 @@ bool Pubblica(const QString& lavoro, const QString& destinazione, bool errore, Q
     const QString altro = errore ? host : host + QStringLiteral(".err");
     const QString accanto = finale + QStringLiteral(".tmp");
     QFile::remove(accanto);
-    if (!QFile::copy(lavoro, accanto)) {
+    if (!QFile::copy(lavoro, accanto) || !platform::ModoFile::Applica(accanto, finale)) {
         motivo = QStringLiteral("copia non riuscita");
         QFile::remove(accanto);
         return false;

@@ -8,6 +8,7 @@
 #include "model/Ditta.h"
 #include "model/Globals.h"
 #include "model/ModuleMainParametri.h"
+#include "platform/ModoFile.h"
 #include "platform/Clock.h"
 #include "platform/Codec1252.h"
 #include "platform/Paths.h"
@@ -97,8 +98,10 @@ std::optional<QString> NuovaCartella(const QString& prefisso, QString* errore) {
 }
 
 bool ScriviFile(const QString& percorso, const QString& contenuto, QString* errore) {
+    const mode_t modo = platform::ModoFile::Per(percorso);
     QSaveFile f(percorso);
-    if (!f.open(QIODevice::WriteOnly) || f.write(platform::Codec1252::encode(contenuto)) < 0 || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) || !platform::ModoFile::Applica(f, modo) ||
+        f.write(platform::Codec1252::encode(contenuto)) < 0 || !f.commit()) {
         *errore = u"Impossibile scrivere il file "_s + percorso + u": "_s + f.errorString();
         return false;
     }

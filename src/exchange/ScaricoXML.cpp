@@ -4,6 +4,7 @@
 
 #include "base/Globals.h"
 #include "model/CORVEL.h"
+#include "platform/ModoFile.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/ProfileIni.h"
@@ -57,8 +58,9 @@ bool Sostituisci(const QString& da, const QString& a, QString* errore) {
         *errore = sorgente.errorString();
         return false;
     }
+    const mode_t modo = platform::ModoFile::Per(a);
     QSaveFile destinazione(a);
-    if (!destinazione.open(QIODevice::WriteOnly)) {
+    if (!destinazione.open(QIODevice::WriteOnly) || !platform::ModoFile::Applica(destinazione, modo)) {
         *errore = destinazione.errorString();
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "base/Globals.h"
 #include "model/CORVEL.h"
+#include "platform/ModoFile.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/Vb.h"
@@ -139,7 +140,8 @@ int ApriFileXML(const QString& percorsoHost) {
     while (aperti.count(numero)) ++numero;
     auto f = std::make_unique<FileAperto>();
     f->file.setFileName(percorsoHost);
-    if (!f->file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    const mode_t modo = platform::ModoFile::Per(percorsoHost);
+    if (!f->file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !platform::ModoFile::Applica(f->file, modo)) {
         frame::Log(QStringLiteral("ModuloArchivi"), QStringLiteral("ApriFileXML"),
                    percorsoHost + QStringLiteral(" : ") + f->file.errorString());
         return 0;

@@ -19,6 +19,7 @@
 #include "model/CORVEL.h"
 #include "model/Globals.h"
 #include "model/ModuleMainParametri.h"
+#include "platform/ModoFile.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "platform/dao/Dao.h"
@@ -76,7 +77,8 @@ QString Versione() {
 bool Copia(const QString& da, const QString& a, QString* errore) {
     const QString provvisorio = a + u".part"_s;
     QFile::remove(provvisorio);
-    if (!QFile::copy(da, provvisorio)) {
+    if (!QFile::copy(da, provvisorio) || !platform::ModoFile::Applica(provvisorio, a)) {
+        QFile::remove(provvisorio);
         *errore = u"impossibile scrivere "_s + a;
         return false;
     }

@@ -1,6 +1,7 @@
 #include "platform/ProfileIni.h"
 
 #include "platform/Codec1252.h"
+#include "platform/ModoFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -93,9 +94,10 @@ public:
             bytes += Codec1252::encode(l.text);
             bytes += Codec1252::encode(l.ending);
         }
+        const mode_t modo = ModoFile::Per(path);
         QSaveFile f(path);
         f.setDirectWriteFallback(true);  // a folder we may not add files to, as Windows allows
-        if (!f.open(QIODevice::WriteOnly)) return false;
+        if (!f.open(QIODevice::WriteOnly) || !ModoFile::Applica(f, modo)) return false;
         if (f.write(bytes) != bytes.size()) {
             f.cancelWriting();
             return false;

@@ -6,6 +6,7 @@
 #include "model/DbConfigurazione.h"
 #include "model/Globals.h"
 #include "model/Manifestazione.h"
+#include "platform/ModoFile.h"
 #include "platform/Paths.h"
 #include "setup/Modulo_ConfInterno.h"
 
@@ -140,6 +141,10 @@ void Rinomina(const QString& origine, const QString& destinazione) {
         throw ErroreFile(kErrFileNonTrovato, QStringLiteral("File non trovato: '%1'."), origine);
     if (EDatabase(origine)) RegistroVuoto(origine);
     if (QFileInfo::exists(destinazione) && EDatabase(destinazione)) RegistroVuoto(destinazione);
+    // The file put in place takes the mode of the one it replaces.
+    if (QFileInfo::exists(destinazione) && !platform::ModoFile::Applica(origine, destinazione))
+        throw ErroreFile(kErrAccessoFile, QStringLiteral("Impossibile dare a '%1' i permessi del file che sostituisce."),
+                         origine);
     int errore = 0;
     if (GuastoImpostato() && GuastoImpostato()(QStringLiteral("ALTRODISCO"), destinazione))
         errore = EXDEV;
@@ -225,6 +230,9 @@ void TieniVivo(const QString& vivo, const QString& riserva) {
     }
     if (::link(QFile::encodeName(vivo).constData(), QFile::encodeName(riserva).constData()) == 0) return;
     dao::Database::copyFile(vivo, riserva);
+    // The way back puts the live file's mode back with its content.
+    if (!platform::ModoFile::Applica(riserva, vivo))
+        throw ErroreFile(kErrAccessoFile, QStringLiteral("Impossibile dare a '%1' i permessi del file vivo."), riserva);
 }
 
 }  // namespace

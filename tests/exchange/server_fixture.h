@@ -25,6 +25,8 @@
 #include <QProcess>
 #include <QThread>
 
+#include <functional>
+
 
 // Texts in a failing assertion's message.
 inline std::ostream& operator<<(std::ostream& os, const QString& s) {
@@ -135,10 +137,9 @@ inline int TestateIn(const QString& percorso) {
     }
 }
 
-// The server program started on the drive root and killed (SIGKILL) once it has stored its
-// first order; the order headers of the database by then.
-inline int ServerUccisoDopoIlPrimoOrdine(const QString& radice, const QString& database) {
-    auto registrati = [&database] { return TestateIn(database); };
+// The server program started on the drive root and killed (SIGKILL) once `fatto` answers true,
+// or after two minutes, or when it ends by itself; answers whether `fatto` came true.
+inline bool ServerUccisoQuando(const QString& radice, const std::function<bool()>& fatto) {
     const QString programma = QCoreApplication::applicationDirPath() + "/srvorvelpro";
     EXPECT_TRUE(QFileInfo(programma).isExecutable()) << programma.toStdString();
     QProcess srv;
@@ -151,10 +152,17 @@ inline int ServerUccisoDopoIlPrimoOrdine(const QString& radice, const QString& d
     EXPECT_TRUE(srv.waitForStarted(10000));
     QElapsedTimer t;
     t.start();
-    while (registrati() == 0 && t.elapsed() < 120000 && srv.state() == QProcess::Running) QThread::msleep(2);
+    bool vero = false;
+    while (!(vero = fatto()) && t.elapsed() < 120000 && srv.state() == QProcess::Running) QThread::msleep(2);
     srv.kill();
     EXPECT_TRUE(srv.waitForFinished(10000));
-    return registrati();
+    return vero || fatto();
+}
+
+// The same, killed once it has stored its first order; the order headers of the database by then.
+inline int ServerUccisoDopoIlPrimoOrdine(const QString& radice, const QString& database) {
+    ServerUccisoQuando(radice, [&database] { return TestateIn(database) > 0; });
+    return TestateIn(database);
 }
 
 class ServerTest : public MobileLoadTest, protected CartelleWeb {

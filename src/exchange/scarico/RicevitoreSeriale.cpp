@@ -3,6 +3,7 @@
 #include "base/Globals.h"
 #include "exchange/scarico/ImpostazioniTerminale.h"
 #include "orders/Scarico.h"
+#include "platform/ModoFile.h"
 #include "platform/Paths.h"
 
 #include <QCoreApplication>
@@ -170,8 +171,10 @@ EsitoSeriale RiceviSeriale(const ImpostazioniSeriale& imp, const QString& destin
                         difetto = u"fine trasmissione mancante"_s;
                     } else {
                         QDir().mkpath(QFileInfo(destinazione).absolutePath());
+                        const mode_t modo = platform::ModoFile::Per(destinazione);
                         QSaveFile file(destinazione);
-                        if (!file.open(QIODevice::WriteOnly) || file.write(record) != record.size() || !file.commit()) {
+                        if (!file.open(QIODevice::WriteOnly) || !platform::ModoFile::Applica(file, modo) ||
+                            file.write(record) != record.size() || !file.commit()) {
                             // The terminal must not drop orders that were not kept.
                             linea.Rispondi(kNAK);
                             esito.errore = u"File %1 non scritto: %2"_s.arg(destinazione, file.errorString());

@@ -1,6 +1,7 @@
 #include "exchange/scarico/Staging.h"
 
 #include "orders/Letture.h"
+#include "platform/ModoFile.h"
 #include "platform/Vb.h"
 #include "platform/dao/Dao.h"
 
@@ -70,8 +71,10 @@ bool ConvertiFileSeriale(const QString& percorso, QString& errore) {
     // Written beside the old file and renamed over it, so a failure never leaves half a file.
     const QString percorsoNuovo = QFileInfo(percorso).absolutePath() + QStringLiteral("/r5new.dat");
     QFile::remove(percorsoNuovo);
+    const mode_t modo = platform::ModoFile::Per(percorso);
     QSaveFile destinazione(percorsoNuovo);
-    if (!destinazione.open(QIODevice::WriteOnly) || destinazione.write(nuovo) != nuovo.size() ||
+    if (!destinazione.open(QIODevice::WriteOnly) || !platform::ModoFile::Applica(destinazione, modo) ||
+        destinazione.write(nuovo) != nuovo.size() ||
         !destinazione.commit()) {
         errore = destinazione.errorString();
         return false;

@@ -16,6 +16,7 @@
 #include "orders/Ordine.h"
 #include "orders/ScrittureCollegate.h"
 #include "orders/Scarico.h"
+#include "platform/ModoFile.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
@@ -131,8 +132,9 @@ QHash<QString, VoceOrdine> RegistratiPrima(const QString& erratiHost, const QStr
 }
 
 bool ScriviReport(const QString& percorso, const QString& testata, const std::vector<VoceOrdine>& voci) {
+    const mode_t modo = platform::ModoFile::Per(percorso);
     QSaveFile f(percorso);
-    if (!f.open(QIODevice::WriteOnly)) return false;
+    if (!f.open(QIODevice::WriteOnly) || !platform::ModoFile::Applica(f, modo)) return false;
     QString testo = testata;
     if (!testo.endsWith(u'\n')) testo += kCrLf;
     for (const VoceOrdine& v : voci) testo += RigaReport(v) + kCrLf;

@@ -1,6 +1,7 @@
 // Connections, statements, errors, the field catalog and table definitions.
 
 #include "platform/dao/DaoInternal.h"
+#include "platform/ModoFile.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -1369,6 +1370,8 @@ Database Database::open(const QString& path, OpenOptions opts) {
 
 Database Database::create(const QString& path) {
     if (QFileInfo::exists(path)) throw Error(3204, QStringLiteral("Database '%1' already exists.").arg(path));
+    if (!platform::ModoFile::Applica(path, path))
+        throw Error(errCantOpenFile, QStringLiteral("Could not create '%1'.").arg(path));
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -1633,6 +1636,9 @@ void Database::copyFile(const QString& source, const QString& destination) {
     releaseFile(destination);
     const QString tmp = destination + QStringLiteral(".tmp-copy");
     QFile::remove(tmp);
+    // Made with the mode of the file it replaces, or of a new one, before any byte goes in.
+    if (!platform::ModoFile::Applica(tmp, destination))
+        throw Error(3043, QStringLiteral("Could not copy the database to '%1'.").arg(destination));
     backupInto(src.d->db, tmp);
     src.close();
     // Replace the destination in one step so it is never half written.
@@ -1648,6 +1654,9 @@ void Database::compact(const QString& source, const QString& destination) {
     if (QFileInfo::exists(destination))
         throw Error(3204, QStringLiteral("Database '%1' already exists.").arg(destination));
     Database src = openSource(source);
+    // An empty file is a valid target: it has the mode of a new file from the start.
+    if (!platform::ModoFile::Applica(destination, destination))
+        throw Error(3043, QStringLiteral("Could not compact '%1' into '%2'.").arg(source, destination));
     Stmt st = src.d->prepare(QByteArray("VACUUM INTO ?1"));
     src.d->bind(st.get(), 1, destination);
     int rc = sqlite3_step(st.get());

@@ -1,5 +1,6 @@
 #include "platform/report/Report.h"
 
+#include "platform/ModoFile.h"
 #include "platform/dao/Dao.h"
 #include "platform/report/Template.h"
 
@@ -448,7 +449,8 @@ int Run(Job& j) {
         pdf.setTitle(QFileInfo(j.tpl.path).completeBaseName());
         pdf.setPageLayout(LayoutOf(j.tpl));
         QPainter p;
-        if (!p.begin(&pdf))
+        // The file exists, new and empty, with the mode it must have before the writer fills it.
+        if (!platform::ModoFile::Applica(j.pdfPath, j.pdfPath) || !p.begin(&pdf))
             throw Failure(errOutputFile, QStringLiteral("Report %1: the file '%2' cannot be written")
                                              .arg(FileName(j.tpl), j.pdfPath));
         const int pages = Paint(j, d, &pdf, p, j.copies);
@@ -665,8 +667,14 @@ QString ReservePdfFile(const QString& folder, const QString& baseName) {
     for (int n = 1; n <= 100000; ++n) {
         const QString name =
             n == 1 ? baseName + QStringLiteral(".pdf") : QStringLiteral("%1-%2.pdf").arg(baseName).arg(n);
-        QFile f(dir.filePath(name));
-        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return f.fileName();
+        const QString percorso = dir.filePath(name);
+        const mode_t modo = platform::ModoFile::Per(percorso);
+        QFile f(percorso);
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (platform::ModoFile::Applica(f, modo)) return f.fileName();
+            f.remove();
+            return {};
+        }
         if (!f.exists()) return {};
     }
     return {};

@@ -1,0 +1,172 @@
+// The newcomer's data saved, changed, then a restore of the backup killed (SIGKILL, a process of
+// its own) between two databases, and the program started again: every database is the
+// archive's, or every database is as before, never a mix, and nothing is left beside them.
+
+#include "exchange/server_fixture.h"
+
+#include "backup/DYNAZIPFORM1.h"
+#include "backup/GiornaleRipristino.h"
+#include "backup/Modulo_GestDB.h"
+#include "base/ModuloFinestre.h"
+#include "platform/Clock.h"
+#include "setup/Modulo_Conf.h"
+#include "support/DbDump.h"
+#include "support/PrimoGiorno.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+
+#include <csignal>
+#include <functional>
+#include <map>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kCartella = QStringLiteral("c:\\salvataggi\\");
+
+class RipristinoUcciso : public PrimoGiornoTest {
+protected:
+    void SetUp() override {
+        PrimoGiornoTest::SetUp();
+        MastroDegliEsempi();
+        ImportaEsempi();
+        orologio_ = std::make_unique<platform::ClockScope>(&clock);
+        // The zip window of a backup or restore runs at once; no other window is expected.
+        ModuloFinestre::ImpostaEsecutore([this](QDialog& d) {
+            auto* z = dynamic_cast<DYNAZIPFORM1*>(&d);
+            if (!z) {
+                ADD_FAILURE() << "unexpected window " << d.objectName().toStdString();
+                return int(QDialog::Rejected);
+            }
+            clock.advance(DYNAZIPFORM1::kAttesaMs);
+            z->Timer1_Timer();
+            return z->result();
+        });
+    }
+    void TearDown() override {
+        Modulo_Conf::ImpostaGuastoPerTest({});
+        ModuloFinestre::ImpostaEsecutore({});
+        orologio_.reset();
+        PrimoGiornoTest::TearDown();
+    }
+
+    static QString Conf() { return platform::Paths::toHost(testsupport::Dati("configurazione.mdb")); }
+    static QString Term() { return platform::Paths::toHost(testsupport::Dati("terminal.mdb")); }
+    static QString Az() { return platform::Paths::toHost(testsupport::Dati("Azienda01\\kalmir.mdb")); }
+
+    // What each database holds of the day's data: the customers, the fairs, the sales areas.
+    static std::map<QString, QStringList> Stato() {
+        auto righe = [](const QString& file, const QString& sql) {
+            dao::Database db = dao::Database::open(file, dao::OpenOptions{true, false});
+            return testsupport::queryRows(db, sql);
+        };
+        return {{"azienda", righe(Az(), "SELECT cliente, rtrim(ragione_sociale1) FROM Clienti ORDER BY cliente")},
+                {"configurazione",
+                 righe(Conf(), "SELECT Manifestazione, DescrizioneManifestazione FROM Manifestazioni ORDER BY 1")},
+                {"terminale", righe(Term(), "SELECT Azienda, Codice, Descrizione FROM AreeDiVendita ORDER BY 1, 2")}};
+    }
+    // The day goes on after the backup: a customer, the fair and a sales area renamed.
+    static void Cambia() {
+        dao::Database::open(Az()).execute(
+            "UPDATE Clienti SET ragione_sociale1 = 'NOME CAMBIATO' WHERE cliente = (SELECT min(cliente) FROM Clienti)");
+        testsupport::Configurazione().execute("UPDATE Manifestazioni SET DescrizioneManifestazione = 'Fiera cambiata'");
+        dao::Database::open(Term()).execute("UPDATE AreeDiVendita SET Descrizione = 'Cambiata'");
+    }
+    // Files beside the live databases that no database owns, and the journal.
+    static QStringList Avanzi() {
+        QStringList avanzi;
+        for (const QString& db : {Conf(), Term(), Az()}) {
+            const QFileInfo fi(db);
+            for (const QString& n : QDir(fi.absolutePath()).entryList({fi.fileName() + ".*"}, QDir::Files))
+                avanzi << n;
+        }
+        if (QFileInfo::exists(Modulo_GestDB::PercorsoGiornale())) avanzi << "giornale";
+        return avanzi;
+    }
+
+    // The restore run in a process of its own, killed by SIGKILL where `quando` first answers true.
+    void RipristinoUccisoDa(const std::function<bool(const QString& op, const QString& percorso)>& quando) {
+        if (gApplicazione.Esiste()) gApplicazione.Rilascia();
+        gDbCondiviso.close();
+        ui->clear();
+        ui->answer(platform::vbYes);  // the one archive
+        ui->answer(platform::vbYes);  // the warning
+        Modulo_Conf::ImpostaGuastoPerTest([quando](const QString& op, const QString& percorso) -> bool {
+            if (quando(op, percorso)) ::raise(SIGKILL);
+            return false;
+        });
+        const pid_t figlio = ::fork();
+        ASSERT_GE(figlio, 0);
+        if (figlio == 0) {
+            Modulo_GestDB::Ripristino(kCartella, nullptr);
+            ::_exit(3);  // not killed: the point was never reached
+        }
+        Modulo_Conf::ImpostaGuastoPerTest({});
+        int stato = 0;
+        QElapsedTimer t;
+        t.start();
+        pid_t fine = 0;
+        while ((fine = ::waitpid(figlio, &stato, WNOHANG)) == 0 && t.elapsed() < 60000) ::usleep(2000);
+        if (fine == 0) {
+            ::kill(figlio, SIGKILL);
+            ::waitpid(figlio, &stato, 0);
+            FAIL() << "the restore never reached the point of the kill";
+        }
+        ASSERT_TRUE(WIFSIGNALED(stato) && WTERMSIG(stato) == SIGKILL) << "exit status " << stato;
+    }
+
+    platform::ManualClock clock{QDateTime(QDate(2026, 2, 10), QTime(18, 30))};
+
+private:
+    std::unique_ptr<platform::ClockScope> orologio_;
+};
+
+TEST_F(RipristinoUcciso, AlRiavvioOgniDatabaseDellArchivioOOgnunoComePrima) {
+    ASSERT_TRUE(Modulo_GestDB::Salvataggio(kCartella, nullptr));
+    ASSERT_EQ(boxTexts().last(), "Salvataggio Terminato");
+    if (gApplicazione.Esiste()) gApplicazione.Rilascia();
+    gDbCondiviso.close();
+    const auto archivio = Stato();
+
+    auto nesimo = [](const QString& operazione, const QString& coda, int n) {
+        auto volte = std::make_shared<int>(0);
+        return [=](const QString& op, const QString& percorso) {
+            return op == operazione && percorso.endsWith(coda) && ++*volte == n;
+        };
+    };
+    struct Caso {
+        const char* nome;
+        std::function<bool(const QString&, const QString&)> quando;
+        bool completato;  // after the restart: the archive's databases, else those of before
+    };
+    // The archive's databases are put in place in the order 01, conf, term.
+    const Caso casi[] = {
+        {"tra la prima e la seconda sostituzione", nesimo("SPOSTA", ".mdb", 2), true},
+        {"tra la seconda e la terza sostituzione", nesimo("SPOSTA", ".mdb", 3), true},
+        {"mentre si scrive il secondo database nuovo", nesimo("COPIA", ".tmp", 2), false},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        Cambia();
+        const auto prima = Stato();
+        ASSERT_NE(prima, archivio);
+
+        ASSERT_NO_FATAL_FAILURE(RipristinoUccisoDa(c.quando));
+        ASSERT_TRUE(QFileInfo::exists(Modulo_GestDB::PercorsoGiornale())) << "the kill left the journal";
+        if (c.completato) {
+            const auto misto = Stato();
+            EXPECT_EQ(misto.at("azienda"), archivio.at("azienda")) << "the company is the archive's already";
+            EXPECT_EQ(misto.at("terminale"), prima.at("terminale")) << "the terminal database is not yet";
+        }
+
+        // The program started again finishes or undoes the journal before it opens a database.
+        ASSERT_TRUE(ServerUccisoQuando(root(), [] { return !QFileInfo::exists(Modulo_GestDB::PercorsoGiornale()); }));
+        EXPECT_EQ(Stato(), c.completato ? archivio : prima);
+        EXPECT_EQ(Avanzi(), QStringList{});
+    }
+}
+
+}  // namespace

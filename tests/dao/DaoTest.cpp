@@ -317,6 +317,35 @@ TEST_F(DaoTest, EditsWhileWalkingVisitEachRecordOnce) {
     EXPECT_EQ(rs.recordCount(), 3);
 }
 
+
+// A record is read when its values are asked for; a write through the same connection before that
+// still shows the record as it was when the cursor reached it, and the walk goes on after it.
+TEST_F(DaoTest, RecordReachedKeepsItsValuesThroughALaterWrite) {
+    Database db = makeCustomers();
+    Recordset rs = db.openTable("Clienti");
+    rs.setIndex("PrimaryKey");
+    rs.seek(">=", {QStringLiteral("01"), QStringLiteral("B")});
+    ASSERT_FALSE(rs.noMatch());
+    db.execute("UPDATE Clienti SET Nome = 'Cambiato' WHERE Mastro = '01' AND Codice = 'B2'");
+    db.execute("DELETE FROM Clienti WHERE Mastro = '01' AND Codice = 'C3'");
+    EXPECT_EQ(rs.value("Codice").toString(), "B2");
+    EXPECT_EQ(rs.value("Nome").toString(), "bianchi");
+    EXPECT_DOUBLE_EQ(rs.value("Fido").toDouble(), 1.5);
+    rs.moveNext();
+    EXPECT_EQ(walk(rs), QStringList({"02/A1", "02/B7", "10/Z9"}));
+    // A record left unread is not needed to move on.
+    rs.moveFirst();
+    rs.moveNext();
+    rs.moveNext();
+    EXPECT_EQ(rs.value("Nome").toString(), "Neri");
+    // Editing takes the values the record had.
+    rs.edit();
+    rs.setValue("Fido", 2.5);
+    rs.update();
+    EXPECT_EQ(db.scalar("SELECT Nome FROM Clienti WHERE Mastro = '02' AND Codice = 'A1'").toString(), "Neri");
+    rs.movePrevious();
+    EXPECT_EQ(rs.value("Nome").toString(), "Cambiato");
+}
 TEST_F(DaoTest, DynasetFromQueryEditsItsTable) {
     Database db = makeCustomers();
     Recordset rs = db.openRecordset(

@@ -465,7 +465,24 @@ public:
                 key << keyIn[i];
             }
         }
+        const bool known = op == QLatin1String("=") || op == QLatin1String(">=") || op == QLatin1String(">") ||
+                           op == QLatin1String("<=") || op == QLatin1String("<");
+        // The record it stands on gives way to the one found, or to none: it need not be read.
+        if (known) rowStmt = nullptr;
         stopStream();
+        if (known) {
+            try {
+                seekKnown(op, key, n);
+            } catch (...) {
+                clearPosition(true);
+                throw;
+            }
+            return;
+        }
+        throw Error(3001, QStringLiteral("Invalid argument: comparison '%1'.").arg(opIn));
+    }
+
+    void seekKnown(const QString& op, const QVariantList& key, int n) {
         bool found = false;
         if (op == QLatin1String("=")) {
             QVariantList params;
@@ -490,8 +507,6 @@ public:
             found = streamFromKey(3, key, n, false, 0, 1, op == QLatin1String(">="));
         } else if (op == QLatin1String("<=") || op == QLatin1String("<")) {
             found = streamFromKey(3, key, n, false, 0, -1, op == QLatin1String("<="));
-        } else {
-            throw Error(3001, QStringLiteral("Invalid argument: comparison '%1'.").arg(opIn));
         }
         noMatch = !found;
         if (!found) clearPosition(true);

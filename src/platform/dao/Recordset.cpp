@@ -273,8 +273,17 @@ public:
                 db->bind(st, i + 1, v);
                 continue;
             }
-            QStringEncoder encoder(QStringEncoder::Utf8);
-            char* end = encoder.appendToBuffer(at, *static_cast<const QString*>(v.constData()));
+            const QString& t = *static_cast<const QString*>(v.constData());
+            char* end = at;
+            // Codes and keys are plain ASCII: their bytes are their UTF-8.
+            for (const QChar c : t) {
+                if (c.unicode() >= 0x80) {
+                    QStringEncoder encoder(QStringEncoder::Utf8);
+                    end = encoder.appendToBuffer(at, t);
+                    break;
+                }
+                *end++ = char(c.unicode());
+            }
             const int rc = sqlite3_bind_text(st, i + 1, at, int(end - at), SQLITE_STATIC);
             if (rc != SQLITE_OK) db->fail(rc);
             at = end;

@@ -227,7 +227,7 @@ public:
         char bytes[24];
         QVariant value;
     };
-    static constexpr int kRecent = 8;
+    static constexpr int kRecent = 16;
     mutable std::vector<Recent> recent;
 
     // Field i's value from column i + 1 of the statement.

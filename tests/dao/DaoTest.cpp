@@ -346,6 +346,31 @@ TEST_F(DaoTest, RecordReachedKeepsItsValuesThroughALaterWrite) {
     rs.movePrevious();
     EXPECT_EQ(rs.value("Nome").toString(), "Cambiato");
 }
+// The same query opened again sees the table as it is now and still edits its rows.
+TEST_F(DaoTest, QueryOpenedAgainSeesTheTableAsItIsNow) {
+    Database db = makeCustomers();
+    const QString sql = QStringLiteral("SELECT * FROM Clienti WHERE Mastro = ? ORDER BY Codice");
+    EXPECT_EQ(db.openRecordset(sql, {QStringLiteral("01")}).fieldCount(), 5);
+    db.tableDef("Clienti").setFieldProperty("Nome", "Size", 30);
+    EXPECT_EQ(db.openRecordset(sql, {QStringLiteral("01")}).fieldInfo(2).size, 30);
+    db.tableDef("Clienti").appendField(FieldInfo("Zona", dbText, 3));
+    {
+        Recordset rs = db.openRecordset(sql, {QStringLiteral("01")});
+        ASSERT_EQ(rs.fieldCount(), 6);
+        EXPECT_EQ(rs.fieldName(5), "Zona");
+        rs.edit();
+        rs.setValue("Zona", QStringLiteral("N"));
+        rs.update();
+    }
+    Recordset rs = db.openRecordset(sql, {QStringLiteral("02")});
+    ASSERT_EQ(rs.fieldCount(), 6);
+    rs.edit();
+    rs.setValue("Zona", QStringLiteral("S"));
+    rs.update();
+    EXPECT_EQ(db.scalar("SELECT Zona FROM Clienti WHERE Mastro = '01' AND Codice = 'A1'").toString(), "N");
+    EXPECT_EQ(db.scalar("SELECT Zona FROM Clienti WHERE Mastro = '02' AND Codice = 'A1'").toString(), "S");
+}
+
 TEST_F(DaoTest, DynasetFromQueryEditsItsTable) {
     Database db = makeCustomers();
     Recordset rs = db.openRecordset(

@@ -63,6 +63,7 @@ void DatabaseImpl::ensureOpen() const {
 }
 
 void DatabaseImpl::clearStatementCache() {
+    plans.clear();
     for (auto& list : cache_)
         for (sqlite3_stmt* s : list) sqlite3_finalize(s);
     cache_.clear();
@@ -365,6 +366,7 @@ void DatabaseImpl::ensureCatalog() {
 }
 
 void DatabaseImpl::invalidateMeta(const QString& table) {
+    plans.clear();
     if (table.isEmpty()) {
         meta_.clear();
         return;

@@ -925,27 +925,11 @@ Recordset Database::openTable(const QString& table) {
     return Recordset(std::move(impl));
 }
 
-Recordset Database::openRecordset(const QString& sqlIn, const QVariantList& params, RecordsetType type) {
-    if (!d) throw Error(errObjectInvalid, QStringLiteral("Object invalid or no longer set."));
-    d->ensureOpen();
-    QString sql = sqlIn.trimmed();
-    // A bare table name opens the table's rows.
-    static const QRegularExpression bareName(QStringLiteral("^(\\[[^\\]]+\\]|\"[^\"]+\"|[\\w/ ]+)$"));
-    if (bareName.match(sql).hasMatch() && !sql.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)) {
-        if (type == RecordsetType::Table) return openTable(sql);
-        QString name = sql;
-        if (name.startsWith('[') || name.startsWith('"')) name = name.mid(1, name.size() - 2);
-        const TableMeta& m = d->metaOrThrow(name, errObjectNotFound);
-        sql = QStringLiteral("SELECT * FROM %1").arg(quoteId(m.name));
-    }
-    if (type == RecordsetType::Table)
-        throw Error(3219, QStringLiteral("Invalid operation: a table recordset needs a table name."));
+namespace {
 
-    auto impl = std::make_unique<RecordsetImpl>();
-    impl->db = d;
-    impl->type = type;
-    impl->tableMode = false;
-
+// Works out which fields a query gives, where they come from and whether its rows can be edited.
+QueryPlan planQuery(const std::shared_ptr<DatabaseImpl>& d, QString sql, RecordsetType type) {
+    QueryPlan plan;
     Stmt probe = d->prepare(sql);
     const int n = sqlite3_column_count(probe.get());
     std::vector<FieldInfo> fields;
@@ -968,8 +952,8 @@ Recordset Database::openRecordset(const QString& sqlIn, const QVariantList& para
         }
     }
     probe = Stmt();
-    impl->setFields(fields);
-    impl->origin = origin;
+    plan.fields = fields;
+    plan.origin = origin;
 
     bool editable = false;
     if (type == RecordsetType::Dynaset && tables.size() == 1 && allFromOneTable && !d->readOnly) {
@@ -998,9 +982,9 @@ Recordset Database::openRecordset(const QString& sqlIn, const QVariantList& para
                     Stmt t = d->prepare(withRowid);
                     if (sqlite3_column_count(t.get()) == n + 1) {
                         sql = withRowid;
-                        impl->rowidCol = 0;
-                        impl->firstCol = 1;
-                        impl->baseTable = base;
+                        plan.rowidCol = 0;
+                        plan.firstCol = 1;
+                        plan.baseTable = base;
                         editable = true;
                         break;
                     }
@@ -1010,11 +994,60 @@ Recordset Database::openRecordset(const QString& sqlIn, const QVariantList& para
             }
         }
     }
-    impl->updatableQuery = editable;
+    plan.editable = editable;
     if (!editable)
-        for (QString& o : impl->origin) o.clear();
+        for (QString& o : plan.origin) o.clear();
+    plan.sql = sql;
 
-    impl->query = d->prepare(sql);
+    return plan;
+}
+
+}  // namespace
+
+Recordset Database::openRecordset(const QString& sqlIn, const QVariantList& params, RecordsetType type) {
+    if (!d) throw Error(errObjectInvalid, QStringLiteral("Object invalid or no longer set."));
+    d->ensureOpen();
+    QString sql = sqlIn.trimmed();
+    // A bare table name opens the table's rows.
+    static const QRegularExpression bareName(QStringLiteral("^(\\[[^\\]]+\\]|\"[^\"]+\"|[\\w/ ]+)$"));
+    if (bareName.match(sql).hasMatch() && !sql.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)) {
+        if (type == RecordsetType::Table) return openTable(sql);
+        QString name = sql;
+        if (name.startsWith('[') || name.startsWith('"')) name = name.mid(1, name.size() - 2);
+        const TableMeta& m = d->metaOrThrow(name, errObjectNotFound);
+        sql = QStringLiteral("SELECT * FROM %1").arg(quoteId(m.name));
+    }
+    if (type == RecordsetType::Table)
+        throw Error(3219, QStringLiteral("Invalid operation: a table recordset needs a table name."));
+
+    // The same text opened again (the same look-up for each line of an order) is planned once.
+    const QString planKey = QString::number(int(type)) + QLatin1Char('|') + sql;
+    auto planned = d->plans.constFind(planKey);
+    if (planned == d->plans.constEnd()) {
+        // Texts built with their values in them would pile up: the plans start again.
+        if (d->plans.size() >= 512) d->plans.clear();
+        planned = d->plans.insert(planKey, planQuery(d, sql, type));
+    }
+    QueryPlan plan = *planned;
+
+    auto impl = std::make_unique<RecordsetImpl>();
+    impl->db = d;
+    impl->type = type;
+    impl->tableMode = false;
+    impl->query = d->prepare(plan.sql);
+    // A table changed by another connection since: plan it again.
+    if (sqlite3_column_count(impl->query.get()) != int(plan.fields.size()) + plan.firstCol) {
+        impl->query = Stmt();
+        plan = planQuery(d, sql, type);
+        d->plans.insert(planKey, plan);
+        impl->query = d->prepare(plan.sql);
+    }
+    impl->setFields(plan.fields);
+    impl->origin = plan.origin;
+    impl->rowidCol = plan.rowidCol;
+    impl->firstCol = plan.firstCol;
+    impl->baseTable = plan.baseTable;
+    impl->updatableQuery = plan.editable;
     d->bindAll(impl->query.get(), params);
     impl->fetchedAll = false;
     d->recordsets.insert(impl.get());

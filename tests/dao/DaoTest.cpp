@@ -317,6 +317,60 @@ TEST_F(DaoTest, EditsWhileWalkingVisitEachRecordOnce) {
     EXPECT_EQ(rs.recordCount(), 3);
 }
 
+
+// A record is read when its values are asked for; a write through the same connection before that
+// still shows the record as it was when the cursor reached it, and the walk goes on after it.
+TEST_F(DaoTest, RecordReachedKeepsItsValuesThroughALaterWrite) {
+    Database db = makeCustomers();
+    Recordset rs = db.openTable("Clienti");
+    rs.setIndex("PrimaryKey");
+    rs.seek(">=", {QStringLiteral("01"), QStringLiteral("B")});
+    ASSERT_FALSE(rs.noMatch());
+    db.execute("UPDATE Clienti SET Nome = 'Cambiato' WHERE Mastro = '01' AND Codice = 'B2'");
+    db.execute("DELETE FROM Clienti WHERE Mastro = '01' AND Codice = 'C3'");
+    EXPECT_EQ(rs.value("Codice").toString(), "B2");
+    EXPECT_EQ(rs.value("Nome").toString(), "bianchi");
+    EXPECT_DOUBLE_EQ(rs.value("Fido").toDouble(), 1.5);
+    rs.moveNext();
+    EXPECT_EQ(walk(rs), QStringList({"02/A1", "02/B7", "10/Z9"}));
+    // A record left unread is not needed to move on.
+    rs.moveFirst();
+    rs.moveNext();
+    rs.moveNext();
+    EXPECT_EQ(rs.value("Nome").toString(), "Neri");
+    // Editing takes the values the record had.
+    rs.edit();
+    rs.setValue("Fido", 2.5);
+    rs.update();
+    EXPECT_EQ(db.scalar("SELECT Nome FROM Clienti WHERE Mastro = '02' AND Codice = 'A1'").toString(), "Neri");
+    rs.movePrevious();
+    EXPECT_EQ(rs.value("Nome").toString(), "Cambiato");
+}
+// The same query opened again sees the table as it is now and still edits its rows.
+TEST_F(DaoTest, QueryOpenedAgainSeesTheTableAsItIsNow) {
+    Database db = makeCustomers();
+    const QString sql = QStringLiteral("SELECT * FROM Clienti WHERE Mastro = ? ORDER BY Codice");
+    EXPECT_EQ(db.openRecordset(sql, {QStringLiteral("01")}).fieldCount(), 5);
+    db.tableDef("Clienti").setFieldProperty("Nome", "Size", 30);
+    EXPECT_EQ(db.openRecordset(sql, {QStringLiteral("01")}).fieldInfo(2).size, 30);
+    db.tableDef("Clienti").appendField(FieldInfo("Zona", dbText, 3));
+    {
+        Recordset rs = db.openRecordset(sql, {QStringLiteral("01")});
+        ASSERT_EQ(rs.fieldCount(), 6);
+        EXPECT_EQ(rs.fieldName(5), "Zona");
+        rs.edit();
+        rs.setValue("Zona", QStringLiteral("N"));
+        rs.update();
+    }
+    Recordset rs = db.openRecordset(sql, {QStringLiteral("02")});
+    ASSERT_EQ(rs.fieldCount(), 6);
+    rs.edit();
+    rs.setValue("Zona", QStringLiteral("S"));
+    rs.update();
+    EXPECT_EQ(db.scalar("SELECT Zona FROM Clienti WHERE Mastro = '01' AND Codice = 'A1'").toString(), "N");
+    EXPECT_EQ(db.scalar("SELECT Zona FROM Clienti WHERE Mastro = '02' AND Codice = 'A1'").toString(), "S");
+}
+
 TEST_F(DaoTest, DynasetFromQueryEditsItsTable) {
     Database db = makeCustomers();
     Recordset rs = db.openRecordset(

@@ -5,6 +5,7 @@
 #include <QChar>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace dao {
@@ -41,6 +42,13 @@ int jetCompare(const char* a, int na, const char* b, int nb) {
     // Plain ASCII, the usual case for codes and keys, compares byte by byte.
     const int n = na < nb ? na : nb;
     int i = 0;
+    // Equal plain-ASCII runs, eight bytes at a time.
+    for (; i + 8 <= n; i += 8) {
+        quint64 wa, wb;
+        std::memcpy(&wa, pa + i, 8);
+        std::memcpy(&wb, pb + i, 8);
+        if (wa != wb || (wa & 0x8080808080808080ULL)) break;
+    }
     for (; i < n; ++i) {
         unsigned ca = pa[i], cb = pb[i];
         if ((ca | cb) & 0x80) break;

@@ -42,6 +42,18 @@ struct TableMeta {
     int fieldPos(const QString& n) const { return byName.value(n.toLower(), -1); }
 };
 
+// What opening a query as a recordset found out about its text: its fields and where they come
+// from, and the text it is run as (with the base table's rowid in front when its rows can be edited).
+struct QueryPlan {
+    std::vector<FieldInfo> fields;
+    QStringList origin;
+    QString sql;
+    int rowidCol = -1;
+    int firstCol = 0;
+    QString baseTable;
+    bool editable = false;
+};
+
 // A prepared statement borrowed from the connection's cache; returned on destruction.
 class Stmt {
 public:
@@ -113,6 +125,9 @@ public:
     const TableMeta* meta(const QString& table);  // nullptr when the table does not exist
     const TableMeta& metaOrThrow(const QString& table, int err = errItemNotFound);
     void invalidateMeta(const QString& table = QString());
+    // Plans of the queries opened as recordsets, by type and text; gone with any change of the
+    // definitions.
+    QHash<QString, QueryPlan> plans;
     QStringList tableNames();
     QString actualTableName(const QString& table);
 

@@ -64,6 +64,7 @@ void DatabaseImpl::ensureOpen() const {
 }
 
 void DatabaseImpl::clearStatementCache() {
+    plans.clear();
     for (auto& list : cache_)
         for (sqlite3_stmt* s : list) sqlite3_finalize(s);
     cache_.clear();
@@ -366,6 +367,7 @@ void DatabaseImpl::ensureCatalog() {
 }
 
 void DatabaseImpl::invalidateMeta(const QString& table) {
+    plans.clear();
     if (table.isEmpty()) {
         meta_.clear();
         return;

@@ -3,6 +3,7 @@
 #include "platform/dao/DaoInternal.h"
 
 #include <QRegularExpression>
+#include <QStringEncoder>
 
 #include <cstring>
 #include <map>
@@ -51,7 +52,11 @@ public:
     bool bof = true;
     bool noMatch = false;
     bool currentDeleted = false;
+    // The current record's values. While rowStmt stands on the record, a column is read from it
+    // when asked, and cur is not used; a step or reset of that statement that keeps the record
+    // current reads them all into cur first.
     QVariantList cur;
+    sqlite3_stmt* rowStmt = nullptr;
 
     // Edit buffer
     int editMode = 0;
@@ -208,8 +213,81 @@ public:
     }
 
     void stopStream() {
-        if (stream) sqlite3_reset(stream);
+        if (stream) {
+            if (rowStmt == stream) materialize();
+            sqlite3_reset(stream);
+        }
         stream = nullptr;
+    }
+
+    // Short texts of a column seen lately, so a value that repeats from row to row (a key's
+    // leading fields in a scan) is shared instead of decoded and allocated again.
+    struct Recent {
+        int size = -1;
+        char bytes[24];
+        QVariant value;
+    };
+    static constexpr int kRecent = 16;
+    mutable std::vector<Recent> recent;
+
+    // Field i's value from column i + 1 of the statement.
+    QVariant cell(sqlite3_stmt* s, int i) const {
+        const int type = fields[i].type;
+        if ((type != dbText && type != dbMemo) || sqlite3_column_type(s, i + 1) != SQLITE_TEXT)
+            return readColumn(s, i + 1, type);
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, i + 1));
+        const int n = sqlite3_column_bytes(s, i + 1);
+        if (n > int(sizeof(Recent::bytes)) || n == 0) return QString::fromUtf8(t, n);
+        if (recent.size() != fields.size() * kRecent) recent.assign(fields.size() * kRecent, Recent());
+        const unsigned h = (unsigned(n) + unsigned(uchar(t[0])) * 7u + unsigned(uchar(t[n - 1])) * 13u +
+                            unsigned(uchar(t[n / 2])) * 3u) % kRecent;
+        Recent& r = recent[size_t(i) * kRecent + h];
+        if (r.size != n || std::memcmp(r.bytes, t, size_t(n)) != 0) {
+            r.size = n;
+            std::memcpy(r.bytes, t, size_t(n));
+            r.value = QString::fromUtf8(t, n);
+        }
+        return r.value;
+    }
+
+    // Reads the current record into cur: its statement is about to move.
+    void materialize() {
+        if (!rowStmt) return;
+        for (int i = 0; i < int(fields.size()); ++i) cur[i] = cell(rowStmt, i);
+        rowStmt = nullptr;
+    }
+
+    // Text key values bound to the stream without a copy; they stay until the stream is reset.
+    std::vector<char> streamText;
+
+    void bindStream(sqlite3_stmt* st, const QVariantList& params) {
+        if (params.size() != sqlite3_bind_parameter_count(st)) return db->bindAll(st, params);
+        qsizetype need = 0;
+        for (const QVariant& v : params)
+            if (v.typeId() == QMetaType::QString) need += static_cast<const QString*>(v.constData())->size() * 3;
+        if (qsizetype(streamText.size()) < need) streamText.resize(size_t(need));
+        char* at = streamText.data();
+        for (int i = 0; i < params.size(); ++i) {
+            const QVariant& v = params[i];
+            if (v.typeId() != QMetaType::QString || isNull(v)) {
+                db->bind(st, i + 1, v);
+                continue;
+            }
+            const QString& t = *static_cast<const QString*>(v.constData());
+            char* end = at;
+            // Codes and keys are plain ASCII: their bytes are their UTF-8.
+            for (const QChar c : t) {
+                if (c.unicode() >= 0x80) {
+                    QStringEncoder encoder(QStringEncoder::Utf8);
+                    end = encoder.appendToBuffer(at, t);
+                    break;
+                }
+                *end++ = char(c.unicode());
+            }
+            const int rc = sqlite3_bind_text(st, i + 1, at, int(end - at), SQLITE_STATIC);
+            if (rc != SQLITE_OK) db->fail(rc);
+            at = end;
+        }
     }
 
     // A statement of this recordset, ready to bind; made once per distinct text.
@@ -255,6 +333,8 @@ public:
         bool fast = true;
         for (int i = 0; i < n; ++i)
             if (keys[i].descending || isNull(key[i])) fast = false;
+        if (fast && !withRowid && n == key.size()) return key;
+        params.reserve(2 * (n + 1));
         if (fast) {
             for (int i = 0; i < n; ++i) params.append(key[i]);
             if (withRowid) params.append(rowid);
@@ -271,10 +351,17 @@ public:
         return params;
     }
 
-    void readTableRow(sqlite3_stmt* s) {
+    // lazy: s stays on the row (the stream) and the columns are read when asked.
+    void readTableRow(sqlite3_stmt* s, bool lazy = false) {
         curRowid = sqlite3_column_int64(s, 0);
-        cur.resize(int(fields.size()));
-        for (int i = 0; i < int(fields.size()); ++i) cur[i] = readColumn(s, i + 1, fields[i].type);
+        const int n = int(fields.size());
+        if (cur.size() != n || cur.isSharedWith(buf)) cur = QVariantList(n);
+        if (lazy) {
+            rowStmt = s;
+        } else {
+            rowStmt = nullptr;
+            for (int i = 0; i < n; ++i) cur[i] = cell(s, i);
+        }
         hasCurrent = true;
         currentDeleted = false;
         eof = bof = false;
@@ -291,12 +378,12 @@ public:
             if (!w.isEmpty()) sql += QStringLiteral(" WHERE ") + w;
             return sql + QStringLiteral(" ORDER BY ") + orderBy(reverse);
         });
-        db->bindAll(st, params);
+        bindStream(st, params);
         stream = st;
         streamGen = db->generation;
         streamDir = reverse ? -1 : 1;
         if (db->stepChecked(st) == SQLITE_ROW) {
-            readTableRow(st);
+            readTableRow(st, true);
             return true;
         }
         stopStream();
@@ -329,8 +416,17 @@ public:
             return tableLast();
         }
         if (stream && streamGen == db->generation && streamDir == dir && !currentDeleted) {
-            if (db->stepChecked(stream) == SQLITE_ROW) {
-                readTableRow(stream);
+            // The record it stood on is left: what was not read of it is not needed.
+            rowStmt = nullptr;
+            int rc;
+            try {
+                rc = db->stepChecked(stream);
+            } catch (...) {
+                clearPosition(dir > 0);
+                throw;
+            }
+            if (rc == SQLITE_ROW) {
+                readTableRow(stream, true);
                 return;
             }
             stopStream();
@@ -338,6 +434,7 @@ public:
             return;
         }
         // The current (or just deleted) record's key: its values are still in cur.
+        materialize();
         QVariantList curKey;
         for (int p : keyPos) curKey.append(cur[p]);
         if (!streamFromKey(1, curKey, int(keys.size()), true, curRowid, dir, false)) clearPosition(dir > 0);
@@ -361,8 +458,15 @@ public:
         const int n = int(keyIn.size());
         // Key values are compared as the fields hold them, so "01" finds a text field's "01".
         QVariantList key;
+        key.reserve(n);
         for (int i = 0; i < n; ++i) {
             const FieldInfo& f = fields[keyPos[i]];
+            // A text for a text field is the text itself, whether it fits or finds nothing.
+            if ((f.type == dbText || f.type == dbMemo) && keyIn[i].typeId() == QMetaType::QString &&
+                !isNull(keyIn[i])) {
+                key << keyIn[i];
+                continue;
+            }
             try {
                 key << coerceForField(f, keyIn[i]);
             } catch (const Error&) {
@@ -370,10 +474,28 @@ public:
                 key << keyIn[i];
             }
         }
+        const bool known = op == QLatin1String("=") || op == QLatin1String(">=") || op == QLatin1String(">") ||
+                           op == QLatin1String("<=") || op == QLatin1String("<");
+        // The record it stands on gives way to the one found, or to none: it need not be read.
+        if (known) rowStmt = nullptr;
         stopStream();
+        if (known) {
+            try {
+                seekKnown(op, key, n);
+            } catch (...) {
+                clearPosition(true);
+                throw;
+            }
+            return;
+        }
+        throw Error(3001, QStringLiteral("Invalid argument: comparison '%1'.").arg(opIn));
+    }
+
+    void seekKnown(const QString& op, const QVariantList& key, int n) {
         bool found = false;
         if (op == QLatin1String("=")) {
             QVariantList params;
+            params.reserve(n);
             for (int i = 0; i < n; ++i)
                 if (!isNull(key[i])) params << key[i];
             sqlite3_stmt* st = statement(conditionCode(2, n, false, 1, true, nullMask(key, n)), [&] {
@@ -394,8 +516,6 @@ public:
             found = streamFromKey(3, key, n, false, 0, 1, op == QLatin1String(">="));
         } else if (op == QLatin1String("<=") || op == QLatin1String("<")) {
             found = streamFromKey(3, key, n, false, 0, -1, op == QLatin1String("<="));
-        } else {
-            throw Error(3001, QStringLiteral("Invalid argument: comparison '%1'.").arg(opIn));
         }
         noMatch = !found;
         if (!found) clearPosition(true);
@@ -576,6 +696,7 @@ public:
             if (currentDeleted) throw Error(errRecordDeleted, QStringLiteral("Record is deleted."));
             noCurrent();
         }
+        materialize();
         buf = cur;
         dirty.assign(fields.size(), 0);
         editMode = 1;
@@ -606,6 +727,7 @@ public:
             if (currentDeleted) throw Error(errRecordDeleted, QStringLiteral("Record is deleted."));
             noCurrent();
         }
+        if (rowStmt) return cell(rowStmt, i);
         return cur[i];
     }
 
@@ -803,27 +925,11 @@ Recordset Database::openTable(const QString& table) {
     return Recordset(std::move(impl));
 }
 
-Recordset Database::openRecordset(const QString& sqlIn, const QVariantList& params, RecordsetType type) {
-    if (!d) throw Error(errObjectInvalid, QStringLiteral("Object invalid or no longer set."));
-    d->ensureOpen();
-    QString sql = sqlIn.trimmed();
-    // A bare table name opens the table's rows.
-    static const QRegularExpression bareName(QStringLiteral("^(\\[[^\\]]+\\]|\"[^\"]+\"|[\\w/ ]+)$"));
-    if (bareName.match(sql).hasMatch() && !sql.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)) {
-        if (type == RecordsetType::Table) return openTable(sql);
-        QString name = sql;
-        if (name.startsWith('[') || name.startsWith('"')) name = name.mid(1, name.size() - 2);
-        const TableMeta& m = d->metaOrThrow(name, errObjectNotFound);
-        sql = QStringLiteral("SELECT * FROM %1").arg(quoteId(m.name));
-    }
-    if (type == RecordsetType::Table)
-        throw Error(3219, QStringLiteral("Invalid operation: a table recordset needs a table name."));
+namespace {
 
-    auto impl = std::make_unique<RecordsetImpl>();
-    impl->db = d;
-    impl->type = type;
-    impl->tableMode = false;
-
+// Works out which fields a query gives, where they come from and whether its rows can be edited.
+QueryPlan planQuery(const std::shared_ptr<DatabaseImpl>& d, QString sql, RecordsetType type) {
+    QueryPlan plan;
     Stmt probe = d->prepare(sql);
     const int n = sqlite3_column_count(probe.get());
     std::vector<FieldInfo> fields;
@@ -846,8 +952,8 @@ Recordset Database::openRecordset(const QString& sqlIn, const QVariantList& para
         }
     }
     probe = Stmt();
-    impl->setFields(fields);
-    impl->origin = origin;
+    plan.fields = fields;
+    plan.origin = origin;
 
     bool editable = false;
     if (type == RecordsetType::Dynaset && tables.size() == 1 && allFromOneTable && !d->readOnly) {
@@ -876,9 +982,9 @@ Recordset Database::openRecordset(const QString& sqlIn, const QVariantList& para
                     Stmt t = d->prepare(withRowid);
                     if (sqlite3_column_count(t.get()) == n + 1) {
                         sql = withRowid;
-                        impl->rowidCol = 0;
-                        impl->firstCol = 1;
-                        impl->baseTable = base;
+                        plan.rowidCol = 0;
+                        plan.firstCol = 1;
+                        plan.baseTable = base;
                         editable = true;
                         break;
                     }
@@ -888,11 +994,60 @@ Recordset Database::openRecordset(const QString& sqlIn, const QVariantList& para
             }
         }
     }
-    impl->updatableQuery = editable;
+    plan.editable = editable;
     if (!editable)
-        for (QString& o : impl->origin) o.clear();
+        for (QString& o : plan.origin) o.clear();
+    plan.sql = sql;
 
-    impl->query = d->prepare(sql);
+    return plan;
+}
+
+}  // namespace
+
+Recordset Database::openRecordset(const QString& sqlIn, const QVariantList& params, RecordsetType type) {
+    if (!d) throw Error(errObjectInvalid, QStringLiteral("Object invalid or no longer set."));
+    d->ensureOpen();
+    QString sql = sqlIn.trimmed();
+    // A bare table name opens the table's rows.
+    static const QRegularExpression bareName(QStringLiteral("^(\\[[^\\]]+\\]|\"[^\"]+\"|[\\w/ ]+)$"));
+    if (bareName.match(sql).hasMatch() && !sql.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)) {
+        if (type == RecordsetType::Table) return openTable(sql);
+        QString name = sql;
+        if (name.startsWith('[') || name.startsWith('"')) name = name.mid(1, name.size() - 2);
+        const TableMeta& m = d->metaOrThrow(name, errObjectNotFound);
+        sql = QStringLiteral("SELECT * FROM %1").arg(quoteId(m.name));
+    }
+    if (type == RecordsetType::Table)
+        throw Error(3219, QStringLiteral("Invalid operation: a table recordset needs a table name."));
+
+    // The same text opened again (the same look-up for each line of an order) is planned once.
+    const QString planKey = QString::number(int(type)) + QLatin1Char('|') + sql;
+    auto planned = d->plans.constFind(planKey);
+    if (planned == d->plans.constEnd()) {
+        // Texts built with their values in them would pile up: the plans start again.
+        if (d->plans.size() >= 512) d->plans.clear();
+        planned = d->plans.insert(planKey, planQuery(d, sql, type));
+    }
+    QueryPlan plan = *planned;
+
+    auto impl = std::make_unique<RecordsetImpl>();
+    impl->db = d;
+    impl->type = type;
+    impl->tableMode = false;
+    impl->query = d->prepare(plan.sql);
+    // A table changed by another connection since: plan it again.
+    if (sqlite3_column_count(impl->query.get()) != int(plan.fields.size()) + plan.firstCol) {
+        impl->query = Stmt();
+        plan = planQuery(d, sql, type);
+        d->plans.insert(planKey, plan);
+        impl->query = d->prepare(plan.sql);
+    }
+    impl->setFields(plan.fields);
+    impl->origin = plan.origin;
+    impl->rowidCol = plan.rowidCol;
+    impl->firstCol = plan.firstCol;
+    impl->baseTable = plan.baseTable;
+    impl->updatableQuery = plan.editable;
     d->bindAll(impl->query.get(), params);
     impl->fetchedAll = false;
     d->recordsets.insert(impl.get());

@@ -227,7 +227,7 @@ bool Ripristino(const QString& etichetta, QWidget* proprietario) {
         } catch (const dao::Error& e) {
             // Without its safety copy no database is written over.
             frame::Log(kModulo, QStringLiteral("Ripristino"), QStringLiteral("ERRORE %1 : %2").arg(e.number()).arg(e.description()));
-            Msg::Messaggio(QStringLiteral("Ripristino non eseguito: ") + e.description());
+            Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("Ripristino non eseguito: %1")).arg(e.description()));
             return true;
         }
         SvuotaCartella(lavoro);

@@ -1,5 +1,6 @@
 #include "exchange/CMailTo.h"
 
+#include "base/Traduzione.h"
 #include "base/CursoreOccupato.h"
 #include "base/Globals.h"
 #include "exchange/FileINI_Email.h"
@@ -34,7 +35,7 @@ struct Rifiuto {
 // A message that is not even offered to the server.
 void rifiuta(const Rifiuto& r) {
     frame::Log(kModulo, u"Invia"_s, r.motivo);
-    platform::Ui::messageBox(u"Messaggio non inviato: "_s + r.motivo, platform::vbOKOnly, platform::vbExclamation,
+    platform::Ui::messageBox(ModuleMain::TraduciTesto(u"Messaggio non inviato: %1"_s).arg(r.motivo), platform::vbOKOnly, platform::vbExclamation,
                              u"Send Message"_s, 0);
 }
 
@@ -155,7 +156,7 @@ bool CMailTo::ImpostaDa(const FileINI_Email& ini) {
     Porta = ok ? porta : 0;
     const auto s = SicurezzaDaTesto(ini.Sicurezza);
     if (!s) {
-        platform::Ui::messageBox(u"Impostazione di sicurezza della posta non valida: "_s + ini.Sicurezza,
+        platform::Ui::messageBox(ModuleMain::TraduciTesto(u"Impostazione di sicurezza della posta non valida: %1"_s).arg(ini.Sicurezza),
                                  platform::vbExclamation);
         return false;
     }
@@ -212,7 +213,7 @@ bool CMailTo::Invia(const QStringList& allegati, const QStringList& copie, const
         QFile f(h);
         if (!f.open(QIODevice::ReadOnly)) {
             frame::Log(kModulo, u"Invia"_s, u"Allegato illeggibile: "_s + a);
-            platform::Ui::messageBox(u"An error occurred reading the encoded attachment."_s, platform::vbOKOnly,
+            platform::Ui::messageBox(ModuleMain::TraduciTesto(u"An error occurred reading the encoded attachment."_s), platform::vbOKOnly,
                                      platform::vbExclamation, u"Send Attachment"_s, 0);
             return false;
         }
@@ -303,7 +304,7 @@ bool CMailTo::Invia(const QStringList& allegati, const QStringList& copie, const
         platform::Ui::messageBox(kSenzaCifratura, platform::vbOKOnly, platform::vbExclamation, u"Send Message"_s, 0);
         return false;
     }
-    platform::Ui::messageBox(u"A ConnectToSMTPServer method error occurred."_s, platform::vbOKOnly,
+    platform::Ui::messageBox(ModuleMain::TraduciTesto(u"A ConnectToSMTPServer method error occurred."_s), platform::vbOKOnly,
                              platform::vbInformation, u"Send Message"_s, 0);
     return false;
 }

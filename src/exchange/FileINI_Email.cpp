@@ -1,5 +1,6 @@
 #include "exchange/FileINI_Email.h"
 
+#include "base/Traduzione.h"
 #include "base/Globals.h"
 #include "platform/Paths.h"
 #include "platform/ProfileIni.h"
@@ -27,7 +28,7 @@ FileINI_Email::FileINI_Email()
 
 QString FileINI_Email::LeggiValoreIni(const QString& sezione, const QString& chiave) {
     if (nomeFile_.isEmpty()) {
-        platform::Ui::messageBox(u"Manca Nome File Ini"_s, platform::vbOKOnly);
+        platform::Ui::messageBox(ModuleMain::TraduciTesto(u"Manca Nome File Ini"_s), platform::vbOKOnly);
         return {};
     }
     return platform::ProfileIni::read(platform::Paths::toHost(nomeFile_), sezione, chiave);
@@ -35,7 +36,7 @@ QString FileINI_Email::LeggiValoreIni(const QString& sezione, const QString& chi
 
 void FileINI_Email::ScriviValoreIni(const QString& sezione, const QString& chiave, const QString& valore) {
     if (nomeFile_.isEmpty()) {
-        platform::Ui::messageBox(u"Manca Nome File Ini"_s, platform::vbOKOnly);
+        platform::Ui::messageBox(ModuleMain::TraduciTesto(u"Manca Nome File Ini"_s), platform::vbOKOnly);
         return;
     }
     if (chiave.isEmpty()) return;
@@ -70,7 +71,8 @@ bool FileINI_Email::SalvaPassword(const QString& password) const {
     const QString file = platform::Paths::toHost(NomeFilePassword());
     const QByteArray nome = QFile::encodeName(file);
     const auto rifiuta = [&](const QString& perche) {
-        platform::Ui::messageBox(u"Impossibile salvare la password della posta in "_s + NomeFilePassword() +
+        platform::Ui::messageBox(ModuleMain::TraduciTesto(u"Impossibile salvare la password della posta in %1"_s)
+                                         .arg(NomeFilePassword()) +
                                      (perche.isEmpty() ? QString() : u": "_s + perche),
                                  platform::vbExclamation);
         return false;
@@ -114,16 +116,17 @@ std::optional<QString> FileINI_Email::LeggiPassword() const {
     if (fd >= 0 && ::fstat(fd, &st) != 0) st.st_mode = 0;
     if (fd < 0 || !S_ISREG(st.st_mode) || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0 || st.st_uid != ::geteuid()) {
         if (fd >= 0) ::close(fd);
-        platform::Ui::messageBox(u"Il file della password della posta "_s + NomeFilePassword() +
-                                     u" può essere letto da altri utenti: la password non viene usata. "
-                                     u"Salvare di nuovo la password."_s,
+        platform::Ui::messageBox(ModuleMain::TraduciTesto(u"Il file della password della posta %1 può essere letto da altri "
+                                                          u"utenti: la password non viene usata. Salvare di nuovo "
+                                                          u"la password."_s)
+                                     .arg(NomeFilePassword()),
                                  platform::vbExclamation);
         return std::nullopt;
     }
     QFile f;
     if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        platform::Ui::messageBox(u"Impossibile leggere la password della posta in "_s + NomeFilePassword(),
+        platform::Ui::messageBox(ModuleMain::TraduciTesto(u"Impossibile leggere la password della posta in %1"_s).arg(NomeFilePassword()),
                                  platform::vbExclamation);
         return std::nullopt;
     }

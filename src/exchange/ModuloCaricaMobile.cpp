@@ -2,6 +2,7 @@
 // work folder, then published beside the web server's document and renamed over it.
 #include "exchange/ModuloCaricaMobile.h"
 
+#include "base/Traduzione.h"
 #include "archives/frmArchivi.h"
 #include "base/CursoreOccupato.h"
 #include "base/Globals.h"
@@ -184,7 +185,7 @@ bool Preliminari(QLabel& etichetta, QString& cartella, Partecipanti& p, const QS
     p = LeggiPartecipanti(azienda);
     PulisciLavoro(cartella);
     if (!AziendaValida(azienda)) {
-        platform::Ui::messageBox(QStringLiteral("Errore, azienda mobile errata!"), platform::vbOKOnly,
+        platform::Ui::messageBox(ModuleMain::TraduciTesto(QStringLiteral("Errore, azienda mobile errata!")), platform::vbOKOnly,
                                  frame::TitoloProgramma());
         return false;
     }

@@ -2,6 +2,7 @@
 // ledger accounts, and the app's parameters.
 #include "exchange/ModuloCaricaMobileComune.h"
 
+#include "base/Traduzione.h"
 #include "base/Globals.h"
 #include "model/CORVEL.h"
 #include "platform/Ui.h"
@@ -393,8 +394,8 @@ void ScriviParametriXML(int n, const QString& azienda, QLabel&) {
             if (auto* d = dynamic_cast<const dao::Error*>(&e)) return d->number();
             return 0;
         }();
-        platform::Ui::messageBox(QStringLiteral(" IOSDeviceXmlConfigurazioneParametri: ") + QString::number(numero) +
-                                     Descrizione(e),
+        platform::Ui::messageBox(ModuleMain::TraduciTesto(QStringLiteral(" IOSDeviceXmlConfigurazioneParametri: %1%2"))
+                                     .arg(QString::number(numero), Descrizione(e)),
                                  platform::vbOKOnly, platform::vbExclamation, QStringLiteral("error"), platform::vbDefaultButton1);
         ErroreSezione = true;
     }

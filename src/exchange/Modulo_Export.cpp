@@ -1,5 +1,6 @@
 #include "exchange/Modulo_Export.h"
 
+#include "base/Traduzione.h"
 #include "base/Globals.h"
 #include "base/Msg.h"
 #include "exchange/CMailTo.h"
@@ -621,8 +622,8 @@ bool InviaOrdiniPerEmail() {
     if (!e.riuscita) {
         // The whole text, folders included, goes to the log; the box names files only.
         frame::Log(u"Modulo_Export"_s, u"InviaOrdiniPerEmail"_s, e.errore);
-        Msg::Messaggio(u"ERRORE IMPREVISTO: "_s + QString::number(e.numeroErrore) + u" - \r\n"_s +
-                           SenzaCartelle(e.errore),
+        Msg::Messaggio(ModuleMain::TraduciTesto(u"ERRORE IMPREVISTO: %1 - \r\n%2"_s)
+                           .arg(QString::number(e.numeroErrore), SenzaCartelle(e.errore)),
                        platform::vbCritical);
         return false;
     }
@@ -650,7 +651,8 @@ bool InviaOrdiniPerEmail() {
     const bool segnate = inviato && MarcaTrasferite(e, &errore);
     Elimina(e);
     if (inviato && !segnate)
-        Msg::Messaggio(u"Gli ordini sono stati inviati ma non è stato possibile segnarli come trasferiti: "_s + errore,
+        Msg::Messaggio(ModuleMain::TraduciTesto(u"Gli ordini sono stati inviati ma non è stato possibile segnarli come trasferiti: %1"_s)
+                           .arg(errore),
                        platform::vbCritical);
     return segnate;
 }

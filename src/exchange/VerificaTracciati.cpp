@@ -105,7 +105,7 @@ QStringList VerificaArchivi() {
             }
         }
         if (floppy && !sconosciuti.trimmed().isEmpty()) {
-            Msg::Messaggio(QStringLiteral("File sconosciuti presenti nel dischetto : \r") + sconosciuti, 4096);
+            Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("File sconosciuti presenti nel dischetto : \r%1")).arg(sconosciuti), 4096);
             continue;
         }
         QString lista = Mancanti(trovati, false, tipo3);

@@ -1,5 +1,6 @@
 #include "exchange/frmExportazione.h"
 
+#include "base/Traduzione.h"
 #include "archives/ModuloArchivi.h"
 #include "backup/ModuleZip.h"
 #include "base/Controlli.h"
@@ -433,9 +434,9 @@ frmExportazione::Esito frmExportazione::Conferma() {
             if (auto a = gApplicazione->Aziende().Item(gAziendaCorrente)) ditta = a->Ditta.trimmed();
         });
         if (ditta.isEmpty() || ditta == u"000"_s) {
-            Msg::Messaggio(u"GESTIONE COMMERCIALE: \r\nOccorre specificare il parametro Codice Ditta Kalmir\r\n"
-                           "per tutte le aziende presenti nel sistema.\r\n(Azienda="_s +
-                               gAziendaCorrente + u")\r\n"_s,
+            Msg::Messaggio(ModuleMain::TraduciTesto(u"GESTIONE COMMERCIALE: \r\nOccorre specificare il parametro Codice Ditta Kalmir\r\n"
+                                                    "per tutte le aziende presenti nel sistema.\r\n(Azienda=%1)\r\n"_s)
+                               .arg(gAziendaCorrente),
                            platform::vbExclamation);
             return Esito::Fine;
         }
@@ -474,7 +475,7 @@ frmExportazione::Esito frmExportazione::Conferma() {
             errore = e.description();
         }
         if (!errore.isEmpty()) {
-            Msg::Messaggio(u"Impossibile leggere gli ordini: "_s + errore, kStile4112);
+            Msg::Messaggio(ModuleMain::TraduciTesto(u"Impossibile leggere gli ordini: %1"_s).arg(errore), kStile4112);
             return Esito::Fine;
         }
         if (righe == 0) {
@@ -529,7 +530,7 @@ frmExportazione::Esito frmExportazione::Conferma() {
         }
     }
     if (!e.riuscita) {
-        Msg::Messaggio(u"Esportazione non eseguita: "_s + e.errore, kStile4112);
+        Msg::Messaggio(ModuleMain::TraduciTesto(u"Esportazione non eseguita: %1"_s).arg(e.errore), kStile4112);
         return Esito::Fine;
     }
     if (modo_ == 1) {
@@ -563,8 +564,9 @@ void frmExportazione::Concludi(const Modulo_Export::Esportazione& e, const QStri
     }
     QString errore;
     if (!Modulo_Export::MarcaTrasferite(e, &errore)) {
-        Msg::Messaggio(u"I file sono stati consegnati ma non è stato possibile segnare gli ordini come trasferiti: "_s +
-                           errore,
+        Msg::Messaggio(ModuleMain::TraduciTesto(u"I file sono stati consegnati ma non è stato possibile segnare gli "
+                                                "ordini come trasferiti: %1"_s)
+                           .arg(errore),
                        kStile4112);
         Modulo_Export::Elimina(e);
         return;
@@ -600,7 +602,7 @@ bool frmExportazione::ConsegnaCartella(const Modulo_Export::Esportazione& e, con
             }
         }
         if (ok) return true;
-        if (Msg::Messaggio(u"Errore nella copia dei file di esportazione ("_s + errore + u") !!! Vuoi riprovare ?"_s,
+        if (Msg::Messaggio(ModuleMain::TraduciTesto(u"Errore nella copia dei file di esportazione (%1) !!! Vuoi riprovare ?"_s).arg(errore),
                            kStile52) != platform::vbYes)
             return false;
     }
@@ -620,7 +622,7 @@ frmExportazione::Consegna frmExportazione::ConsegnaXml(const Modulo_Export::Espo
         const QString a = platform::Paths::toHost(destinazione + u"Ordine.xml"_s);
         QDir().mkpath(QFileInfo(a).absolutePath());
         if (Copia(origine, a, &errore)) return Consegna::Fatta;
-        if (Msg::Messaggio(u"Errore nella copia di Ordine.xml ("_s + errore + u") !!! Vuoi riprovare ?"_s, kStile52) !=
+        if (Msg::Messaggio(ModuleMain::TraduciTesto(u"Errore nella copia di Ordine.xml (%1) !!! Vuoi riprovare ?"_s).arg(errore), kStile52) !=
             platform::vbYes)
             return Consegna::Abbandonata;
     }

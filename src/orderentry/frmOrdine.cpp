@@ -1873,8 +1873,8 @@ void frmOrdine::PropongoDatiCliente() {
         auto a = gApplicazione->Aziende().Item(gAziendaCorrente);
         auto l = a ? a->Linee().Item(cint.trimmed()) : nullptr;
         if (l)
-            Msg::Messaggio(u"Attenzione !! Nessun Articolo relativo alla Linea "_s + cint.trimmed() + u" ("_s +
-                               l->descrizione.trimmed() + u") e' stato selezionato !!"_s,
+            Msg::Messaggio(ModuleMain::TraduciTesto(u"Attenzione !! Nessun Articolo relativo alla Linea %1 (%2) e' stato selezionato !!"_s)
+                               .arg(cint.trimmed(), l->descrizione.trimmed()),
                            platform::vbSystemModal);
     }
     gClienteLineaOrdine = cint.trimmed();

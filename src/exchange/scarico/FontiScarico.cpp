@@ -1,5 +1,6 @@
 #include "exchange/scarico/FontiScarico.h"
 
+#include "base/Traduzione.h"
 #include "base/Globals.h"
 #include "exchange/NumeroScambio.h"
 #include "exchange/scarico/RicevitoreSeriale.h"
@@ -382,13 +383,13 @@ void AvvisaRifiutate(const QString& fonte, const EsitoFonte& esito) {
     }
     if (esito.rifiutate.size() > kMassimoAvviso)
         elenco << u"... e altre %1"_s.arg(esito.rifiutate.size() - kMassimoAvviso);
-    platform::Ui::messageBox(u"Scelte non scaricate da %1:\n"_s.arg(fonte) + elenco.join(u'\n'),
+    platform::Ui::messageBox(ModuleMain::TraduciTesto(u"Scelte non scaricate da %1:\n%2"_s).arg(fonte, elenco.join(u'\n')),
                              platform::vbOKOnly | platform::vbExclamation, frame::TitoloProgramma());
 }
 
 void AvvisaErrore(const QString& procedura, const QString& errore) {
     frame::Log(u"FontiScarico"_s, procedura, errore);
-    platform::Ui::messageBox(u"Ricezione dal terminale non riuscita:\n"_s + errore,
+    platform::Ui::messageBox(ModuleMain::TraduciTesto(u"Ricezione dal terminale non riuscita:\n%1"_s).arg(errore),
                              platform::vbOKOnly | platform::vbExclamation, frame::TitoloProgramma());
 }
 

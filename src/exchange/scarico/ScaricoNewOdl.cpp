@@ -3,6 +3,7 @@
 // printed unattended (server) or handed to the user until saved or left (desktop).
 
 #include "exchange/scarico/RigheScarico.h"
+#include "base/Traduzione.h"
 #include "exchange/scarico/Scarico.h"
 
 #include "archives/Globals.h"
@@ -174,8 +175,8 @@ QVariantMap TrovaCliente(StatoScarico& s, dao::Database& db) {
             return {};
         }
         if (giro == 1) break;
-        Msg::Messaggio(u"Attenzione !! Nessun Articolo relativo alla Linea "_s + cint + u" ("_s + DescrizioneLinea(cint) +
-                           u") e' stato selezionato !!"_s,
+        Msg::Messaggio(ModuleMain::TraduciTesto(u"Attenzione !! Nessun Articolo relativo alla Linea %1 (%2) e' stato selezionato !!"_s)
+                           .arg(cint, DescrizioneLinea(cint)),
                        platform::vbSystemModal);
         s.RaggruppamentoPrecedenteScarico = 0;
         s.ClientePrecedenteScarico.clear();
@@ -291,9 +292,9 @@ bool CompletaDesktop(frmOrdine& f, const QStringList& scartate, const TestiRicor
         Msg::Messaggio(u"Attenzione !! Area di vendita del Cliente diversa da Area di vendita dell'Ordine !!"_s,
                        platform::vbSystemModal);
     if (!s.ColoriInesistenti.trimmed().isEmpty())
-        Msg::Messaggio(u"Elenco Colori Inesistenti: "_s + u"\r"_s + s.ColoriInesistenti, platform::vbSystemModal);
+        Msg::Messaggio(ModuleMain::TraduciTesto(u"Elenco Colori Inesistenti: \r%1"_s).arg(s.ColoriInesistenti), platform::vbSystemModal);
     if (!scartate.isEmpty())
-        Msg::Messaggio(u"Righe non scaricate: "_s + u"\r"_s + scartate.join(u"\r"_s), platform::vbSystemModal);
+        Msg::Messaggio(ModuleMain::TraduciTesto(u"Righe non scaricate: \r%1"_s).arg(scartate.join(u"\r"_s)), platform::vbSystemModal);
     // The command bar's customer search proposes what the download knows.
     f.ClienteScaricoNome = s.RagioneSocialePrecedenteScarico;
     f.ClienteScaricoCodice = s.ClienteOrdineScarico;
@@ -365,7 +366,7 @@ void ScaricoNewOdl(frmOrdine& f, const CDMOrdine* ordineServer) {
         if (gModalitaServer)
             AggiungiErrore(u"ARCHIVIO DELL'AZIENDA "_s + gAziendaCorrente.trimmed() + u" NON DISPONIBILE"_s);
         else
-            Msg::Messaggio(u"Archivio dell'azienda non disponibile:"_s + u" "_s + errore, platform::vbCritical);
+            Msg::Messaggio(ModuleMain::TraduciTesto(u"Archivio dell'azienda non disponibile: %1"_s).arg(errore), platform::vbCritical);
         return;
     }
     orders::ApriDatabase(ModuleMain::PercorsoDatabaseTerminale(), true, kModulo, kProc, dbTerminale);

@@ -455,6 +455,9 @@ bool ImportaArchiviDaXML(const QString& origine, bool zippato, const EtichetteXM
         imp.controlla(files);
 
         dao::Database db = dao::Database::open(percorsoDb);
+        // The run is one transaction over tens of thousands of rows and their indexes: a small page
+        // cache would write the same pages out to the journal again and again before the commit.
+        db.execute(QStringLiteral("PRAGMA cache_size = -65536"));
         AllegaTerminale(db);
         dao::Database conf = dao::Database::open(platform::Paths::toHost(ModuleMain::PercorsoDatabaseConfigurazione()));
         // The company database is the one commit: the sales areas go in its transaction; the

@@ -63,10 +63,17 @@ public:
         for (int i = 0; i < rs_.fieldCount(); ++i) misure_.insert(rs_.fieldName(i).toLower(), Dimensione(rs_.fieldInfo(i)));
     }
     void nuova() { rs_.addNew(); }
-    void valore(const QString& campo, const QVariant& v) { rs_.setValue(campo, v); }
-    void adattato(const QString& campo, const QString& v) { rs_.setValue(campo, AdattaLunghezza(v, misura(campo))); }
+    void valore(const QString& campo, const QVariant& v) {
+        const Colonna c = colonna(campo);
+        if (c.indice < 0) return rs_.setValue(campo, v);  // the recordset's own error
+        rs_.setValue(c.indice, v);
+    }
+    void adattato(const QString& campo, const QString& v) {
+        const Colonna c = colonna(campo);
+        rs_.setValue(c.indice, AdattaLunghezza(v, misura(c, campo)));
+    }
     void vuoto(const QString& campo) { adattato(campo, QString()); }
-    QString letto(const QString& campo) const { return rs_.value(campo).toString(); }
+    QString letto(const QString& campo) const { return corrente(campo).toString(); }
     void salva() { rs_.update(); }
     void annulla() {
         if (rs_.editMode() != 0) rs_.cancelUpdate();
@@ -77,16 +84,33 @@ public:
         rs_.seek(QStringLiteral("="), chiave);
         return !rs_.noMatch();
     }
-    QVariant corrente(const QString& campo) const { return rs_.value(campo); }
-    int misura(const QString& campo) const {
-        const auto it = misure_.constFind(campo.toLower());
-        if (it == misure_.constEnd()) throw dao::Error(dao::errItemNotFound, QStringLiteral("Campo %1 inesistente").arg(campo));
-        return *it;
+    QVariant corrente(const QString& campo) const {
+        const Colonna c = colonna(campo);
+        return c.indice < 0 ? rs_.value(campo) : rs_.value(c.indice);
     }
+    int misura(const QString& campo) const { return misura(colonna(campo), campo); }
 
 private:
+    struct Colonna {
+        int indice = -1;
+        int misura = -1;
+    };
+    // Each name looked up once per table, not once per row: the loaders write tens of columns a row.
+    Colonna colonna(const QString& campo) const {
+        const auto it = colonne_.constFind(campo);
+        if (it != colonne_.constEnd()) return *it;
+        Colonna c{rs_.fieldIndex(campo), misure_.value(campo.toLower(), -1)};
+        colonne_.insert(campo, c);
+        return c;
+    }
+    static int misura(const Colonna& c, const QString& campo) {
+        if (c.misura < 0) throw dao::Error(dao::errItemNotFound, QStringLiteral("Campo %1 inesistente").arg(campo));
+        return c.misura;
+    }
+
     dao::Recordset rs_;
     QHash<QString, int> misure_;
+    mutable QHash<QString, Colonna> colonne_;
 };
 
 struct Cornice {
@@ -436,11 +460,23 @@ QString NonVuoto(const QString& s) {
     return s.trimmed().isEmpty() ? QStringLiteral(" ") : s;
 }
 
+// A measure converted once per pair of texts: the conversion formats numbers, and the articles of
+// a collection share a handful of weights and heights.
+using Conversioni = QHash<std::pair<QString, QString>, QString>;
+QString Convertito(Conversioni& fatte, QString (*converti)(const QString&, const QString&), const QString& primo,
+                   const QString& secondo) {
+    const std::pair<QString, QString> chiave{primo, secondo};
+    if (const auto it = fatte.constFind(chiave); it != fatte.constEnd()) return *it;
+    if (fatte.size() >= 4096) fatte.clear();
+    return fatte.insert(chiave, converti(primo, secondo)).value();
+}
+
 }  // namespace
 
 bool ImportaArticoliXML(dao::Database& db, Elenco<Articolo>& articoli, bool append, int batch, QLabel* progress) {
     std::optional<Tabella> ta, tc, tk;
     std::optional<QSet<QString>> composizioni;
+    static Conversioni onceFatte, polliciFatti;
     const Colore* colore = nullptr;
     const QString lunghezza = gApplicazione->FileINI().AppLungBarcodeArticolo;
     return Carica<Articolo>(
@@ -512,20 +548,21 @@ bool ImportaArticoliXML(dao::Database& db, Elenco<Articolo>& articoli, bool appe
             Coppia(*ta, a.altezzaCM, QStringLiteral("Altezza"), QStringLiteral("Altezza2"));
             QString oz = a.pesoOZ.isEmpty() ? QString() : NonVuoto(AdattaLunghezza(a.pesoOZ, ta->misura("Peso_Oz")));
             if (oz.trimmed().isEmpty())
-                oz = NonVuoto(Funzioni::GrammiInOnce(ta->letto(QStringLiteral("Peso")).trimmed(),
-                                                     ta->letto(QStringLiteral("Peso2")).trimmed()));
+                oz = NonVuoto(Convertito(onceFatte, Funzioni::GrammiInOnce, ta->letto(QStringLiteral("Peso")).trimmed(),
+                                         ta->letto(QStringLiteral("Peso2")).trimmed()));
             ta->adattato(QStringLiteral("Peso_Oz"), oz);
             QString yd =
                 a.altezzaIN.isEmpty() ? QString() : NonVuoto(AdattaLunghezza(a.altezzaIN, ta->misura("Altezza_YD")));
             if (yd.trimmed().isEmpty())
-                yd = NonVuoto(Funzioni::CmInPollici(ta->letto(QStringLiteral("Altezza")),
-                                                    ta->letto(QStringLiteral("Altezza2"))));
+                yd = NonVuoto(Convertito(polliciFatti, Funzioni::CmInPollici, ta->letto(QStringLiteral("Altezza")),
+                                         ta->letto(QStringLiteral("Altezza2"))));
             ta->adattato(QStringLiteral("Altezza_YD"), yd);
-            for (const char* c : {"Cartella_Col_Ita", "Cartella_Col_Ing", "Cartella_Col_Ted", "Cartella_Col_Fra",
-                                  "Cartella_Col_Spa", "Codice_Cart", "Nota1", "Nota2", "Nota3", "Famiglia",
-                                  "Descr_Famiglia", "Magazzino", "UM", "Titolo", "Class_Art", "Tar_dog", "Raggr_Fisc",
-                                  "CodiceTaglia"})
-                ta->valore(QString::fromLatin1(c), QStringLiteral(" "));
+            static const QStringList blank{"Cartella_Col_Ita", "Cartella_Col_Ing", "Cartella_Col_Ted",
+                                           "Cartella_Col_Fra", "Cartella_Col_Spa", "Codice_Cart", "Nota1", "Nota2",
+                                           "Nota3", "Famiglia", "Descr_Famiglia", "Magazzino", "UM", "Titolo",
+                                           "Class_Art", "Tar_dog", "Raggr_Fisc", "CodiceTaglia"};
+            static const QString spazio = QStringLiteral(" ");
+            for (const QString& c : blank) ta->valore(c, spazio);
             ta->salva();
         },
         [&](const Articolo& a) {

@@ -7,6 +7,8 @@
 #include "model/Manifestazione.h"
 #include "model/Mastri.h"
 
+#include <QFileInfo>
+
 namespace ModuleMain {
 
 namespace {
@@ -22,7 +24,50 @@ bool StessaAzienda(const QString& a, const QString& b) {
     return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
+// The last load under a ParametriRicordati scope, and how the configuration database looked then.
+struct Ricordati {
+    int livello = 0;
+    int errori = 0;  // failed loads: what they left is not worth keeping
+    dao::Database guardia;  // read-only: it writes nothing, so every write shows in data_version
+    bool valido = false;
+    int fiera = 0;
+    QString azienda, linea;
+    QVariant versione;
+    QString file;
+    std::shared_ptr<Mastri> mastri;
+    ParametriGenerali generali;
+    ParametriStampa stampa;
+};
+thread_local Ricordati tRicordati;
+
+// The configuration database's state: its file's identity and the engine's count of writes by
+// other connections. Empty when it cannot be told: then nothing is reused.
+bool StatoConfigurazione(QVariant& versione, QString& file) {
+    try {
+        const QString percorso = DbConfigurazione::Percorso();
+        const QFileInfo fi(percorso);
+        if (!fi.exists()) return false;
+        file = percorso + QLatin1Char('|') + QString::number(fi.size()) + QLatin1Char('|') +
+               QString::number(fi.lastModified().toMSecsSinceEpoch()) + QLatin1Char('|') +
+               QString::number(fi.metadataChangeTime().toMSecsSinceEpoch());
+        if (!tRicordati.guardia.isOpen())
+            tRicordati.guardia = dao::Database::open(percorso, dao::OpenOptions{true, false, -1});
+        versione = tRicordati.guardia.scalar(QStringLiteral("PRAGMA data_version"));
+        return versione.isValid();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 }  // namespace
+
+ParametriRicordati::ParametriRicordati() {
+    ++tRicordati.livello;
+}
+
+ParametriRicordati::~ParametriRicordati() {
+    if (--tRicordati.livello == 0) tRicordati = Ricordati{};
+}
 
 void CaricaMastri(int Manifestazione, const QString& CodiceAzienda) {
     auto mastri = std::make_shared<Mastri>();
@@ -66,6 +111,7 @@ void CaricaMastri(int Manifestazione, const QString& CodiceAzienda) {
         db.close();
     } catch (const std::exception& e) {
         // The accounts read so far stay; the rest are missing until the next load.
+        ++tRicordati.errori;
         DbConfigurazione::LogErrore(kModulo, QStringLiteral("CaricaMastri"), e);
     }
 }
@@ -85,6 +131,7 @@ void CaricaParametriGenerali(int Manifestazione, const QString& CodiceAzienda) {
         db.close();
     } catch (const std::exception& e) {
         // The initial values stand in for parameters that cannot be read.
+        ++tRicordati.errori;
         DbConfigurazione::LogErrore(kModulo, QStringLiteral("CaricaParametriGenerali"), e);
     }
     gParametriGenerali = p;
@@ -114,6 +161,7 @@ void CaricaParametriStampa(int Manifestazione, const QString& CodiceAzienda, con
         db.close();
     } catch (const std::exception& e) {
         // The initial values stand in for parameters that cannot be read.
+        ++tRicordati.errori;
         DbConfigurazione::LogErrore(kModulo, QStringLiteral("CaricaParametriStampa"), e);
     }
     gParametriStampa = p;
@@ -121,9 +169,36 @@ void CaricaParametriStampa(int Manifestazione, const QString& CodiceAzienda, con
 
 void CaricaParametri(const Manifestazione* attiva, const QString& CodiceAzienda, const QString& linea) {
     if (!attiva) return;
+    QVariant versione;
+    QString file;
+    const bool ricorda = tRicordati.livello > 0 && StatoConfigurazione(versione, file);
+    Ricordati& r = tRicordati;
+    if (ricorda && r.valido && r.fiera == attiva->codice && r.azienda == CodiceAzienda && r.linea == linea &&
+        r.versione == versione && r.file == file) {
+        gMastri = r.mastri;
+        gParametriGenerali = r.generali;
+        gParametriStampa = r.stampa;
+        return;
+    }
+    r.valido = false;
+    const int errori = r.errori;
     CaricaMastri(attiva->codice, CodiceAzienda);
     CaricaParametriGenerali(attiva->codice, CodiceAzienda);
     CaricaParametriStampa(attiva->codice, CodiceAzienda, linea);
+    if (!ricorda || r.errori != errori) return;
+    // Read again after the load: a write in between must not be hidden behind the older count.
+    QVariant dopo;
+    QString fileDopo;
+    if (!StatoConfigurazione(dopo, fileDopo) || dopo != versione || fileDopo != file) return;
+    r.valido = true;
+    r.fiera = attiva->codice;
+    r.azienda = CodiceAzienda;
+    r.linea = linea;
+    r.versione = versione;
+    r.file = file;
+    r.mastri = gMastri;
+    r.generali = gParametriGenerali;
+    r.stampa = gParametriStampa;
 }
 
 void ImpostaFonteManifestazioneAttiva(std::function<std::shared_ptr<Manifestazione>()> fonte) {

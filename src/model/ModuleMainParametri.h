@@ -25,6 +25,18 @@ void CaricaParametriStampa(int Manifestazione, const QString& CodiceAzienda, con
 // All three for a company and line in a fair; without a fair nothing changes.
 void CaricaParametri(const Manifestazione* attiva, const QString& CodiceAzienda, const QString& linea);
 
+// While one lives on this thread, loading the same company, fair and line again reuses what the last
+// load read, unless the configuration database was written since (by any other connection). A run
+// of work that loads the parameters before each of many orders (the server's) reads them once.
+// Scopes nest.
+class ParametriRicordati {
+public:
+    ParametriRicordati();
+    ~ParametriRicordati();
+    ParametriRicordati(const ParametriRicordati&) = delete;
+    ParametriRicordati& operator=(const ParametriRicordati&) = delete;
+};
+
 // Where CaricaParametri() finds the active fair instead of the application object (tests).
 void ImpostaFonteManifestazioneAttiva(std::function<std::shared_ptr<Manifestazione>()> fonte);
 

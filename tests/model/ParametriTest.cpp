@@ -263,6 +263,40 @@ TEST_F(ParametriTest, CaricaParametriLoadsTheThreeForTheActiveFairOnly) {
     EXPECT_EQ(gParametriStampa.linea, "  ");
 }
 
+TEST_F(ParametriTest, RememberedLoadsReadAgainAfterAWrite) {
+    exec(QString("INSERT INTO %1 VALUES ('01', 7, '01', '  ', 'Italia', 'A', 100)")
+             .arg(dao::Database::quoteName("MastriPerAzienda/Manifestazione")));
+    generali().Update();
+    stampa("02", "due").Update();
+    model::ResetGlobals();
+    Manifestazione attiva;
+    attiva.codice = 7;
+
+    ModuleMain::ParametriRicordati ricordati;
+    ModuleMain::CaricaParametri(&attiva, "01", "02");
+    ASSERT_NE(gMastri, nullptr);
+    // Changed in memory only: the next load of the same company gives back what was read.
+    gParametriGenerali.Scaduto2 = 77;
+    ModuleMain::CaricaParametri(&attiva, "01", "02");
+    EXPECT_EQ(gParametriGenerali.Scaduto2, 5000);
+
+    // Another connection writes: the next load reads the new values.
+    exec(QString("UPDATE %1 SET NumeroPartenza = 200").arg(dao::Database::quoteName("MastriPerAzienda/Manifestazione")));
+    ParametriGenerali g = generali();
+    g.Scaduto2 = 6000;
+    g.Update();
+    ModuleMain::CaricaParametri(&attiva, "01", "02");
+    EXPECT_EQ(gParametriGenerali.Scaduto2, 6000);
+    EXPECT_EQ(gMastri->Item(1)->NumeroPartenza, 200);
+
+    // Another line is another load.
+    stampa("03", "tre").Update();
+    ModuleMain::CaricaParametri(&attiva, "01", "02");
+    EXPECT_EQ(gParametriStampa.Intestazione, "Intestazione due");
+    ModuleMain::CaricaParametri(&attiva, "01", "03");
+    EXPECT_EQ(gParametriStampa.Intestazione, "Intestazione tre");
+}
+
 TEST_F(ParametriTest, HolderGivesAndReplacesOnlyLinesItHas) {
     parametri p;
     EXPECT_EQ(p.Stampa("02"), nullptr);

@@ -11,6 +11,7 @@
 #include "frame/ModuleMainFiera.h"
 #include "frame/frmMENU.h"
 #include "model/CORVEL.h"
+#include "model/ModuleMainParametri.h"
 #include "orders/Globals.h"
 #include "orders/ModuloOrdine.h"
 #include "orders/Ordine.h"
@@ -262,6 +263,7 @@ struct Pass {
         // Every order of the file opens the same databases: open each once for the whole file.
         dao::SharedConnections connessioni;
         ModuloOrdine::LettureRicordate letture;
+        ModuleMain::ParametriRicordati parametri;
         gErroreServer.clear();
         auto uscito = [](bool spostato) { return spostato ? Esito::Spostato : Esito::NonSpostato; };
         if (NomeSospetto(nome)) {

@@ -47,9 +47,21 @@ for b in "${benches[@]}"; do
     tail -n 60 "build-asan/${comando[0]}.out"
   fi
 done
-# Every bench must be in the list above.
+# The upload bench works on a file of its own: a small one written, then read both ways.
+caricamento="$(mktemp -d)"
+for passo in "scrivi $caricamento/u.xml 1" "intero $caricamento/u.xml" "flusso $caricamento/u.xml"; do
+  read -r -a comando <<<"$passo"
+  echo "== upload_bench ${comando[*]}"
+  if ! build-asan/bench/upload_bench "${comando[@]}" >build-asan/upload_bench.out 2>&1; then
+    falliti+=("upload_bench ${comando[0]}")
+    tail -n 60 build-asan/upload_bench.out
+  fi
+done
+rm -rf "$caricamento"
+# Every bench must be run above.
 for f in bench/*.cpp; do
   nome="$(basename "$f" .cpp)"
+  [ "$nome" = upload_bench ] && continue
   if ! printf '%s\n' "${benches[@]}" | grep -q "^$nome\( \|$\)"; then
     echo "bench $nome is not run by $0"
     falliti+=("$nome")

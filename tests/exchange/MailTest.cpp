@@ -26,6 +26,18 @@ class MailTest : public RootedTest {
 public:
     // Starts the server (plain SMTP, AUTH when given a user and password) and answers its port.
     int avvia(const QStringList& credenziali = {}) { return smtp_.Avvia(u"plain"_s, credenziali); }
+
+    // The settings of a user "orvel" on the loopback server at `porta`, in the data folder.
+    static FileINI_Email ImpostazioniDiProva(int porta) {
+        gPercorsoDati = u"C:\\KALMIR\\ORVELPRO"_s;
+        QDir().mkpath(platform::Paths::toHost(gPercorsoDati));
+        FileINI_Email ini;
+        ini.ServerMail = u"127.0.0.1"_s;
+        ini.Porta = QString::number(porta);
+        ini.Utente = u"orvel"_s;
+        ini.Mittente = u"export@orvel.example"_s;
+        return ini;
+    }
     QList<QJsonObject> arrivati() const { return smtp_.Arrivati(); }
 
     QString file(const QString& nome, const QByteArray& dati) {
@@ -200,14 +212,8 @@ TEST_F(MailTest, FallimentiRiportatiNonSuccessi) {
 TEST_F(MailTest, AutenticazioneConLaPasswordDelSuoFile) {
     const QString password = u"S3greta-Fiera!"_s;
     const int porta = avvia({u"orvel"_s, password});
-    gPercorsoDati = u"C:\\KALMIR\\ORVELPRO"_s;
-    QDir().mkpath(platform::Paths::toHost(gPercorsoDati));
-    FileINI_Email ini;
-    ini.ServerMail = u"127.0.0.1"_s;
-    ini.Porta = QString::number(porta);
-    ini.Utente = u"orvel"_s;
+    FileINI_Email ini = ImpostazioniDiProva(porta);
     ini.Sicurezza = u"NESSUNA"_s;  // in clear on loopback, chosen by name
-    ini.Mittente = u"export@orvel.example"_s;
     ini.Save();
     ASSERT_TRUE(ini.SalvaPassword(password));
 
@@ -236,13 +242,7 @@ TEST_F(MailTest, AutenticazioneConLaPasswordDelSuoFile) {
 TEST_F(MailTest, PasswordSoloSuUnaLineaCifrata) {
     const QString password = u"S3greta-Fiera!"_s;
     const int porta = avvia({u"orvel"_s, password});
-    gPercorsoDati = u"C:\\KALMIR\\ORVELPRO"_s;
-    QDir().mkpath(platform::Paths::toHost(gPercorsoDati));
-    FileINI_Email ini;
-    ini.ServerMail = u"127.0.0.1"_s;
-    ini.Porta = QString::number(porta);
-    ini.Utente = u"orvel"_s;
-    ini.Mittente = u"export@orvel.example"_s;
+    FileINI_Email ini = ImpostazioniDiProva(porta);
     ASSERT_TRUE(ini.SalvaPassword(password));
     struct Caso {
         const char* sicurezza;

@@ -5,7 +5,7 @@
 //   build/bench/export_bench [divisor]
 
 #include "base/Globals.h"
-#include "exchange/Modulo_Export.h"
+#include "exchange/esportazione/Modulo_Export.h"
 #include "model/CORVEL.h"
 #include "model/Globals.h"
 #include "platform/Paths.h"

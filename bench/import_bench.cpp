@@ -5,9 +5,9 @@
 //   build/bench/import_bench
 
 #include "base/Globals.h"
-#include "exchange/ModuloArchiviTracciati.h"
-#include "exchange/Tracciati.h"
-#include "exchange/TracciatiImport.h"
+#include "exchange/importazione/ModuloArchiviTracciati.h"
+#include "exchange/importazione/Tracciati.h"
+#include "exchange/importazione/TracciatiImport.h"
 #include "model/CORVEL.h"
 #include "model/Globals.h"
 #include "platform/Paths.h"

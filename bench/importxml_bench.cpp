@@ -6,9 +6,9 @@
 //   build/bench/importxml_bench [divisor] [articles]   (the second word: the articles' run alone, to profile it)
 
 #include "base/Globals.h"
-#include "exchange/ModuloArchiviXML.h"
-#include "exchange/ModuloArchiviXMLLettura.h"
-#include "exchange/TracciatiImportXML.h"
+#include "exchange/importazione/ModuloArchiviXML.h"
+#include "exchange/importazione/ModuloArchiviXMLLettura.h"
+#include "exchange/importazione/TracciatiImportXML.h"
 #include "model/CORVEL.h"
 #include "model/Globals.h"
 #include "platform/Paths.h"

@@ -7,7 +7,7 @@
 //   ORVEL_BENCH_OUT=dir build/bench/mobileload_bench   (keeps the documents in dir)
 
 #include "base/Globals.h"
-#include "exchange/ModuloCaricaMobile.h"
+#include "exchange/mobile/ModuloCaricaMobile.h"
 #include "model/CORVEL.h"
 #include "model/ModuleMainParametri.h"
 #include "platform/Paths.h"

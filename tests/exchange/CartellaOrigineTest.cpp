@@ -2,8 +2,8 @@
 
 #include "ScambioFixture.h"
 
-#include "exchange/frmImportazione.h"
-#include "exchange/frmVerTrac.h"
+#include "exchange/importazione/frmImportazione.h"
+#include "exchange/importazione/frmVerTrac.h"
 
 #include <QLineEdit>
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 
 #include "ScambioFixture.h"
 
-#include "exchange/Modulo_Export.h"
+#include "exchange/esportazione/Modulo_Export.h"
 #include "model/ModuleMainParametri.h"
 #include "schema/ModuleMainSchema.h"
 

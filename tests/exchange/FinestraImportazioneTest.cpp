@@ -2,7 +2,7 @@
 
 #include "ScambioFixture.h"
 
-#include "exchange/frmImportazione.h"
+#include "exchange/importazione/frmImportazione.h"
 
 #include <QLineEdit>
 #include <QAccessible>

@@ -5,7 +5,7 @@
 
 #include "Foto.h"
 
-#include "exchange/frmImportazione.h"
+#include "exchange/importazione/frmImportazione.h"
 #include "support/Installazione.h"
 
 #include <QLineEdit>

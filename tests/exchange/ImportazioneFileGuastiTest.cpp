@@ -4,7 +4,7 @@
 
 #include "ScambioFixture.h"
 
-#include "exchange/frmImportazione.h"
+#include "exchange/importazione/frmImportazione.h"
 #include "support/Sorgenti.h"
 
 #include <QLineEdit>

@@ -5,7 +5,7 @@
 #include "importxml_fixture.h"
 
 #include "archives/ModuloArchivi.h"
-#include "exchange/GiornaleImportazione.h"
+#include "exchange/importazione/GiornaleImportazione.h"
 
 #include <csignal>
 

@@ -5,7 +5,7 @@
 #include "archives/frmArchivi.h"
 #include "backup/ZipFixture.h"
 
-#include "exchange/frmImportazione.h"
+#include "exchange/importazione/frmImportazione.h"
 #include "model/CORVEL.h"
 #include "model/Globals.h"
 #include "model/ModuleMainParametri.h"

@@ -3,10 +3,10 @@
 
 #include "ScambioFixture.h"
 
-#include "exchange/frmExportazione.h"
-#include "exchange/frmImportazione.h"
-#include "exchange/frmVerTrac.h"
-#include "exchange/frmVerifica.h"
+#include "exchange/esportazione/frmExportazione.h"
+#include "exchange/importazione/frmImportazione.h"
+#include "exchange/importazione/frmVerTrac.h"
+#include "exchange/importazione/frmVerifica.h"
 #include "support/Leggibile.h"
 
 #include <QComboBox>

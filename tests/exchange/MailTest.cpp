@@ -1,7 +1,7 @@
 // The mail sender against a real SMTP server on loopback, and the mail settings.
 
-#include "exchange/CMailTo.h"
-#include "exchange/FileINI_Email.h"
+#include "exchange/esportazione/CMailTo.h"
+#include "exchange/esportazione/FileINI_Email.h"
 #include "ServerSmtp.h"
 #include "support/RootedTest.h"
 

@@ -7,7 +7,7 @@
 #include "ScambioFixture.h"
 
 #include "base/Globals.h"
-#include "exchange/ModuloCaricaMobile.h"
+#include "exchange/mobile/ModuloCaricaMobile.h"
 #include "exchange/XmlScrittura.h"
 #include "model/Globals.h"
 

@@ -1,7 +1,7 @@
 // Numbers of the exchange files and record counts.
 
 #include "exchange/NumeroScambio.h"
-#include "exchange/Tracciati.h"
+#include "exchange/importazione/Tracciati.h"
 #include "platform/Vb.h"
 
 #include <gtest/gtest.h>

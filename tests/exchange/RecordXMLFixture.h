@@ -1,7 +1,7 @@
 #pragma once
 // Records of the XML master-data import as the tests build them.
 
-#include "exchange/RecordXML.h"
+#include "exchange/importazione/RecordXML.h"
 
 #include <initializer_list>
 

@@ -6,8 +6,8 @@
 
 #include "archives/frmArchivi.h"
 #include "exchange/FinestreScambio.h"
-#include "exchange/frmImportazione.h"
-#include "exchange/frmVerTrac.h"
+#include "exchange/importazione/frmImportazione.h"
+#include "exchange/importazione/frmVerTrac.h"
 #include "base/Traduzione.h"
 #include "support/Installazione.h"
 

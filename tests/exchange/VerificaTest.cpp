@@ -2,7 +2,7 @@
 
 #include "ScambioFixture.h"
 
-#include "exchange/VerificaTracciati.h"
+#include "exchange/importazione/VerificaTracciati.h"
 
 class VerificaTest : public ScambioTest {
 protected:

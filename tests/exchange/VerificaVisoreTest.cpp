@@ -4,8 +4,8 @@
 
 #include "Foto.h"
 
-#include "exchange/VerificaTracciati.h"
-#include "exchange/frmVerifica.h"
+#include "exchange/importazione/VerificaTracciati.h"
+#include "exchange/importazione/frmVerifica.h"
 #include "schema/ModuleMainSchema.h"
 #include "support/Installazione.h"
 

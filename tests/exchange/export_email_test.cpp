@@ -4,7 +4,7 @@
 #include "EsportazioneFixture.h"
 #include "ServerSmtp.h"
 
-#include "exchange/FileINI_Email.h"
+#include "exchange/esportazione/FileINI_Email.h"
 
 namespace {
 

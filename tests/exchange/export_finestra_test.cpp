@@ -7,11 +7,11 @@
 #include "ServerSmtp.h"
 
 #include "backup/ArchivioZip.h"
-#include "exchange/FileINI_Email.h"
-#include "exchange/SceltaDaTrasferire.h"
+#include "exchange/esportazione/FileINI_Email.h"
+#include "exchange/esportazione/SceltaDaTrasferire.h"
 #include "exchange/FinestreScambio.h"
-#include "exchange/Modulo_ExportXml.h"
-#include "exchange/frmExportazione.h"
+#include "exchange/esportazione/Modulo_ExportXml.h"
+#include "exchange/esportazione/frmExportazione.h"
 #include "frame/frmMENU.h"
 #include "frame/frmSceltaAzienda.h"
 

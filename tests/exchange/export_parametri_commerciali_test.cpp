@@ -3,7 +3,7 @@
 // the dialog keeps in the settings and the mailed export reads.
 
 #include "base/ModuloFinestre.h"
-#include "exchange/Modulo_Export.h"
+#include "exchange/esportazione/Modulo_Export.h"
 #include "setup/frmParametriCommerciale.h"
 #include "support/Installazione.h"
 #include "support/RootedTest.h"

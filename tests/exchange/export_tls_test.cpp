@@ -4,7 +4,7 @@
 
 #include "ServerSmtp.h"
 
-#include "exchange/CMailTo.h"
+#include "exchange/esportazione/CMailTo.h"
 #include "support/RootedTest.h"
 
 using namespace Qt::StringLiterals;

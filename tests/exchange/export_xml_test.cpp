@@ -4,9 +4,9 @@
 
 #include "EsportazioneFixture.h"
 
-#include "exchange/Modulo_ExportXml.h"
+#include "exchange/esportazione/Modulo_ExportXml.h"
 #include "exchange/FinestreScambio.h"
-#include "exchange/frmExportazione.h"
+#include "exchange/esportazione/frmExportazione.h"
 #include "frame/frmMENU.h"
 #include "frame/frmSceltaAzienda.h"
 

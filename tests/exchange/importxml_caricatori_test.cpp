@@ -6,7 +6,7 @@
 
 #include "base/Funzioni.h"
 #include "schema/ModuleMainSchema.h"
-#include "exchange/TracciatiImportXML.h"
+#include "exchange/importazione/TracciatiImportXML.h"
 
 #include <QLabel>
 

@@ -4,7 +4,7 @@
 // Empty values are left out (the reader gives them back empty). The nations are written under
 // their codes; the surcharge codes are the reader's to choose, so they are not written.
 
-#include "exchange/RecordXML.h"
+#include "exchange/importazione/RecordXML.h"
 
 #include <QByteArray>
 #include <QXmlStreamWriter>

@@ -7,9 +7,9 @@
 #include "importxml_documento.h"
 #include "ScambioFixture.h"
 
-#include "exchange/ModuloArchiviXML.h"
-#include "exchange/ModuloArchiviXMLLettura.h"
-#include "exchange/TracciatiImportXML.h"
+#include "exchange/importazione/ModuloArchiviXML.h"
+#include "exchange/importazione/ModuloArchiviXMLLettura.h"
+#include "exchange/importazione/TracciatiImportXML.h"
 #include "model/ModuleMainParametri.h"
 
 #include <QLabel>

@@ -4,8 +4,8 @@
 #include "RecordXMLFixture.h"
 #include "importxml_documento.h"
 
-#include "exchange/DepositoXML.h"
-#include "exchange/ModuloArchiviXMLLettura.h"
+#include "exchange/importazione/DepositoXML.h"
+#include "exchange/importazione/ModuloArchiviXMLLettura.h"
 
 #include <QDir>
 #include <QFile>

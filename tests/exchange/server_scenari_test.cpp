@@ -3,7 +3,7 @@
 
 #include "server_fixture.h"
 
-#include "exchange/ModuloCaricaMobile.h"
+#include "exchange/mobile/ModuloCaricaMobile.h"
 #include "support/TestoPdf.h"
 
 #include <QDir>

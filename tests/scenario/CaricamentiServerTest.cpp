@@ -4,7 +4,7 @@
 
 #include "exchange/server_fixture.h"
 
-#include "exchange/ModuloCaricaMobile.h"
+#include "exchange/mobile/ModuloCaricaMobile.h"
 
 #include "orders/RegistroOrdini.h"
 #include "support/PrimoGiorno.h"

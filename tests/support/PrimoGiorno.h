@@ -3,7 +3,7 @@
 // fair with collection PE26, the exchange-file import chosen; the sample master data of examples/
 // imported through the import window as the README says.
 
-#include "exchange/frmImportazione.h"
+#include "exchange/importazione/frmImportazione.h"
 #include "model/ParametriStampa.h"
 #include "platform/Paths.h"
 #include "platform/dao/Dao.h"

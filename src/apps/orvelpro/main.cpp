@@ -7,7 +7,7 @@
 #include "archives/frmOperatori.h"
 #include "setup/frmConf_Systema.h"
 #include "exchange/FinestreScambio.h"
-#include "exchange/GiornaleImportazione.h"
+#include "exchange/importazione/GiornaleImportazione.h"
 #include "orderentry/frmOrdine.h"
 #include "orderprint/ModuloOrdineStampa.h"
 #include "platform/Ui.h"

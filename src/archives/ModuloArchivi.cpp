@@ -86,7 +86,7 @@ void CreaAreeDiVendita(dao::Database& azienda, const QString& codiceAzienda,
     for (const QString& listino : listini) {
         dao::Recordset rs = azienda.openRecordset(
             QStringLiteral("SELECT cod_list, raggr, divisa, um, scelta_coll, desc_raggr FROM main.Testata_Listini "
-                           "WHERE rtrim(cod_list) = ? ORDER BY rowid"),
+                           "WHERE rtrim(cod_list) = ? ORDER BY raggr, divisa, um"),
             {listino}, dao::RecordsetType::Snapshot);
         for (; !rs.eof(); rs.moveNext())
             testate.push_back({rs.value(0), rs.value(1), rs.value(2), rs.value(3), rs.value(4), rs.value(5),

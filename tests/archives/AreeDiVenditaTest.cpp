@@ -80,11 +80,15 @@ TEST_F(AreeDiVenditaTest, Tabella) {
     };
     const QStringList vecchie{"001|OLD|OLD|EUR|MT"};
     const std::vector<Caso> casi{
-        // One list: each header its own area, in the order the headers were stored.
+        // One list: each header its own area, in the key order of the headers, not the order stored.
         {"tre testate",
          Listini({"C1"}),
          {{"C1", "R3", "EUR", "MT"}, {"C1", "R1", "EUR", "MT"}, {"C1", "R2", "EUR", "MT"}},
-         {"001|C1|R3|EUR|MT", "002|C1|R1|EUR|MT", "003|C1|R2|EUR|MT"}},
+         {"001|C1|R1|EUR|MT", "002|C1|R2|EUR|MT", "003|C1|R3|EUR|MT"}},
+        {"chiave: raggruppamento, poi divisa, poi unita'",
+         Listini({"C1"}),
+         {{"C1", "R1", "USD", "MT"}, {"C1", "R1", "EUR", "YD"}, {"C1", "R1", "EUR", "MT"}},
+         {"001|C1|R1|EUR|MT", "002|C1|R1|EUR|YD", "003|C1|R1|USD|MT"}},
         {"esempio C1 C2",
          Listini({"C1", "C2"}),
          {{"C1", "ITA", "EUR", "MT"}, {"C1", "EXP", "USD", "YD"}, {"C2", "ITA", "EUR", "MT"}, {"C2", "EXP", "USD", "YD"}},
@@ -92,7 +96,7 @@ TEST_F(AreeDiVenditaTest, Tabella) {
         {"C1 da solo",
          Listini({"C1"}),
          {{"C1", "ITA", "EUR", "MT"}, {"C1", "EXP", "USD", "YD"}},
-         {"001|C1|ITA|EUR|MT", "002|C1|EXP|USD|YD"}},
+         {"001|C1|EXP|USD|YD", "002|C1|ITA|EUR|MT"}},
         {"solo l'unita' diversa",
          Listini({"C1", "C2"}),
          {{"C1", "ITA", "EUR", "MT"}, {"C2", "ITA", "EUR", "YD"}},
@@ -108,7 +112,7 @@ TEST_F(AreeDiVenditaTest, Tabella) {
         {"listino nominato due volte",
          Listini({"C1", "C1"}),
          {{"C1", "ITA", "EUR", "MT"}, {"C1", "EXP", "USD", "YD"}},
-         {"001|C1|ITA|EUR|MT", "002|C1|EXP|USD|YD"}},
+         {"001|C1|EXP|USD|YD", "002|C1|ITA|EUR|MT"}},
         {"listino nominato due volte fra due",
          Listini({"C1", "C2", "C1"}),
          {{"C1", "ITA", "EUR", "MT"}, {"C2", "ITA", "EUR", "MT"}},

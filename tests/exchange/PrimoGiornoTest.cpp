@@ -61,7 +61,7 @@ TEST_F(PrimoGiornoTest, EsempiImportatiComeDiceIlReadme) {
                   term,
                   "SELECT Azienda, Codice, rtrim(Collezione), rtrim(Raggr), rtrim(Divisa), rtrim(UM), "
                   "Descrizione FROM AreeDiVendita ORDER BY Codice"),
-              (QStringList{"01|001|PE26|ITALIA|EUR|MT|Italia", "01|002|PE26|ESTERO|EUR|MT|Estero"}));
+              (QStringList{"01|001|PE26|ESTERO|EUR|MT|Estero", "01|002|PE26|ITALIA|EUR|MT|Italia"}));
 }
 
 // An order of the sample data, stored as the order window stores it (the colour's type and cost
@@ -72,7 +72,7 @@ TEST_F(PrimoGiornoTest, OrdineDegliEsempiStampatoInPdf) {
     dao::Database db = Azienda();
     db.execute(
         "INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero, Data, CodiceCliente, CodiceAgente, "
-        "CodiceArea, Linea, datacreazione) VALUES (?, 'A', 1, '20260210', '010000202', '02KLA', '002', '01', "
+        "CodiceArea, Linea, datacreazione) VALUES (?, 'A', 1, '20260210', '010000202', '02KLA', '001', '01', "
         "?)",
         {fiera, QDateTime(QDate(2026, 2, 10), QTime(10, 0))});
     db.execute(

@@ -93,7 +93,7 @@ protected:
         });
         Premi(&f, f.lblFunzODL[0]);
         ASSERT_EQ(f.lblCliente->text().trimmed(), "Textiles Dupont SARL");
-        ASSERT_EQ(f.CodiceAreaScelta(), "002");
+        ASSERT_EQ(f.CodiceAreaScelta(), "001");
         copione.poi<frmRigaOrdine>([](frmRigaOrdine& d) { RigaDigitata(d, "GABARDINE", "060", "75"); });
         Premi(&f, f.cmdRiga[0]);
         copione.poi<frmRigaOrdine>([](frmRigaOrdine& d) { RigaDigitata(d, "POPELINE", "001", "120"); });
@@ -110,7 +110,7 @@ TEST_F(GiornataFiera, OrdineDigitatoStampatoConPrezziETotale) {
     OrdineDigitato(f, copione);
     Premi(&f, f.lblFunzODL[2]);  // "Salva e Stampa"
     EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('|').toStdString();
-    EXPECT_EQ(Ordini(), QStringList{"A|1|010000202|002"});
+    EXPECT_EQ(Ordini(), QStringList{"A|1|010000202|001"});
     EXPECT_EQ(Righe(), (QStringList{"1|1|GABARDINE|060|T|B|75|16,40", "1|2|POPELINE|001|T|A|120|9,20"}));
     ASSERT_EQ(Pdf().size(), 1);
     const QString testo = testsupport::TestoPdf(stampe + "/" + Pdf()[0]);
@@ -127,7 +127,7 @@ TEST_F(GiornataFiera, SalvaEStampaPremutoDueVolteUnSoloOrdine) {
     OrdineDigitato(f, copione);
     f.lblFunzODL[2]->click();
     if (f.lblFunzODL[2]->isVisible() && f.lblFunzODL[2]->isEnabled()) f.lblFunzODL[2]->click();
-    EXPECT_EQ(Ordini(), QStringList{"A|1|010000202|002"});
+    EXPECT_EQ(Ordini(), QStringList{"A|1|010000202|001"});
     EXPECT_EQ(Righe().size(), 2);
     EXPECT_EQ(Pdf().size(), 1);
 }
@@ -142,14 +142,14 @@ TEST_F(GiornataFiera, StampaNonRiuscitaPoiDiNuovoStessoOrdine) {
     OrdineDigitato(f, copione);
     Premi(&f, f.lblFunzODL[2]);
     EXPECT_FALSE(boxTexts().isEmpty()) << "the print failure is told";
-    ASSERT_EQ(Ordini(), QStringList{"A|1|010000202|002"});
+    ASSERT_EQ(Ordini(), QStringList{"A|1|010000202|001"});
     ASSERT_TRUE(f.PannelloVisibile()) << "the order stays on screen";
     ui->clear();
     testsupport::ScriviImpostazione("Stampante", stampe);
     gApplicazione->FileINI().Load();
     Premi(&f, f.lblFunzODL[2]);
     EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('|').toStdString();
-    EXPECT_EQ(Ordini(), QStringList{"A|1|010000202|002"});
+    EXPECT_EQ(Ordini(), QStringList{"A|1|010000202|001"});
     EXPECT_EQ(Righe(), (QStringList{"1|1|GABARDINE|060|T|B|75|16,40", "1|2|POPELINE|001|T|A|120|9,20"}));
     EXPECT_EQ(Pdf().size(), 1);
 }
@@ -162,7 +162,7 @@ TEST_F(GiornataFiera, OrdineCambiatoTieneIPrezzi) {
         Copione copione;
         OrdineDigitato(f, copione);
         Premi(&f, f.lblFunzODL[3]);  // "Salva"
-        ASSERT_EQ(Ordini(), QStringList{"A|1|010000202|002"});
+        ASSERT_EQ(Ordini(), QStringList{"A|1|010000202|001"});
     }
     Azienda().execute("DELETE FROM Articoli_in_listino WHERE serial = (SELECT Serial FROM Articoli "
                       "WHERE rtrim(Articolo) = 'POPELINE')");

@@ -30,7 +30,7 @@ void Testate(const QString& azienda, const QString& listino, int n) {
     dao::Database db = dao::Database::open(Dati("Azienda" + azienda + "\\kalmir.mdb"));
     db.execute(Sequenza(n) +
                    "INSERT INTO Testata_listini (Codice, Cod_list, raggr, Divisa, um, desc_raggr, scelta_coll) "
-                   "SELECT printf('%04d', x), ?, printf('R%04d', x), 'EUR', 'MT', printf('Raggruppamento %d', x), "
+                   "SELECT printf('%04d', x), ?, printf('R%04d', x), 'EUR', 'MT', printf('Gruppo %d', x), "
                    "'Scelta' FROM seq",
                {listino});
 }

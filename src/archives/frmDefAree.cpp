@@ -70,8 +70,8 @@ void AlberoDefAree::startDrag(Qt::DropActions azioni) {
 }
 
 void AlberoDefAree::dragEnterEvent(QDragEnterEvent* event) {
-    if (qobject_cast<AlberoDefAree*>(event->source())) event->acceptProposedAction();
-    else event->ignore();
+    // Whatever the source: a drop carries only the list picked in the trees, or nothing.
+    event->acceptProposedAction();
 }
 
 void AlberoDefAree::dragMoveEvent(QDragMoveEvent* event) {

@@ -18,6 +18,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 
 namespace {
@@ -240,4 +242,44 @@ TEST_F(FinestraDefAree, NuovoGruppoAnnullatoNonAggiunge) {
     });
     copione.poi<frmNewGruppo>([](frmNewGruppo&) {});
     frmDefAree::Mostra(nullptr);
+}
+
+// The mouse: a list pressed on the left and dropped on a group of the right tree; a group of
+// another currency refuses it.
+TEST_F(FinestraDefAree, TrascinamentoColMouse) {
+    Copione copione;
+    copione.poi<frmDefAree>([&](frmDefAree& f) {
+        ASSERT_TRUE(f.aree.NuovoGruppo("NUOVO # EUR/MT"));
+        f.Disegna();
+        f.TV_AC->expandAll();
+        const auto trascina = [&](const QString& listino, const QString& gruppo) {
+            QTreeWidgetItem* l = Cerca(f.TV_AC, listino);
+            const QPoint da = f.TV_AC->visualItemRect(l).center();
+            QMouseEvent premi(QEvent::MouseButtonPress, da, f.TV_AC->viewport()->mapToGlobal(da), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(f.TV_AC->viewport(), &premi);
+            EXPECT_GE(f.aree.NodoTrascinato, 0);
+            f.aree.IniziaTrascinamento();
+            const QPoint a = f.TV_NEWAC->visualItemRect(Cerca(f.TV_NEWAC, gruppo)).center();
+            QMimeData dati;
+            QDragEnterEvent entra(a, Qt::CopyAction, &dati, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(f.TV_NEWAC->viewport(), &entra);
+            QDragMoveEvent passa(a, Qt::CopyAction, &dati, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(f.TV_NEWAC->viewport(), &passa);
+            QDropEvent rilascia(QPointF(a), Qt::CopyAction, &dati, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(f.TV_NEWAC->viewport(), &rilascia);
+            EXPECT_FALSE(f.aree.InTrascinamento);
+        };
+        trascina("Italia EUR/MT", "Vecchia # USD/YD");
+        EXPECT_EQ(boxTexts(), QStringList{"I listini di un Area di Vendita devono avere la stessa Divisa/UM !!!"});
+        EXPECT_EQ(Cerca(f.TV_NEWAC, "Vecchia # USD/YD")->childCount(), 1);
+        trascina("Italia EUR/MT", "NUOVO # EUR/MT");
+        ASSERT_EQ(Cerca(f.TV_NEWAC, "NUOVO # EUR/MT")->childCount(), 1);
+        EXPECT_EQ(Cerca(f.TV_NEWAC, "NUOVO # EUR/MT")->child(0)->text(0), "C1 Italia EUR/MT ");
+        EXPECT_FALSE(f.aree.InTrascinamento);
+        f.cmdCancel->click();
+    });
+    frmDefAree::Mostra(nullptr);
+    // Closed without saving: the table as it was.
+    EXPECT_EQ(Aree(), QStringList{"001|Vecchia|C1|EXP"});
 }

@@ -252,7 +252,6 @@ bool DefinizioneAree::PreparaForm() {
         ChiaveListino chiave;
     };
     std::vector<Riga> righe;
-    bool tabellaLetta = false;
     try {
         dao::Database term = dao::Database::open(percorso, dao::OpenOptions{true});
         dao::Recordset rs = term.openRecordset(
@@ -268,7 +267,6 @@ bool DefinizioneAree::PreparaForm() {
             gruppiMemorizzati_[r.chiave.Identita()] << ChiaveGruppoMemorizzato(r.descrizione, r.codice);
             righe.push_back(std::move(r));
         }
-        tabellaLetta = true;
     } catch (const dao::Error& e) {
         // Every list shows red and no area: nothing stored can be trusted.
         Registra(QStringLiteral("PreparaForm"), percorso + QStringLiteral(": ") + e.description());
@@ -294,7 +292,7 @@ bool DefinizioneAree::PreparaForm() {
             // The same price list named twice for one company: once.
             if (n < 0) continue;
             listiniPerIdentita_.insert(k.Identita(), n);
-            if (!gruppiMemorizzati_.contains(k.Identita()) || !tabellaLetta) TV_AC[n].colore = Colore::Rosso;
+            if (!gruppiMemorizzati_.contains(k.Identita())) TV_AC[n].colore = Colore::Rosso;
         }
     }
 

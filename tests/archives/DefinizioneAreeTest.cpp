@@ -498,3 +498,24 @@ TEST_F(DefinizioneAreeTest, PiazzamentoAccantoAlloStessoListinoFaUnNuovoGruppo) 
     d.Piazzamento();
     EXPECT_EQ(Albero(d), (QStringList{"COPIA # EUR/MT: C1 Italia EUR/MT ", "Italia # EUR/MT: C1 Italia EUR/MT "}));
 }
+
+// A terminal.mdb that cannot be read shows every list red and no area; a company without its
+// database keeps an empty collection. Both are logged, neither stops the filling.
+TEST_F(DefinizioneAreeTest, DatabaseIlleggibili) {
+    Testata("01", "C1", "ITA", "EUR", "MT", "Italia");
+    Area("001", "Italia", "01", "C1", "ITA", "EUR", "MT");
+    const QString terminale = platform::Paths::toHost(testsupport::Dati("terminal.mdb"));
+    ASSERT_TRUE(QFile::remove(terminale));
+    ASSERT_TRUE(QDir().mkpath(terminale));
+    DefinizioneAree d = Definizione({{"01", "C1", "Uno"}, {"05", "C5", "Senza database"}});
+    ASSERT_TRUE(d.PreparaForm());
+    EXPECT_TRUE(d.TV_NEWAC.Vuoto());
+    EXPECT_EQ(d.TV_AC[Listino(d, "01", "C1", "ITA")].colore, Colore::Rosso);
+    ChiaveListino collezione;
+    collezione.Azienda = "05";
+    collezione.Collezione = "C5";
+    const int vuota = d.TV_AC.Trova(collezione.Testo());
+    ASSERT_GE(vuota, 0);
+    EXPECT_TRUE(d.TV_AC[vuota].figli.empty());
+    EXPECT_EQ(logLines.size(), 2) << logLines.join('\n').toStdString();
+}

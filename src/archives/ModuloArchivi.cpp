@@ -41,7 +41,12 @@ QString Tre(int n) {
     return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
 }
 
-// terminal.mdb of the data folder (host path), made from its layout when missing.
+bool Allegato(dao::Database& db, const QString& schema) {
+    return !dao::isNull(db.scalar(QStringLiteral("SELECT 1 FROM pragma_database_list WHERE name = ?"), {schema}));
+}
+
+}  // namespace
+
 QString TerminalePronto() {
     const QString percorso = platform::Paths::toHost(ModuleMain::PercorsoDatabaseTerminale());
     if (!QFileInfo::exists(percorso)) {
@@ -50,12 +55,6 @@ QString TerminalePronto() {
     }
     return percorso;
 }
-
-bool Allegato(dao::Database& db, const QString& schema) {
-    return !dao::isNull(db.scalar(QStringLiteral("SELECT 1 FROM pragma_database_list WHERE name = ?"), {schema}));
-}
-
-}  // namespace
 
 std::vector<Partecipante> PartecipantiFiera() {
     std::vector<Partecipante> out;

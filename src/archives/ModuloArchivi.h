@@ -20,6 +20,10 @@ struct Partecipante {
 // The participants of the active fair, in their order; empty without an active fair.
 std::vector<Partecipante> PartecipantiFiera();
 
+// terminal.mdb of the data folder (host path), made from its layout when missing; throws
+// dao::Error when it cannot be made.
+QString TerminalePronto();
+
 // The schema name under which terminal.mdb is attached to a company database connection.
 extern const QString kTerminale;
 

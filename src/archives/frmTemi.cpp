@@ -10,6 +10,7 @@
 #include "base/Msg.h"
 #include "platform/Ui.h"
 #include "reports/CPrintTreeView.h"
+#include "archives/StampaAlbero.h"
 
 #include <QDropEvent>
 #include <QFont>
@@ -244,22 +245,7 @@ void frmTemi::IncollaNodo() {
 }
 
 void frmTemi::ImpostaStampa() {
-    oSTV = std::make_unique<CPrintTreeView>();
-    oSTV->setControl(TV_TEMI);
-    CPage& pagina = oSTV->Page();
-    pagina.TopMargin = pagina.BottomMargin = pagina.LeftMargin = pagina.RightMargin = 2;
-    pagina.Footer().Text = u"Pag. <pag>"_s;
-    pagina.Footer().Font = QFont(u"Arial"_s, 8);
-    pagina.Footer().Alignment = 2;
-    oSTV->Title().Text = u"Archivio Temi"_s;
-    QFont titolo(u"Times New Roman"_s, 14);
-    titolo.setBold(true);
-    titolo.setItalic(true);
-    oSTV->Title().Font = titolo;
-    oSTV->Title().Alignment = 2;
-    frame::CursoreOccupato cursore;
-    TV_TEMI->expandAll();
-    oSTV->PrintOnlyExpandedNodes = true;
+    oSTV = archivi::StampaAlbero(TV_TEMI, u"Archivio Temi"_s);
 }
 
 void frmTemi::Command4_Click() {

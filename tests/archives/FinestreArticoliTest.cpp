@@ -1,4 +1,5 @@
 #include "ArticoliFixture.h"
+#include "Digitazione.h"
 
 #include "base/CLog.h"
 #include "support/ModificaInSospeso.h"
@@ -29,17 +30,7 @@
 
 namespace {
 
-// Each character typed as a person would, so the window's key handling runs.
-void Digita(QWidget* campo, const QString& testo) {
-    campo->setFocus();
-    for (QChar c : testo) {
-        const int tasto = c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c.unicode();
-        QKeyEvent giu(QEvent::KeyPress, tasto, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(campo, &giu);
-        QKeyEvent su(QEvent::KeyRelease, tasto, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(campo, &su);
-    }
-}
+using testsupport::Digita;
 
 class FinestreArticoli : public ArticoliTest {
 protected:

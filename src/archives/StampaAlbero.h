@@ -1,0 +1,17 @@
+#pragma once
+// The page of the archives' tree prints.
+
+#include <QString>
+
+#include <memory>
+
+class CPrintTreeView;
+class QTreeWidget;
+
+namespace archivi {
+
+// A print of the tree: 2 cm margins, "Pag. <pag>" centred at the foot, the title centred in bold
+// italic; every node opened, and only open nodes printed.
+std::unique_ptr<CPrintTreeView> StampaAlbero(QTreeWidget* albero, const QString& titolo);
+
+}  // namespace archivi

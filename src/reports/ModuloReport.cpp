@@ -170,6 +170,7 @@ bool PreparaTitolo(dao::Database& lavoro, const QString& creazione, const Titolo
 }
 
 bool MostraReport(const QString& databaseLavoro, const QString& nome, const QString& titolo, bool copia) {
+    InstallaReport();
     if (!NomeNudo(nome) || (copia && !RendiCorrente(nome)) || TrovaReport(nome).isEmpty()) {
         Msg::Messaggio(kNonTrovato, platform::vbCritical);
         return false;

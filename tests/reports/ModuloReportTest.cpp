@@ -166,7 +166,7 @@ TEST_F(Runner, ModelloDellaLinguaInAnteprima) {
     EXPECT_TRUE(a.testo.contains("Fiera di Milano"));
     EXPECT_TRUE(a.testo.contains("Rossi Mario"));
     EXPECT_FALSE(a.testo.contains("Bianchi Ugo"));  // the line filter, bound
-    EXPECT_EQ(QDir(Cartella()).entryList({"*.rpt", "*.RPT"}, QDir::Files), QStringList({"Agenti.rpt"}));
+    EXPECT_EQ(QDir(Cartella()).entryList({"agenti.rpt"}, QDir::Files), QStringList({"Agenti.rpt"}));
     EXPECT_TRUE(boxTexts().isEmpty());
 }
 

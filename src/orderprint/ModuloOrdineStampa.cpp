@@ -14,22 +14,18 @@
 #include "platform/Ui.h"
 #include "platform/Vb.h"
 #include "platform/report/Report.h"
+#include "reports/ModuloReport.h"
 #include "schema/ModuleMainSchema.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <array>
 
 #include <cmath>
 #include <memory>
-
-static void InizializzaRisorseReport() {
-    Q_INIT_RESOURCE(orvel);
-}
 
 namespace ModuloOrdine {
 
@@ -39,8 +35,7 @@ namespace {
 
 const QString kCR = QStringLiteral("\r");
 
-const QString kCartellaLavoro = QStringLiteral("orvelpro-stampa");
-std::unique_ptr<QTemporaryDir> gCartellaLavoro;
+std::unique_ptr<ModuloReport::DatabaseLavoro> gLavoro;
 QString gDatabaseLavoro;
 QString gChiaveStampa;  // order key of the print that runs, for the PDF file names
 int gLavoriStampa = 0;
@@ -483,11 +478,8 @@ QString DatabaseLavoroStampa() {
 }
 
 QString NuovoDatabaseLavoroStampa() {
-    // A folder of its own for each print: two programs (or two prints) never share the rows.
-    auto cartella = std::make_unique<QTemporaryDir>(platform::System::privateFolderPattern(kCartellaLavoro));
-    if (!cartella->isValid()) throw dao::Error(dao::errCantOpenFile, QStringLiteral("No folder for the work database"));
-    const QString percorso = cartella->filePath(QStringLiteral("workdb.mdb"));
-    dao::Database::copyFile(schema::EnsureTemplate(schema::DbKind::WorkDb), percorso);
+    auto lavoro = std::make_unique<ModuloReport::DatabaseLavoro>();
+    const QString percorso = lavoro->Percorso();
     {
         // Room for the multi-line texts the confirmation writes.
         auto db = dao::Database::open(percorso);
@@ -505,32 +497,9 @@ QString NuovoDatabaseLavoroStampa() {
         auto conf = db.tableDef(QStringLiteral("TR_RigheOfferte_Conf"));
         if (conf.index(QStringLiteral("PrimaryKey"))) conf.deleteIndex(QStringLiteral("PrimaryKey"));
     }
-    gCartellaLavoro = std::move(cartella);
+    gLavoro = std::move(lavoro);
     gDatabaseLavoro = percorso;
     return percorso;
-}
-
-int RimuoviCartelleLavoroAbbandonate() {
-    return platform::System::removeAbandonedPrivateFolders(kCartellaLavoro);
-}
-
-QString CartellaReport() {
-    return platform::Paths::toHost(QStringLiteral("c:\\kalmir\\orvelpro\\report\\"));
-}
-
-void InstallaReport() {
-    InizializzaRisorseReport();
-    report::InstallTemplates(QStringLiteral(":/report"), CartellaReport());
-}
-
-QString TrovaReport(const QString& nome) {
-    if (nome.isEmpty() || nome.contains(u'/') || nome.contains(u'\\') || nome.contains(u':') || nome == u"." ||
-        nome == u"..")
-        return {};
-    const QDir dir(CartellaReport());
-    for (const QString& f : dir.entryList(QDir::Files))
-        if (f.compare(nome, Qt::CaseInsensitive) == 0) return dir.filePath(f);
-    return {};
 }
 
 QStringList FileStampati() {

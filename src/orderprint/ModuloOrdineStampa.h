@@ -5,6 +5,7 @@
 
 #include "orders/ListinoArticolo.h"
 #include "platform/dao/Dao.h"
+#include "reports/ModuloReport.h"
 
 #include <QString>
 
@@ -39,15 +40,11 @@ extern ListinoArticolo ListinoArticoloStampa;
 // first. NuovoDatabaseLavoroStampa makes a fresh one from the work database layout.
 QString DatabaseLavoroStampa();
 QString NuovoDatabaseLavoroStampa();
-// Removes the work folders of prints that a program ended by a signal left in the temporary
-// folder (those of running programs stay); the programs call it as they start.
-int RimuoviCartelleLavoroAbbandonate();
-// The host folder of the templates (installed there from the program when missing).
-QString CartellaReport();
-void InstallaReport();
-// A bare template file name found without regard to case in the templates folder; empty for
-// anything else (a path, a name not there).
-QString TrovaReport(const QString& nome);
+// The report folder, its templates and the removal of abandoned work folders are the runner's.
+using ModuloReport::CartellaReport;
+using ModuloReport::InstallaReport;
+using ModuloReport::RimuoviCartelleLavoroAbbandonate;
+using ModuloReport::TrovaReport;
 
 // ------------------------------------------------------------------ header and print
 // Prints the confirmation of a stored order. True when a template produced a page, and only then

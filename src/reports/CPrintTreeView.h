@@ -1,62 +1,61 @@
 #pragma once
-// Prints a tree view page by page on the system's printer: a title, then every node indented by
-// its level with its picture and connecting lines, a footer and header on each page.
+// Prints a tree view page by page as an indented outline: each node on a row of its own with its
+// picture and text, indented by its depth, with connector lines like the tree's guide lines; the
+// page header on every page, the title on the first, the footer at the foot of every page.
+
+#include "reports/CPage.h"
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
-class QPainter;
 class QPrinter;
-class QRect;
 class QTreeWidget;
 class QTreeWidgetItem;
+class SuperficieStampa;
 
-class CText {
-public:
-    // The first "<pag>" becomes the page number when printed; an empty text prints nothing.
-    QString Text;
-    QFont Font{QStringLiteral("Arial"), 10};
-    // 0 at the left margin, 1 ending at the right margin, 2 centred on the page.
-    int Alignment = 0;
-};
-
-class CPage {
-public:
-    int Orientation = 1;  // 1 portrait, 2 landscape
-    // Centimetres.
-    double TopMargin = 1.5;
-    double BottomMargin = 1.5;
-    double LeftMargin = 1.5;
-    double RightMargin = 1.5;
-    CText& Footer() { return footer_; }
-    CText& Header() { return header_; }
-
-private:
-    CText footer_;
-    CText header_;
-};
+namespace frame {
+class ImageList;
+}
 
 class CPrintTreeView {
 public:
+    // The item data role under which a node names its picture in the ImageList.
+    static constexpr int RuoloImmagine = Qt::UserRole + 0x1e0;
+
+    // The tree to print; its font becomes the nodes' font.
     void setControl(QTreeWidget* albero);
+    QTreeWidget* Control() const { return albero_; }
     CPage& Page() { return page_; }
     CText& Title() { return title_; }
+    QFont& FontNode() { return fontNodi_; }
+    // Pictures by key for the nodes that name one (RuoloImmagine); without it, or for a node that
+    // names none, the node's own icon at the tree's icon size.
+    const frame::ImageList* ImageList = nullptr;
+    // True: a node prints only when it is a root or its parent is expanded.
     bool PrintOnlyExpandedNodes = false;
-    // Raised before each new page.
+    // Raised when a page is full, before its footer.
     std::function<void()> BeforeNewPage;
+    // Nodes printed by the last print, and the nodes that failed (named with the reason): a node
+    // whose picture cannot be found prints without it and is listed here.
+    int PrintedNodes() const { return stampati_; }
+    const QStringList& NodiNonRiusciti() const { return falliti_; }
 
     // Prints through the printer setting (default printer, a named one, or PDF files in a
-    // folder); the flag is not used. False when nothing could be printed.
+    // folder); the flag is not used. False when nothing could be printed or a node failed.
     bool Stampa(bool flag = false);
-    // The same on a printer the caller has set up.
+    // The same on a printer the caller has set up, or on any print surface.
     bool Stampa(QPrinter& printer);
+    bool Stampa(SuperficieStampa& superficie);
 
 private:
-    void Testo(QPainter& p, const CText& t, int y, int pagina, const QRect& area) const;
+    void StampaNodo(SuperficieStampa& s, const QTreeWidgetItem& nodo, double altezzaFigura, double larghezzaFigura);
     QTreeWidget* albero_ = nullptr;
     QFont fontNodi_;
     CPage page_;
     CText title_;
+    int stampati_ = 0;
+    QStringList falliti_;
 };

@@ -28,7 +28,7 @@ bool PreparaStampante(QPrinter& printer, const QString& documento, QString* erro
     const QString cartella = platform::Paths::toHost(impostazione);
     if (QFileInfo(cartella).isDir()) {
         // Only a plain file name of our own goes inside the folder.
-        QString nome = documento;
+        QString nome = documento.left(60);
         nome.replace(QRegularExpression(u"[^A-Za-z0-9_-]"_s), u"_"_s);
         const QString file = report::ReservePdfFile(
             cartella, nome + u"_"_s + QDateTime::currentDateTime().toString(u"yyyyMMdd_HHmmss_zzz"_s));

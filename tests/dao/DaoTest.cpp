@@ -851,6 +851,31 @@ TEST_F(DaoTest, CopyTableFromAnotherFile) {
     EXPECT_EQ(dest.scalar("SELECT count(*) FROM Clienti2").toInt(), 6);
 }
 
+TEST_F(DaoTest, MakeTableFromAttachedFile) {
+    makeCustomers().close();
+    const QString odd = dir.filePath("it's a \"db\".mdb");
+    QFile::copy(path(), odd);
+    Database work = Database::create(path("work.mdb"));
+    EXPECT_EQ(work.executeFrom("src", odd,
+                               "SELECT Codice, Nome, Space$(9) AS Nota INTO W FROM src.Clienti WHERE Mastro = ? "
+                               "ORDER BY Codice",
+                               {"01"}),
+              3);
+    EXPECT_EQ(work.scalar("SELECT group_concat(Codice || '/' || Nome || '/' || Nota) FROM W").toString(),
+              "A1/Rossi/         ,B2/bianchi/         ,C3/Verdi/         ");
+    // The field takes the size of the column it comes from.
+    EXPECT_EQ(work.tableDef("W").field("Codice")->effectiveSize(), 7);
+    // Detached after the statement, whether it worked or not: the alias is free again.
+    EXPECT_EQ(errorOf([&] { work.executeFrom("src", odd, "SELECT Codice INTO W FROM src.Clienti"); }),
+              errTableExists);
+    EXPECT_EQ(errorOf([&] { work.scalar("SELECT count(*) FROM src.Clienti"); }) != 0, true);
+    work.executeFrom("src", odd, "SELECT Codice INTO W2 FROM src.Clienti WHERE Mastro = ?", {"02"});
+    EXPECT_EQ(work.scalar("SELECT count(*) FROM W2").toInt(), 2);
+    EXPECT_EQ(errorOf([&] { work.executeFrom("src", dir.filePath("nessuno.mdb"), "SELECT 1 INTO W3"); }),
+              errCantFindFile);
+    EXPECT_FALSE(work.hasTable("W3"));
+}
+
 TEST_F(DaoTest, TextComparesWithoutCaseIncludingAccents) {
     Database db = Database::create(path());
     TableDef t("T");

@@ -40,7 +40,7 @@ protected:
         s.setControl(&lista);
         s.Page().Header().Text = "Fiera di prova   15/01/2024";
         s.Page().Header().Alignment = 1;
-        s.Page().Footer().Text = "Pag. <PAG>";
+        s.Page().Footer().Text = "Pag. <pag>";
         s.Page().Footer().Alignment = 2;
         s.Title().Text = "Verifica: A050 - Pagamenti";
         s.Title().Alignment = 2;

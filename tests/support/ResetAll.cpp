@@ -17,6 +17,7 @@
 #include "orders/Globals.h"
 #include "orderentry/frmOrdine.h"
 #include "platform/Ui.h"
+#include "reports/ModuloReport.h"
 #include "setup/FinestreFiere.h"
 #include "setup/Globals.h"
 #include "setup/Modulo_Conf.h"
@@ -29,6 +30,7 @@ void ResetAll() {
     model::ResetGlobals();
     setup::ResetGlobals();
     orders::ResetGlobals();
+    ModuloReport::ManifestazioniSelezionate.clear();
 
     frame::SetLogHook({});
     ModuloFinestre::ImpostaEsecutore({});

@@ -244,6 +244,7 @@ void registerFunctions(sqlite3* db) {
     const Fn fns[] = {
         {"Nz", 1, fnNz},       {"Nz", 2, fnNz},     {"CLng", 1, fnCLng},   {"CInt", 1, fnCLng},
         {"CDbl", 1, fnCDbl},   {"CStr", 1, fnCStr}, {"Space", 1, fnSpace}, {"UCase", 1, fnUCase},
+        {"Space$", 1, fnSpace},
         {"LCase", 1, fnLCase}, {"Left", 2, fnLeft}, {"Right", 2, fnRight}, {"Mid", 2, fnMid},
         {"Mid", 3, fnMid},     {"Val", 1, fnVal},
         {"JetLike", 2, fnJetLike},

@@ -291,6 +291,11 @@ public:
     void copyTableFrom(const QString& sourcePath, const QString& sourceName, const QString& destName);
     // Inserts the rows of a query over an attached database, binding its path.
     void attach(const QString& alias, const QString& path);
+    // Runs one statement (a make-table "SELECT ... INTO t FROM alias.table ...") on this database
+    // with another database file attached under `alias` by a bound path for that statement alone;
+    // returns the rows it wrote. The file is detached whether the statement works or not.
+    int executeFrom(const QString& alias, const QString& sourcePath, const QString& sql,
+                    const QVariantList& params = {});
     void detach(const QString& alias);
 
     void beginTrans();

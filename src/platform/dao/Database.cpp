@@ -1485,6 +1485,34 @@ void Database::attach(const QString& alias, const QString& path) {
     d->run(QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(quoteId(alias)), {path});
 }
 
+namespace {
+
+// Runs `work` with the file at `path` attached under `alias`, detached afterwards whether the work
+// succeeded or not.
+template <class F>
+int withAttached(Database& db, const QString& alias, const QString& path, F work) {
+    db.attach(alias, path);
+    try {
+        const int result = work();
+        db.detach(alias);
+        return result;
+    } catch (...) {
+        try {
+            db.detach(alias);
+        } catch (...) {
+            // The work's own error is the one to report.
+        }
+        throw;
+    }
+}
+
+}  // namespace
+
+int Database::executeFrom(const QString& alias, const QString& sourcePath, const QString& sql,
+                          const QVariantList& params) {
+    return withAttached(*this, alias, sourcePath, [&] { return execute(sql, params); });
+}
+
 void Database::detach(const QString& alias) {
     if (!d) return;
     d->clearStatementCache();
@@ -1512,8 +1540,7 @@ void Database::copyTableFrom(const QString& sourcePath, const QString& sourceNam
     if (d->meta(destName))
         throw Error(errTableExists, QStringLiteral("Table '%1' already exists.").arg(destName));
     const QString alias = QStringLiteral("_dao_src");
-    attach(alias, sourcePath);
-    try {
+    withAttached(*this, alias, sourcePath, [&] {
         DatabaseImpl::Atomic tx(d.get());
         d->createTable(destName, fields, {}, keyFields);
         QStringList cols;
@@ -1523,15 +1550,8 @@ void Database::copyTableFrom(const QString& sourcePath, const QString& sourceNam
             QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3.%4")
                 .arg(quoteId(destName), cols.join(QStringLiteral(", ")), quoteId(alias), quoteId(srcActual)));
         tx.commit();
-    } catch (...) {
-        try {
-            detach(alias);
-        } catch (...) {
-            // The copy's own error is the one to report.
-        }
-        throw;
-    }
-    detach(alias);
+        return 0;
+    });
 }
 
 void Database::beginTrans() {

@@ -1,0 +1,202 @@
+#include "reports/ModuloReport.h"
+
+#include "base/Globals.h"
+#include "base/ModuloFinestre.h"
+#include "base/Msg.h"
+#include "model/CORVEL.h"
+#include "model/Globals.h"
+#include "platform/Paths.h"
+#include "platform/System.h"
+#include "platform/Ui.h"
+#include "platform/dao/Dao.h"
+#include "platform/report/Report.h"
+#include "schema/ModuleMainSchema.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+static void InizializzaRisorseReport() {
+    Q_INIT_RESOURCE(orvel);
+}
+
+using namespace Qt::StringLiterals;
+
+namespace ModuloReport {
+
+QString ManifestazioniSelezionate;
+
+const QString CreaTitolo =
+    u"SELECT Space$(150) AS Titolo, Space$(150) AS Sottotitolo, Space$(60) AS Manifestazione, "
+    "Space$(60) AS Nota1, Space$(60) AS Nota2 INTO TR_Titolo;"_s;
+const QString CreaTitoloConIntestazioni =
+    u"SELECT Space$(30) AS Header1, Space$(30) AS Header2, Space$(30) AS Header3, Space$(30) AS Header4, "
+    "Space$(30) AS Header5, Space$(30) AS Header6, Space$(150) AS Titolo, Space$(150) AS Sottotitolo, "
+    "Space$(60) AS Manifestazione, Space$(60) AS Nota1, Space$(60) AS Nota2 INTO TR_Titolo;"_s;
+
+namespace {
+
+const QString kCartellaLavoro = u"orvelpro-stampa"_s;
+const QString kModulo = u"ModuloReport"_s;
+const QString kNonTrovato = u"Attenzione: REPORT NON TROVATO "_s;
+
+bool NomeNudo(const QString& nome) {
+    return !nome.isEmpty() && !nome.contains(u'/') && !nome.contains(u'\\') && !nome.contains(u':') &&
+           nome != u"." && nome != u"..";
+}
+
+// The language folders of the shipped templates (":/report/1", ...) go to the folders of the
+// same numbers.
+void InstallaCartelle(const QString& risorse, const QString& cartella) {
+    report::InstallTemplates(risorse, cartella);
+    for (const QString& sotto : QDir(risorse).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        InstallaCartelle(risorse + u"/"_s + sotto, QDir(cartella).filePath(sotto));
+}
+
+// Puts the language folder's template in the report folder under its own name, through a copy
+// beside it, so a failed copy leaves no half file and no older copy under the name.
+bool RendiCorrente(const QString& nome) {
+    const QString cartella = CartellaReport();
+    const int lingua = gApplicazione.Esiste() ? gApplicazione->FileINI().Lingua : 0;
+    const QString origine = TrovaReport(QDir(cartella).filePath(QString::number(lingua)), nome);
+    for (const QString& f : QDir(cartella).entryList(QDir::Files))
+        if (f.compare(nome, Qt::CaseInsensitive) == 0) QFile::remove(QDir(cartella).filePath(f));
+    if (origine.isEmpty()) {
+        frame::Log(kModulo, u"MostraReport"_s,
+                   u"Modello %1 assente nella cartella della lingua %2"_s.arg(nome).arg(lingua));
+        return false;
+    }
+    const QString copia = QDir(cartella).filePath(nome + u".copia"_s);
+    QFile::remove(copia);
+    if (!QFile::copy(origine, copia) || !QFile::rename(copia, QDir(cartella).filePath(nome))) {
+        QFile::remove(copia);
+        frame::Log(kModulo, u"MostraReport"_s, u"Copia del modello %1 non riuscita"_s.arg(origine));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ the report folder
+
+QString CartellaReport() {
+    return platform::Paths::toHost(u"c:\\kalmir\\orvelpro\\report\\"_s);
+}
+
+void InstallaReport() {
+    InizializzaRisorseReport();
+    InstallaCartelle(u":/report"_s, CartellaReport());
+}
+
+QString TrovaReport(const QString& nome) {
+    return TrovaReport(CartellaReport(), nome);
+}
+
+QString TrovaReport(const QString& cartella, const QString& nome) {
+    if (!NomeNudo(nome)) return {};
+    const QDir dir(cartella);
+    for (const QString& f : dir.entryList(QDir::Files))
+        if (f.compare(nome, Qt::CaseInsensitive) == 0) return dir.filePath(f);
+    return {};
+}
+
+// ------------------------------------------------------------------ work databases
+
+DatabaseLavoro::DatabaseLavoro()
+    : cartella_(std::make_unique<QTemporaryDir>(platform::System::privateFolderPattern(kCartellaLavoro))) {
+    if (!cartella_->isValid()) throw dao::Error(dao::errCantOpenFile, u"No folder for the work database"_s);
+    percorso_ = cartella_->filePath(u"workdb.mdb"_s);
+    dao::Database::copyFile(schema::EnsureTemplate(schema::DbKind::WorkDb), percorso_);
+}
+
+DatabaseLavoro::~DatabaseLavoro() = default;
+
+int RimuoviCartelleLavoroAbbandonate() {
+    return platform::System::removeAbandonedPrivateFolders(kCartellaLavoro);
+}
+
+// ------------------------------------------------------------------ the run
+
+bool CopiaConsultazionePresente() {
+    return QFileInfo::exists(platform::Paths::toHost(gPercorsoDati + u"\\cons\\azienda"_s + gAziendaCorrente.trimmed() +
+                                                     u"\\kalmir.mdb"_s));
+}
+
+QString DatabaseOrigine() {
+    if (CopiaConsultazionePresente())
+        return platform::Paths::toHost(gPercorsoDati + u"\\cons\\azienda"_s + gAziendaCorrente.trimmed() +
+                                       u"\\kalmir.mdb"_s);
+    return platform::Paths::toHost(ModuleMain::PercorsoDatabaseAzienda(gAziendaCorrente.trimmed()));
+}
+
+QString TestoManifestazione() {
+    if (CopiaConsultazionePresente()) {
+        QString testo = ManifestazioniSelezionate;
+        return testo.replace(u'\r', u',');
+    }
+    if (!gApplicazione.Esiste()) return {};
+    auto fiera = gApplicazione->Manifestazione();
+    return fiera ? fiera->descrizione : QString();
+}
+
+bool PreparaTitolo(dao::Database& lavoro, const QString& creazione, const Titolo& testi) {
+    if (creazione != CreaTitolo && creazione != CreaTitoloConIntestazioni) {
+        frame::Log(kModulo, u"PreparaTitolo"_s, u"Istruzione non ammessa per TR_Titolo: "_s + creazione);
+        return false;
+    }
+    try {
+        if (lavoro.hasTable(u"TR_Titolo"_s)) lavoro.execute(u"DROP TABLE TR_Titolo"_s);
+        lavoro.execute(creazione);
+        dao::Recordset rs = lavoro.openTable(u"TR_Titolo"_s);
+        rs.moveFirst();
+        rs.edit();
+        const std::pair<const char*, const std::optional<QString>*> campi[] = {
+            {"Titolo", &testi.Titolo}, {"Sottotitolo", &testi.Sottotitolo}, {"Manifestazione", &testi.Manifestazione},
+            {"Nota1", &testi.Nota1},   {"Nota2", &testi.Nota2},
+        };
+        for (const auto& [campo, testo] : campi)
+            if (*testo) rs.setValue(QString::fromLatin1(campo), **testo);
+        rs.update();
+        return true;
+    } catch (const dao::Error& e) {
+        frame::Log(kModulo, u"PreparaTitolo"_s, e.description());
+        return false;
+    }
+}
+
+bool MostraReport(const QString& databaseLavoro, const QString& nome, const QString& titolo, bool copia) {
+    InstallaReport();
+    if (!NomeNudo(nome) || (copia && !RendiCorrente(nome)) || TrovaReport(nome).isEmpty()) {
+        Msg::Messaggio(kNonTrovato, platform::vbCritical);
+        return false;
+    }
+    const int job = report::OpenPrintJob(TrovaReport(nome));
+    if (job == 0) {
+        const QString errore = report::GetErrorText(0);
+        frame::Log(kModulo, u"MostraReport"_s, errore);
+        Msg::Messaggio(errore, platform::vbCritical);
+        return false;
+    }
+    report::SetDataSource(job, databaseLavoro);
+    auto anteprima = report::CreatePreview(job, QApplication::activeWindow());
+    if (!anteprima) {
+        report::ClosePrintJob(job);
+        return false;
+    }
+    anteprima->setObjectName(u"FrmReport"_s);
+    anteprima->setWindowTitle(titolo);
+    if (gApplicazione.Esiste()) {
+        auto ditta = gApplicazione->Aziende().Item(gAziendaCorrente.trimmed());
+        if (ditta) anteprima->printer()->setDocName(ditta->ragioneSociale);
+    }
+    ModuloFinestre::EseguiModale(*anteprima);
+    report::ClosePrintJob(job);
+    return true;
+}
+
+}  // namespace ModuloReport

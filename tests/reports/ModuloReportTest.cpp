@@ -1,0 +1,220 @@
+// The report runner: the title row, the fair text, the work database of each run, a work table
+// filled from an attached company database, and the template made current and previewed (read
+// back as PDF text), or refused with the system's message.
+
+#include "base/Globals.h"
+#include "model/CORVEL.h"
+#include "platform/Paths.h"
+#include "platform/dao/Dao.h"
+#include "reports/ModuloReport.h"
+#include "support/Copione.h"
+#include "support/Installazione.h"
+#include "support/RootedTest.h"
+#include "support/TestoPdf.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+namespace {
+
+const char* kModello =
+    "page A4\n"
+    "margins 12 12 10 12\n"
+    "header TR_Titolo\n"
+    "body TR_agenti\n"
+    "band pageheader 20\n"
+    "  field 0 0 186 7 size=13 bold H.Titolo\n"
+    "  field 0 8 186 5 H.Manifestazione\n"
+    "band detail 6\n"
+    "  field 0 0 30 5 R.Codice\n"
+    "  field 30 0 100 5 R.Nome\n";
+
+class Runner : public RootedTest {
+protected:
+    void SetUp() override {
+        RootedTest::SetUp();
+        testsupport::PreparaDatabaseCondivisi();
+        testsupport::AggiungiAzienda("01", "Tessitura Uno", 0, {{"01", "Tessuti"}});
+        fiera = testsupport::AggiungiFiera("Fiera di Milano", "20260210");
+        testsupport::ImpostaFieraAttiva(fiera);
+        gAziendaCorrente = "01";
+        gApplicazione.get();
+        azienda = testsupport::CreaDatabaseAzienda("01");
+    }
+    QString Cartella() const { return ModuloReport::CartellaReport(); }
+    void Scrivi(const QString& percorso, const QByteArray& testo = kModello) {
+        QDir().mkpath(QFileInfo(percorso).absolutePath());
+        QFile f(percorso);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(testo);
+    }
+    // A run's work tables: the agents of the company database and the title row.
+    void Riempi(dao::Database& lavoro) {
+        dao::Database db = dao::Database::open(azienda);
+        dao::TableDef t("AgentiProva");
+        for (const char* campo : {"Codice", "Nome", "Linea"}) t.appendField(dao::FieldInfo(campo, dao::dbText, 20));
+        db.appendTableDef(t);
+        db.execute("INSERT INTO AgentiProva VALUES ('A01', 'Rossi Mario', '01'), ('A02', 'Bianchi Ugo', '02')");
+        db.close();
+        lavoro.executeFrom("origine", ModuloReport::DatabaseOrigine(),
+                           "SELECT Codice, Nome INTO TR_agenti FROM origine.AgentiProva WHERE Linea = ?", {"01"});
+        ASSERT_TRUE(ModuloReport::PreparaTitolo(lavoro, ModuloReport::CreaTitolo,
+                                                {"Elenco Agenti", {}, ModuloReport::TestoManifestazione(), {}, {}}));
+    }
+    // A run's preview, printed to a PDF and read back.
+    struct Anteprima {
+        bool mostrata = false;
+        QString testo, titolo, documento;
+    };
+    Anteprima Mostra(const QString& lavoro, const QString& nome, const QString& titolo, bool copia = true) {
+        Anteprima a;
+        Copione copione;
+        copione.poi<QPrintPreviewDialog>([&](QPrintPreviewDialog& d) {
+            a.titolo = d.windowTitle();
+            a.documento = d.printer()->docName();
+            QPrinter pdf(QPrinter::HighResolution);
+            pdf.setOutputFormat(QPrinter::PdfFormat);
+            const QString file = QDir(root()).filePath("anteprima.pdf");
+            pdf.setOutputFileName(file);
+            emit d.paintRequested(&pdf);
+            a.testo = testsupport::TestoPdf(file);
+            d.reject();
+        });
+        a.mostrata = ModuloReport::MostraReport(lavoro, nome, titolo, copia);
+        return a;
+    }
+    int fiera = 0;
+    QString azienda;
+};
+
+TEST_F(Runner, TitoloNelleDueForme) {
+    ModuloReport::DatabaseLavoro lavoro;
+    dao::Database db = dao::Database::open(lavoro.Percorso());
+    ASSERT_TRUE(ModuloReport::PreparaTitolo(db, ModuloReport::CreaTitolo, {"Uno", {}, {}, " ", {}}));
+    // Run again on a table that is there: it is made anew with one row.
+    ASSERT_TRUE(ModuloReport::PreparaTitolo(db, ModuloReport::CreaTitolo, {"Elenco", {}, {}, " ", {}}));
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM TR_Titolo").toInt(), 1);
+    dao::Recordset rs = db.openTable("TR_Titolo");
+    EXPECT_EQ(rs.fieldCount(), 5);
+    EXPECT_EQ(rs.value("Titolo").toString(), "Elenco");
+    EXPECT_EQ(rs.value("Nota1").toString(), " ");
+    EXPECT_EQ(rs.value("Sottotitolo").toString(), QString(150, ' '));  // not given: its blanks
+    EXPECT_EQ(rs.value("Nota2").toString(), QString(60, ' '));
+    rs.close();
+
+    ASSERT_TRUE(ModuloReport::PreparaTitolo(db, ModuloReport::CreaTitoloConIntestazioni, {{}, "Sotto", {}, {}, {}}));
+    dao::Recordset h = db.openTable("TR_Titolo");
+    EXPECT_EQ(h.fieldCount(), 11);
+    EXPECT_EQ(h.fieldName(0), "Header1");
+    EXPECT_EQ(h.value("Header6").toString(), QString(30, ' '));
+    EXPECT_EQ(h.value("Sottotitolo").toString(), "Sotto");
+    h.close();
+
+    // Any other statement is refused and leaves the table as it was.
+    EXPECT_FALSE(ModuloReport::PreparaTitolo(db, "SELECT 1 AS Titolo INTO TR_Titolo", {"X", {}, {}, {}, {}}));
+    EXPECT_EQ(db.tableDef("TR_Titolo").fields().size(), 11u);
+}
+
+TEST_F(Runner, TestoManifestazioneEOrigine) {
+    EXPECT_FALSE(ModuloReport::CopiaConsultazionePresente());
+    EXPECT_EQ(ModuloReport::TestoManifestazione(), "Fiera di Milano");
+    EXPECT_EQ(ModuloReport::DatabaseOrigine(), azienda);
+    const QString copia = host(gPercorsoDati + "\\cons\\azienda01\\kalmir.mdb");
+    QFile::copy(azienda, copia);
+    ModuloReport::ManifestazioniSelezionate = "\rManifestazioni Selezionate:\rFiera A\rFiera B";
+    EXPECT_TRUE(ModuloReport::CopiaConsultazionePresente());
+    EXPECT_EQ(ModuloReport::DatabaseOrigine(), copia);
+    EXPECT_EQ(ModuloReport::TestoManifestazione(), ",Manifestazioni Selezionate:,Fiera A,Fiera B");
+    ModuloReport::ManifestazioniSelezionate.clear();
+    EXPECT_EQ(ModuloReport::TestoManifestazione(), "");
+}
+
+TEST_F(Runner, OgniEsecuzioneHaIlSuoDatabaseDiLavoro) {
+    QString primo;
+    {
+        ModuloReport::DatabaseLavoro a;
+        ModuloReport::DatabaseLavoro b;
+        primo = a.Percorso();
+        EXPECT_NE(QFileInfo(a.Percorso()).absolutePath(), QFileInfo(b.Percorso()).absolutePath());
+        dao::Database da = dao::Database::open(a.Percorso());
+        dao::Database dbb = dao::Database::open(b.Percorso());
+        // Made from the work-database layout; never the shared report\workdb.mdb.
+        EXPECT_TRUE(da.hasTable("TR_TestataOfferte"));
+        da.execute("SELECT 'x' AS Campo INTO TR_Prova");
+        EXPECT_FALSE(dbb.hasTable("TR_Prova"));
+        EXPECT_NE(QFileInfo(a.Percorso()).canonicalFilePath(),
+                  QFileInfo(platform::Paths::toHost("c:\\kalmir\\orvelpro\\report\\workdb.mdb")).canonicalFilePath());
+    }
+    EXPECT_FALSE(QFileInfo::exists(primo));  // its folder goes with the run
+}
+
+TEST_F(Runner, ModelloDellaLinguaInAnteprima) {
+    gApplicazione->FileINI().Lingua = 2;
+    // On disk in other letters, and an older copy in the report folder that the run replaces.
+    Scrivi(QDir(Cartella()).filePath("2/agenti.RPT"));
+    Scrivi(QDir(Cartella()).filePath("AGENTI.rpt"), "rotto");
+    ModuloReport::DatabaseLavoro lavoro;
+    dao::Database db = dao::Database::open(lavoro.Percorso());
+    Riempi(db);
+    const Anteprima a = Mostra(lavoro.Percorso(), "Agenti.rpt", "Hit Parade");
+    EXPECT_TRUE(a.mostrata);
+    EXPECT_EQ(a.titolo, "Hit Parade");
+    EXPECT_EQ(a.documento, "Tessitura Uno");
+    EXPECT_TRUE(a.testo.contains("Elenco Agenti")) << a.testo.toStdString();
+    EXPECT_TRUE(a.testo.contains("Fiera di Milano"));
+    EXPECT_TRUE(a.testo.contains("Rossi Mario"));
+    EXPECT_FALSE(a.testo.contains("Bianchi Ugo"));  // the line filter, bound
+    EXPECT_EQ(QDir(Cartella()).entryList({"agenti.rpt"}, QDir::Files), QStringList({"Agenti.rpt"}));
+    EXPECT_TRUE(boxTexts().isEmpty());
+}
+
+TEST_F(Runner, ModelloNonTrovato) {
+    struct Caso {
+        const char* nome;
+        int lingua;
+        QString modello;
+        bool copia;
+        QStringList file;  // written before the run, under the report folder
+    };
+    const Caso casi[] = {
+        {"nessun file", 1, "Agenti.rpt", true, {}},
+        {"solo una copia vecchia: mai mostrata", 3, "Agenti.rpt", true, {"Agenti.rpt", "2/Agenti.rpt"}},
+        {"senza copia e senza file", 1, "Eticol.rpt", false, {"1/Eticol.rpt"}},
+        {"un percorso, non un nome", 1, "../Agenti.rpt", true, {"1/Agenti.rpt"}},
+    };
+    for (const Caso& c : casi) {
+        QDir(Cartella()).removeRecursively();
+        for (const QString& f : c.file) Scrivi(QDir(Cartella()).filePath(f));
+        gApplicazione->FileINI().Lingua = c.lingua;
+        ui->clear();
+        ModuloReport::DatabaseLavoro lavoro;
+        Copione nessuna;  // no preview opens
+        EXPECT_FALSE(ModuloReport::MostraReport(lavoro.Percorso(), c.modello, "Titolo", c.copia)) << c.nome;
+        EXPECT_EQ(boxTexts(), QStringList({"Attenzione: REPORT NON TROVATO "})) << c.nome;
+    }
+}
+
+TEST_F(Runner, ModelloRottoNominaIlFile) {
+    gApplicazione->FileINI().Lingua = 1;
+    Scrivi(QDir(Cartella()).filePath("1/Agenti.rpt"), "page A4\nband nonesiste 3\n");
+    ModuloReport::DatabaseLavoro lavoro;
+    Copione nessuna;
+    EXPECT_FALSE(ModuloReport::MostraReport(lavoro.Percorso(), "Agenti.rpt", "Titolo"));
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts()[0].contains("Agenti.rpt")) << boxTexts()[0].toStdString();
+}
+
+TEST_F(Runner, SenzaCopiaUsaLaCartellaDelReport) {
+    Scrivi(QDir(Cartella()).filePath("ETICOL.RPT"));
+    ModuloReport::DatabaseLavoro lavoro;
+    dao::Database db = dao::Database::open(lavoro.Percorso());
+    Riempi(db);
+    const Anteprima a = Mostra(lavoro.Percorso(), "Eticol.rpt", "Stampa Etichette Colore", false);
+    EXPECT_TRUE(a.mostrata);
+    EXPECT_EQ(a.titolo, "Stampa Etichette Colore");
+    EXPECT_TRUE(a.testo.contains("Rossi Mario")) << a.testo.toStdString();
+}
+
+}  // namespace

@@ -898,6 +898,37 @@ TEST_F(DaoTest, TextsOfAScanKeepTheirValuesWhileLaterRowsAreRead) {
     }
 }
 
+// Texts are handed to the engine as terminated strings where they can be; one with a NUL inside
+// is still written whole, through a recordset and through a statement alike.
+TEST_F(DaoTest, TextWithANulInsideIsWrittenWhole) {
+    Database db = Database::create(path());
+    TableDef t("T");
+    t.appendField(FieldInfo("K", dbLong));
+    t.appendField(FieldInfo("Testo", dbText, 10));
+    t.appendIndex(IndexInfo("PrimaryKey", "K", true, true));
+    db.appendTableDef(t);
+    const QString conNul = QStringLiteral("ab") + QChar(0) + QStringLiteral("cd");
+    {
+        Recordset rs = db.openTable("T");
+        rs.addNew();
+        rs.setValue("K", 1);
+        rs.setValue("Testo", conNul);
+        rs.update();
+    }
+    db.execute("INSERT INTO T VALUES (2, ?)", {conNul});
+    db.execute("INSERT INTO T VALUES (3, ?)", {QStringLiteral("abcd")});
+    EXPECT_EQ(db.scalar("SELECT length(CAST(Testo AS BLOB)) FROM T WHERE K = 1").toInt(), 5);
+    EXPECT_EQ(db.scalar("SELECT length(CAST(Testo AS BLOB)) FROM T WHERE K = 2").toInt(), 5);
+    Recordset rs = db.openTable("T");
+    rs.setIndex("PrimaryKey");
+    rs.seek("=", QVariant(1));
+    EXPECT_EQ(rs.value("Testo").toString(), conNul);
+    rs.seek("=", QVariant(2));
+    EXPECT_EQ(rs.value("Testo").toString(), conNul);
+    rs.seek("=", QVariant(3));
+    EXPECT_EQ(rs.value("Testo").toString(), "abcd");
+}
+
 TEST_F(DaoTest, TextComparesWithoutCaseIncludingAccents) {
     Database db = Database::create(path());
     TableDef t("T");

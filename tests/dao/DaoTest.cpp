@@ -876,6 +876,84 @@ TEST_F(DaoTest, MakeTableFromAttachedFile) {
     EXPECT_FALSE(work.hasTable("W3"));
 }
 
+// A scan reads its texts into buffers of its own that later rows reuse: a value handed out keeps
+// its text however far the cursor moves, and each row shows its own text, whether short or long,
+// plain or accented, longer or shorter than the row before.
+TEST_F(DaoTest, TextsOfAScanKeepTheirValuesWhileLaterRowsAreRead) {
+    Database db = Database::create(path());
+    TableDef t("T");
+    t.appendField(FieldInfo("K", dbLong));
+    t.appendField(FieldInfo("Breve", dbText, 20));
+    t.appendField(FieldInfo("Lunga", dbMemo));
+    t.appendIndex(IndexInfo("PrimaryKey", "K", true, true));
+    db.appendTableDef(t);
+    QStringList brevi, lunghe;
+    for (int i = 0; i < 200; ++i) {
+        const QString radice = i % 7 == 3 ? QStringLiteral("Città") : QStringLiteral("Citta");
+        brevi << radice + QString(i % 11, QLatin1Char('x')) + QString::number(i);
+        lunghe << QStringLiteral("Descrizione lunga del tessuto numero %1 ").arg(i) + radice +
+                      QString(i % 13 * 5, QLatin1Char('y'));
+    }
+    {
+        Transaction tx(db);
+        for (int i = 0; i < 200; ++i)
+            db.execute("INSERT INTO T VALUES (?, ?, ?)", {i, brevi[i], lunghe[i]});
+        tx.commit();
+    }
+    Recordset rs = db.openTable("T");
+    rs.setIndex("PrimaryKey");
+    std::vector<QVariant> tenuti;
+    QStringList tenute;
+    int i = 0;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++i) {
+        ASSERT_LT(i, 200);
+        // Every third row's values are kept; the others are read and let go.
+        EXPECT_EQ(rs.value(1).toString(), brevi[i]) << i;
+        EXPECT_EQ(rs.value(2).toString(), lunghe[i]) << i;
+        EXPECT_EQ(rs.value(1).toString(), brevi[i]) << i;
+        if (i % 3 == 0) {
+            tenuti.push_back(rs.value(1));
+            tenute << rs.value(2).toString();
+        }
+    }
+    EXPECT_EQ(i, 200);
+    for (size_t k = 0; k < tenuti.size(); ++k) {
+        EXPECT_EQ(tenuti[k].toString(), brevi[int(k) * 3]) << k;
+        EXPECT_EQ(tenute[int(k)], lunghe[int(k) * 3]) << k;
+    }
+}
+
+// Texts are handed to the engine as terminated strings where they can be; one with a NUL inside
+// is still written whole, through a recordset and through a statement alike.
+TEST_F(DaoTest, TextWithANulInsideIsWrittenWhole) {
+    Database db = Database::create(path());
+    TableDef t("T");
+    t.appendField(FieldInfo("K", dbLong));
+    t.appendField(FieldInfo("Testo", dbText, 10));
+    t.appendIndex(IndexInfo("PrimaryKey", "K", true, true));
+    db.appendTableDef(t);
+    const QString conNul = QStringLiteral("ab") + QChar(0) + QStringLiteral("cd");
+    {
+        Recordset rs = db.openTable("T");
+        rs.addNew();
+        rs.setValue("K", 1);
+        rs.setValue("Testo", conNul);
+        rs.update();
+    }
+    db.execute("INSERT INTO T VALUES (2, ?)", {conNul});
+    db.execute("INSERT INTO T VALUES (3, ?)", {QStringLiteral("abcd")});
+    EXPECT_EQ(db.scalar("SELECT length(CAST(Testo AS BLOB)) FROM T WHERE K = 1").toInt(), 5);
+    EXPECT_EQ(db.scalar("SELECT length(CAST(Testo AS BLOB)) FROM T WHERE K = 2").toInt(), 5);
+    Recordset rs = db.openTable("T");
+    rs.setIndex("PrimaryKey");
+    rs.seek("=", QVariant(1));
+    EXPECT_EQ(rs.value("Testo").toString(), conNul);
+    rs.seek("=", QVariant(2));
+    EXPECT_EQ(rs.value("Testo").toString(), conNul);
+    rs.seek("=", QVariant(3));
+    EXPECT_EQ(rs.value("Testo").toString(), "abcd");
+}
+
 TEST_F(DaoTest, TextComparesWithoutCaseIncludingAccents) {
     Database db = Database::create(path());
     TableDef t("T");

@@ -241,6 +241,27 @@ TEST_F(CaricatoriXMLTest, Articoli_BarcodeLunghi_SerialConsecutiviNellaStessaTra
               (QStringList{"VECCHIO|500|<null>", "L1|501|8000000000001", "L2|502|8000000000002"}));
 }
 
+// The batches of one section share what the loader keeps: a composition met in an earlier batch
+// is not written again, and a failed batch leaves the next one to start afresh.
+TEST_F(CaricatoriXMLTest, Articoli_LottiDellaStessaSezione) {
+    auto conComposizione = [](const QString& barcode, const QString& codice, const QString& composizione) {
+        Articolo a = Art(barcode, codice);
+        a.composizione = composizione;
+        return a;
+    };
+    CaricoArticoli tenuto;
+    Elenco<Articolo> primo{conComposizione("000001", "A1", "60%WO 40%PA"),
+                           conComposizione("000002", "A2", "60%WO 40%PA")};
+    ASSERT_TRUE(ImportaArticoliXML(d, primo, false, 50, nullptr, &tenuto)) << log().join("\n").toStdString();
+    Elenco<Articolo> guasto{conComposizione("00A123", "A3", "70%CO 30%LI")};
+    EXPECT_FALSE(ImportaArticoliXML(d, guasto, true, 50, nullptr, &tenuto));
+    Elenco<Articolo> terzo{conComposizione("000004", "A4", "70%CO 30%LI"), conComposizione("000005", "A5", "100%WO")};
+    ASSERT_TRUE(ImportaArticoliXML(d, terzo, true, 50, nullptr, &tenuto)) << log().join("\n").toStdString();
+    EXPECT_EQ(righe("Articoli", "Articolo, Comp1, Comp2", "Articolo"),
+              (QStringList{"A1|WO|PA", "A2|WO|PA", "A4|CO|LI", "A5|WO|  "}));
+    EXPECT_EQ(righe("Composizioni", "Codice", "Codice"), (QStringList{"CO", "LI", "PA", "WO"}));
+}
+
 TEST_F(CaricatoriXMLTest, Articoli_Errori) {
     struct Caso {
         QString barcode, composizione, errore;

@@ -356,9 +356,10 @@ void Importazione::carica(dao::Database& db, dao::Database& conf) {
         etichettePassata(file, QStringLiteral(" analisi articoli."));
         if (l.azienda) {
             ControllaSezioni(file, *l.azienda, QStringLiteral("ARTICOLI,COLORIALFANUMERICI,SERIEALFANUMERICHE"));
+            TracciatiImport::CaricoArticoli tenuto;
             sezione<Articolo>(l, Sezione::Articoli, QStringLiteral(" Articoli"), fArticoli_,
                               QStringLiteral("Errore elaborazione ARTICOLI :  Verifica file di log"), 50,
-                              [&](auto& e, bool f) { return ImportaArticoliXML(db, e, f, 50, r); });
+                              [&](auto& e, bool f) { return ImportaArticoliXML(db, e, f, 50, r, &tenuto); });
             sezione<ColoreAlfaNumerico>(
                 l, Sezione::ColoriAlfaNumerici, QStringLiteral(" Colori alfanum"), fColori_,
                 QStringLiteral("Errore elaborazione COLORIALFANUMERICI :  Verifica file di log"), 50,

@@ -473,13 +473,31 @@ QString Convertito(Conversioni& fatte, QString (*converti)(const QString&, const
 
 }  // namespace
 
-bool ImportaArticoliXML(dao::Database& db, Elenco<Articolo>& articoli, bool append, int batch, QLabel* progress) {
+struct CaricoArticoli::Dati {
     std::optional<Tabella> ta, tc, tk;
     std::optional<QSet<QString>> composizioni;
+};
+
+CaricoArticoli::CaricoArticoli() = default;
+CaricoArticoli::~CaricoArticoli() = default;
+
+CaricoArticoli::Dati& CaricoArticoli::dati() {
+    if (!d_) d_ = std::make_unique<Dati>();
+    return *d_;
+}
+
+bool ImportaArticoliXML(dao::Database& db, Elenco<Articolo>& articoli, bool append, int batch, QLabel* progress,
+                        CaricoArticoli* stato) {
+    CaricoArticoli proprio;
+    CaricoArticoli::Dati& tenuto = (stato ? *stato : proprio).dati();
+    std::optional<Tabella>& ta = tenuto.ta;
+    std::optional<Tabella>& tc = tenuto.tc;
+    std::optional<Tabella>& tk = tenuto.tk;
+    std::optional<QSet<QString>>& composizioni = tenuto.composizioni;
     static Conversioni onceFatte, polliciFatti;
     const Colore* colore = nullptr;
     const QString lunghezza = gApplicazione->FileINI().AppLungBarcodeArticolo;
-    return Carica<Articolo>(
+    const bool esito = Carica<Articolo>(
         db, articoli, append, batch, progress,
         {QStringLiteral("ARTICOLI"), QStringLiteral("ARTICOLI"),
          {QStringLiteral("DELETE FROM Articoli"), QStringLiteral("DELETE FROM Colori")}},
@@ -537,7 +555,7 @@ bool ImportaArticoliXML(dao::Database& db, Elenco<Articolo>& articoli, bool appe
             else
                 ta->adattato(QStringLiteral("Cat_Merc"), a.categoriaMerceologica);
             if (!composizioni) {
-                // Read once per call, not sought once per article.
+                // Read once per section, not sought once per article.
                 composizioni.emplace();
                 dao::Recordset rs = db.openRecordset(QStringLiteral("SELECT Codice FROM Composizioni"), {},
                                                      dao::RecordsetType::Snapshot);
@@ -572,6 +590,14 @@ bool ImportaArticoliXML(dao::Database& db, Elenco<Articolo>& articoli, bool appe
                   << QStringLiteral("COLORE BARCODE : ") + colore->barcode;
             return r;
         });
+    // After a failure nothing kept is trusted: a code may be noted whose row was not written.
+    if (!esito) {
+        ta.reset();
+        tc.reset();
+        tk.reset();
+        composizioni.reset();
+    }
+    return esito;
 }
 
 bool ImportaColoriAlfanumericiXML(dao::Database& db, Elenco<ColoreAlfaNumerico>& elementi, bool append, int batch,

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QLabel;
 
 namespace TracciatiImport {
@@ -43,8 +45,23 @@ bool ImportaAgentiXML(dao::Database& db, RecordXML::Elenco<RecordXML::Agente>& a
 // nazioni: nation code -> description; absent or empty leaves the customer's code as it is.
 bool ImportaClientiXML(dao::Database& db, RecordXML::Elenco<RecordXML::Cliente>& clienti, bool append, int batch,
                        const RecordXML::Codici* nazioni, QLabel* progress);
+// What the article loader keeps between the batches of one section on one connection: its tables
+// open and the composition codes already in the table, so a batch neither opens them nor reads
+// the codes again. Without it each call opens and reads them afresh.
+class CaricoArticoli {
+public:
+    CaricoArticoli();
+    ~CaricoArticoli();
+    CaricoArticoli(const CaricoArticoli&) = delete;
+    CaricoArticoli& operator=(const CaricoArticoli&) = delete;
+    struct Dati;
+    Dati& dati();
+
+private:
+    std::unique_ptr<Dati> d_;
+};
 bool ImportaArticoliXML(dao::Database& db, RecordXML::Elenco<RecordXML::Articolo>& articoli, bool append, int batch,
-                        QLabel* progress);
+                        QLabel* progress, CaricoArticoli* stato = nullptr);
 // colori: true for colours (serial below 800000), false for series (800000 and above).
 bool ImportaColoriAlfanumericiXML(dao::Database& db, RecordXML::Elenco<RecordXML::ColoreAlfaNumerico>& elementi,
                                   bool append, int batch, bool colori, QLabel* progress);

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QStringEncoder>
 
+#include <cstring>
 #include <map>
 
 #include <sys/stat.h>
@@ -129,13 +130,24 @@ void DatabaseImpl::giveBack(sqlite3_stmt* s, const QByteArray& key) {
         sqlite3_finalize(s);
 }
 
+namespace {
+
+// The length to bind a text with, whose byte z[n] is a terminator. A text bound with its length
+// is copied by the engine each time a check of the table reads it (it adds the terminator);
+// bound as terminated, it is read in place. A text with a NUL inside keeps its length.
+int boundLength(const char* z, qsizetype n) {
+    return std::memchr(z, 0, size_t(n)) ? int(n) : -1;
+}
+
+}  // namespace
+
 void DatabaseImpl::bind(sqlite3_stmt* s, int idx, const QVariant& v, bool keepsValue) const {
     int rc;
     if (keepsValue && v.typeId() == QMetaType::QString) {
         // Encoded into the connection's scratch buffer, which stays put until the next binding
         // of a statement that is reset before it.
         const QString& t = *static_cast<const QString*>(v.constData());
-        const qsizetype need = t.size() * 3;
+        const qsizetype need = t.size() * 3 + 1;
         if (scratchUsed_ + need > qsizetype(scratch_.size())) {
             scratchBlocks_.push_back(std::move(scratch_));
             scratch_.assign(std::max<size_t>(size_t(need), 4096), '\0');
@@ -144,8 +156,9 @@ void DatabaseImpl::bind(sqlite3_stmt* s, int idx, const QVariant& v, bool keepsV
         char* start = scratch_.data() + scratchUsed_;
         QStringEncoder encoder(QStringEncoder::Utf8);
         char* end = encoder.appendToBuffer(start, t);
-        scratchUsed_ += end - start;
-        rc = sqlite3_bind_text(s, idx, start, int(end - start), SQLITE_STATIC);
+        *end = '\0';
+        scratchUsed_ += end - start + 1;
+        rc = sqlite3_bind_text(s, idx, start, boundLength(start, end - start), SQLITE_STATIC);
     } else if (isNull(v)) {
         rc = sqlite3_bind_null(s, idx);
     } else {
@@ -185,7 +198,7 @@ void DatabaseImpl::bind(sqlite3_stmt* s, int idx, const QVariant& v, bool keepsV
             }
             default: {
                 QByteArray t = v.toString().toUtf8();
-                rc = sqlite3_bind_text(s, idx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                rc = sqlite3_bind_text(s, idx, t.constData(), boundLength(t.constData(), t.size()), SQLITE_TRANSIENT);
                 break;
             }
         }

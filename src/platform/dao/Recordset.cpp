@@ -225,10 +225,34 @@ public:
     struct Recent {
         int size = -1;
         char bytes[24];
-        QVariant value;
+        QString text;
     };
     static constexpr int kRecent = 16;
     mutable std::vector<Recent> recent;
+    // A column's last longer text, for the same reason.
+    struct Last {
+        std::string bytes;
+        QString text;
+        bool valid = false;
+    };
+    static constexpr int kLastMax = 256;
+    mutable std::vector<Last> last;
+
+    // The text of t into the cache's string: into its own buffer when no value handed out still
+    // holds it, so a scan does not allocate a string per row; a fresh one otherwise.
+    static void decodeInto(QString& text, const char* t, int n) {
+        if (text.isDetached() && text.capacity() >= n) {
+            text.resize(n);
+            QChar* out = text.data();
+            int k = 0;
+            while (k < n && uchar(t[k]) < 0x80) {
+                out[k] = QChar(uchar(t[k]));
+                ++k;
+            }
+            if (k == n) return;
+        }
+        text = QString::fromUtf8(t, n);
+    }
 
     // Field i's value from column i + 1 of the statement.
     QVariant cell(sqlite3_stmt* s, int i) const {
@@ -237,7 +261,17 @@ public:
             return readColumn(s, i + 1, type);
         const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, i + 1));
         const int n = sqlite3_column_bytes(s, i + 1);
-        if (n > int(sizeof(Recent::bytes)) || n == 0) return QString::fromUtf8(t, n);
+        if (n == 0 || n > kLastMax) return QString::fromUtf8(t, n);
+        if (n > int(sizeof(Recent::bytes))) {
+            if (last.size() != fields.size()) last.assign(fields.size(), Last());
+            Last& l = last[size_t(i)];
+            if (!l.valid || l.bytes.size() != size_t(n) || std::memcmp(l.bytes.data(), t, size_t(n)) != 0) {
+                l.bytes.assign(t, size_t(n));
+                decodeInto(l.text, t, n);
+                l.valid = true;
+            }
+            return l.text;
+        }
         if (recent.size() != fields.size() * kRecent) recent.assign(fields.size() * kRecent, Recent());
         const unsigned h = (unsigned(n) + unsigned(uchar(t[0])) * 7u + unsigned(uchar(t[n - 1])) * 13u +
                             unsigned(uchar(t[n / 2])) * 3u) % kRecent;
@@ -245,9 +279,9 @@ public:
         if (r.size != n || std::memcmp(r.bytes, t, size_t(n)) != 0) {
             r.size = n;
             std::memcpy(r.bytes, t, size_t(n));
-            r.value = QString::fromUtf8(t, n);
+            decodeInto(r.text, t, n);
         }
-        return r.value;
+        return r.text;
     }
 
     // Reads the current record into cur: its statement is about to move.

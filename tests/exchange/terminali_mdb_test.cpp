@@ -120,3 +120,14 @@ TEST_F(TerminaliTest, PriceListCheckFindsAnArticlePricedInTwoCollectionsOfTheFai
     });
     EXPECT_FALSE(ControlloListiniTerminalino());
 }
+
+TEST_F(TerminaliTest, RowsRefusedByAKeyAreCountedAndLogged) {
+    // A second article with the serial of FL100: the terminal's key takes one of them.
+    Esegui([](dao::Database& d) {
+        d.execute("INSERT INTO Articoli (Articolo, Serial, Descrizione, Raggr_Fisc) VALUES ('FL101', 12, 'ALTRA', '0')");
+    });
+    ASSERT_TRUE(PreparaTerminalMdb());
+    EXPECT_EQ(Righe("SELECT count(*) FROM Articoli WHERE Azienda = '01' AND Serial = 12"), QStringList{"1"});
+    EXPECT_TRUE(logLines.filter("Azienda 01, tabella Articoli: 1 righe escluse").size() == 1)
+        << logLines.join('\n').toStdString();
+}

@@ -16,12 +16,17 @@ namespace platform {
 
 namespace {
 
-// Waits as waitForFinished does, letting the event loop draw in slices meanwhile.
-bool WaitDrawing(QProcess& p, int timeoutMs) {
+// Waits as waitForFinished does, letting the event loop draw in slices meanwhile; false on
+// time-out or when asked to stop.
+bool WaitDrawing(QProcess& p, int timeoutMs, const std::function<bool()>& stop, bool& stopped) {
     QElapsedTimer t;
     t.start();
     for (;;) {
         if (p.state() == QProcess::NotRunning) return true;
+        if (stop && stop()) {
+            stopped = true;
+            return false;
+        }
         int slice = 50;
         if (timeoutMs >= 0) {
             const qint64 left = timeoutMs - t.elapsed();
@@ -37,6 +42,16 @@ bool WaitDrawing(QProcess& p, int timeoutMs) {
 
 ProcessResult Process::run(const QString& program, const QStringList& arguments, const QString& workingDir,
                            int timeoutMs, bool repaint) {
+    return Run(program, arguments, workingDir, timeoutMs, repaint, {});
+}
+
+ProcessResult Process::run(const QString& program, const QStringList& arguments, const QString& workingDir,
+                           int timeoutMs, const std::function<bool()>& stop) {
+    return Run(program, arguments, workingDir, timeoutMs, true, stop);
+}
+
+ProcessResult Process::Run(const QString& program, const QStringList& arguments, const QString& workingDir,
+                           int timeoutMs, bool repaint, const std::function<bool()>& stop) {
     ProcessResult result;
     QProcess p;
     p.setProgram(program);
@@ -53,10 +68,13 @@ ProcessResult Process::run(const QString& program, const QStringList& arguments,
     result.started = true;
     const qint64 pid = p.processId();
 
-    const bool finished = repaint ? WaitDrawing(p, timeoutMs) : p.waitForFinished(timeoutMs < 0 ? -1 : timeoutMs);
+    bool stopped = false;
+    const bool finished = repaint ? WaitDrawing(p, timeoutMs, stop, stopped)
+                                  : p.waitForFinished(timeoutMs < 0 ? -1 : timeoutMs);
     if (!finished) {
         if (p.state() != QProcess::NotRunning) {
-            result.timedOut = true;
+            result.ended = stopped;
+            result.timedOut = !stopped;
             if (pid > 0) ::kill(-static_cast<pid_t>(pid), SIGKILL);
             p.kill();
             p.waitForFinished(-1);
@@ -64,7 +82,10 @@ ProcessResult Process::run(const QString& program, const QStringList& arguments,
     }
     result.standardOutput = p.readAllStandardOutput();
     result.standardError = p.readAllStandardError();
-    if (result.timedOut) {
+    if (result.ended) {
+        result.crashed = true;
+        result.errorText = u"Ended on request"_s;
+    } else if (result.timedOut) {
         result.crashed = true;
         result.errorText = u"Timed out after %1 ms"_s.arg(timeoutMs);
     } else if (p.exitStatus() == QProcess::CrashExit) {

@@ -6,12 +6,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace platform {
 
 struct ProcessResult {
     bool started = false;
     bool timedOut = false;
     bool crashed = false;  // ended by a signal (a kill on time-out included)
+    bool ended = false;    // killed because the caller asked it to stop
     int exitCode = -1;     // the program's exit code when it ended normally
     QByteArray standardOutput;
     QByteArray standardError;
@@ -26,9 +29,17 @@ public:
     // drawing while it waits (user input stays queued until it ends), for a wait the user watches.
     static ProcessResult run(const QString& program, const QStringList& arguments = {},
                              const QString& workingDir = {}, int timeoutMs = 30000, bool repaint = false);
+    // The same, asking `stop` between slices of the wait (the windows keep drawing); when it answers
+    // true the program and everything it started are killed.
+    static ProcessResult run(const QString& program, const QStringList& arguments, const QString& workingDir,
+                             int timeoutMs, const std::function<bool()>& stop);
     // Starts the program and leaves it running; false when it can't be started.
     static bool startDetached(const QString& program, const QStringList& arguments = {},
                               const QString& workingDir = {});
+
+private:
+    static ProcessResult Run(const QString& program, const QStringList& arguments, const QString& workingDir,
+                             int timeoutMs, bool repaint, const std::function<bool()>& stop);
 };
 
 }  // namespace platform

@@ -87,8 +87,60 @@ TableLayout AreeDiVendita() {
             }};
 }
 
+// The tables below are emptied and refilled by the terminal rebuild, each row carrying its
+// company; keys lead with Azienda where the terminal files are written in key order.
+TableLayout ColoriAlfanumerici() {
+    return {"ColoriAlfanumerici",
+            {
+                Text("Azienda", 2),
+                Long("Serial"),
+                Text("Descrizione", 12),
+            },
+            {PrimaryKey("Azienda;Serial")}};
+}
+
+TableLayout Colori() {
+    return {"Colori",
+            {
+                Text("Azienda", 2),
+                Long("serial"),
+                Text("Colore", 12),
+                Text("tc", 1),
+                Text("cc", 1),
+            },
+            {IndexInfo("Azienda", "Azienda;serial;Colore")}};
+}
+
+TableLayout CodiciCosto() {
+    return {"CodiciCosto",
+            {
+                Text("Azienda", 2),
+                Text("codice", 1),
+                Text("Descrizione", 10),
+            },
+            {IndexInfo("Azienda", "Azienda;codice")}};
+}
+
+TableLayout Minimi() {
+    return {"Minimi",
+            {
+                Text("Azienda", 2),
+                Long("Serial"),
+                Text("CodiceCosto", 1),
+                Text("des_costo", 10),
+            },
+            {IndexInfo("Azienda", "Azienda;Serial")}};
+}
+
+TableLayout Taglie() {
+    TableLayout t{"Taglie", {Text("Azienda", 2), Text("Codice", 0)}, {IndexInfo("Azienda", "Azienda;Codice")}};
+    for (int i = 1; i <= 15; ++i) t.fields.push_back(Text(QStringLiteral("Taglia%1").arg(i), 0));
+    return t;
+}
+
 std::vector<TableLayout> Build() {
-    return {Articoli(), Prezzi(), Scarico(), AreeDiVendita()};
+    return {Articoli(),    Prezzi(),         Scarico(), AreeDiVendita(), ColoriAlfanumerici(),
+            Colori(),      CodiciCosto(),    Minimi(),  Taglie()};
 }
 
 }  // namespace

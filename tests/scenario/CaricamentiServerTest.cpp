@@ -5,6 +5,7 @@
 #include "exchange/server_fixture.h"
 
 #include "exchange/mobile/ModuloCaricaMobile.h"
+#include "exchange/terminali/TerminalMdb.h"
 
 #include "orders/RegistroOrdini.h"
 #include "support/PrimoGiorno.h"
@@ -159,6 +160,8 @@ TEST_F(CaricamentiServer, ServerUccisoERipartitoOgniOrdineUnaVolta) {
 TEST_F(CaricamentiServer, DocumentoDelDispositivoDalleAnagraficheImportate) {
     QDir().mkpath(Cartella(""));
     QLabel etichetta;
+    // The document's prices come from the terminal database, rebuilt first as the archives window does.
+    ASSERT_TRUE(ModuloArchivi::PreparaTerminalMdb());
     ASSERT_TRUE(ModuloArchivi::CaricaDispositivoMobile(etichetta)) << etichetta.text().toStdString();
     QFile f(Cartella("orvel.xml"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << etichetta.text().toStdString();

@@ -7,6 +7,7 @@
 #include "base/CursoreOccupato.h"
 #include "base/Globals.h"
 #include "exchange/mobile/ModuloCaricaMobileComune.h"
+#include "exchange/terminali/TerminalMdb.h"
 #include "model/CORVEL.h"
 #include "platform/ModoFile.h"
 #include "platform/Clock.h"
@@ -307,8 +308,14 @@ bool CaricaModAppFuoriFiera(QLabel& etichetta) {
 }
 
 void RegistraCaricamentiMobili() {
-    frmArchivi::RegistraCaricamentiMobili([](QLabel& l) { CaricaDispositivoMobile(l); },
-                                          [](QLabel& l) { CaricaModAppFuoriFiera(l); });
+    // The documents read the prices of terminal.mdb: they run on a rebuilt one, or not at all.
+    frmArchivi::RegistraCaricamentiMobili(
+        [](QLabel& l) {
+            if (PreparaTerminalMdb()) CaricaDispositivoMobile(l);
+        },
+        [](QLabel& l) {
+            if (PreparaTerminalMdb()) CaricaModAppFuoriFiera(l);
+        });
 }
 
 }  // namespace ModuloArchivi

@@ -93,6 +93,19 @@ QString CodiceArea(dao::Database& terminale, const QString& azienda, const QStri
     }
 }
 
+// A company with price rows whose prices are missing from terminal.mdb (never rebuilt, or rebuilt
+// before its prices came) would go out without a single price: the section fails instead.
+void PrezziPresenti(Contesto& c) {
+    if (c.terminale.scalar(QStringLiteral("SELECT count(*) FROM Prezzi WHERE Azienda = ?"), {c.codiceAzienda})
+            .toLongLong() > 0)
+        return;
+    Aperto(c.azienda);
+    if (c.azienda.scalar(QStringLiteral("SELECT count(*) FROM articoli_in_listino")).toLongLong() > 0)
+        throw dao::Error(3078, QStringLiteral("Nessun prezzo dell'azienda %1 nel database dei terminalini: "
+                                              "il database va preparato prima del caricamento")
+                                   .arg(c.codiceAzienda));
+}
+
 dao::Recordset RighePrezzo(Contesto& c, const QString& lista, const QVariant* serial) {
     if (c.modoListino) {
         Aperto(c.sorgente);
@@ -209,6 +222,7 @@ void ScriviListiniXML(int n, dao::Database& sorgente, const QString& azienda, QL
                     {}, dao::RecordsetType::Snapshot);
             }
             Aperto(c.terminale);
+            PrezziPresenti(c);
             return c.terminale.openRecordset(
                 QStringLiteral("SELECT DISTINCT Codice, Divisa, UM, Raggr FROM AreeDiVendita WHERE Azienda = ?"),
                 {c.codiceAzienda}, dao::RecordsetType::Snapshot);

@@ -2,6 +2,7 @@
 
 #include "base/Globals.h"
 #include "exchange/scarico/ImpostazioniTerminale.h"
+#include "exchange/scarico/LineaSeriale.h"
 #include "orders/Scarico.h"
 #include "platform/ModoFile.h"
 #include "platform/Paths.h"
@@ -19,10 +20,6 @@ namespace scarico {
 
 namespace {
 
-constexpr char kSTX = 0x02;
-constexpr char kETX = 0x03;
-constexpr char kACK = 0x06;
-constexpr char kNAK = 0x15;
 constexpr int kCifreConteggio = 6;
 constexpr int kCifreControllo = 4;
 constexpr int kPasso = 50;    // ms between looks at the window's events while waiting
@@ -102,6 +99,20 @@ bool SoloCifre(const QByteArray& testo, int base) {
 
 }  // namespace
 
+bool ApriPortaSeriale(QSerialPort& porta, const ImpostazioniSeriale& imp, QString& errore) {
+    porta.setPortName(imp.porta);
+    if (!porta.open(QIODevice::ReadWrite)) {
+        errore = u"Porta %1 non apribile: %2"_s.arg(imp.porta, porta.errorString());
+        return false;
+    }
+    porta.setBaudRate(imp.velocita);
+    porta.setDataBits(QSerialPort::Data8);
+    porta.setParity(QSerialPort::NoParity);
+    porta.setStopBits(QSerialPort::OneStop);
+    porta.setFlowControl(QSerialPort::NoFlowControl);
+    return true;
+}
+
 QString PercorsoPortaCom(const QString& comPort) {
     const QString impostazione = comPort.trimmed();
     if (impostazione.startsWith(u'/')) return impostazione;
@@ -129,16 +140,7 @@ ImpostazioniSeriale ImpostazioniSeriale::DalleImpostazioni() {
 EsitoSeriale RiceviSeriale(const ImpostazioniSeriale& imp, const QString& destinazione) {
     EsitoSeriale esito;
     QSerialPort porta;
-    porta.setPortName(imp.porta);
-    if (!porta.open(QIODevice::ReadWrite)) {
-        esito.errore = u"Porta %1 non apribile: %2"_s.arg(imp.porta, porta.errorString());
-        return esito;
-    }
-    porta.setBaudRate(imp.velocita);
-    porta.setDataBits(QSerialPort::Data8);
-    porta.setParity(QSerialPort::NoParity);
-    porta.setStopBits(QSerialPort::OneStop);
-    porta.setFlowControl(QSerialPort::NoFlowControl);
+    if (!ApriPortaSeriale(porta, imp, esito.errore)) return esito;
 
     Linea linea(porta);
     for (int tentativo = 1; tentativo <= imp.tentativi; ++tentativo) {

@@ -1,0 +1,64 @@
+// The full mobile document read from a rebuilt terminal database: every price of both price lists
+// of the fair, and a document marked failed when the prices were never rebuilt.
+
+#include "MobileLoadFixture.h"
+
+#include "archives/frmArchivi.h"
+#include "exchange/terminali/TerminalMdb.h"
+
+#include <QPushButton>
+
+using namespace ModuloArchivi;
+
+class TerminaliMobileTest : public MobileLoadTest {
+protected:
+    void SetUp() override {
+        MobileLoadTest::SetUp();
+        // The second price list of the fair gets a sales area of its own; the prices typed in by
+        // the fixture go, only a rebuild fills them.
+        dao::Database t = Terminale();
+        t.execute("INSERT INTO AreeDiVendita (Azienda, Codice, Descrizione, Collezione, Raggr, Divisa, UM, "
+                  "Descr_Raggr) VALUES ('01', '002', 'Estero', 'B2', 'BASE', 'EUR', 'MT', 'ESTERO')");
+        t.execute("DELETE FROM Prezzi");
+    }
+    static QString Listino(const QByteArray& xml, const QString& codice) {
+        const QString s = QString::fromUtf8(xml);
+        const qsizetype da = s.indexOf("<Listino BarCode=\"" + codice + "\">");
+        if (da < 0) return {};
+        return s.mid(da, s.indexOf("</Listino>", da) - da);
+    }
+};
+
+TEST_F(TerminaliMobileTest, FullDocumentOfAFairWithTwoPriceListsFindsEveryPriceRow) {
+    ASSERT_TRUE(PreparaTerminalMdb());
+    ASSERT_TRUE(CaricaDispositivoMobile(etichetta));
+    EXPECT_FALSE(QFileInfo::exists(Web("orvel.xml.err")));
+    const QByteArray xml = Leggi(Web("orvel.xml"));
+    const QString a1 = Listino(xml, "001");
+    const QString b2 = Listino(xml, "002");
+    EXPECT_TRUE(a1.contains("<Prezzo Articolo=\"FL100\" VarComm=\"T5\" Magg=\"M10\" Valore=\"13,70\" ValMagg=\"1,20\" />"))
+        << a1.toStdString();
+    EXPECT_TRUE(a1.contains("<Prezzo Articolo=\"FL100\" VarComm=\"T5\" Valore=\"12,50\" />")) << a1.toStdString();
+    EXPECT_TRUE(a1.contains("<Prezzo Articolo=\"TW200\" VarComm=\"C1\" Valore=\"20,00\" />")) << a1.toStdString();
+    EXPECT_TRUE(b2.contains("<Prezzo Articolo=\"TW200\" VarComm=\"C1\" Valore=\"21,00\" />")) << b2.toStdString();
+}
+
+TEST_F(TerminaliMobileTest, PricesNeverRebuiltMarkTheDocumentFailed) {
+    ASSERT_TRUE(CaricaDispositivoMobile(etichetta));
+    EXPECT_FALSE(QFileInfo::exists(Web("orvel.xml")));
+    EXPECT_TRUE(QFileInfo::exists(Web("orvel.xml.err")));
+    EXPECT_TRUE(etichetta.text().contains("Nessun prezzo dell'azienda 01")) << etichetta.text().toStdString();
+}
+
+TEST_F(TerminaliMobileTest, TheArchivesWindowLoadRunsOnARebuiltDatabase) {
+    ModuloArchivi::RegistraCaricamentiMobili();
+    gIOSDevice = true;
+    {
+        frmArchivi finestra;
+        finestra.findChild<QPushButton*>("lblFunz_3")->click();
+    }
+    frmArchivi::RegistraCaricamentiMobili({}, {});
+    EXPECT_FALSE(QFileInfo::exists(Web("orvel.xml.err")));
+    const QByteArray xml = Leggi(Web("orvel.xml"));
+    EXPECT_TRUE(Listino(xml, "002").contains("Valore=\"21,00\"")) << xml.toStdString();
+}

@@ -2,6 +2,7 @@
 
 #include "archives/ModuloArchivi.h"
 #include "archives/frmArchivi.h"
+#include "exchange/dwh/DwhNT.h"
 #include "exchange/importazione/GiornaleImportazione.h"
 #include "exchange/importazione/ModuloArchiviXML.h"
 #include "exchange/scarico/ScaricoDriver.h"
@@ -29,6 +30,7 @@ void ResetAll() {
     model::ResetGlobals();
     setup::ResetGlobals();
     orders::ResetGlobals();
+    DwhNT::ResetGlobals();
 
     frame::SetLogHook({});
     ModuloFinestre::ImpostaEsecutore({});

@@ -7,6 +7,7 @@
 #include "base/Globals.h"
 #include "exchange/dwh/DwhNT.h"
 #include "exchange/dwh/ProgrammiDwh.h"
+#include "model/Globals.h"
 #include "platform/Paths.h"
 #include "platform/dao/Dao.h"
 #include "schema/Layout.h"
@@ -18,6 +19,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -51,6 +53,8 @@ QByteArray Riga(int i) {
 void Host(int ascolto, int n) {
     const int c = ::accept(ascolto, nullptr, nullptr);
     if (c < 0) return;
+    int uno = 1;
+    ::setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &uno, sizeof uno);
     QByteArray in;
     int pos = -1;
     bool dwx010 = false;
@@ -116,5 +120,24 @@ int main(int argc, char** argv) {
     const int errori = db.scalar("SELECT COUNT(*) FROM errori").toInt();
     std::printf("dwh run: %d reply lines in %.2f s = %.0f lines/s (%d rows stored, %d error rows)\n", n, s, n / s,
                 righe, errori);
+    db.close();
+
+    // The same lines again, applied with no line in between: the dispatch and the writes alone.
+    gDbCondiviso = dao::Database::open(platform::Paths::toHost(DwhNT::DatabaseDwh));
+    DwhNT::SoloListini = true;
+    DwhNT::PreparaTabelleDwh();
+    t.restart();
+    {
+        dao::Transaction tx(gDbCondiviso);
+        for (int i = 0; i < n; ++i) {
+            DwhNT::ImpostaRigaDwh(QString::fromLatin1(Riga(i)));
+            DwhNT::ElaboraRecordDwh();
+        }
+        tx.commit();
+    }
+    const double sa = t.elapsed() / 1000.0;
+    DwhNT::ChiudiTabelleDwh();
+    gDbCondiviso.close();
+    std::printf("applier alone: %d lines (each a change of a stored row) in %.2f s = %.0f lines/s\n", n, sa, n / sa);
     return righe == n && errori == 0 ? 0 : 1;
 }

@@ -31,6 +31,8 @@ int LineaHost::connetti(const QString& host, quint16 porta) {
         socket_.reset();
         return c;
     }
+    // One short line each way per exchange: nothing is gained by holding a line back.
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     return 0;
 }
 
@@ -44,6 +46,8 @@ int LineaHost::invia(const QString& riga) {
     QByteArray dati = platform::Codec1252::encode(riga);
     dati.append('\n');
     if (socket_->write(dati) != dati.size()) return codice();
+    // Most lines leave at once; only a full send buffer is waited for.
+    socket_->flush();
     while (socket_->bytesToWrite() > 0)
         if (!socket_->waitForBytesWritten(attesa(tempi_.invioMs))) return codice();
     return 0;

@@ -113,3 +113,21 @@ TEST_F(DwhParamTest, ChiudiNonAvviaLaCorsa) {
     EXPECT_TRUE(DwhNT::ParamAnnullato);
     for (const QString& r : h.ricevute()) EXPECT_FALSE(r.startsWith("comando")) << r.toStdString();
 }
+
+// A first extract that leaves its marker: "cobol.log" goes after the log, and the warning comes
+// with the log window of that run.
+TEST_F(DwhParamTest, MarcatoreAccodaCobolLogEAvvisa) {
+    h.marcatore = true;
+    h.uscite["DWX010"] = {"a999 riga sconosciuta"};
+    dialoghi.poi<Param>([&](Param& p) { p.Command3->click(); });
+    QString log;
+    dialoghi.poi<Log>([&](Log& l) {
+        log = l.Text1->toPlainText();
+        l.cmdChiudi->click();
+    });
+    DwhNT::AvviaAggiornamentoDwh();
+    EXPECT_TRUE(log.contains("BENCHMARK TIME")) << log.toStdString();
+    EXPECT_GT(log.indexOf("a999 riga sconosciuta"), log.indexOf("BENCHMARK TIME")) << log.toStdString();
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts()[0].contains("REINIZIALIZZAZIONE DATAWAREHOUSE")) << boxTexts()[0].toStdString();
+}

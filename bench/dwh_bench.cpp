@@ -42,8 +42,8 @@ QByteArray Riga(int i) {
             std::snprintf(b, sizeof b, "a101VC%08d%-6s%-10s%-30s", i, "KEY", "ATT", "RAGIONE SOCIALE");
             break;
         default:
-            std::snprintf(b, sizeof b, "a315VL%04d%-7s%-5s%-2s%06d%c%c%8s%-10s%-4s", i % 7, "R", "EUR", "MT", i, '1',
-                          'A', "  12,50", "COSTO", "C1");
+            std::snprintf(b, sizeof b, "a315VL%04d%-7s%-5s%-2s%06d%c%c%8s%-10s%-4s", i % 7, "R", "EUR", "MT",
+                          i, '1', 'A', "  12,50", "COSTO", "C1");
             break;
     }
     return QByteArray(b);
@@ -114,12 +114,13 @@ int main(int argc, char** argv) {
     ::close(ascolto);
 
     dao::Database db = dao::Database::open(platform::Paths::toHost(DwhNT::DatabaseDwh));
-    const int righe = db.scalar("SELECT (SELECT COUNT(*) FROM articoli) + (SELECT COUNT(*) FROM clienti) + "
-                                "(SELECT COUNT(*) FROM articoli_in_listino)")
+    const int righe = db.scalar(
+                            "SELECT (SELECT COUNT(*) FROM articoli) + (SELECT COUNT(*) FROM clienti) + "
+                            "(SELECT COUNT(*) FROM articoli_in_listino)")
                           .toInt();
     const int errori = db.scalar("SELECT COUNT(*) FROM errori").toInt();
-    std::printf("dwh run: %d reply lines in %.2f s = %.0f lines/s (%d rows stored, %d error rows)\n", n, s, n / s,
-                righe, errori);
+    std::printf("dwh run: %d reply lines in %.2f s = %.0f lines/s (%d rows stored, %d error rows)\n", n, s,
+                n / s, righe, errori);
     db.close();
 
     // The same lines again, applied with no line in between: the dispatch and the writes alone.
@@ -138,6 +139,7 @@ int main(int argc, char** argv) {
     const double sa = t.elapsed() / 1000.0;
     DwhNT::ChiudiTabelleDwh();
     gDbCondiviso.close();
-    std::printf("applier alone: %d lines (each a change of a stored row) in %.2f s = %.0f lines/s\n", n, sa, n / sa);
+    std::printf("applier alone: %d lines (each a change of a stored row) in %.2f s = %.0f lines/s\n", n, sa,
+                n / sa);
     return righe == n && errori == 0 ? 0 : 1;
 }

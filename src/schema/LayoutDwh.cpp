@@ -67,10 +67,15 @@ void AggiungiTracciato(std::vector<TableLayout>& tabelle, const TracciatoDwh& r)
         t->indexes.push_back(PrimaryKey(colonne));
 }
 
-const char* const kTotaliFatturato[] = {"quantita", "valore_spedito", "controvalore", "quantita_bolle_da_fatt",
-                                        "valore_spedito_bolle_da_fatt", "valore_bolle_da_fatt"};
-const char* const kTotaliPortafoglio[] = {"quantita", "valres_val", "valres_lit_cambio_odierno", "quantita_contratti",
-                                          "valres_contratti_val", "valres_contratti_lit_cambio_odierno"};
+const char* const kTotaliFatturato[] = {"quantita",
+                                        "valore_spedito",
+                                        "controvalore",
+                                        "quantita_bolle_da_fatt",
+                                        "valore_spedito_bolle_da_fatt",
+                                        "valore_bolle_da_fatt"};
+const char* const kTotaliPortafoglio[] = {
+    "quantita",           "valres_val",           "valres_lit_cambio_odierno",
+    "quantita_contratti", "valres_contratti_val", "valres_contratti_lit_cambio_odierno"};
 
 TableLayout Statistica(const QString& nome, std::vector<FieldInfo> chiave, const char* const (&totali)[6]) {
     TableLayout t{nome, std::move(chiave), {}};
@@ -85,12 +90,17 @@ std::vector<TableLayout> Build() {
     std::vector<TableLayout> tabelle = LayoutKalmir();
     for (const TracciatoDwh& r : TracciatiDwh()) AggiungiTracciato(tabelle, r);
     // Failed reply lines, whole, and the reload marker.
-    tabelle.push_back({"errori", {Text("tipo", 1), Text("errore", 255), Memo("note")}, {IndexInfo("tipo", "tipo")}});
-    tabelle.push_back(Statistica("fatturato_per_articolo", {Text("stagione", 4), Text("articolo", 18)}, kTotaliFatturato));
-    tabelle.push_back(Statistica("fatturato_per_famiglia", {Text("stagione", 4), Text("famiglia", 3)}, kTotaliFatturato));
+    tabelle.push_back(
+        {"errori", {Text("tipo", 1), Text("errore", 255), Memo("note")}, {IndexInfo("tipo", "tipo")}});
+    tabelle.push_back(
+        Statistica("fatturato_per_articolo", {Text("stagione", 4), Text("articolo", 18)}, kTotaliFatturato));
+    tabelle.push_back(
+        Statistica("fatturato_per_famiglia", {Text("stagione", 4), Text("famiglia", 3)}, kTotaliFatturato));
     tabelle.push_back(Statistica("fatturato_per_mese", {Text("anno", 4), Text("mese", 2)}, kTotaliFatturato));
-    tabelle.push_back(Statistica("fatturato_per_zona", {Text("stagione", 4), Text("zona", 2)}, kTotaliFatturato));
-    tabelle.push_back(Statistica("portafoglio_per_zona", {Text("stagione", 4), Text("zona", 2)}, kTotaliPortafoglio));
+    tabelle.push_back(
+        Statistica("fatturato_per_zona", {Text("stagione", 4), Text("zona", 2)}, kTotaliFatturato));
+    tabelle.push_back(
+        Statistica("portafoglio_per_zona", {Text("stagione", 4), Text("zona", 2)}, kTotaliPortafoglio));
     // The stored update queries, run in the order of Posizione: Tipo is the engine's query type
     // (64 append, 48 update, 32 delete; others are not run).
     tabelle.push_back({"QueryDwh",

@@ -40,14 +40,16 @@ protected:
 
     // A line of the type and flag with the named columns set (each at its range, left-aligned),
     // the rest blank.
-    static QString Riga(const QString& tipo, QChar flag, const std::vector<std::pair<QString, QString>>& campi) {
+    static QString Riga(const QString& tipo, QChar flag,
+                        const std::vector<std::pair<QString, QString>>& campi) {
         const auto& t = Tracciato(tipo);
         QString r = tipo + flag + QString(t.lunghezza - 5, QLatin1Char(' '));
         for (const auto& [nome, valore] : campi) {
             bool trovato = false;
             for (const auto& c : t.colonne)
                 if (c.nome == nome && !trovato) {
-                    r.replace(c.posizione - 1, c.larghezza, valore.leftJustified(c.larghezza, QLatin1Char(' '), true));
+                    r.replace(c.posizione - 1, c.larghezza,
+                              valore.leftJustified(c.larghezza, QLatin1Char(' '), true));
                     trovato = true;
                 }
             if (!trovato) throw std::runtime_error(("colonna sconosciuta " + nome).toStdString());
@@ -64,7 +66,9 @@ protected:
     int Conta(const QString& tabella) {
         return gDbCondiviso.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + tabella).toInt();
     }
-    QStringList Errori() { return Righe(QStringLiteral("SELECT tipo, errore, note FROM errori ORDER BY rowid")); }
+    QStringList Errori() {
+        return Righe(QStringLiteral("SELECT tipo, errore, note FROM errori ORDER BY rowid"));
+    }
     QString CobolLog() {
         DwhNT::ChiudiCobolLog();
         QFile f(DwhNT::PercorsoCobolLog());

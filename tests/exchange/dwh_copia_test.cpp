@@ -32,21 +32,30 @@ protected:
         f.write(QByteArray(20, ' ') + QByteArray("C:\\DWH").leftJustified(31, ' '));
         f.close();
         dao::Database a = dao::Database::open(azienda);
-        a.execute("INSERT INTO Agenti (Agente, Conto, Nominativo, Indirizzo, CAP, Localita, Provincia, Nazione, Fax, "
-                  "Telex, Telefono) VALUES ('VECCH', '1', 'VECCHIO', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x')");
-        a.execute("INSERT INTO Clienti (cliente, Mastro, Sotconto, keyrag, Attivita, ragione_sociale1, "
-                  "ragione_sociale2, indirizzo, cap, Localita, Provincia, Nazione, Telefono, Fax, Pagamento, "
-                  "banca_app1, banca_app2, abi, cab, Agente, Zona, Resa, Spedizioniere, Lingua, sogiva, Cint, cin, "
-                  "Codice_Fiscale, Partita_Iva, TipoFido, Classe1, Rappr1, Classe2, Rappr2, area_vend, div_abi, "
-                  "Conto) VALUES ('C1', '01', '1', 'k', 'a', 'r', 'r', 'i', 'c', 'l', 'p', 'n', 't', 'f', 'p', 'b', "
-                  "'b', 'a', 'c', 'a', 'z', 'r', 's', 'l', 's', 'c', 'c', 'c', 'p', 't', 'c', 'r', 'c', 'r', 'a', "
-                  "'d', 'c')");
+        a.execute(
+            "INSERT INTO Agenti (Agente, Conto, Nominativo, Indirizzo, CAP, Localita, Provincia, Nazione, "
+            "Fax, "
+            "Telex, Telefono) VALUES ('VECCH', '1', 'VECCHIO', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x')");
+        a.execute(
+            "INSERT INTO Clienti (cliente, Mastro, Sotconto, keyrag, Attivita, ragione_sociale1, "
+            "ragione_sociale2, indirizzo, cap, Localita, Provincia, Nazione, Telefono, Fax, Pagamento, "
+            "banca_app1, banca_app2, abi, cab, Agente, Zona, Resa, Spedizioniere, Lingua, sogiva, Cint, cin, "
+            "Codice_Fiscale, Partita_Iva, TipoFido, Classe1, Rappr1, Classe2, Rappr2, area_vend, div_abi, "
+            "Conto) VALUES ('C1', '01', '1', 'k', 'a', 'r', 'r', 'i', 'c', 'l', 'p', 'n', 't', 'f', 'p', "
+            "'b', "
+            "'b', 'a', 'c', 'a', 'z', 'r', 's', 'l', 's', 'c', 'c', 'c', 'p', 't', 'c', 'r', 'c', 'r', 'a', "
+            "'d', 'c')");
         dao::Database d = dao::Database::open(dwh);
-        d.execute("INSERT INTO agenti (Agente, Conto, Nominativo, Indirizzo, CAP, Localita, Provincia, Nazione, Fax, "
-                  "Telex, Telefono) VALUES ('00001', '1', 'NUOVO', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x')");
-        d.execute("INSERT INTO Testata_listini (Codice, Cod_list, raggr, Divisa, um, desc1, desc_raggr, scelta_coll) "
-                  "VALUES ('0001', 'PE26', 'R1', 'EUR', 'MT', 'Listino', 'Italia', 'Scelta')");
-        d.execute("INSERT INTO articoli (Articolo, Serial, Descrizione) VALUES ('GABARDINE', 7, 'Gabardine')");
+        d.execute(
+            "INSERT INTO agenti (Agente, Conto, Nominativo, Indirizzo, CAP, Localita, Provincia, Nazione, "
+            "Fax, "
+            "Telex, Telefono) VALUES ('00001', '1', 'NUOVO', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x')");
+        d.execute(
+            "INSERT INTO Testata_listini (Codice, Cod_list, raggr, Divisa, um, desc1, desc_raggr, "
+            "scelta_coll) "
+            "VALUES ('0001', 'PE26', 'R1', 'EUR', 'MT', 'Listino', 'Italia', 'Scelta')");
+        d.execute(
+            "INSERT INTO articoli (Articolo, Serial, Descrizione) VALUES ('GABARDINE', 7, 'Gabardine')");
     }
 
     QString Stato() {
@@ -83,8 +92,9 @@ TEST_F(DwhCopiaTest, CopiaSostituisceLeRigheETieneGliIndici) {
     EXPECT_EQ(dopo, indici);
     a.close();
     dao::Database term = dao::Database::open(platform::Paths::toHost(testsupport::Dati("terminal.mdb")));
-    EXPECT_EQ(testsupport::queryRows(term, "SELECT Azienda, rtrim(Collezione), rtrim(Raggr) FROM AreeDiVendita"),
-              QStringList{"01|PE26|R1"});
+    EXPECT_EQ(
+        testsupport::queryRows(term, "SELECT Azienda, rtrim(Collezione), rtrim(Raggr) FROM AreeDiVendita"),
+        QStringList{"01|PE26|R1"});
 }
 
 TEST_F(DwhCopiaTest, TabellaMancanteLasciaLAziendaIntatta) {

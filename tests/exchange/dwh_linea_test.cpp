@@ -66,15 +66,17 @@ TEST_F(DwhLineaTest, TreTipiDiCorsa) {
         QStringList comandi;
         bool svuotaEQuery;
     } casi[] = {
-        {false, false,
-         {"comando cobrun /usr/menu/DWX010 1  ,PE26,1     ,0000001,0009999,N", "comando cobrun /usr/menu/DWX020 1  ,N",
-          "comando cobrun /usr/menu/DWX021 1  ,N", "comando cobrun /usr/menu/DWX022 1  ,26 ,N",
-          "comando cobrun /usr/menu/DWXDIF 1  ,1     ,N"},
+        {false,
+         false,
+         {"comando cobrun /usr/menu/DWX010 1  ,PE26,1     ,0000001,0009999,N",
+          "comando cobrun /usr/menu/DWX020 1  ,N", "comando cobrun /usr/menu/DWX021 1  ,N",
+          "comando cobrun /usr/menu/DWX022 1  ,26 ,N", "comando cobrun /usr/menu/DWXDIF 1  ,1     ,N"},
          true},
-        {true, false,
-         {"comando cobrun /usr/menu/DWX010 1  ,PE26,1     ,0000001,0009999,S", "comando cobrun /usr/menu/DWX020 1  ,S",
-          "comando cobrun /usr/menu/DWX021 1  ,S", "comando cobrun /usr/menu/DWX022 1  ,26 ,S",
-          "comando cobrun /usr/menu/DWXDIF 1  ,1     ,S"},
+        {true,
+         false,
+         {"comando cobrun /usr/menu/DWX010 1  ,PE26,1     ,0000001,0009999,S",
+          "comando cobrun /usr/menu/DWX020 1  ,S", "comando cobrun /usr/menu/DWX021 1  ,S",
+          "comando cobrun /usr/menu/DWX022 1  ,26 ,S", "comando cobrun /usr/menu/DWXDIF 1  ,1     ,S"},
          true},
         {true, true, {"comando cobrun /usr/menu/DWX010 1  ,PE26,1     ,0000001,0009999,L"}, false},
     };
@@ -84,8 +86,9 @@ TEST_F(DwhLineaTest, TreTipiDiCorsa) {
         QFile::remove(percorsoDwh);
         QFile::rename(percorsoDwh + ".new", percorsoDwh);
         Esegui("INSERT INTO scadenziario (cliente) VALUES ('VECCHIO')");
-        Esegui("INSERT INTO QueryDwh (Nome, Tipo, Testo) VALUES ('Q1', 64, "
-               "'INSERT INTO fatturato_per_zona (stagione, zona) VALUES (''PE26'', ''01'')')");
+        Esegui(
+            "INSERT INTO QueryDwh (Nome, Tipo, Testo) VALUES ('Q1', 64, "
+            "'INSERT INTO fatturato_per_zona (stagione, zona) VALUES (''PE26'', ''01'')')");
         HostDwhFinto h;
         h.uscite["DWX010"] = {"a052V00001"};
         h.uscite["DWX020"] = {"a053V0007CORRIERE"};
@@ -96,8 +99,8 @@ TEST_F(DwhLineaTest, TreTipiDiCorsa) {
         EXPECT_EQ(Comandi(h.ricevute()), c.comandi);
         // A reload starts from the template, so its old rows and queries are gone with it.
         const bool vecchio = !c.ricarica;
-        EXPECT_EQ(Righe("SELECT cliente FROM scadenziario"), vecchio && !c.svuotaEQuery ? QStringList{"VECCHIO"}
-                                                                                        : QStringList{});
+        EXPECT_EQ(Righe("SELECT cliente FROM scadenziario"),
+                  vecchio && !c.svuotaEQuery ? QStringList{"VECCHIO"} : QStringList{});
         EXPECT_EQ(Righe("SELECT quantita FROM fatturato_per_zona").size(), vecchio && c.svuotaEQuery ? 1 : 0);
         EXPECT_EQ(Righe("SELECT agente FROM agenti"), QStringList{"00001"});
         EXPECT_EQ(Righe("SELECT spedizioniere FROM spedizionieri").size(), c.listini ? 0 : 1);
@@ -124,7 +127,8 @@ TEST_F(DwhLineaTest, MarcatoreLasciaLaRigaL) {
     const QStringList r = h.ricevute();
     const int ls = r.indexOf("cd /usr/kalmir/dwh/ascii; ls -1 dwx010");
     ASSERT_GE(ls, 0);
-    EXPECT_EQ(r.mid(ls, 4), (QStringList{"cd /usr/kalmir/dwh/ascii; ls -1 dwx010", "@ec", "@ok", "comando cobrun /usr/menu/DWX020 1  ,N"}));
+    EXPECT_EQ(r.mid(ls, 4), (QStringList{"cd /usr/kalmir/dwh/ascii; ls -1 dwx010", "@ec", "@ok",
+                                         "comando cobrun /usr/menu/DWX020 1  ,N"}));
     // The next reading of the parameters asks for a reload.
     QFile f(host("C:\\kalmir\\system.net\\01dwhnt.ini"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -191,7 +195,8 @@ TEST_F(DwhLineaTest, ValoriNonValidiNonArrivanoAlHost) {
         }
         EXPECT_EQ(h.connessioni(), 0);
         EXPECT_TRUE(h.ricevute().isEmpty());
-        EXPECT_EQ(LogDwh().filter(QString("valore non valido per ") + c.nome).size(), 1) << LogDwh().join("\n").toStdString();
+        EXPECT_EQ(LogDwh().filter(QString("valore non valido per ") + c.nome).size(), 1)
+            << LogDwh().join("\n").toStdString();
     }
 }
 

@@ -2,11 +2,11 @@
 // the run it confirms and the log window after it.
 
 #include "HostDwhFinto.h"
+#include "base/ModuloFinestre.h"
 #include "exchange/Log.h"
 #include "exchange/dwh/DwhNT.h"
 #include "exchange/dwh/Param.h"
 #include "exchange/dwh/ProgrammiDwh.h"
-#include "base/ModuloFinestre.h"
 #include "schema/Layout.h"
 #include "schema/ModuleMainSchema.h"
 #include "support/DbDump.h"
@@ -35,7 +35,8 @@ protected:
         gAziendaCorrente = "01";
         QFile f(host("C:\\kalmir\\system.net\\01dwhnt.ini"));
         f.open(QIODevice::WriteOnly);
-        for (const char* v : {"C:\\DWH", "1", "127.0.0.1", "PE25", "1", "9999", "1", "26"}) f.write(Record(v));
+        for (const char* v : {"C:\\DWH", "1", "127.0.0.1", "PE25", "1", "9999", "1", "26"})
+            f.write(Record(v));
         f.close();
         percorsoDwh = host("C:\\DWH\\kalmir.mdb");
         dao::Database::copyFile(schema::EnsureTemplate(schema::DbKind::Dwh), percorsoDwh);
@@ -72,7 +73,9 @@ TEST_F(DwhParamTest, StagioneDalHostELaCorsaCheConferma) {
     EXPECT_EQ(voci, (QStringList{" PE26 Primavera 2026", " AI25 Autunno 2025"}));
     const QStringList r = h.ricevute();
     ASSERT_FALSE(r.isEmpty());
-    EXPECT_TRUE(QRegularExpression("^echo \"unload to '/usr/tmp/pcsql_[0-9a-f]{16}' select r051_cod").match(r[0]).hasMatch())
+    EXPECT_TRUE(QRegularExpression("^echo \"unload to '/usr/tmp/pcsql_[0-9a-f]{16}' select r051_cod")
+                    .match(r[0])
+                    .hasMatch())
         << r[0].toStdString();
     EXPECT_TRUE(r.contains("comando cobrun /usr/menu/DWX010 1  ,AI25,1     ,0000001,0009999,N"));
     EXPECT_TRUE(log.contains("INIZIO ELABORAZIONE")) << log.toStdString();

@@ -21,12 +21,14 @@ QStringList LogDwh() {
 class DwhQueryTest : public DwhTest {
 protected:
     void Query(const QString& nome, int tipo, const QString& testo) {
-        gDbCondiviso.execute("INSERT INTO QueryDwh (Nome, Tipo, Testo) VALUES (?, ?, ?)", {nome, tipo, testo});
+        gDbCondiviso.execute("INSERT INTO QueryDwh (Nome, Tipo, Testo) VALUES (?, ?, ?)",
+                             {nome, tipo, testo});
     }
 };
 
 TEST_F(DwhQueryTest, QueryEseguiteInOrdineConLeLoroRighe) {
-    gDbCondiviso.execute("INSERT INTO fatturato_per_zona (stagione, zona, quantita) VALUES ('PE26', '01', 5)");
+    gDbCondiviso.execute(
+        "INSERT INTO fatturato_per_zona (stagione, zona, quantita) VALUES ('PE26', '01', 5)");
     Query("  Q010  ", 48, "UPDATE fatturato_per_zona SET quantita = quantita * 2");
     Query("SELEZIONE", 0, "DELETE FROM fatturato_per_zona");
     Query("Q020", 32, "DELETE FROM tabella_che_non_esiste");
@@ -77,7 +79,8 @@ TEST_F(DwhQueryTest, NulliDelleStatisticheAZero) {
         "INSERT INTO fatturato_per_articolo (stagione, articolo, quantita, valore_spedito, controvalore, "
         "quantita_bolle_da_fatt, valore_spedito_bolle_da_fatt, valore_bolle_da_fatt) VALUES "
         "('PE26', 'A', 1, 2, 3, 4, 5, NULL), ('PE26', 'B', NULL, NULL, NULL, NULL, NULL, NULL)");
-    gDbCondiviso.execute("INSERT INTO portafoglio_per_zona (stagione, zona, valres_val) VALUES ('PE26', '01', 7)");
+    gDbCondiviso.execute(
+        "INSERT INTO portafoglio_per_zona (stagione, zona, valres_val) VALUES ('PE26', '01', 7)");
     DwhNT::AzzeraNulliStatistiche();
     EXPECT_EQ(Righe("SELECT * FROM fatturato_per_articolo ORDER BY articolo"),
               (QStringList{"PE26|A|1|2|3|4|5|0", "PE26|B|0|0|0|0|0|0"}));

@@ -74,15 +74,16 @@ TEST_F(DwhTest, OgniTipoSegueIlSuoFlag) {
 // An agent written by hand at the positions of its layout: code 6-10, name 20-49, fax, telex and
 // telephone at 127, 139 and 150.
 TEST_F(DwhTest, AgenteAlleSuePosizioni) {
-    QString r = QString("a052V00042000000123") + QString("ROSSI MARIO").leftJustified(30) +
-                QString(30, ' ') + "50100" + QString("FIRENZE").leftJustified(25) + "FI" +
-                QString("ITALIA").leftJustified(15) + QString("055-111").leftJustified(12) +
-                QString("TLX").leftJustified(11) + QString("055-222").leftJustified(13);
+    QString r = QString("a052V00042000000123") + QString("ROSSI MARIO").leftJustified(30) + QString(30, ' ') +
+                "50100" + QString("FIRENZE").leftJustified(25) + "FI" + QString("ITALIA").leftJustified(15) +
+                QString("055-111").leftJustified(12) + QString("TLX").leftJustified(11) +
+                QString("055-222").leftJustified(13);
     ASSERT_EQ(r.size(), 162);
     Applica(r);
-    EXPECT_EQ(Righe("SELECT Agente, Conto, Nominativo, Localita, Fax, Telex, Telefono FROM agenti"),
-              QStringList{"00042|000000123|ROSSI MARIO                   |FIRENZE                  |055-111     "
-                          "|TLX        |055-222      "});
+    EXPECT_EQ(
+        Righe("SELECT Agente, Conto, Nominativo, Localita, Fax, Telex, Telefono FROM agenti"),
+        QStringList{"00042|000000123|ROSSI MARIO                   |FIRENZE                  |055-111     "
+                    "|TLX        |055-222      "});
 }
 
 TEST_F(DwhTest, NumeriConLaVirgolaVuotiENonNumeri) {
@@ -90,8 +91,9 @@ TEST_F(DwhTest, NumeriConLaVirgolaVuotiENonNumeri) {
         const char* testo;
         const char* atteso;  // stored value, or "errore"
     } casi[] = {
-        {"     1,500", "1.5"},      {"  1.234,56", "1234.56"}, {"    12,50-", "-12.5"}, {"-3        ", "-3.0"},
-        {"          ", "<null>"},   {"12a       ", "errore"},  {"1,2,3     ", "errore"}, {"1,5.3     ", "errore"},
+        {"     1,500", "1.5"},    {"  1.234,56", "1234.56"}, {"    12,50-", "-12.5"},
+        {"-3        ", "-3.0"},   {"          ", "<null>"},  {"12a       ", "errore"},
+        {"1,2,3     ", "errore"}, {"1,5.3     ", "errore"},
     };
     int errori = 0;
     for (const auto& c : casi) {
@@ -132,7 +134,8 @@ TEST_F(DwhTest, RigaCortaLeggeSpazi) {
 }
 
 TEST_F(DwhTest, TipiSconosciutiVannoInCobolLog) {
-    for (const char* riga : {"A052V00001", "a999Vxxx   ", "@ec", "   messaggio del host   ", ""}) Applica(riga);
+    for (const char* riga : {"A052V00001", "a999Vxxx   ", "@ec", "   messaggio del host   ", ""})
+        Applica(riga);
     EXPECT_EQ(CobolLog(), "A052V00001\r\na999Vxxx\r\n@ec\r\nmessaggio del host\r\n\r\n");
     EXPECT_EQ(Conta("errori"), 0);
     EXPECT_EQ(Conta("agenti"), 0);
@@ -150,15 +153,23 @@ TEST_F(DwhTest, ClienteUnisceIDueTipiFido) {
 TEST_F(DwhTest, ConfermaErrataRegistrata) {
     auto riga = [](const char* um, const char* norm) {
         return Riga("a205", u'V',
-                    {{"serie", "A1"}, {"anno", "2026"}, {"numero", "00042"}, {"dettaglio", "0001"}, {"riga", "0003"},
-                     {"articolo", "GABARDINE"}, {"colore", "060"}, {"ordinato_um", um}, {"ordinato_norm", norm}});
+                    {{"serie", "A1"},
+                     {"anno", "2026"},
+                     {"numero", "00042"},
+                     {"dettaglio", "0001"},
+                     {"riga", "0003"},
+                     {"articolo", "GABARDINE"},
+                     {"colore", "060"},
+                     {"ordinato_um", um},
+                     {"ordinato_norm", norm}});
     };
     Applica(riga("     1500,0", "        0,0"));
     Applica(riga("          0", "          0"));
     Applica(riga("         10", "         10"));
     Applica(riga("         10", "           "));
     EXPECT_EQ(Conta("righeconferme"), 1);
-    const QString nota = "Serie A1, Anno 2026, Numero 00042, Riga 0003, Articolo GABARDINE         , Colore 060         ";
+    const QString nota =
+        "Serie A1, Anno 2026, Numero 00042, Riga 0003, Articolo GABARDINE         , Colore 060         ";
     EXPECT_EQ(Errori(), (QStringList{"C|CONFERMA ERRATA|" + nota, "C|CONFERMA ERRATA|" + nota}));
 }
 
@@ -187,7 +198,8 @@ TEST_F(DwhTest, PreparazioneSvuotaLeTabelleRicaricate) {
     Applica(Riga("a125", u'A', {{"cliente", "1"}}));
     Applica(Riga("aord", u'A', {{"conto", "1"}}));
     Applica(Riga("a052", u'V', {{"agente", "1"}}));
-    gDbCondiviso.execute("INSERT INTO errori (tipo, errore, note) VALUES ('L', 'ERRORE DWX010', 'ERRORE DWX010')");
+    gDbCondiviso.execute(
+        "INSERT INTO errori (tipo, errore, note) VALUES ('L', 'ERRORE DWX010', 'ERRORE DWX010')");
     gDbCondiviso.execute("INSERT INTO errori (tipo, errore, note) VALUES ('C', 'x', 'y')");
     DwhNT::SoloListini = true;
     DwhNT::PreparaTabelleDwh();

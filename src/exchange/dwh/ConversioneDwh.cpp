@@ -93,8 +93,9 @@ QVariant ConvertiCampoDwh(const QString& testo, int tipo, const QString& colonna
                                   : tipo == dao::dbInteger ? 32767.0
                                                            : double(std::numeric_limits<qint32>::max());
             if (*v != std::floor(*v) || *v > limite || *v < (tipo == dao::dbByte ? 0.0 : -limite - 1))
-                throw dao::Error(dao::errOverflow,
-                                 QStringLiteral("Overflow: il campo '%1' non accetta '%2'").arg(colonna, testo.trimmed()));
+                throw dao::Error(
+                    dao::errOverflow,
+                    QStringLiteral("Overflow: il campo '%1' non accetta '%2'").arg(colonna, testo.trimmed()));
             return qint64(*v);
         }
         default:

@@ -19,11 +19,11 @@ namespace Funzioni {
 
 namespace {
 
-const char* const kTabelle[] = {"agenti",       "Note",          "anticipi",      "articoli",
-                                "articoli_in_listino", "CodiciCosto", "Collezioni", "Colori",
-                                "ColoriAlfanumerici", "Composizioni", "Esposizione", "Pagamenti",
-                                "Rese",         "Scadenziario",  "Spedizionieri", "Testata_Listini",
-                                "Zone",         "Giacenze"};
+const char* const kTabelle[] = {
+    "agenti",          "Note",       "anticipi", "articoli",           "articoli_in_listino",
+    "CodiciCosto",     "Collezioni", "Colori",   "ColoriAlfanumerici", "Composizioni",
+    "Esposizione",     "Pagamenti",  "Rese",     "Scadenziario",       "Spedizionieri",
+    "Testata_Listini", "Zone",       "Giacenze"};
 
 QStringList Colonne(const dao::Database& db, const QString& tabella) {
     QStringList nomi;
@@ -35,8 +35,9 @@ void Copia(dao::Database& azienda, const dao::Database& dwh, const QString& perc
     // Every source table is there before anything is written.
     for (const char* t : kTabelle)
         if (!dwh.hasTable(QString::fromLatin1(t)))
-            throw dao::Error(dao::errInputTableNotFound,
-                             QStringLiteral("Tabella '%1' non trovata nel DataWareHouse %2").arg(t, percorsoDwh));
+            throw dao::Error(
+                dao::errInputTableNotFound,
+                QStringLiteral("Tabella '%1' non trovata nel DataWareHouse %2").arg(t, percorsoDwh));
     azienda.attach(QStringLiteral("dwh"), percorsoDwh);
     try {
         dao::Transaction tx(azienda);
@@ -44,7 +45,8 @@ void Copia(dao::Database& azienda, const dao::Database& dwh, const QString& perc
             const QString tabella = QString::fromLatin1(t);
             if (!azienda.hasTable(tabella)) {
                 schema::CreateTableIfMissing(azienda, schema::DbKind::Kalmir, tabella);
-                if (!azienda.hasTable(tabella)) schema::CreateTableIfMissing(azienda, schema::DbKind::Dwh, tabella);
+                if (!azienda.hasTable(tabella))
+                    schema::CreateTableIfMissing(azienda, schema::DbKind::Dwh, tabella);
             }
             const QStringList sorgente = Colonne(dwh, tabella);
             QStringList comuni;
@@ -74,13 +76,15 @@ void CopiaArchiviDwhInAzienda() {
     DwhNT::LeggiParametriDwh();
     QElapsedTimer cronometro;
     cronometro.start();
-    const QString percorsoAzienda = platform::Paths::toHost(ModuleMain::PercorsoDatabaseAzienda(gAziendaCorrente));
+    const QString percorsoAzienda =
+        platform::Paths::toHost(ModuleMain::PercorsoDatabaseAzienda(gAziendaCorrente));
     QDir().mkpath(QFileInfo(percorsoAzienda).absolutePath());
     if (!QFileInfo::exists(percorsoAzienda)) {
         try {
             dao::Database::copyFile(schema::EnsureTemplate(schema::DbKind::Kalmir), percorsoAzienda);
         } catch (const dao::Error& e) {
-            frame::Log(QStringLiteral("Funzioni"), QStringLiteral("CopiaArchiviDwhInAzienda"), e.description());
+            frame::Log(QStringLiteral("Funzioni"), QStringLiteral("CopiaArchiviDwhInAzienda"),
+                       e.description());
             Msg::Messaggio(QStringLiteral("Errore Copia DataBase !!"), 4096);
             return;
         }
@@ -88,7 +92,8 @@ void CopiaArchiviDwhInAzienda() {
     try {
         const QString percorsoDwh = DwhNT::PercorsoDatabaseDwh();
         if (!QFileInfo::exists(percorsoDwh))
-            throw dao::Error(dao::errCantFindFile, QStringLiteral("Impossibile trovare il file '%1'.").arg(percorsoDwh));
+            throw dao::Error(dao::errCantFindFile,
+                             QStringLiteral("Impossibile trovare il file '%1'.").arg(percorsoDwh));
         dao::Database dwh = dao::Database::open(percorsoDwh, dao::OpenOptions{.readOnly = true});
         dao::Database azienda = dao::Database::open(percorsoAzienda);
         Copia(azienda, dwh, percorsoDwh);

@@ -64,14 +64,40 @@ const QHash<QString, int>& IndicePerTipo() {
 }
 
 // The order in which the tables are opened.
-const char* const kOrdineApertura[] = {
-    "storicovalute",   "pagamenti",           "rese",           "agenti",          "spedizionieri",
-    "magazzini",       "stagioni",            "confezioni",     "collezioni",      "zone",
-    "aree",            "clienti",             "articoli",       "testateconferme", "righeconferme",
-    "testatefatturebolle", "righefatturebolle", "esposizione",  "scadenziario",    "anticipi",
-    "mastri",          "colori",              "testata_listini", "articoli_in_listino", "bilancio",
-    "difetti",         "anagraficoditta",     "esercizi",       "matricole",       "difetti_per_matricola",
-    "ordini_acquisto", "CodiciCosto",         "ColoriAlfanumerici", "Composizioni"};
+const char* const kOrdineApertura[] = {"storicovalute",
+                                       "pagamenti",
+                                       "rese",
+                                       "agenti",
+                                       "spedizionieri",
+                                       "magazzini",
+                                       "stagioni",
+                                       "confezioni",
+                                       "collezioni",
+                                       "zone",
+                                       "aree",
+                                       "clienti",
+                                       "articoli",
+                                       "testateconferme",
+                                       "righeconferme",
+                                       "testatefatturebolle",
+                                       "righefatturebolle",
+                                       "esposizione",
+                                       "scadenziario",
+                                       "anticipi",
+                                       "mastri",
+                                       "colori",
+                                       "testata_listini",
+                                       "articoli_in_listino",
+                                       "bilancio",
+                                       "difetti",
+                                       "anagraficoditta",
+                                       "esercizi",
+                                       "matricole",
+                                       "difetti_per_matricola",
+                                       "ordini_acquisto",
+                                       "CodiciCosto",
+                                       "ColoriAlfanumerici",
+                                       "Composizioni"};
 
 QString Testo(const QString& riga, const ColonnaPronta& c) {
     if (c.parti.size() == 1) return riga.mid(c.parti[0].first, c.parti[0].second);
@@ -83,7 +109,8 @@ QString Testo(const QString& riga, const ColonnaPronta& c) {
 void Apri(TabellaAperta& t) {
     const TracciatoDwh& r = *t.tracciato;
     for (const schema::ColonnaDwh& c : r.colonne) {
-        auto it = std::find_if(t.colonne.begin(), t.colonne.end(), [&](const ColonnaPronta& p) { return p.nome == c.nome; });
+        auto it = std::find_if(t.colonne.begin(), t.colonne.end(),
+                               [&](const ColonnaPronta& p) { return p.nome == c.nome; });
         if (it == t.colonne.end()) {
             t.colonne.push_back({c.nome, -1, dao::dbText, {}});
             it = t.colonne.end() - 1;
@@ -130,10 +157,10 @@ void ControllaConferma(const QString& record) {
     const std::optional<double> norm = NumeroDwh(QStringView(record).mid(119, 11));
     // Not a number counts as not zero for the ordered quantity, never as zero for the normalised.
     if ((um && *um == 0) || !norm || *norm != 0) return;
-    const QString nota = QStringLiteral("Serie ") + record.mid(5, 2) + QStringLiteral(", Anno ") + record.mid(7, 4) +
-                         QStringLiteral(", Numero ") + record.mid(11, 5) + QStringLiteral(", Riga ") +
-                         record.mid(20, 4) + QStringLiteral(", Articolo ") + record.mid(24, 18) +
-                         QStringLiteral(", Colore ") + record.mid(42, 12);
+    const QString nota = QStringLiteral("Serie ") + record.mid(5, 2) + QStringLiteral(", Anno ") +
+                         record.mid(7, 4) + QStringLiteral(", Numero ") + record.mid(11, 5) +
+                         QStringLiteral(", Riga ") + record.mid(20, 4) + QStringLiteral(", Articolo ") +
+                         record.mid(24, 18) + QStringLiteral(", Colore ") + record.mid(42, 12);
     dao::Recordset e = gDbCondiviso.openTable(QStringLiteral("errori"));
     e.addNew();
     e.setValue(QStringLiteral("tipo"), QStringLiteral("C"));
@@ -156,7 +183,8 @@ void Applica(TabellaAperta& t) {
         auto valore = [&](const ColonnaPronta& c) {
             if (c.campo < 0)
                 throw dao::Error(dao::errItemNotFound,
-                                 QStringLiteral("Elemento non trovato: campo '%1' della tabella '%2'").arg(c.nome, r.tabella));
+                                 QStringLiteral("Elemento non trovato: campo '%1' della tabella '%2'")
+                                     .arg(c.nome, r.tabella));
             return ConvertiCampoDwh(Testo(record, c), c.tipo, c.nome);
         };
         bool trovato = false;
@@ -200,7 +228,8 @@ void ResetGlobals() {
 
 void ImpostaRigaDwh(const QString& riga) {
     RigaDwh = riga.left(kLunghezzaRigaDwh);
-    if (RigaDwh.size() < kLunghezzaRigaDwh) RigaDwh += QString(kLunghezzaRigaDwh - RigaDwh.size(), QLatin1Char(' '));
+    if (RigaDwh.size() < kLunghezzaRigaDwh)
+        RigaDwh += QString(kLunghezzaRigaDwh - RigaDwh.size(), QLatin1Char(' '));
 }
 
 QString PercorsoLogDwh() {
@@ -344,11 +373,15 @@ void EseguiQueryDwh() {
 }
 
 void AzzeraNulliStatistiche() {
-    static const char* const fatturato[] = {"quantita", "valore_spedito", "controvalore", "quantita_bolle_da_fatt",
-                                            "valore_spedito_bolle_da_fatt", "valore_bolle_da_fatt"};
-    static const char* const portafoglio[] = {"quantita", "valres_val", "valres_lit_cambio_odierno",
-                                              "quantita_contratti", "valres_contratti_val",
-                                              "valres_contratti_lit_cambio_odierno"};
+    static const char* const fatturato[] = {"quantita",
+                                            "valore_spedito",
+                                            "controvalore",
+                                            "quantita_bolle_da_fatt",
+                                            "valore_spedito_bolle_da_fatt",
+                                            "valore_bolle_da_fatt"};
+    static const char* const portafoglio[] = {
+        "quantita",           "valres_val",           "valres_lit_cambio_odierno",
+        "quantita_contratti", "valres_contratti_val", "valres_contratti_lit_cambio_odierno"};
     const std::pair<const char*, const char* const*> tabelle[] = {{"fatturato_per_articolo", fatturato},
                                                                   {"fatturato_per_famiglia", fatturato},
                                                                   {"fatturato_per_mese", fatturato},
@@ -362,7 +395,8 @@ void AzzeraNulliStatistiche() {
             for (int i = 0; i < 6; ++i) {
                 campi[i] = rs.fieldIndex(QString::fromLatin1(colonne[i]));
                 if (campi[i] < 0)
-                    throw dao::Error(dao::errItemNotFound, QStringLiteral("Elemento non trovato: %1").arg(colonne[i]));
+                    throw dao::Error(dao::errItemNotFound,
+                                     QStringLiteral("Elemento non trovato: %1").arg(colonne[i]));
             }
             if (!rs.eof()) rs.moveFirst();
             for (; !rs.eof(); rs.moveNext()) {

@@ -15,7 +15,7 @@ namespace DwhNT {
 // are held at their widths, blank-padded.
 struct ParametriDwhT {
     QString CartellaDwh;
-    QString Ditta;        // 3
+    QString Ditta;  // 3
     QString IndirizzoIP;
     QString Stagione;     // 4
     QString c_clienteda;  // 7
@@ -45,8 +45,8 @@ void ResetGlobals();
 void ImpostaRigaDwh(const QString& riga);
 
 // Fixed paths of the link, as the host sees them.
-QString PercorsoLogDwh();     // c:\kalmir\orvelpro\dwh.log
-QString PercorsoCobolLog();   // c:\kalmir\orvelpro\cobol.log
+QString PercorsoLogDwh();    // c:\kalmir\orvelpro\dwh.log
+QString PercorsoCobolLog();  // c:\kalmir\orvelpro\cobol.log
 
 // Appends one line (CR LF) to "dwh.log"; a failure is ignored.
 void ScriviLogDwh(const QString& testo);

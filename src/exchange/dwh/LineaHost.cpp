@@ -90,7 +90,8 @@ int LineaHost::ricevi(QString* riga) {
 int LineaHost::disconnetti() {
     if (!socket_) return -1;
     socket_->disconnectFromHost();
-    if (socket_->state() != QAbstractSocket::UnconnectedState) socket_->waitForDisconnected(attesa(tempi_.invioMs));
+    if (socket_->state() != QAbstractSocket::UnconnectedState)
+        socket_->waitForDisconnected(attesa(tempi_.invioMs));
     socket_.reset();
     return 0;
 }

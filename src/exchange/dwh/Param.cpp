@@ -45,8 +45,9 @@ Param::Param(QWidget* parent) : QDialog(parent) {
     auto* f = new QFormLayout;
     v->addLayout(f);
     IndirizzoIP = Campo(this, QStringLiteral("IndirizzoIP"), QStringLiteral("[0-9.]*"), 0);
-    f->addRow(frame::Etichetta(this, QStringLiteral("Label2"), QStringLiteral("Indirizzo IP Host"), IndirizzoIP),
-              IndirizzoIP);
+    f->addRow(
+        frame::Etichetta(this, QStringLiteral("Label2"), QStringLiteral("Indirizzo IP Host"), IndirizzoIP),
+        IndirizzoIP);
     Ditta = Campo(this, QStringLiteral("Ditta"), QStringLiteral("[0-9]*"), 3);
     f->addRow(QStringLiteral("Ditta"), Ditta);
     DbName = new QLabel(this);
@@ -54,7 +55,8 @@ Param::Param(QWidget* parent) : QDialog(parent) {
     f->addRow(QStringLiteral("Locazione Database :"), DbName);
     Command1 = frame::Pulsante(this, QStringLiteral("Command1"), QStringLiteral("Cambia Directory"));
     f->addRow(QString(), Command1);
-    Combo1 = frame::Controllo<QComboBox>(this, QStringLiteral("Combo1"), QStringLiteral("Stagione di Inizio"));
+    Combo1 =
+        frame::Controllo<QComboBox>(this, QStringLiteral("Combo1"), QStringLiteral("Stagione di Inizio"));
     f->addRow(QStringLiteral("Stagione di Inizio"), Combo1);
     // Letters typed in lower case are taken in upper case by the field's own rule.
     Stagione = Campo(this, QStringLiteral("Stagione"), QStringLiteral("[A-Za-z0-9]*"), 4);
@@ -99,7 +101,8 @@ Param::Param(QWidget* parent) : QDialog(parent) {
     connect(chkListini, &QCheckBox::clicked, this, [this](bool on) {
         if (on) AZZERADWH->setChecked(false);
     });
-    connect(Combo1, &QComboBox::activated, this, [this](int) { Stagione->setText(Combo1->currentText().left(5).trimmed()); });
+    connect(Combo1, &QComboBox::activated, this,
+            [this](int) { Stagione->setText(Combo1->currentText().left(5).trimmed()); });
     connect(Command1, &QPushButton::clicked, this, &Param::Command1_Click);
     connect(Command3, &QPushButton::clicked, this, &Param::Command3_Click);
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
@@ -120,8 +123,9 @@ bool Param::Form_Load() {
     esercizio->setText(ParametriDwh.esercizio.trimmed());
     if (RicaricaTutto) {
         AZZERADWH->setChecked(true);
-        lblAvviso->setText(QStringLiteral("Il DataWareHouse richiede la reinizializzazione: l'ultimo caricamento "
-                                          "non si e' concluso correttamente."));
+        lblAvviso->setText(
+            QStringLiteral("Il DataWareHouse richiede la reinizializzazione: l'ultimo caricamento "
+                           "non si e' concluso correttamente."));
     }
     ModuleMain::ImpostaForm(this);
     // The season query goes out only with a sound company code and address.
@@ -136,8 +140,8 @@ bool Param::Form_Load() {
     LineaHost linea(TempiDwh());
     const int connesso = linea.connetti(ParametriDwh.IndirizzoIP.trimmed(), PortaDwh());
     if (connesso != 0) {
-        Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("ERRORE SOCKETCONNECT:")) + QStringLiteral(" ") +
-                           QString::number(connesso),
+        Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("ERRORE SOCKETCONNECT:")) +
+                           QStringLiteral(" ") + QString::number(connesso),
                        0);
         return false;
     }
@@ -146,8 +150,8 @@ bool Param::Form_Load() {
     Combo1->addItems(voci);
     const int chiuso = linea.disconnetti();
     if (chiuso != 0) {
-        Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("ERRORE SOCKETDISCONNECT:")) + QStringLiteral(" ") +
-                           QString::number(chiuso),
+        Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("ERRORE SOCKETDISCONNECT:")) +
+                           QStringLiteral(" ") + QString::number(chiuso),
                        0);
         return false;
     }
@@ -207,10 +211,11 @@ void AvviaAggiornamentoDwh() {
     Log finestra(testo);
     if (ErroreDWX010) {
         // The advice has no row of its own: its first line is translated, the rest stays as written.
-        const QString avviso =
-            ModuleMain::TraduciTesto(QStringLiteral("Si sono verificati errori GRAVI nel caricamento del DATAWAREHOUSE.")) +
-            QStringLiteral("\rSi consiglia di rilanciare l'Elaborazione selezionando l'opzione di  "
-                           "REINIZIALIZZAZIONE DATAWAREHOUSE !!!.");
+        const QString avviso = ModuleMain::TraduciTesto(QStringLiteral(
+                                   "Si sono verificati errori GRAVI nel caricamento del DATAWAREHOUSE.")) +
+                               QStringLiteral(
+                                   "\rSi consiglia di rilanciare l'Elaborazione selezionando l'opzione di  "
+                                   "REINIZIALIZZAZIONE DATAWAREHOUSE !!!.");
         Msg::Messaggio(avviso, 16);
     }
     ModuloFinestre::EseguiModale(finestra);

@@ -199,7 +199,8 @@ void EseguiDWX010() {
     const ParametriDwhT& p = ParametriDwh;
     Programma(QStringLiteral("comando cobrun /usr/menu/DWX010 ") + Campo(p.Ditta, 3) + QLatin1Char(',') +
               Campo(p.Stagione, 4) + QLatin1Char(',') + Campo(p.C_Da, 6) + QLatin1Char(',') +
-              Cliente(p.c_clienteda) + QLatin1Char(',') + Cliente(p.c_clientea) + QLatin1Char(',') + Tipo(true));
+              Cliente(p.c_clienteda) + QLatin1Char(',') + Cliente(p.c_clientea) + QLatin1Char(',') +
+              Tipo(true));
     // The marker file the program leaves on the host when its load failed.
     if (!Invia(QStringLiteral("cd /usr/kalmir/dwh/ascii; ls -1 dwx010"))) return;
     if (!Invia(QStringLiteral("@ec"))) return;
@@ -210,32 +211,34 @@ void EseguiDWX010() {
 }
 
 void EseguiDWX020() {
-    Programma(QStringLiteral("comando cobrun /usr/menu/DWX020 ") + Campo(ParametriDwh.Ditta, 3) + QLatin1Char(',') +
-              Tipo(false));
+    Programma(QStringLiteral("comando cobrun /usr/menu/DWX020 ") + Campo(ParametriDwh.Ditta, 3) +
+              QLatin1Char(',') + Tipo(false));
 }
 
 void EseguiDWX021() {
-    Programma(QStringLiteral("comando cobrun /usr/menu/DWX021 ") + Campo(ParametriDwh.Ditta, 3) + QLatin1Char(',') +
-              Tipo(false));
+    Programma(QStringLiteral("comando cobrun /usr/menu/DWX021 ") + Campo(ParametriDwh.Ditta, 3) +
+              QLatin1Char(',') + Tipo(false));
 }
 
 void EseguiDWX022() {
-    Programma(QStringLiteral("comando cobrun /usr/menu/DWX022 ") + Campo(ParametriDwh.Ditta, 3) + QLatin1Char(',') +
-              Campo(ParametriDwh.esercizio, 3) + QLatin1Char(',') + Tipo(false));
+    Programma(QStringLiteral("comando cobrun /usr/menu/DWX022 ") + Campo(ParametriDwh.Ditta, 3) +
+              QLatin1Char(',') + Campo(ParametriDwh.esercizio, 3) + QLatin1Char(',') + Tipo(false));
 }
 
 void EseguiDWXDIF() {
-    Programma(QStringLiteral("comando cobrun /usr/menu/DWXDIF ") + Campo(ParametriDwh.Ditta, 3) + QLatin1Char(',') +
-              Campo(ParametriDwh.C_Da, 6) + QLatin1Char(',') + Tipo(false));
+    Programma(QStringLiteral("comando cobrun /usr/menu/DWXDIF ") + Campo(ParametriDwh.Ditta, 3) +
+              QLatin1Char(',') + Campo(ParametriDwh.C_Da, 6) + QLatin1Char(',') + Tipo(false));
 }
 
 const char* const kQueryStagioni =
-    "select r051_cod, r051_descr,r051_dt_inizio_sta from r051 where r051_tipo = 'S' order by r051_dt_inizio_sta DESC;";
+    "select r051_cod, r051_descr,r051_dt_inizio_sta from r051 where r051_tipo = 'S' order by "
+    "r051_dt_inizio_sta DESC;";
 
 bool EseguiQueryRemota(LineaHost& linea, const QString& ditta, const QString& query, QStringList* voci) {
     voci->clear();
-    const QString file = QStringLiteral("/usr/tmp/pcsql_") +
-                         QString::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, u'0');
+    const QString file =
+        QStringLiteral("/usr/tmp/pcsql_") +
+        QString::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, u'0');
     QString riga;
     auto scambia = [&](const QString& invio) { return linea.invia(invio) == 0 && linea.ricevi(&riga) >= 0; };
     if (!scambia(QStringLiteral("echo \"unload to '%1' %2\" | isql area%3 - 2>/dev/null")
@@ -248,7 +251,8 @@ bool EseguiQueryRemota(LineaHost& linea, const QString& ditta, const QString& qu
     while (riga.trimmed() != QLatin1String("@ec")) {
         if (!primo) {
             const QStringList campi = riga.split(QLatin1Char('|'));
-            if (campi.size() >= 3) voci->append(campi[0].rightJustified(5, QLatin1Char(' ')) + QLatin1Char(' ') + campi[1]);
+            if (campi.size() >= 3)
+                voci->append(campi[0].rightJustified(5, QLatin1Char(' ')) + QLatin1Char(' ') + campi[1]);
         }
         primo = false;
         if (!scambia(QStringLiteral("@ok"))) return false;
@@ -324,7 +328,8 @@ void AggiornaDataWareHouse() {
                 gDbCondiviso.close();
                 gDbCondiviso = dao::Database();
                 if (gInvioFile)
-                    gInvioFile(*gLinea, PercorsoCobolLog(), QStringLiteral("/usr/kalmir/dwh/ascii/cobol.log"));
+                    gInvioFile(*gLinea, PercorsoCobolLog(),
+                               QStringLiteral("/usr/kalmir/dwh/ascii/cobol.log"));
                 else
                     frame::Log(QStringLiteral("DwhNT"), QStringLiteral("AggiornaDataWareHouse"),
                                QStringLiteral("Invio di cobol.log al host non disponibile"));

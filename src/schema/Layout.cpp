@@ -14,6 +14,8 @@ const std::vector<TableLayout>& Layout(DbKind kind) {
             return LayoutKalmir();
         case DbKind::WorkDb:
             return LayoutWorkDb();
+        case DbKind::Dwh:
+            return LayoutDwh();
     }
     return LayoutKalmir();
 }

@@ -20,6 +20,7 @@ enum class DbKind {
     Terminal,        // terminal.mdb (and the server's terminalsrv.mdb)
     Kalmir,          // each company's kalmir.mdb
     WorkDb,          // report\workdb.mdb
+    Dwh,             // a company's data-warehouse kalmir.mdb: the company layout and the warehouse's own tables
 };
 
 const std::vector<TableLayout>& Layout(DbKind kind);

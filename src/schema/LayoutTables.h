@@ -22,4 +22,8 @@ const std::vector<TableLayout>& LayoutKalmir();
 // report\workdb.mdb: the permanent work tables of the order confirmation and the customer card.
 const std::vector<TableLayout>& LayoutWorkDb();
 
+// the data-warehouse database: the company layout, widened where a record type needs it, and
+// the warehouse's own tables.
+const std::vector<TableLayout>& LayoutDwh();
+
 }  // namespace schema

@@ -788,6 +788,8 @@ const char* NomeModello(DbKind kind) {
             return "terminal.mdb";
         case DbKind::WorkDb:
             return "workdb.mdb";
+        case DbKind::Dwh:
+            return "kalmirdwh.mdb";
         case DbKind::Kalmir:
             break;
     }
@@ -816,6 +818,7 @@ QString EnsureTemplate(DbKind kind) {
             ModuleMain::AggiornaDatabaseTerminale(tmp);
             break;
         case DbKind::Kalmir:
+        case DbKind::Dwh:
             ModuleMain::AggiornaDatabaseAzienda(tmp);
             break;
         case DbKind::WorkDb:

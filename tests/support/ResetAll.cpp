@@ -2,6 +2,7 @@
 
 #include "archives/ModuloArchivi.h"
 #include "archives/frmArchivi.h"
+#include "exchange/dwh/DwhNT.h"
 #include "exchange/importazione/GiornaleImportazione.h"
 #include "exchange/importazione/ModuloArchiviXML.h"
 #include "exchange/scarico/ScaricoDriver.h"
@@ -31,6 +32,7 @@ void ResetAll() {
     setup::ResetGlobals();
     orders::ResetGlobals();
     ModuloReport::ManifestazioniSelezionate.clear();
+    DwhNT::ResetGlobals();
 
     frame::SetLogHook({});
     ModuloFinestre::ImpostaEsecutore({});

@@ -64,6 +64,7 @@ enum ErrorCode : int {
     errOverflow = 3349,
     errObjectInvalid = 3420,
     errTypeMismatch = 3421,
+    errNotAuthorized = 3033,
     errGeneric = 3000,
 };
 
@@ -272,6 +273,11 @@ public:
     // "DROP INDEX i ON t" and "DROP TABLE t", so the field and index definitions stay known.
     int execute(const QString& sql, const QVariantList& params = {});
     int recordsAffected() const;
+    // Runs one statement that comes from outside the code (a query stored in a database) under
+    // the engine's authorizer: it may only read, add, change and delete rows of this database's
+    // own tables. Another database, a pragma, a transaction or schema change, or the layer's own
+    // catalog is refused with errNotAuthorized, naming what was refused; nothing is then changed.
+    int executeConfined(const QString& sql);
 
     Recordset openTable(const QString& table);
     Recordset openRecordset(const QString& sql, const QVariantList& params = {},

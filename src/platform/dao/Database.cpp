@@ -1435,6 +1435,84 @@ int Database::execute(const QString& sql, const QVariantList& params) {
     return d->changes;
 }
 
+namespace {
+
+struct Confine {
+    QString refused;
+};
+
+int ConfineAuthorizer(void* data, int action, const char* a, const char* b, const char* dbName, const char*) {
+    auto* c = static_cast<Confine*>(data);
+    auto refuse = [&](const QString& what) {
+        if (c->refused.isEmpty()) c->refused = what;
+        return SQLITE_DENY;
+    };
+    switch (action) {
+        case SQLITE_SELECT:
+        case SQLITE_FUNCTION:
+        case SQLITE_RECURSIVE:
+            return SQLITE_OK;
+        case SQLITE_READ:
+        case SQLITE_INSERT:
+        case SQLITE_UPDATE:
+        case SQLITE_DELETE: {
+            const QString table = QString::fromUtf8(a ? a : "");
+            // A view or trigger names no database; every other name must be of the main one.
+            if (dbName && qstrcmp(dbName, "main") != 0)
+                return refuse(QStringLiteral("database '%1'").arg(QString::fromUtf8(dbName)));
+            if (table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) ||
+                table.startsWith(QLatin1String("_dao_"), Qt::CaseInsensitive))
+                return refuse(QStringLiteral("table '%1'").arg(table));
+            return SQLITE_OK;
+        }
+        case SQLITE_ATTACH:
+            return refuse(QStringLiteral("ATTACH"));
+        case SQLITE_DETACH:
+            return refuse(QStringLiteral("DETACH"));
+        case SQLITE_PRAGMA:
+            return refuse(QStringLiteral("PRAGMA %1").arg(QString::fromUtf8(a ? a : "")));
+        default:
+            Q_UNUSED(b);
+            return refuse(QStringLiteral("action %1").arg(action));
+    }
+}
+
+}  // namespace
+
+int Database::executeConfined(const QString& sql) {
+    if (!d) throw Error(errObjectInvalid, QStringLiteral("Object invalid or no longer set."));
+    d->ensureOpen();
+    d->flushChecks();
+    Confine confine;
+    sqlite3_set_authorizer(d->db, ConfineAuthorizer, &confine);
+    struct Lift {
+        sqlite3* db;
+        ~Lift() { sqlite3_set_authorizer(db, nullptr, nullptr); }
+    } lift{d->db};
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* s = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(d->db, text.constData(), int(text.size()), &s, &tail);
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owned(s, sqlite3_finalize);
+    if (rc == SQLITE_AUTH || !confine.refused.isEmpty())
+        throw Error(errNotAuthorized, QStringLiteral("Statement not allowed: %1.").arg(confine.refused));
+    if (rc != SQLITE_OK) d->fail(rc, sql);
+    if (!s) throw Error(errGeneric, QStringLiteral("Empty statement."));
+    while (tail && *tail && QChar::isSpace(uchar(*tail))) ++tail;
+    if (tail && *tail == ';') ++tail;
+    while (tail && *tail && QChar::isSpace(uchar(*tail))) ++tail;
+    if (tail && *tail) throw Error(errNotAuthorized, QStringLiteral("Statement not allowed: more than one statement."));
+    if (sqlite3_stmt_readonly(s)) return 0;
+    d->beforeWrite();
+    int step;
+    while ((step = sqlite3_step(s)) == SQLITE_ROW) {
+    }
+    if (step != SQLITE_DONE) d->failStmt(s, step);
+    d->changes = sqlite3_changes(d->db);
+    d->afterWrite();
+    return d->changes;
+}
+
 int Database::recordsAffected() const {
     return d ? d->changes : 0;
 }

@@ -1,0 +1,111 @@
+#include "exchange/dwh/CopiaArchiviDwh.h"
+
+#include "archives/ModuloArchivi.h"
+#include "base/Globals.h"
+#include "base/Msg.h"
+#include "exchange/dwh/DwhNT.h"
+#include "exchange/dwh/ParametriDwh.h"
+#include "platform/Paths.h"
+#include "platform/Ui.h"
+#include "schema/Layout.h"
+#include "schema/ModuleMainSchema.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace Funzioni {
+
+namespace {
+
+const char* const kTabelle[] = {
+    "agenti",          "Note",       "anticipi", "articoli",           "articoli_in_listino",
+    "CodiciCosto",     "Collezioni", "Colori",   "ColoriAlfanumerici", "Composizioni",
+    "Esposizione",     "Pagamenti",  "Rese",     "Scadenziario",       "Spedizionieri",
+    "Testata_Listini", "Zone",       "Giacenze"};
+
+QStringList Colonne(const dao::Database& db, const QString& tabella) {
+    QStringList nomi;
+    for (const dao::FieldInfo& f : db.tableDef(tabella).fields()) nomi << f.name;
+    return nomi;
+}
+
+void Copia(dao::Database& azienda, const dao::Database& dwh, const QString& percorsoDwh) {
+    // Every source table is there before anything is written.
+    for (const char* t : kTabelle)
+        if (!dwh.hasTable(QString::fromLatin1(t)))
+            throw dao::Error(
+                dao::errInputTableNotFound,
+                QStringLiteral("Tabella '%1' non trovata nel DataWareHouse %2").arg(t, percorsoDwh));
+    azienda.attach(QStringLiteral("dwh"), percorsoDwh);
+    try {
+        dao::Transaction tx(azienda);
+        for (const char* t : kTabelle) {
+            const QString tabella = QString::fromLatin1(t);
+            if (!azienda.hasTable(tabella)) {
+                schema::CreateTableIfMissing(azienda, schema::DbKind::Kalmir, tabella);
+                if (!azienda.hasTable(tabella))
+                    schema::CreateTableIfMissing(azienda, schema::DbKind::Dwh, tabella);
+            }
+            const QStringList sorgente = Colonne(dwh, tabella);
+            QStringList comuni;
+            for (const QString& c : Colonne(azienda, tabella))
+                if (sorgente.contains(c, Qt::CaseInsensitive)) comuni << dao::Database::quoteName(c);
+            const QString nome = dao::Database::quoteName(tabella);
+            azienda.execute(QStringLiteral("DELETE FROM ") + nome);
+            if (comuni.isEmpty()) continue;
+            const QString elenco = comuni.join(QStringLiteral(", "));
+            azienda.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM dwh.%1").arg(nome, elenco));
+        }
+        tx.commit();
+    } catch (...) {
+        azienda.detach(QStringLiteral("dwh"));
+        throw;
+    }
+    azienda.detach(QStringLiteral("dwh"));
+}
+
+}  // namespace
+
+void CopiaArchiviDwhInAzienda() {
+    if (!QFileInfo::exists(DwhNT::PercorsoParametriDwh())) {
+        Msg::Messaggio(QStringLiteral("Attenzione File di Parametri per DataWareHouse non Trovato !!"), 4096);
+        return;
+    }
+    DwhNT::LeggiParametriDwh();
+    QElapsedTimer cronometro;
+    cronometro.start();
+    const QString percorsoAzienda =
+        platform::Paths::toHost(ModuleMain::PercorsoDatabaseAzienda(gAziendaCorrente));
+    QDir().mkpath(QFileInfo(percorsoAzienda).absolutePath());
+    if (!QFileInfo::exists(percorsoAzienda)) {
+        try {
+            dao::Database::copyFile(schema::EnsureTemplate(schema::DbKind::Kalmir), percorsoAzienda);
+        } catch (const dao::Error& e) {
+            frame::Log(QStringLiteral("Funzioni"), QStringLiteral("CopiaArchiviDwhInAzienda"),
+                       e.description());
+            Msg::Messaggio(QStringLiteral("Errore Copia DataBase !!"), 4096);
+            return;
+        }
+    }
+    try {
+        const QString percorsoDwh = DwhNT::PercorsoDatabaseDwh();
+        if (!QFileInfo::exists(percorsoDwh))
+            throw dao::Error(dao::errCantFindFile,
+                             QStringLiteral("Impossibile trovare il file '%1'.").arg(percorsoDwh));
+        dao::Database dwh = dao::Database::open(percorsoDwh, dao::OpenOptions{.readOnly = true});
+        dao::Database azienda = dao::Database::open(percorsoAzienda);
+        Copia(azienda, dwh, percorsoDwh);
+        dwh.close();
+        ModuloArchivi::CreaAreeDiVendita(azienda);
+        azienda.close();
+    } catch (const dao::Error& e) {
+        platform::Ui::messageBox(e.description(), 4096);
+        return;
+    }
+    const double secondi = cronometro.elapsed() / 1000.0;
+    platform::Ui::messageBox(QLocale(QLocale::Italian).toString(secondi), 4096);
+}
+
+}  // namespace Funzioni

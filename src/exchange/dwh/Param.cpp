@@ -1,0 +1,224 @@
+#include "exchange/dwh/Param.h"
+
+#include "base/Controlli.h"
+#include "base/Globals.h"
+#include "base/ModuleMainForm.h"
+#include "base/ModuloFinestre.h"
+#include "base/Msg.h"
+#include "base/Traduzione.h"
+#include "base/frmAttesa.h"
+#include "exchange/Log.h"
+#include "exchange/dwh/DwhNT.h"
+#include "exchange/dwh/ParametriDwh.h"
+#include "exchange/dwh/ProgrammiDwh.h"
+#include "platform/Paths.h"
+#include "platform/Ui.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit* Campo(QWidget* w, const QString& nome, const QString& schema, int lunghezza) {
+    auto* c = frame::Controllo<QLineEdit>(w, nome, nome);
+    c->setValidator(new QRegularExpressionValidator(QRegularExpression(schema), c));
+    if (lunghezza > 0) c->setMaxLength(lunghezza);
+    return c;
+}
+
+}  // namespace
+
+Param::Param(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Param"));
+    setWindowTitle(QStringLiteral("Parametri per DataWareHouse"));
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(frame::EtichettaTitolo(this, QStringLiteral("    Parametri per DataWareHouse")));
+    auto* f = new QFormLayout;
+    v->addLayout(f);
+    IndirizzoIP = Campo(this, QStringLiteral("IndirizzoIP"), QStringLiteral("[0-9.]*"), 0);
+    f->addRow(
+        frame::Etichetta(this, QStringLiteral("Label2"), QStringLiteral("Indirizzo IP Host"), IndirizzoIP),
+        IndirizzoIP);
+    Ditta = Campo(this, QStringLiteral("Ditta"), QStringLiteral("[0-9]*"), 3);
+    f->addRow(QStringLiteral("Ditta"), Ditta);
+    DbName = new QLabel(this);
+    DbName->setObjectName(QStringLiteral("DbName"));
+    f->addRow(QStringLiteral("Locazione Database :"), DbName);
+    Command1 = frame::Pulsante(this, QStringLiteral("Command1"), QStringLiteral("Cambia Directory"));
+    f->addRow(QString(), Command1);
+    Combo1 =
+        frame::Controllo<QComboBox>(this, QStringLiteral("Combo1"), QStringLiteral("Stagione di Inizio"));
+    f->addRow(QStringLiteral("Stagione di Inizio"), Combo1);
+    // Letters typed in lower case are taken in upper case by the field's own rule.
+    Stagione = Campo(this, QStringLiteral("Stagione"), QStringLiteral("[A-Za-z0-9]*"), 4);
+    connect(Stagione, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (t != t.toUpper()) Stagione->setText(t.toUpper());
+    });
+    f->addRow(QStringLiteral("Stagione di inizio"), Stagione);
+    c_clienteda = Campo(this, QStringLiteral("c_clienteda"), QStringLiteral("[0-9]*"), 7);
+    c_clientea = Campo(this, QStringLiteral("c_clientea"), QStringLiteral("[0-9]*"), 7);
+    f->addRow(QStringLiteral("Clienti da aggiornare : Da"), c_clienteda);
+    f->addRow(QStringLiteral("A"), c_clientea);
+    C_Da = Campo(this, QStringLiteral("C_Da"), QStringLiteral("[0-9]*"), 6);
+    f->addRow(QStringLiteral("C_Da"), C_Da);
+    esercizio = Campo(this, QStringLiteral("esercizio"), QStringLiteral("[0-9]*"), 0);
+    f->addRow(QStringLiteral("Bilancio di verifica Esercizio"), esercizio);
+    C_A = Campo(this, QStringLiteral("C_A"), QStringLiteral("[0-9]*"), 6);
+    f_clienteda = Campo(this, QStringLiteral("f_clienteda"), QStringLiteral("[0-9]*"), 7);
+    f_clientea = Campo(this, QStringLiteral("f_clientea"), QStringLiteral("[0-9]*"), 7);
+    f_a = Campo(this, QStringLiteral("f_a"), QStringLiteral("[0-9]*"), 6);
+    for (QLineEdit* c : {C_A, f_clienteda, f_clientea, f_a}) c->hide();
+    chkListini = frame::Controllo<QCheckBox>(this, QStringLiteral("chkListini"));
+    chkListini->setText(QStringLiteral("Aggiorna solo i Listini"));
+    AZZERADWH = frame::Controllo<QCheckBox>(this, QStringLiteral("AZZERADWH"));
+    AZZERADWH->setText(QStringLiteral("Reinizializzazione DATAWAREHOUSE"));
+    Default = frame::Controllo<QCheckBox>(this, QStringLiteral("Default"));
+    Default->setText(QStringLiteral("Memorizza questi Parametri come DEFAULT"));
+    lblAvviso = new QLabel(this);
+    lblAvviso->setObjectName(QStringLiteral("lblAvviso"));
+    for (QWidget* w : {static_cast<QWidget*>(chkListini), static_cast<QWidget*>(AZZERADWH),
+                       static_cast<QWidget*>(Default), static_cast<QWidget*>(lblAvviso)})
+        v->addWidget(w);
+    auto* b = new QHBoxLayout;
+    Command3 = frame::Pulsante(this, QStringLiteral("Command3"), QStringLiteral("Conferma"));
+    Command2 = frame::Pulsante(this, QStringLiteral("Command2"), QStringLiteral("Chiudi"));
+    b->addStretch();
+    b->addWidget(Command3);
+    b->addWidget(Command2);
+    v->addLayout(b);
+    connect(AZZERADWH, &QCheckBox::clicked, this, [this](bool on) {
+        if (on) chkListini->setChecked(false);
+    });
+    connect(chkListini, &QCheckBox::clicked, this, [this](bool on) {
+        if (on) AZZERADWH->setChecked(false);
+    });
+    connect(Combo1, &QComboBox::activated, this,
+            [this](int) { Stagione->setText(Combo1->currentText().left(5).trimmed()); });
+    connect(Command1, &QPushButton::clicked, this, &Param::Command1_Click);
+    connect(Command3, &QPushButton::clicked, this, &Param::Command3_Click);
+    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool Param::Form_Load() {
+    using namespace DwhNT;
+    ParamAnnullato = true;
+    ParametriDwh = {};
+    LeggiParametriDwh();
+    DbName->setText(ParametriDwh.CartellaDwh.trimmed());
+    Ditta->setText(ParametriDwh.Ditta.trimmed());
+    IndirizzoIP->setText(ParametriDwh.IndirizzoIP.trimmed());
+    Stagione->setText(ParametriDwh.Stagione.trimmed());
+    c_clienteda->setText(ParametriDwh.c_clienteda.trimmed());
+    c_clientea->setText(ParametriDwh.c_clientea.trimmed());
+    C_Da->setText(ParametriDwh.C_Da.trimmed());
+    esercizio->setText(ParametriDwh.esercizio.trimmed());
+    if (RicaricaTutto) {
+        AZZERADWH->setChecked(true);
+        lblAvviso->setText(
+            QStringLiteral("Il DataWareHouse richiede la reinizializzazione: l'ultimo caricamento "
+                           "non si e' concluso correttamente."));
+    }
+    ModuleMain::ImpostaForm(this);
+    // The season query goes out only with a sound company code and address.
+    const QString campo = CampoNonValidoDwh();
+    if (campo == QLatin1String("IndirizzoIP") || campo == QLatin1String("Ditta")) {
+        // Nothing goes to the host with it; the box names the field of the parameter file.
+        const QString testo = QStringLiteral("Valore non valido per %1 nel file di parametri").arg(campo);
+        frame::Log(QStringLiteral("Param"), QStringLiteral("Form_Load"), testo);
+        Msg::Messaggio(testo, 0);
+        return false;
+    }
+    LineaHost linea(TempiDwh());
+    const int connesso = linea.connetti(ParametriDwh.IndirizzoIP.trimmed(), PortaDwh());
+    if (connesso != 0) {
+        Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("ERRORE SOCKETCONNECT:")) +
+                           QStringLiteral(" ") + QString::number(connesso),
+                       0);
+        return false;
+    }
+    QStringList voci;
+    EseguiQueryRemota(linea, ParametriDwh.Ditta, QString::fromLatin1(kQueryStagioni), &voci);
+    Combo1->addItems(voci);
+    const int chiuso = linea.disconnetti();
+    if (chiuso != 0) {
+        Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("ERRORE SOCKETDISCONNECT:")) +
+                           QStringLiteral(" ") + QString::number(chiuso),
+                       0);
+        return false;
+    }
+    return true;
+}
+
+void Param::Command1_Click() {
+    const auto scelta = platform::Ui::browseFolder(QStringLiteral("Scegli directory destinazione"));
+    if (!scelta || scelta->trimmed().isEmpty()) return;
+    DwhNT::ParametriDwh.CartellaDwh = platform::Paths::toWindows(scelta->trimmed());
+    DbName->setText(DwhNT::ParametriDwh.CartellaDwh);
+}
+
+void Param::Command3_Click() {
+    using namespace DwhNT;
+    if (Stagione->text().trimmed().isEmpty()) {
+        Msg::Messaggio(QStringLiteral("Indicare la Stagione !!"), 4096);
+        return;
+    }
+    ParamAnnullato = false;
+    // Ticked lists-only wins; a standing reload marker still gives reload-all otherwise.
+    SoloListini = chkListini->isChecked();
+    RicaricaTutto = !SoloListini && AZZERADWH->isChecked();
+    ParametriDwh.Stagione = Stagione->text().trimmed().left(4).leftJustified(4, QLatin1Char(' '));
+    accept();
+}
+
+namespace DwhNT {
+
+void AvviaAggiornamentoDwh() {
+    if (!QFileInfo::exists(PercorsoParametriDwh())) {
+        Msg::Messaggio(QStringLiteral("Attenzione File di Parametri per DataWareHouse non Trovato !!"), 4096);
+        return;
+    }
+    RicaricaTutto = SoloListini = ErroreDWX010 = false;
+    // The program reads every number with the decimal comma and the point between thousands
+    // itself, so the machine's regional settings need no check.
+    Param p;
+    if (!p.Form_Load()) return;
+    ModuloFinestre::EseguiModale(p);
+    if (ParamAnnullato) return;
+    DatabaseDwh = ParametriDwh.CartellaDwh.trimmed() + QStringLiteral("\\kalmir.mdb");
+    {
+        frmAttesa attesa;
+        attesa.Mostra();
+        AggiornaDataWareHouse();
+        if (ErroreDWX010) {
+            QFile cobol(PercorsoCobolLog());
+            QFile log(PercorsoLogDwh());
+            if (cobol.open(QIODevice::ReadOnly) && log.open(QIODevice::WriteOnly | QIODevice::Append))
+                log.write(cobol.readAll() + "\r\n");
+        }
+        attesa.close();
+    }
+    QFile f(PercorsoLogDwh());
+    const QString testo = f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    Log finestra(testo);
+    if (ErroreDWX010) {
+        // The advice has no row of its own: its first line is translated, the rest stays as written.
+        const QString avviso = ModuleMain::TraduciTesto(QStringLiteral(
+                                   "Si sono verificati errori GRAVI nel caricamento del DATAWAREHOUSE.")) +
+                               QStringLiteral(
+                                   "\rSi consiglia di rilanciare l'Elaborazione selezionando l'opzione di  "
+                                   "REINIZIALIZZAZIONE DATAWAREHOUSE !!!.");
+        Msg::Messaggio(avviso, 16);
+    }
+    ModuloFinestre::EseguiModale(finestra);
+}
+
+}  // namespace DwhNT

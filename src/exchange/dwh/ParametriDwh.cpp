@@ -1,0 +1,63 @@
+#include "exchange/dwh/ParametriDwh.h"
+
+#include "base/Globals.h"
+#include "exchange/dwh/DwhNT.h"
+#include "platform/Codec1252.h"
+#include "platform/Paths.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace DwhNT {
+
+namespace {
+
+constexpr int kRecord = 51;
+
+QString Fisso(const QString& valore, int larghezza) {
+    return valore.left(larghezza).leftJustified(larghezza, QLatin1Char(' '));
+}
+
+}  // namespace
+
+QString PercorsoParametriDwh() {
+    return platform::Paths::toHost(QStringLiteral("c:\\kalmir\\system.net\\") + gAziendaCorrente +
+                                   QStringLiteral("dwhnt.ini"));
+}
+
+QString PercorsoDatabaseDwh() {
+    return platform::Paths::toHost(ParametriDwh.CartellaDwh.trimmed() + QStringLiteral("\\kalmir.mdb"));
+}
+
+void LeggiParametriDwh() {
+    QFile f(PercorsoParametriDwh());
+    if (!f.open(QIODevice::ReadOnly)) return;
+    const QByteArray tutto = f.readAll();
+    f.close();
+    if (tutto.isEmpty()) return;
+    auto valore = [&](int n) {
+        const QByteArray r = tutto.mid((n - 1) * kRecord, kRecord).leftJustified(kRecord, ' ');
+        return platform::Codec1252::decode(r.mid(20, 30));
+    };
+    ParametriDwh.CartellaDwh = valore(1);
+    ParametriDwh.Ditta = Fisso(valore(2), 3);
+    ParametriDwh.IndirizzoIP = valore(3);
+    ParametriDwh.Stagione = Fisso(valore(4), 4);
+    ParametriDwh.c_clienteda = Fisso(valore(5), 7);
+    ParametriDwh.c_clientea = Fisso(valore(6), 7);
+    ParametriDwh.C_Da = Fisso(valore(7), 6);
+    ParametriDwh.esercizio = Fisso(valore(8), 3);
+
+    const QString db = PercorsoDatabaseDwh();
+    try {
+        if (!QFileInfo::exists(db)) throw dao::Error(dao::errCantFindFile, db);
+        dao::Database d = dao::Database::open(db);
+        const QVariant n = d.scalar(QStringLiteral("SELECT COUNT(*) FROM errori WHERE tipo = 'L'"));
+        d.close();
+        if (n.toInt() > 0) RicaricaTutto = true;
+    } catch (const dao::Error&) {
+        RicaricaTutto = true;
+    }
+}
+
+}  // namespace DwhNT

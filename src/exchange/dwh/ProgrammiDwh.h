@@ -1,0 +1,53 @@
+#pragma once
+// The conversation with the host's extract programs and the whole update run.
+
+#include "exchange/dwh/LineaHost.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace DwhNT {
+
+constexpr quint16 kPortaDwh = 7400;
+
+// The line of this run; null when none is open.
+LineaHost* SocketDwh();
+// Tests and the bench shorten the waits and move the port.
+void ImpostaLineaPerTest(TempiLinea tempi, quint16 porta);
+TempiLinea TempiDwh();
+quint16 PortaDwh();
+
+// The field of ParametriDwh (or the host address) whose value may not go to the host, named as
+// the parameter file names it; empty when every field the run sends is sound.
+QString CampoNonValidoDwh();
+
+// Sends RigaDaInviare, receives the reply into RigaDwh; false (and a line in "dwh.log") when
+// either fails.
+bool InviaRiceviRiga();
+
+void EseguiDWX010();
+void EseguiDWX020();
+void EseguiDWX021();
+void EseguiDWX022();
+void EseguiDWXDIF();
+
+// One query on the host's SQL tool over the open line: result rows become list entries, the code
+// right-aligned in five characters, a blank, the description. True when the output ended with
+// "@ec". The host file of the result has a random suffix, so two queries never share it.
+bool EseguiQueryRemota(LineaHost& linea, const QString& ditta, const QString& query, QStringList* voci);
+// The season query of the parameters window.
+extern const char* const kQueryStagioni;
+
+// One whole update of the warehouse database of DatabaseDwh, as RicaricaTutto and SoloListini say.
+void AggiornaDataWareHouse();
+
+// The file transfer at the end of a run: no peer is known for it, so the default says so in the
+// session log. Replaceable for a host that takes files.
+using InvioFileDwh = std::function<void(LineaHost&, const QString& locale, const QString& remoto)>;
+void ImpostaInvioFile(InvioFileDwh invio);
+
+// The line, its waits, port and file transfer as at start.
+void RipristinaLinea();
+
+}  // namespace DwhNT

@@ -10,6 +10,7 @@
 #include "exchange/importazione/frmImportazione.h"
 #include "base/Accessibilita.h"
 #include "base/Globals.h"
+#include "consult/Globals.h"
 #include "base/ModuloFinestre.h"
 #include "frame/frmMENU.h"
 #include "model/Globals.h"
@@ -29,6 +30,7 @@ void ResetAll() {
     model::ResetGlobals();
     setup::ResetGlobals();
     orders::ResetGlobals();
+    consult::ResetGlobals();
 
     frame::SetLogHook({});
     ModuloFinestre::ImpostaEsecutore({});

@@ -122,6 +122,7 @@ TEST_F(FinestraConsultazioni, RegoleDelTipoAzienda) {
             Copione nessuna;
             f.lblFunz_Click(voce);
             EXPECT_EQ(boxTexts(), QStringList{"OPZIONE NON DISPONIBILE"}) << azienda << " " << voce;
+            EXPECT_EQ(gAziendaCorrente, azienda) << "refused before any company step";
         }
     }
     // A function whose panel is not there yet says so after the company step.

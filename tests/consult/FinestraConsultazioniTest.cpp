@@ -9,6 +9,7 @@
 #include "support/Leggibile.h"
 
 #include <QLabel>
+#include <QLockFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
@@ -84,6 +85,30 @@ TEST_F(FinestraConsultazioni, SceltaFiereCostruisceLeCopieEChiudendoLeElimina) {
     EXPECT_TRUE(QFileInfo::exists(altra + "/nota.txt"));
     EXPECT_EQ(gManifestazioniSelezionate.Count(), 0);
     EXPECT_TRUE(gProssimaFinestra.isEmpty());
+}
+
+TEST_F(FinestraConsultazioni, UnSecondoProgrammaNonToccaLeCopieDelPrimo) {
+    ASSERT_TRUE(Modulo_Cons::PrendiCopie());
+    Modulo_Cons::PreparaManifestazioniSelezionate({prima}, false);
+    Modulo_Cons::LasciaCopie();
+    ASSERT_TRUE(QFileInfo::exists(copia()));
+    QDir().mkpath(Modulo_Cons::CartellaConsultazione());
+    QLockFile primo(Modulo_Cons::CartellaConsultazione() + "/consultazioni.lock");
+    primo.setStaleLockTime(0);
+    ASSERT_TRUE(primo.tryLock(0));
+
+    frmConsultazioni& f = apri();
+    {
+        Copione copione;
+        scegli(copione, {"Inverno 2026"});
+        f.lblFunz_Click(6);
+    }
+    EXPECT_EQ(boxTexts(), QStringList{"Le consultazioni di questa cartella dati sono in uso su un'altra postazione: "
+                                      "scelta non possibile ora."});
+    f.lblFunz_Click(5);
+    f.Form_Terminate();
+    EXPECT_TRUE(QFileInfo::exists(copia()));
+    EXPECT_EQ(righe(copia(), "SELECT Numero FROM TestateOrdiniFiera"), QStringList{"5"});
 }
 
 TEST_F(FinestraConsultazioni, FieraArchiviataRifiutataSenzaCambiare) {

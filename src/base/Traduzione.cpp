@@ -82,6 +82,13 @@ void CaricaDizionario() {
     }
 }
 
+QString TraduciInLingua(const QString& testo, int lingua) {
+    if (lingua <= 1) return testo;
+    const auto it = gDizionario.constFind(frame::TabellaStringhe::Chiave(testo));
+    if (it == gDizionario.cend()) return testo;
+    return frame::TabellaStringhe::Testo(lingua, it.value() - 10000).value_or(testo);
+}
+
 QString Traduci(const QString& testo) {
     if (gLinguaUtente == 1) return testo;
     return tradotto(testo);

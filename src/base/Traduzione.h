@@ -14,5 +14,8 @@ QString Traduci(const QString& testo);
 // so the variable part never keeps the text from finding its row.
 QString TraduciTesto(const QString& testo);
 void TraduciForm(QWidget* finestra);
+// The Italian text in language lingua (1 to 6), whatever the user's language: the pictures drawn
+// for every language at once. Italian when the table has no row.
+QString TraduciInLingua(const QString& testo, int lingua);
 
 }  // namespace ModuleMain

@@ -15,6 +15,7 @@
 #include "base/Msg.h"
 #include "base/Registry.h"
 #include "base/TabellaStringhe.h"
+#include "base/BandaSuperiore.h"
 #include "base/Traduzione.h"
 #include "frame/ModuleMainFiera.h"
 #include "frame/frmMENU.h"
@@ -101,14 +102,6 @@ const VocePulsante kModi[] = {{0, "Scarico Ordine"},        {1, "Immissione Manu
 const VocePulsante kComandi[] = {{6, "Ricerca Ordine"}, {0, "Ricerca Cliente"}, {1, "Nuovo Cliente"},
                                  {2, "Salva e Stampa"}, {3, "Salva"},           {4, "Cancella Ordine"},
                                  {5, "Esci"}};
-
-// The Italian text in language lingua, from the translation table; Italian when it has none.
-QString InLingua(const QString& testo, int lingua) {
-    if (lingua <= 1) return testo;
-    const auto it = gDizionario.constFind(frame::TabellaStringhe::Chiave(testo));
-    if (it == gDizionario.cend()) return testo;
-    return frame::TabellaStringhe::Testo(lingua, it.value() - 10000).value_or(testo);
-}
 
 // The size of the bars' pictures: one for every button, large enough for the longest caption.
 QSize& DimensionePulsante() {
@@ -207,23 +200,23 @@ frmOrdine::~frmOrdine() {
 void frmOrdine::CostruisciFinestra() {
     QStringList didascalie;
     for (int lingua = 1; lingua <= kLingue; ++lingua) {
-        for (const auto& v : kModi) didascalie << InLingua(QString::fromUtf8(v.nome), lingua);
-        for (const auto& v : kComandi) didascalie << InLingua(QString::fromUtf8(v.nome), lingua);
+        for (const auto& v : kModi) didascalie << ModuleMain::TraduciInLingua(QString::fromUtf8(v.nome), lingua);
+        for (const auto& v : kComandi) didascalie << ModuleMain::TraduciInLingua(QString::fromUtf8(v.nome), lingua);
     }
     AdattaPulsanti(didascalie);
     auto* liste = new frame::ImageList(u"ImageListBarra"_s, this);
     for (int lingua = 1; lingua <= kLingue; ++lingua) {
         liste->add(u"ORDINI"_s + QString::number(lingua),
-                   frame::Scritta({260, 48}, QColor(40, 60, 90), QColor(16, 28, 48), InLingua(u"Ordini"_s, lingua), 16));
+                   frame::Scritta({260, 48}, QColor(40, 60, 90), QColor(16, 28, 48), ModuleMain::TraduciInLingua(u"Ordini"_s, lingua), 16));
         auto* modi = new frame::ImageList(frame::NomeElemento(u"ButtonImageListLingua"_s, lingua), this);
         for (const auto& v : kModi) {
-            const QString testo = InLingua(QString::fromUtf8(v.nome), lingua);
+            const QString testo = ModuleMain::TraduciInLingua(QString::fromUtf8(v.nome), lingua);
             modi->add(QString::number(v.indice) + u"OFF"_s, ImmaginePulsante(testo, false));
             modi->add(QString::number(v.indice) + u"ON"_s, ImmaginePulsante(testo, true));
         }
         auto* comandi = new frame::ImageList(frame::NomeElemento(u"ButtonImageListODLLingua"_s, lingua), this);
         for (const auto& v : kComandi) {
-            const QString testo = InLingua(QString::fromUtf8(v.nome), lingua);
+            const QString testo = ModuleMain::TraduciInLingua(QString::fromUtf8(v.nome), lingua);
             comandi->add(QString::number(v.indice) + u"OFF"_s, ImmaginePulsante(testo, false));
             comandi->add(QString::number(v.indice) + u"ON"_s, ImmaginePulsante(testo, true));
         }
@@ -236,19 +229,7 @@ void frmOrdine::CostruisciFinestra() {
     griglia->setContentsMargins(0, 0, 0, 0);
     griglia->setSpacing(0);
 
-    auto* cima = new QHBoxLayout();
-    cima->setSpacing(0);
-    lblTop1 = new QLabel(this);
-    lblTop1->setObjectName(u"lblTop1"_s);
-    lblTop = new QLabel(this);
-    lblTop->setObjectName(u"lblTop"_s);
-    lblTop->setPixmap(frame::Scritta({800, 48}, QColor(16, 28, 48), QColor(40, 60, 90), {}, 10));
-    lblTop->setScaledContents(true);
-    lblTop->setFixedHeight(48);
-    lblTop->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    cima->addWidget(lblTop1);
-    cima->addWidget(lblTop, 1);
-    griglia->addLayout(cima, 0, 0, 1, 2);
+    griglia->addLayout(frame::BandaSuperiore(this, lblTop1, lblTop), 0, 0, 1, 2);
 
     lblLeft = new QLabel(this);
     lblLeft->setObjectName(u"lblLeft"_s);

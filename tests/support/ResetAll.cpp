@@ -11,6 +11,7 @@
 #include "exchange/importazione/frmImportazione.h"
 #include "base/Accessibilita.h"
 #include "base/Globals.h"
+#include "consult/Globals.h"
 #include "base/ModuloFinestre.h"
 #include "frame/frmMENU.h"
 #include "model/Globals.h"
@@ -33,6 +34,7 @@ void ResetAll() {
     orders::ResetGlobals();
     ModuloReport::ManifestazioniSelezionate.clear();
     DwhNT::ResetGlobals();
+    consult::ResetGlobals();
 
     frame::SetLogHook({});
     ModuloFinestre::ImpostaEsecutore({});

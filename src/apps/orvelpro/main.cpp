@@ -5,6 +5,7 @@
 #include "setup/FinestreInstallazione.h"
 #include "archives/frmArchivi.h"
 #include "archives/frmOperatori.h"
+#include "consult/frmConsultazioni.h"
 #include "setup/frmConf_Systema.h"
 #include "exchange/FinestreScambio.h"
 #include "exchange/importazione/GiornaleImportazione.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     frmConf_Systema::RegistraOperatori(&frmOperatori::Apri);
     exchange::RegistraFinestre();
     frmOrdine::Registra();
+    frmConsultazioni::Registra();
     ModuloOrdine::RimuoviCartelleLavoroAbbandonate();
     return ModuleMain::Main(false, QApplication::arguments());
 }

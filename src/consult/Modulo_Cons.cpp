@@ -6,6 +6,7 @@
 #include "model/CORVEL.h"
 #include "platform/Paths.h"
 #include "platform/dao/Dao.h"
+#include "reports/ModuloReport.h"
 #include "schema/ModuleMainSchema.h"
 
 #include <QDir>
@@ -281,6 +282,8 @@ QString PreparaManifestazioniSelezionate(const QList<int>& scelte, bool soloAtti
     titolo = ModuleMain::Traduci(etichetta) + u"\r"_s + titolo;
     if (gManifestazioniSelezionate.Count() == 1 && gManifestazioniSelezionate.Item(1)->codice == attiva)
         gManifestazioniSelezionate.Clear();
+    // The reports head their pages with it.
+    ModuloReport::ManifestazioniSelezionate = titolo;
     return titolo;
 }
 

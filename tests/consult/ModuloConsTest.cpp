@@ -1,4 +1,5 @@
 #include "ConsultFixture.h"
+#include "reports/ModuloReport.h"
 
 #include <QLockFile>
 
@@ -94,6 +95,7 @@ TEST_F(ScelteManifestazioni, TitoloERaccoltaPerOgniScelta) {
     for (const auto& c : casi) {
         Modulo_Cons::EliminaDatabaseConsultazione();
         EXPECT_EQ(Modulo_Cons::PreparaManifestazioniSelezionate(c.scelte, c.soloAttiva), c.titolo) << c.nome;
+        EXPECT_EQ(ModuloReport::ManifestazioniSelezionate, c.titolo) << c.nome;
         EXPECT_EQ(gManifestazioniSelezionate.Count(), c.selezionate) << c.nome;
         EXPECT_EQ(QFileInfo::exists(copia()), c.copia01) << c.nome;
     }

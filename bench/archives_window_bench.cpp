@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <cstdio>
 #include <memory>
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
         bench::Anagrafiche(db, kClienti, kArticoli, kPrezzi);
         // 40 agents come with the master data.
         db.execute(Sequenza(kAgenti - 40) +
-                       "INSERT INTO Agenti (Agente, Conto, Nominativo) SELECT printf('02B%04d', x), "
+                       "INSERT INTO Agenti (Agente, Conto, Nominativo) SELECT printf('%05d', x), "
                        "CASE WHEN x % 2 = 0 THEN '123456701' ELSE '1234567  ' END, printf('Agente %d', 10000 - x) "
                        "FROM seq");
         // The headers of the five price lists, each in the sales areas: the menu's entries are enabled.

@@ -406,3 +406,21 @@ TEST_F(FinestraArchivi, IlCaricamentoDeiTerminaliSecondoIlTipo) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Lista Clienti" is for one firm only, known by the first eight letters of its name.
+TEST_F(FinestraArchivi, ListaClientiSoloPerLaDittaCheInizia) {
+    const std::pair<const char*, bool> casi[] = {
+        {"Mardusen Tessuti", true}, {"MARDUSEN", true}, {"Tessuti Mardusen", false}, {"Mardu", false}};
+    for (const auto& [nome, visibile] : casi) {
+        gApplicazione.Rilascia();
+        testsupport::Configurazione().execute(u"UPDATE Aziende SET RagioneSociale = ? WHERE Azienda = '01'"_s,
+                                              {QString::fromLatin1(nome)});
+        frmArchivi a;
+        a.Form_Load();
+        EXPECT_EQ(a.Label16->isVisibleTo(a.picStampe), visibile) << nome;
+    }
+}
+
+}  // namespace

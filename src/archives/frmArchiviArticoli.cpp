@@ -8,6 +8,7 @@
 #include "archives/frmArchivi.h"
 #include "archives/frmArtColori.h"
 #include "archives/frmArticolo.h"
+#include "archives/frmSearchArt.h"
 #include "archives/frmColori.h"
 #include "archives/frmTaglie.h"
 #include "archives/frmTemi.h"
@@ -19,12 +20,16 @@
 #include "base/Msg.h"
 #include "model/CORVEL.h"
 #include "model/Globals.h"
+#include "orders/ComboAzienda.h"
+#include "orders/Globals.h"
 #include "platform/Ui.h"
 #include "platform/dao/Dao.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -43,28 +48,50 @@ QListWidget* Lista(QWidget* parent, const QString& nome, const QString& accessib
 }  // namespace
 
 void frmArchivi::CostruisciPannelliArticoli() {
-    auto* picArticoli = frame::Controllo<QGroupBox>(this, u"picArticoli"_s);
-    picArticoli->setTitle(u"Articoli"_s);
-    auto* ga = new QGridLayout(picArticoli);
-    lstArticoli = Lista(picArticoli, u"lstArticoli"_s, u"Articoli"_s);
-    ga->addWidget(lstArticoli, 0, 0, 6, 1);
+    picArchivi = new QWidget(this);
+    picArchivi->setObjectName(u"picArchivi"_s);
+    auto* va = new QVBoxLayout(picArchivi);
+    va->addWidget(frame::EtichettaTitolo(picArchivi, u"Articoli"_s));
+    auto* ga = new QGridLayout();
+    lstArticoli = Lista(picArchivi, u"lstArticoli"_s, u"Articoli"_s);
+    lstArticoli->setSortingEnabled(true);
+    lblIntestazione = new QLabel(u"Codice"_s + QString(38, u' ') + u"Descrizione Articoli"_s, picArchivi);
+    lblIntestazione->setObjectName(u"lblIntestazione"_s);
+    lblIntestazione->setFont(lstArticoli->font());
+    ga->addWidget(lblIntestazione, 0, 0);
+    ga->addWidget(lstArticoli, 1, 0, 7, 1);
     const QString testi[] = {u"Crea Nuovo Articolo"_s, u"Modifica Articolo"_s, u"Cancella Articolo"_s};
     for (int i = 0; i < 3; ++i) {
-        Command2[i] = frame::Pulsante(picArticoli, frame::NomeElemento(u"Command2"_s, i), testi[i]);
-        ga->addWidget(Command2[i], i, 1);
+        Command2[i] = frame::Pulsante(picArchivi, frame::NomeElemento(u"Command2"_s, i), testi[i]);
+        ga->addWidget(Command2[i], i + 1, 1);
         connect(Command2[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
     }
-    Commandtemi = frame::Pulsante(picArticoli, u"Commandtemi"_s, u"Archivio Temi"_s);
-    cmdArchivioTaglie = frame::Pulsante(picArticoli, u"cmdArchivioTaglie"_s, u"Archivio Taglie"_s);
-    ga->addWidget(Commandtemi, 3, 1);
-    ga->addWidget(cmdArchivioTaglie, 4, 1);
+    Command2[1]->setEnabled(false);
+    cmdRicerca = frame::Pulsante(picArchivi, u"cmdRicerca"_s, u"Ricerca "_s);
+    Commandtemi = frame::Pulsante(picArchivi, u"Commandtemi"_s, u"Archivio Temi"_s);
+    cmdArchivioTaglie = frame::Pulsante(picArchivi, u"cmdArchivioTaglie"_s, u"Archivio Taglie"_s);
+    ga->addWidget(cmdRicerca, 4, 1);
+    ga->addWidget(Commandtemi, 5, 1);
+    ga->addWidget(cmdArchivioTaglie, 6, 1);
+    ga->setColumnStretch(0, 1);
+    va->addLayout(ga, 1);
+    Command1 = frame::Pulsante(picArchivi, u"Command1"_s, u"Chiudi"_s);
+    va->addWidget(Command1, 0, Qt::AlignRight);
+    connect(lstArticoli, &QListWidget::itemSelectionChanged, this,
+            [this] { Command2[1]->setEnabled(!lstArticoli->selectedItems().isEmpty()); });
+    connect(lstArticoli, &QListWidget::itemDoubleClicked, this, [this] { Command2_Click(1); });
+    connect(cmdRicerca, &QPushButton::clicked, this, [this] { cmdRicerca_Click(); });
     connect(Commandtemi, &QPushButton::clicked, this, [this] { Commandtemi_Click(); });
     connect(cmdArchivioTaglie, &QPushButton::clicked, this, [this] { cmdArchivioTaglie_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { ChiudiPannello(); });
+    Pannello(picArchivi);
 
+    picColori = new QWidget(this);
+    picColori->setObjectName(u"picColori"_s);
     auto pannello = [this](const QString& nome, const QString& titolo, QListWidget*& lista, QPushButton*& nuovo,
                            const QString& nomeNuovo, const QString& testoNuovo, QPushButton*& modifica,
                            const QString& nomeModifica) {
-        auto* p = frame::Controllo<QGroupBox>(this, nome);
+        auto* p = frame::Controllo<QGroupBox>(picColori, nome);
         p->setTitle(titolo);
         auto* g = new QGridLayout(p);
         lista = Lista(p, nome == u"picLegami"_s ? u"List1"_s : nome == u"PicSerie"_s ? u"ListSerie"_s : u"ListColori"_s,
@@ -80,11 +107,11 @@ void frmArchivi::CostruisciPannelliArticoli() {
         modifica->setEnabled(false);
         return p;
     };
-    picColori = pannello(u"picColori"_s, u"Colori Alfanumerici"_s, ListColori, Command7, u"Command7"_s,
-                         u"Nuovo Colore"_s, Command8, u"Command8"_s);
+    auto* grpColori = pannello(u"grpColori"_s, u"Colori Alfanumerici"_s, ListColori, Command7, u"Command7"_s,
+                               u"Nuovo Colore"_s, Command8, u"Command8"_s);
     PicSerie = pannello(u"PicSerie"_s, u"Serie Alfanumeriche"_s, ListSerie, Command9, u"Command9"_s, u"Nuova Serie"_s,
                         Command11, u"Command11"_s);
-    auto* picLegami = pannello(u"picLegami"_s, u"Articoli/Colori"_s, List1, Command13, u"Command13"_s,
+    auto* picLegami = pannello(u"picLegami"_s, u"Cartelle/Colori"_s, List1, Command13, u"Command13"_s,
                                u"Nuovo Colore"_s, Command12, u"Command12"_s);
     connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
     connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
@@ -92,36 +119,35 @@ void frmArchivi::CostruisciPannelliArticoli() {
     connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
     connect(Command13, &QPushButton::clicked, this, [this] { Command13_Click(); });
     connect(Command12, &QPushButton::clicked, this, [this] { Command12_Click(); });
-
-    if (auto* l = qobject_cast<QVBoxLayout*>(layout())) {
-        // Before the stretch and the close button.
-        int posto = qMax(0, l->count() - 2);
-        auto* colori = new QHBoxLayout();
-        colori->addWidget(picColori);
-        colori->addWidget(PicSerie);
-        l->insertWidget(posto++, picArticoli);
-        l->insertLayout(posto++, colori);
-        l->insertWidget(posto, picLegami);
-    }
-    setMinimumWidth(760);
+    Command6 = frame::Pulsante(picColori, u"Command6"_s, u"Chiudi"_s);
+    connect(Command6, &QPushButton::clicked, this, [this] { ChiudiPannello(); });
+    auto* vc = new QVBoxLayout(picColori);
+    auto* colori = new QHBoxLayout();
+    colori->addWidget(grpColori);
+    colori->addWidget(PicSerie);
+    vc->addLayout(colori);
+    vc->addWidget(picLegami);
+    vc->addStretch(1);
+    vc->addWidget(Command6, 0, Qt::AlignRight);
+    Pannello(picColori);
 }
 
 void frmArchivi::ArchivioArticoli() {
     if (!lstArticoli) return;
     lstArticoli->clear();
-    QStringList voci;
-    try {
-        auto db = dao::Database::open(archivi::DatabaseAziendaCorrente());
-        auto rs = db.openRecordset(u"SELECT Articolo, Descrizione FROM Articoli ORDER BY Articolo"_s, {},
-                                   dao::RecordsetType::Snapshot);
-        for (; !rs.eof(); rs.moveNext())
-            voci << rs.value(0).toString().leftJustified(18, u' ', true) + u" "_s + rs.value(1).toString().trimmed();
-    } catch (const dao::Error& e) {
-        frame::Log(u"frmArchivi"_s, u"ArchivioArticoli"_s, e.description());
+    const auto combo = gComboAziendaCorrente;
+    if (!combo) return;
+    const int ultimo = combo->cmbArticolo_Count();
+    // Sorted once all are in: one sort, not one per article.
+    lstArticoli->setSortingEnabled(false);
+    for (int i = 0; i <= ultimo; ++i) {
+        auto* voce = new QListWidgetItem(combo->cmbArticolo_Articolo(i).leftJustified(18, u' ', true) + u" "_s +
+                                         combo->cmbArticolo_Descrizione(i));
+        voce->setData(Qt::UserRole, i);
+        lstArticoli->addItem(voce);
     }
-    lstArticoli->addItems(voci);
-    auto azienda = gApplicazione->Aziende().Item(gAziendaCorrente.trimmed());
-    cmdArchivioTaglie->setVisible(azienda && azienda->Tipologia == 3);
+    lstArticoli->setSortingEnabled(true);
+    lstArticoli->sortItems();
 }
 
 void frmArchivi::CaricaColoriSerie() {
@@ -149,22 +175,39 @@ void frmArchivi::CaricaColoriSerie() {
         modifica->setEnabled(!lista->selectedItems().isEmpty());
 }
 
+namespace {
+
+// Every pass of the card ends with the list unselected and "Modifica Articolo" off.
+void AzzeraSelezione(frmArchivi& f) {
+    f.lstArticoli->clearSelection();
+    f.lstArticoli->setCurrentItem(nullptr);
+    f.Command2[1]->setEnabled(false);
+}
+
+}  // namespace
+
 void frmArchivi::Command2_Click(int indice) {
-    const QString codice = lstArticoli->currentItem() ? lstArticoli->currentItem()->text().left(18).trimmed() : QString();
+    auto* scelto = lstArticoli->currentItem();
+    const QString codice = scelto && scelto->isSelected() ? scelto->text().left(18).trimmed() : QString();
     if (indice == 0) {
         gModalitaArticolo = u"ADD"_s;
         gSerialArticoloCorrente = 0;
     } else {
-        if (codice.isEmpty()) return;
+        if (!scelto || !scelto->isSelected()) return;
         if (indice == 2) {
+            if (codice.isEmpty()) return;
             QString errore;
             if (!ModuloArticolo::CancellaArticolo(codice, &errore))
                 Msg::Messaggio(ModuleMain::TraduciTesto(u"Articolo non cancellato: %1"_s).arg(errore), platform::vbCritical);
+            SetObjAzienda();
             ArchivioArticoli();
             return;
         }
-        const qint32 serial = ModuloArticolo::SerialDaCodice(codice);
-        if (serial == 0) return;
+        const qint32 serial = codice.isEmpty() ? 0 : ModuloArticolo::SerialDaCodice(codice);
+        if (serial == 0) {
+            AzzeraSelezione(*this);
+            return;
+        }
         gSerialArticoloCorrente = serial;
         gModalitaArticolo = u"VAR"_s;
     }
@@ -172,9 +215,28 @@ void frmArchivi::Command2_Click(int indice) {
         frmArticolo scheda(this);
         if (scheda.Form_Load()) ModuloFinestre::EseguiModale(scheda);
     }
-    frame::CursoreOccupato cursore;
-    SetObjAzienda();
-    ArchivioArticoli();
+    {
+        frame::CursoreOccupato cursore;
+        SetObjAzienda();
+        ArchivioArticoli();
+    }
+    AzzeraSelezione(*this);
+}
+
+void frmArchivi::cmdRicerca_Click() {
+    QString codice;
+    {
+        frmSearchArt ricerca(this);
+        ModuloFinestre::EseguiModale(ricerca);
+        codice = ricerca.ArticoloCodice.trimmed();
+    }
+    if (codice.isEmpty()) return;
+    for (int i = 0; i < lstArticoli->count(); ++i) {
+        if (lstArticoli->item(i)->text().left(18).trimmed() != codice) continue;
+        lstArticoli->setCurrentRow(i);
+        Command2_Click(1);
+        return;
+    }
 }
 
 namespace {

@@ -2,13 +2,19 @@
 #include "archives/frmArchivi.h"
 
 #include "base/Controlli.h"
+#include "base/FileINI.h"
 #include "base/Globals.h"
+#include "base/Msg.h"
+#include "base/Traduzione.h"
+#include "model/CORVEL.h"
 #include "platform/Paths.h"
+#include "platform/Ui.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 frmArchivi::CaricamentoMobile& Dispositivo() {
@@ -19,7 +25,15 @@ frmArchivi::CaricamentoMobile& FuoriFiera() {
     static frmArchivi::CaricamentoMobile f;
     return f;
 }
-const QString kFinestra = QStringLiteral("frmArchivi");
+frmArchivi::ControlloTerminali& Controllo() {
+    static frmArchivi::ControlloTerminali f;
+    return f;
+}
+frmArchivi::CaricamentoTerminali& Terminali() {
+    static frmArchivi::CaricamentoTerminali f;
+    return f;
+}
+const QString kFinestra = u"frmArchivi"_s;
 }  // namespace
 
 void frmArchivi::RegistraCaricamentiMobili(CaricamentoMobile dispositivo, CaricamentoMobile fuoriFiera) {
@@ -27,47 +41,55 @@ void frmArchivi::RegistraCaricamentiMobili(CaricamentoMobile dispositivo, Carica
     FuoriFiera() = std::move(fuoriFiera);
 }
 
+void frmArchivi::RegistraTerminali(ControlloTerminali controllo, CaricamentoTerminali carica) {
+    Controllo() = std::move(controllo);
+    Terminali() = std::move(carica);
+}
+
 void frmArchivi::CostruisciCaricamenti() {
-    cmdCaricaDispositivi = frame::Pulsante(this, QStringLiteral("lblFunz_3"), QStringLiteral("Caricamento Terminali"));
-    LabelXml = frame::Pulsante(this, QStringLiteral("LabelXml"), QStringLiteral("Caricamento ModApp per Fuori Orvel"));
+    // Under the active fair: the outcome of a loading, and at the foot the app's loading.
+    LabelXml = frame::Pulsante(menu, u"LabelXml"_s, u"Caricamento ModApp per Fuori Orvel"_s);
     LabelXml->setVisible(gIOSDevice);
-    lblDisplay = new QLabel(QStringLiteral("ESITO"), this);
-    lblDisplay->setObjectName(QStringLiteral("lblDisplay"));
+    lblDisplay = new QLabel(u"ESITO"_s, menu);
+    lblDisplay->setObjectName(u"lblDisplay"_s);
     lblDisplay->setWordWrap(true);
     lblDisplay->setVisible(false);
-    connect(cmdCaricaDispositivi, &QPushButton::clicked, this, [this] { CaricaDispositivi(); });
     connect(LabelXml, &QPushButton::clicked, this, [this] { LabelXml_Click(); });
-    if (auto* l = qobject_cast<QVBoxLayout*>(layout())) {
-        int posto = qMax(0, l->count() - 2);
-        auto* riga = new QHBoxLayout();
-        riga->addWidget(cmdCaricaDispositivi);
-        riga->addWidget(LabelXml);
-        riga->addStretch(1);
-        l->insertLayout(posto++, riga);
-        l->insertWidget(posto, lblDisplay);
+    if (colonnaDestra_) {
+        colonnaDestra_->insertWidget(1, lblDisplay);
+        colonnaDestra_->addWidget(LabelXml, 0, Qt::AlignLeft);
     }
 }
 
 void frmArchivi::CaricaDispositivi() {
-    lblDisplay->setVisible(false);
-    platform::Paths::makePath(gPercorsoDati + QStringLiteral("\\TMP"));
-    // The price-list check and the terminal loadings belong to the terminals, which this build
-    // does not have yet: noted, and the mobile device still loads.
-    frame::Log(kFinestra, QStringLiteral("CaricaDispositivi"),
-               QStringLiteral("caricamento terminali (tipo %1) non disponibile").arg(gTipoTerm.trimmed()));
+    platform::Paths::makePath(gPercorsoDati + u"\\TMP"_s);
+    // The articles priced in two price lists are cleaned first; a cancelled clean-up loads nothing.
+    if (Controllo() && !Controllo()(this)) return;
+    const QString impostato = gApplicazione->FileINI().AppTipoTerm.trimmed();
+    bool numero = false;
+    const int tipo = impostato.toInt(&numero);
+    if (!numero && !impostato.isEmpty()) {
+        frame::Log(kFinestra, u"CaricaDispositivi"_s, u"tipo terminale non numerico: "_s + impostato);
+        Msg::Messaggio(ModuleMain::TraduciTesto(u"Tipo terminale non valido: %1"_s).arg(impostato),
+                       platform::vbOKOnly | platform::vbExclamation);
+    } else if (tipo >= 1 && tipo <= 4) {
+        if (Terminali()) Terminali()(tipo, false);
+        else archivi::FunzioneNonDisponibile(u"Caricamento Terminali"_s);
+    }
     if (!gIOSDevice) return;
-    lblDisplay->setText(QStringLiteral("ESITO"));
+    lblDisplay->setText(u"ESITO"_s);
     lblDisplay->setVisible(true);
     if (Dispositivo()) Dispositivo()(*lblDisplay);
-    else frame::Log(kFinestra, QStringLiteral("CaricaDispositivi"), QStringLiteral("caricamento mobile non disponibile"));
+    else frame::Log(kFinestra, u"CaricaDispositivi"_s, u"caricamento mobile non disponibile"_s);
 }
 
 void frmArchivi::LabelXml_Click() {
-    frame::Log(kFinestra, QStringLiteral("LabelXml_Click"),
-               QStringLiteral("preparazione del database dei terminali non disponibile"));
-    lblDisplay->setText(QStringLiteral("ESITO"));
+    // The terminal database alone is rebuilt first, as the app's documents read it.
+    if (Terminali()) Terminali()(1, true);
+    else frame::Log(kFinestra, u"LabelXml_Click"_s, u"preparazione del database dei terminali non disponibile"_s);
+    lblDisplay->setText(u"ESITO"_s);
     lblDisplay->setVisible(true);
     if (FuoriFiera()) FuoriFiera()(*lblDisplay);
-    else frame::Log(kFinestra, QStringLiteral("LabelXml_Click"), QStringLiteral("caricamento mobile non disponibile"));
+    else frame::Log(kFinestra, u"LabelXml_Click"_s, u"caricamento mobile non disponibile"_s);
     lblDisplay->setVisible(false);
 }

@@ -2,9 +2,12 @@
 
 #include "base/ImageList.h"
 
+#include <QEvent>
 #include <QIcon>
 #include <QToolButton>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace frame {
 
@@ -47,6 +50,13 @@ void EvidenziaPulsante(QToolButton*& acceso, QToolButton* pulsante, const Immagi
     if (Matrice(acceso) == Matrice(pulsante)) return;
     if (Tag(acceso) == QLatin1String("ON")) SpegniPulsante(acceso, immagine);
     if (Tag(pulsante) == QLatin1String("OFF")) AccendiPulsante(acceso, pulsante, immagine);
+}
+
+bool PuntatoreSopra(QObject* oggetto, const QEvent* evento, std::span<QToolButton* const> voci, QToolButton*& voce) {
+    if (evento->type() != QEvent::Enter && evento->type() != QEvent::MouseMove) return false;
+    auto* b = qobject_cast<QToolButton*>(oggetto);
+    voce = b && std::find(voci.begin(), voci.end(), b) != voci.end() ? b : nullptr;
+    return true;
 }
 
 }  // namespace frame

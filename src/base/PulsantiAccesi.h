@@ -7,7 +7,10 @@
 #include <QString>
 
 #include <functional>
+#include <span>
 
+class QEvent;
+class QObject;
 class QToolButton;
 
 namespace frame {
@@ -27,5 +30,9 @@ void AccendiPulsante(QToolButton*& acceso, QToolButton* pulsante, const Immagine
 void SpegniPulsante(QToolButton* pulsante, const ImmaginePulsante& immagine);
 // The pointer is over `pulsante`, or over no button (nullptr): the lit one goes off.
 void EvidenziaPulsante(QToolButton*& acceso, QToolButton* pulsante, const ImmaginePulsante& immagine);
+
+// For a window's event filter: true when the pointer enters or moves over `oggetto`, with `voce`
+// the menu entry it is among `voci`, or nullptr for the background.
+bool PuntatoreSopra(QObject* oggetto, const QEvent* evento, std::span<QToolButton* const> voci, QToolButton*& voce);
 
 }  // namespace frame

@@ -504,8 +504,17 @@ namespace {
 TEST_F(FinestreArticoli, ArchiviApronoLeFinestreDegliArticoli) {
     Articolo("VIA", 5, "Panno");
     Articolo("RESTA", 6, "Flanella");
+    // The panel lists the articles of the company's price lists in the active fair.
+    for (int serial : {5, 6})
+        db().execute("INSERT INTO Articoli_in_listino (Cod_list, raggr, divisa, um, serial, tipo_colore, codi_costo) "
+                     "VALUES ('C1', 'R1', 'EUR', 'MT', ?, 'A', '1')",
+                     {serial});
+    const int fiera = testsupport::AggiungiFiera("Fiera", "20240110");
+    testsupport::AggiungiVoce(fiera, "01", "  ", "C1");
+    testsupport::ImpostaFieraAttiva(fiera);
     db().execute("INSERT INTO ColoriAlfanumerici (Colore, Serial) VALUES ('ROSSO', 7)");
     frmArchivi a;
+    a.SetObjAzienda();
     a.ArchivioArticoli();
     a.CaricaColoriSerie();
     ASSERT_EQ(a.lstArticoli->count(), 2);

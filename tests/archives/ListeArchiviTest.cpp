@@ -4,15 +4,27 @@
 #include "archives/GlobaliArticoli.h"
 #include "archives/ListeAzienda.h"
 #include "archives/frmArchivi.h"
+#include "frame/frmSceltaAzienda.h"
 #include "orders/ComboAzienda.h"
 #include "orders/Globals.h"
 
 #include <QComboBox>
+#include <QPushButton>
 
 namespace clienti {
 namespace {
 
-using ListeArchiviTest = ClientiTest;
+class ListeArchiviTest : public ClientiTest {
+protected:
+    // A panel opened on the n-th of the fair's companies, asked for before it opens.
+    void Scegli(frmArchivi& a, int azienda, int voce) {
+        dialoghi.poi<frmSceltaAzienda>([azienda](frmSceltaAzienda& s) {
+            s.cmbAziende->setCurrentIndex(azienda);
+            s.cmdOK_Click();
+        });
+        a.lblFunz_Click(voce);
+    }
+};
 
 void Agente(const QString& azienda, const QString& codice, const QString& nome) {
     dao::Database db = dao::Database::open(
@@ -28,6 +40,7 @@ TEST_F(ListeArchiviTest, TheChosenCompanysListsAloneAreLoadedAndCurrent) {
 
     frmArchivi a;
     a.Form_Load();
+    Scegli(a, 0, 7);
     ASSERT_TRUE(gComboAziendaCorrente);
     EXPECT_EQ(gComboAziendaCorrente->Azienda, u"01"_s);
     EXPECT_EQ(gComboAziende.Count(), 1);
@@ -38,8 +51,8 @@ TEST_F(ListeArchiviTest, TheChosenCompanysListsAloneAreLoadedAndCurrent) {
     EXPECT_EQ(uno.agenti[0].linea, u"A1"_s);
 
     // Choosing another company drops the first one's lists.
-    a.cmbAzienda->setCurrentIndex(a.cmbAzienda->findData(u"02"_s));
-    a.cmbAzienda_Click();
+    a.Command10->click();
+    Scegli(a, 1, 6);
     ASSERT_TRUE(gComboAziendaCorrente);
     EXPECT_EQ(gComboAziendaCorrente->Azienda, u"02"_s);
     EXPECT_EQ(gComboAziende.Count(), 1);
@@ -54,9 +67,11 @@ TEST_F(ListeArchiviTest, ArticleWindowsTakeTheCollectionsOfTheCurrentLists) {
     EXPECT_TRUE(archivi::CollezioniCorrenti().isEmpty());  // no company's lists yet
     frmArchivi a;
     a.Form_Load();
+    Scegli(a, 0, 4);
     EXPECT_EQ(archivi::CollezioniCorrenti(), (QStringList{u"C1"_s, u"C1B"_s}));
-    a.cmbAzienda->setCurrentIndex(a.cmbAzienda->findData(u"02"_s));
-    a.cmbAzienda_Click();
+    EXPECT_EQ(gComboAziendaCorrente->StrCollezioni(), u"'C1','C1B'"_s);
+    a.Command1->click();
+    Scegli(a, 1, 8);
     EXPECT_EQ(archivi::CollezioniCorrenti(), QStringList{u"C2"_s});
     // The lists decide, not the fair: the order window's lists serve the article windows as they are.
     auto combo = std::make_shared<ComboAzienda>();

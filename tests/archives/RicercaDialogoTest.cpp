@@ -44,6 +44,16 @@ void DoppioClicSulleIntestazioni(frmClientiTrovati& l) {
 
 class RicercaDialogoTest : public ClientiTest {
 protected:
+    // The archives' customer panel, opened on the current company asked for before it opens.
+    void ApriClienti(frmArchivi& a) {
+        const int azienda = gAziendaCorrente.toInt();
+        dialoghi.poi<frmSceltaAzienda>([azienda](frmSceltaAzienda& s) {
+            s.cmbAziende->setCurrentIndex(s.cmbAziende->findData(azienda));
+            s.cmdOK_Click();
+        });
+        a.lblFunz_Click(6);
+        ASSERT_EQ(a.PannelloAperto(), a.picClienti);
+    }
     void SetUp() override {
         ClientiTest::SetUp();
         fiera = Fiera({u"01|A"_s, u"02|C"_s});
@@ -224,7 +234,7 @@ TEST_F(RicercaDialogoTest, LArchivioSulMenuVariaUnClienteTrovato) {
     frmArchivi::Registra();
     EXPECT_TRUE(frmMENU::FinestraDisponibile(frmMENU::Archivi));
     dialoghi.poi<frmArchivi>([this](frmArchivi& a) {
-        EXPECT_EQ(a.cmbAzienda->count(), 2);
+        ApriClienti(a);
         // The dialogs open one inside the other: search, its hit list, then the card.
         dialoghi.poi<frmSearchClient>([](frmSearchClient& d) {
             EXPECT_EQ(gAziendaCorrente, u"01"_s);
@@ -279,6 +289,7 @@ protected:
     // From the archives window: the search, "Scegli Ditta" to company 02, the hit, the card.
     void ApriDalleArchivi(const QString& nome, const std::function<void(frmNewClient&)>& scheda) {
         dialoghi.poi<frmArchivi>([this, nome, scheda](frmArchivi& a) {
+            ApriClienti(a);
             dialoghi.poi<frmSearchClient>([this, nome, scheda](frmSearchClient& d) {
                 dialoghi.poi<frmSceltaAzienda>([](frmSceltaAzienda& s) {
                     s.cmbAziende->setCurrentIndex(1);

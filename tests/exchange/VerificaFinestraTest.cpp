@@ -87,6 +87,7 @@ TEST_F(PannelloImportazione, VoceVisibileSecondoIlTipo) {
     for (const auto& [tipo, verifica] : casi) {
         gApplicazione->FileINI().AppTipoImportazione = tipo;
         frmArchivi f;
+        f.ApriImportazione();
         if (tipo == 1) Foto(f, "frmArchivi_importazione");
         EXPECT_EQ(f.cmdImportazione[1]->isVisibleTo(&f), verifica) << tipo;
         EXPECT_TRUE(f.cmdImportazione[2]->isVisibleTo(&f)) << tipo;

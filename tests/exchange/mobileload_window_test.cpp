@@ -5,6 +5,7 @@
 #include "archives/frmArchivi.h"
 
 #include <QPushButton>
+#include <QToolButton>
 
 class MobileWindowTest : public MobileLoadTest {
 protected:
@@ -21,10 +22,10 @@ protected:
 TEST_F(MobileWindowTest, DeviceLoadingShowsItsOutcomeAndPublishesTheFullDocument) {
     gIOSDevice = true;
     frmArchivi finestra;
-    auto* carica = finestra.findChild<QPushButton*>("lblFunz_3");
+    auto* carica = finestra.findChild<QToolButton*>("lblFunz_3");
     ASSERT_TRUE(carica);
     EXPECT_TRUE(finestra.findChild<QPushButton*>("LabelXml")->isVisibleTo(&finestra));
-    carica->click();
+    finestra.CaricaDispositivi();
     EXPECT_TRUE(finestra.lblDisplay->isVisibleTo(&finestra));
     EXPECT_TRUE(finestra.lblDisplay->text().startsWith("ESITO\nINIZIO CARICAMENTO DISPOSITIVO\nARTICOLI : "));
     EXPECT_TRUE(finestra.lblDisplay->text().endsWith("\nFINE CARICAMENTO DISPOSITIVO"));
@@ -45,7 +46,7 @@ TEST_F(MobileWindowTest, WithoutTheMobileEditionNothingGoesToTheApp) {
     gIOSDevice = false;
     frmArchivi finestra;
     EXPECT_FALSE(finestra.findChild<QPushButton*>("LabelXml")->isVisibleTo(&finestra));
-    finestra.findChild<QPushButton*>("lblFunz_3")->click();
+    finestra.CaricaDispositivi();
     EXPECT_FALSE(finestra.lblDisplay->isVisibleTo(&finestra));
     EXPECT_FALSE(QFileInfo::exists(Web("orvel.xml")));
 }

@@ -48,6 +48,9 @@ void ResetAll() {
 
     frmArchivi::RegistraCaricamentiMobili({}, {});
     for (int i = 0; i < 4; ++i) frmArchivi::RegistraImportazione(i, {});
+    frmArchivi::RegistraCopiaDataWareHouse({});
+    frmArchivi::RegistraTerminali({}, {});
+    for (int f = 0; f < frmArchivi::kFunzioni; ++f) frmArchivi::RegistraFunzione(frmArchivi::Funzione(f), {});
     frmExportazione::RegistraEsportazioneXml({});
     frmImportazione::ImpostaImportazioneXML({});
     ModuloArchivi::ImpostaLettoreXML({});

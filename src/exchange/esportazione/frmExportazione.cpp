@@ -254,12 +254,7 @@ frmExportazione::frmExportazione(QWidget* owner) : QDialog(owner) {
 }
 
 bool frmExportazione::eventFilter(QObject* oggetto, QEvent* evento) {
-    const QEvent::Type tipo = evento->type();
-    if (tipo == QEvent::Enter || tipo == QEvent::MouseMove) {
-        auto* b = qobject_cast<QToolButton*>(oggetto);
-        const bool voce = b && std::find(lblFunz.begin(), lblFunz.end(), b) != lblFunz.end();
-        EvidenziaPulsante(voce ? b : nullptr);
-    }
+    if (QToolButton* voce = nullptr; frame::PuntatoreSopra(oggetto, evento, lblFunz, voce)) EvidenziaPulsante(voce);
     return QDialog::eventFilter(oggetto, evento);
 }
 

@@ -11,7 +11,13 @@
 #include "exchange/importazione/frmImportazione.h"
 #include "exchange/importazione/frmVerTrac.h"
 #include "exchange/scarico/Scarico.h"
+#include "exchange/dwh/CopiaArchiviDwh.h"
+#include "exchange/dwh/Param.h"
+#include "exchange/terminali/CaricaTerminalino.h"
+#include "exchange/terminali/TerminalMdb.h"
 #include "orderentry/frmOrdine.h"
+
+using namespace Qt::StringLiterals;
 
 namespace exchange {
 
@@ -35,6 +41,21 @@ void RegistraFinestre() {
         frmImportazione finestra;
         ModuloFinestre::EseguiModale(finestra);
     });
+    frmArchivi::RegistraImportazione(0, [](QWidget*) { DwhNT::AvviaAggiornamentoDwh(); });
+    frmArchivi::RegistraCopiaDataWareHouse([](QWidget*) { Funzioni::CopiaArchiviDwhInAzienda(); });
+    frmArchivi::RegistraTerminali(
+        [](QWidget*) {
+            // Articles priced twice are cleaned in a window this installation lacks: the user is
+            // told, and the loading goes on (the rebuild keeps one price of each and logs the rest).
+            if (ModuloArchivi::ControlloListiniTerminalino())
+                archivi::FunzioneNonDisponibile(u"Controllo Articoli Listini"_s);
+            return true;
+        },
+        [](int tipo, bool soloMdb) {
+            if (tipo == 1) ModuloArchivi::CaricaTerminalino(soloMdb);
+            else if (tipo == 3 || soloMdb) ModuloArchivi::CaricaTerminalino(true);
+            else archivi::FunzioneNonDisponibile(u"Caricamento Terminali Denso"_s);
+        });
 }
 
 }  // namespace exchange

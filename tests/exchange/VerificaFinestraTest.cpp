@@ -119,9 +119,11 @@ TEST_F(PannelloImportazione, VerificaDopoLaSceltaDellOrigine) {
     EXPECT_EQ(boxTexts().size(), 2);
 }
 
-// The warehouse copy is not there: the window says so, and which setting chooses an import
-// that is, in the user's language; no company is asked for and nothing is imported.
+// The warehouse copy is not there (no program registered it): the window says so, and which
+// setting chooses an import that is, in the user's language; no company is asked for and nothing
+// is imported.
 TEST_F(PannelloImportazione, DataWareHouseNonDisponibileLoDiceNellaFinestra) {
+    frmArchivi::RegistraCopiaDataWareHouse({});
     const std::pair<int, QString> casi[] = {
         {1,
          "Importazione dal DataWareHouse KALMIR non disponibile.\n"
@@ -143,6 +145,16 @@ TEST_F(PannelloImportazione, DataWareHouseNonDisponibileLoDiceNellaFinestra) {
         EXPECT_EQ(boxTexts(), QStringList{testo});
         EXPECT_TRUE(logLines.join("\n").contains("Copia dal DataWareHouse non disponibile"));
     }
+}
+
+// As the program registers it, "Importazione Dati" with the warehouse import type runs the copy
+// from the warehouse, which without its parameter file says so and changes nothing.
+TEST_F(PannelloImportazione, DataWareHouseCopiaRegistrataDalProgramma) {
+    gApplicazione->FileINI().AppTipoImportazione = 0;
+    frmArchivi f;
+    f.cmdImportazione[2]->click();
+    EXPECT_EQ(boxTexts(), QStringList{"Attenzione File di Parametri per DataWareHouse non Trovato !!"});
+    EXPECT_FALSE(logLines.join("\n").contains("Copia dal DataWareHouse non disponibile"));
 }
 
 TEST_F(PannelloImportazione, ImportazioneDopoLaSceltaDellAzienda) {

@@ -4,6 +4,7 @@
 #include "MobileLoadFixture.h"
 
 #include "archives/frmArchivi.h"
+#include "exchange/FinestreScambio.h"
 #include "exchange/terminali/TerminalMdb.h"
 
 #include <QPushButton>
@@ -55,10 +56,34 @@ TEST_F(TerminaliMobileTest, TheArchivesWindowLoadRunsOnARebuiltDatabase) {
     gIOSDevice = true;
     {
         frmArchivi finestra;
-        finestra.findChild<QPushButton*>("lblFunz_3")->click();
+        finestra.CaricaDispositivi();
     }
     frmArchivi::RegistraCaricamentiMobili({}, {});
     EXPECT_FALSE(QFileInfo::exists(Web("orvel.xml.err")));
     const QByteArray xml = Leggi(Web("orvel.xml"));
     EXPECT_TRUE(Listino(xml, "002").contains("Valore=\"21,00\"")) << xml.toStdString();
+}
+
+// As the program registers the terminals on the archives window: an article priced in both price
+// lists is reported (its clean-up is not available) and the loading goes on; type 3 rebuilds the
+// terminal database alone, the Denso types say they are not available and rebuild nothing.
+TEST_F(TerminaliMobileTest, TheTerminalTypesAsTheProgramRegistersThem) {
+    exchange::RegistraFinestre();
+    gIOSDevice = false;
+    const auto prezzi = [] { return Terminale().scalar("SELECT count(*) FROM Prezzi").toInt(); };
+    gApplicazione->FileINI().AppTipoTerm = "2";
+    {
+        frmArchivi finestra;
+        finestra.CaricaDispositivi();
+    }
+    EXPECT_EQ(boxTexts(), (QStringList{"Funzione non ancora disponibile: Controllo Articoli Listini",
+                                       "Funzione non ancora disponibile: Caricamento Terminali Denso"}));
+    EXPECT_EQ(prezzi(), 0);
+    ui->clear();
+    gApplicazione->FileINI().AppTipoTerm = "3";
+    {
+        frmArchivi finestra;
+        finestra.CaricaDispositivi();
+    }
+    EXPECT_GT(prezzi(), 0);
 }

@@ -3,7 +3,9 @@
 #include "backup/GiornaleRipristino.h"
 #include "frame/ModuleMainAvvio.h"
 #include "setup/FinestreInstallazione.h"
+#include "archiveprint/FinestreStampeArchivi.h"
 #include "archives/frmArchivi.h"
+#include "archives/frmDefAree.h"
 #include "archives/frmOperatori.h"
 #include "consult/frmConsultazioni.h"
 #include "setup/frmConf_Systema.h"
@@ -27,6 +29,8 @@ int main(int argc, char** argv) {
     setup::RegistraFinestre();
     backup::RegistraFinestre();
     frmArchivi::Registra();
+    frmArchivi::RegistraFunzione(frmArchivi::Funzione::AreeDiVendita, &frmDefAree::Mostra);
+    archiveprint::RegistraFinestre();
     frmConf_Systema::RegistraOperatori(&frmOperatori::Apri);
     exchange::RegistraFinestre();
     frmOrdine::Registra();

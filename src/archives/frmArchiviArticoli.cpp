@@ -55,7 +55,8 @@ void frmArchivi::CostruisciPannelliArticoli() {
     auto* ga = new QGridLayout();
     lstArticoli = Lista(picArchivi, u"lstArticoli"_s, u"Articoli"_s);
     lstArticoli->setSortingEnabled(true);
-    lblIntestazione = new QLabel(u"Codice"_s + QString(38, u' ') + u"Descrizione Articoli"_s, picArchivi);
+    // Over the rows' columns (code to 18, a blank, the description) in the list's fixed font.
+    lblIntestazione = new QLabel(u"Codice"_s.leftJustified(19) + u"Descrizione Articoli"_s, picArchivi);
     lblIntestazione->setObjectName(u"lblIntestazione"_s);
     lblIntestazione->setFont(lstArticoli->font());
     ga->addWidget(lblIntestazione, 0, 0);
@@ -74,6 +75,8 @@ void frmArchivi::CostruisciPannelliArticoli() {
     ga->addWidget(Commandtemi, 5, 1);
     ga->addWidget(cmdArchivioTaglie, 6, 1);
     ga->setColumnStretch(0, 1);
+    // The buttons stack under the heading; the list takes the height left.
+    ga->setRowStretch(7, 1);
     va->addLayout(ga, 1);
     Command1 = frame::Pulsante(picArchivi, u"Command1"_s, u"Chiudi"_s);
     va->addWidget(Command1, 0, Qt::AlignRight);

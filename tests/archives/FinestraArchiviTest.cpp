@@ -12,6 +12,7 @@
 #include "orders/ComboAzienda.h"
 #include "orders/Globals.h"
 #include "support/Copione.h"
+#include "support/Foto.h"
 #include "support/PrimoGiorno.h"
 
 #include <QComboBox>
@@ -227,9 +228,11 @@ TEST_F(FinestraArchivi, OgniPannelloTornaAlMenu) {
     const std::tuple<int, QWidget*, QPushButton*> casi[] = {
         {1, a.PicImportazione, a.cmdCancel}, {4, a.picArchivi, a.Command1}, {5, a.picStampe, a.Command3},
         {6, a.picClienti, a.command333},     {7, a.picAgenti, a.Command10}, {8, a.picColori, a.Command6}};
+    Foto(a, u"frmArchivi_menu"_s);
     for (const auto& [voce, pannello, chiudi] : casi) {
         a.lblFunz_Click(voce);
         ASSERT_EQ(a.PannelloAperto(), pannello) << voce;
+        Foto(a, u"frmArchivi_voce%1"_s.arg(voce));
         // The menu answers nothing while a panel covers it but the outcome label's reset.
         a.lblDisplay->setText(u"Fatto"_s);
         a.lblFunz_Click(2);
@@ -293,7 +296,9 @@ TEST_F(FinestraArchivi, GliArticoliSonoQuelliDeiListiniDellAzienda) {
     QStringList ordinati = Voci(a.lstArticoli);
     std::sort(ordinati.begin(), ordinati.end());
     EXPECT_EQ(Voci(a.lstArticoli), ordinati);
-    EXPECT_EQ(a.lblIntestazione->text(), u"Codice"_s + QString(38, u' ') + u"Descrizione Articoli"_s);
+    // The heading stands over the rows' columns: the description starts after the code's 18 and a blank.
+    EXPECT_TRUE(a.lblIntestazione->text().startsWith(u"Codice "_s));
+    EXPECT_EQ(a.lblIntestazione->text().indexOf(u"Descrizione Articoli"_s), 19);
 
     // "Modifica Articolo" waits for a chosen article; the card changes the one chosen.
     EXPECT_FALSE(a.Command2[1]->isEnabled());

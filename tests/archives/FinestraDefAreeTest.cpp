@@ -5,6 +5,7 @@
 
 #include "support/Copione.h"
 #include "support/DbDump.h"
+#include "support/Foto.h"
 #include "support/Guasto.h"
 #include "support/Installazione.h"
 #include "support/RootedTest.h"
@@ -98,6 +99,7 @@ TEST_F(FinestraDefAree, GruppoDaTastieraESalva) {
         Tasto(f.TV_AC, Qt::Key_C, Qt::ControlModifier);
         f.TV_NEWAC->setCurrentItem(Cerca(f.TV_NEWAC, "ESTERO # EUR/MT"));
         Tasto(f.TV_NEWAC, Qt::Key_V, Qt::ControlModifier);
+        Foto(f, "frmDefAree");
         gruppo = Cerca(f.TV_NEWAC, "ESTERO # EUR/MT");
         ASSERT_EQ(gruppo->childCount(), 1);
         EXPECT_EQ(gruppo->child(0)->text(0), "C1 Italia EUR/MT ");

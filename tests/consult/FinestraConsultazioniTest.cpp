@@ -6,6 +6,7 @@
 #include "orderentry/frmOrdine.h"
 #include "support/CatenaTab.h"
 #include "support/Copione.h"
+#include "support/Foto.h"
 #include "support/Leggibile.h"
 
 #include <QLabel>
@@ -52,6 +53,7 @@ TEST_F(FinestraConsultazioni, AvvioConCartellaEFieraAttiva) {
         EXPECT_EQ(b->focusPolicy(), Qt::StrongFocus);
     }
     for (QWidget* p : f.pannelli) EXPECT_TRUE(p->isHidden()) << p->objectName().toStdString();
+    Foto(f, "frmConsultazioni");
 }
 
 TEST_F(FinestraConsultazioni, SceltaFiereCostruisceLeCopieEChiudendoLeElimina) {

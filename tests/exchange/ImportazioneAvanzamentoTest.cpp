@@ -3,7 +3,7 @@
 
 #include "ScambioFixture.h"
 
-#include "Foto.h"
+#include "support/Foto.h"
 
 #include "exchange/importazione/frmImportazione.h"
 #include "support/Installazione.h"

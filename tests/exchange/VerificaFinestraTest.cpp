@@ -2,7 +2,7 @@
 
 #include "ScambioFixture.h"
 
-#include "Foto.h"
+#include "support/Foto.h"
 
 #include "archives/frmArchivi.h"
 #include "exchange/FinestreScambio.h"

@@ -2,7 +2,7 @@
 
 #include "ScambioFixture.h"
 
-#include "Foto.h"
+#include "support/Foto.h"
 
 #include "exchange/importazione/VerificaTracciati.h"
 #include "exchange/importazione/frmVerifica.h"

@@ -3,7 +3,7 @@
 // must leave every row unmarked.
 
 #include "EsportazioneFixture.h"
-#include "Foto.h"
+#include "support/Foto.h"
 #include "ServerSmtp.h"
 
 #include "backup/ArchivioZip.h"

@@ -4,7 +4,7 @@
 
 #include "scarico_ordine_fixture.h"
 
-#include "Foto.h"
+#include "support/Foto.h"
 #include "exchange/FinestreScambio.h"
 #include "exchange/scarico/FontiScarico.h"
 #include "support/Copione.h"

@@ -3,7 +3,7 @@
 
 #include "scarico_fonti_fixture.h"
 
-#include "Foto.h"
+#include "support/Foto.h"
 #include "exchange/scarico/frmControlloDenso.h"
 #include "exchange/scarico/frmPalmOrdini.h"
 #include "orderentry/frmOrdine.h"

@@ -4,9 +4,9 @@
 #include "base/Traduzione.h"
 #include "model/CORVEL.h"
 #include "model/Globals.h"
-#include "archives/frmElencoControlli.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
+#include "reports/frmStampaControlli.h"
 #include "schema/Layout.h"
 #include "schema/ModuleMainSchema.h"
 
@@ -255,8 +255,12 @@ void ControlloCongruitaAreeVendita() {
         return;
     }
     const QString titolo = QStringLiteral("Controllo di congruita' Aree di Vendita a seguito modifica listini");
-    if (Elenco()) Elenco()(titolo, percorso, kQueryErroriAree);
-    else MostraElencoSemplice(titolo, percorso, kQueryErroriAree);
+    if (Elenco()) {
+        Elenco()(titolo, percorso, kQueryErroriAree);
+        return;
+    }
+    frmStampaControlliL elenco(kQueryErroriAree);
+    elenco.getColumnValues(titolo, 1, 0);
 }
 
 QString cercaAreaDiVendita(const QString& cliAreaVendita, const QString& cliCodiceDivisa) {

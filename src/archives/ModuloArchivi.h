@@ -71,7 +71,7 @@ void ControlloCongruitaAreeVendita();
 
 // The window that lists (and prints) a query's rows of a database: heading, host path, query.
 using ElencoControlli = std::function<void(const QString& titolo, const QString& database, const QString& query)>;
-// Registered by the programs; without one a plain list without print is shown.
+// A caller may set another; without one the result list of the checks shows (and prints) them.
 void RegistraElencoControlli(ElencoControlli elenco);
 
 // The code of the current company's sales area whose grouping (Raggr) and currency equal the

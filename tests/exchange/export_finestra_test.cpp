@@ -136,7 +136,7 @@ TEST_F(FinestraEsportazioneTest, CartellaDalMenuAiFileConsegnati) {
     EXPECT_EQ(segnate().size(), 5);
     EXPECT_TRUE(fileDiLavoro().isEmpty());
     // The orders carry no sales area: the area check lists them before the files are written.
-    EXPECT_TRUE(aperti.contains("frmElencoControlli")) << aperti.join(", ").toStdString();
+    EXPECT_TRUE(aperti.contains("frmStampaControlliL")) << aperti.join(", ").toStdString();
     // Everything went: the blank mode now refuses.
     mostrati.clear();
     DalMenu([&](frmExportazione& f) {

@@ -52,9 +52,12 @@ void RegistraFinestre() {
             return true;
         },
         [](int tipo, bool soloMdb) {
-            if (tipo == 1) ModuloArchivi::CaricaTerminalino(soloMdb);
-            else if (tipo == 3 || soloMdb) ModuloArchivi::CaricaTerminalino(true);
+            bool ricostruito = false;
+            if (tipo == 1) ricostruito = ModuloArchivi::CaricaTerminalino(soloMdb);
+            else if (tipo == 3 || soloMdb) ricostruito = ModuloArchivi::CaricaTerminalino(true);
             else archivi::FunzioneNonDisponibile(u"Caricamento Terminali Denso"_s);
+            // The mobile load that may follow need not rebuild it again.
+            if (ricostruito) ModuloArchivi::NotaTerminaleRicostruito();
         });
 }
 

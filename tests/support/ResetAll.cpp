@@ -2,6 +2,7 @@
 
 #include "archives/ModuloArchivi.h"
 #include "archives/frmArchivi.h"
+#include "exchange/mobile/ModuloCaricaMobile.h"
 #include "exchange/dwh/DwhNT.h"
 #include "exchange/importazione/GiornaleImportazione.h"
 #include "exchange/importazione/ModuloArchiviXML.h"
@@ -47,6 +48,7 @@ void ResetAll() {
     scarico::ImpostaCostruttoreOrdine({});
 
     frmArchivi::RegistraCaricamentiMobili({}, {});
+    ModuloArchivi::DimenticaTerminaleRicostruito();
     for (int i = 0; i < 4; ++i) frmArchivi::RegistraImportazione(i, {});
     frmArchivi::RegistraCopiaDataWareHouse({});
     frmArchivi::RegistraTerminali({}, {});

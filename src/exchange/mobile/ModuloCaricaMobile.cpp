@@ -20,8 +20,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTimer>
 
 #include <cstdio>
+#include <utility>
 
 namespace ModuloArchivi {
 
@@ -307,14 +309,31 @@ bool CaricaModAppFuoriFiera(QLabel& etichetta) {
     return true;
 }
 
+namespace {
+bool gTerminaleAppenaRicostruito = false;
+
+// The documents read the prices of terminal.mdb: they run on a rebuilt one, or not at all.
+bool TerminaleRicostruito() {
+    return std::exchange(gTerminaleAppenaRicostruito, false) || PreparaTerminalMdb();
+}
+}  // namespace
+
+void NotaTerminaleRicostruito() {
+    gTerminaleAppenaRicostruito = true;
+    QTimer::singleShot(0, [] { gTerminaleAppenaRicostruito = false; });
+}
+
+void DimenticaTerminaleRicostruito() {
+    gTerminaleAppenaRicostruito = false;
+}
+
 void RegistraCaricamentiMobili() {
-    // The documents read the prices of terminal.mdb: they run on a rebuilt one, or not at all.
     frmArchivi::RegistraCaricamentiMobili(
         [](QLabel& l) {
-            if (PreparaTerminalMdb()) CaricaDispositivoMobile(l);
+            if (TerminaleRicostruito()) CaricaDispositivoMobile(l);
         },
         [](QLabel& l) {
-            if (PreparaTerminalMdb()) CaricaModAppFuoriFiera(l);
+            if (TerminaleRicostruito()) CaricaModAppFuoriFiera(l);
         });
 }
 

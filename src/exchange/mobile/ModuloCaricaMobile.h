@@ -28,8 +28,14 @@ bool CaricaDispositivoMobile(QLabel& etichetta);
 // the published full document; true when both were published.
 bool CaricaModAppFuoriFiera(QLabel& etichetta);
 
-// The archives window reaches the two loads through this (it sits below this folder).
+// The archives window reaches the two loads through this (it sits below this folder). Each runs
+// on a rebuilt terminal.mdb.
 void RegistraCaricamentiMobili();
+// The archives window's terminal step has just rebuilt terminal.mdb: the mobile load that follows
+// it in the same click uses that rebuild instead of making another. The note is dropped when
+// control returns to the event loop, so no later load relies on it.
+void NotaTerminaleRicostruito();
+void DimenticaTerminaleRicostruito();
 
 // --- section writers (file number of the open document first) ---------------------------------
 void ScriviArticoliXML(int n, dao::Database& sorgente, const ElencoCollezioni& collezioni, const QString& azienda,

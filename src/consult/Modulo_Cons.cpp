@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <cmath>
@@ -109,7 +110,26 @@ bool CopieNostre() {
     return gBloccoConsultazione && gBloccoConsultazione->isLocked();
 }
 
+// Without a fail-on-error option the rows that break a key or a rule are skipped, not the whole
+// statement: SQLite's conflict clause gives the same.
+QString SenzaFallimentoPerRiga(const QString& sql) {
+    static const QRegularExpression inizio(u"^\\s*(INSERT|UPDATE)(\\s+OR\\s+\\w+)?\\b"_s,
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = inizio.match(sql);
+    if (!m.hasMatch() || m.capturedLength(2) > 0) return sql;
+    return sql.left(m.capturedEnd(1)) + u" OR IGNORE"_s + sql.mid(m.capturedEnd(1));
+}
+
 }  // namespace
+
+int EseguiSQL(dao::Database& db, const QString& sql, const QVariantList& params) {
+    return db.execute(SenzaFallimentoPerRiga(sql), params);
+}
+
+int EseguiSQL(dao::Database& db, const QString& alias, const QString& sorgente, const QString& sql,
+              const QVariantList& params) {
+    return db.executeFrom(alias, sorgente, SenzaFallimentoPerRiga(sql), params);
+}
 
 double ConvertiYardeInMetri(double yarde) {
     // Millionths of a yard as written, so 1.04 is 1 yard and 0.4 eighths, not a binary neighbour.

@@ -6,9 +6,24 @@
 #include <QString>
 #include <QStringList>
 
+#include <QVariantList>
+
 class Manifestazione;
+namespace dao {
+class Database;
+}
 
 namespace Modulo_Cons {
+
+// Runs one statement on an open database as the reports' statement runner: an error of the
+// statement as a whole (syntax, a missing table, a make-table whose output exists) reaches the
+// caller and writes nothing; rows of an append or update that break a key or a required field
+// are skipped, the others written. Answers the rows written.
+int EseguiSQL(dao::Database& db, const QString& sql, const QVariantList& params = {});
+// The same with another database file attached under `alias` (by a bound path) for this
+// statement alone: how a report fills a work table of its own from a source database.
+int EseguiSQL(dao::Database& db, const QString& alias, const QString& sorgente, const QString& sql,
+              const QVariantList& params = {});
 
 // A quantity in yards written as whole yards and eighths (2.5 = 2 yards 5 eighths), in metres
 // (0.914 a yard) rounded to one decimal, halves away from zero. Worked in exact decimals.

@@ -146,4 +146,48 @@ TEST_F(ScelteManifestazioni, LeCopieDiUnAltroProgrammaRestano) {
         << QDir(QFileInfo(copia()).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System).join(' ').toStdString();
 }
 
+
+// ------------------------------------------------------------------ the statement runner
+
+using EseguiSQL = ConsultTest;
+
+TEST_F(EseguiSQL, AccodaLeRigheBuoneESaltaQuelleFuoriChiave) {
+    const QString lavoro = platform::Paths::toHost(testsupport::Dati("lavoro.mdb"));
+    Modulo_Cons::CreaDatabaseVuoto(lavoro);
+    auto db = dao::Database::open(lavoro);
+    dao::TableDef t("TR_Prova");
+    t.appendField(dao::FieldInfo("Codice", dao::dbText, 10));
+    t.appendField(dao::FieldInfo("Nome", dao::dbText, 40));
+    t.appendIndex(dao::IndexInfo("PrimaryKey", "Codice", true, true));
+    db.appendTableDef(t);
+    db.execute("INSERT INTO TR_Prova (Codice, Nome) VALUES ('B', 'gia'' presente')");
+
+    // Three source rows, one of which breaks the key: the other two are appended, no error.
+    EXPECT_EQ(Modulo_Cons::EseguiSQL(db, "sorgente", live,
+                                     "INSERT INTO TR_Prova (Codice, Nome) "
+                                     "SELECT Codice, Nome FROM (SELECT 'A' AS Codice, 'uno' AS Nome UNION ALL "
+                                     "SELECT 'B', 'doppio' UNION ALL SELECT 'C', 'tre') AS s "
+                                     "WHERE EXISTS (SELECT 1 FROM sorgente.Clienti)"),
+              2);
+    EXPECT_EQ(testsupport::queryRows(db, "SELECT Codice, Nome FROM TR_Prova ORDER BY Codice"),
+              QStringList({"A|uno", "B|gia' presente", "C|tre"}));
+    // An update that would make a duplicate key skips that row only.
+    Modulo_Cons::EseguiSQL(db, "UPDATE TR_Prova SET Codice = 'C' WHERE Codice = 'A'");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM TR_Prova").toInt(), 3);
+}
+
+TEST_F(EseguiSQL, UnaTabellaGiaPresenteFermaLaCreazioneENonScriveNulla) {
+    const QString lavoro = platform::Paths::toHost(testsupport::Dati("lavoro.mdb"));
+    Modulo_Cons::CreaDatabaseVuoto(lavoro);
+    auto db = dao::Database::open(lavoro);
+    const QString crea = "SELECT Serie, Numero, CodiceCliente INTO TR_Clienti FROM sorgente.TestateOrdiniFiera";
+    const int righe = Modulo_Cons::EseguiSQL(db, "sorgente", live, crea);
+    ASSERT_GT(righe, 0);
+    EXPECT_THROW(Modulo_Cons::EseguiSQL(db, "sorgente", live, crea), dao::Error);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM TR_Clienti").toInt(), righe);
+    // The source is detached after a failure too.
+    EXPECT_THROW(db.execute("SELECT COUNT(*) FROM sorgente.Clienti"), dao::Error);
+    EXPECT_THROW(Modulo_Cons::EseguiSQL(db, "SELEC 1"), dao::Error);
+}
+
 }  // namespace

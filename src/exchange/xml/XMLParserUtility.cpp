@@ -311,9 +311,12 @@ public:
 // DecodificaUTF8 a block at a time: a sequence cut by the end of a block goes on in the next.
 class VecchiaStrada {
 public:
+    // Written through a pointer into a buffer sized for the worst case: appending a character at a
+    // time was a tenth of a large import.
     QString Decodifica(QByteArrayView b, bool fine) {
-        QString out;
-        out.reserve(b.size() + 1);
+        QString out(b.size() + 2, Qt::Uninitialized);
+        char16_t* const inizio = reinterpret_cast<char16_t*>(out.data());
+        char16_t* w = inizio;
         for (const char ch : b) {
             const uchar c = uchar(ch);
             if (primo_ >= 0 && (c & 0xC0) == 0x80) {
@@ -321,27 +324,28 @@ public:
                 ++lunghezza_;
                 continue;
             }
-            Chiudi(out);
+            Chiudi(w);
             if (c < 128) {
-                out.append(QChar(c));
+                *w++ = char16_t(c);
             } else {
                 primo_ = c;
                 lunghezza_ = 1;
             }
         }
         if (fine) {
-            Chiudi(out);
-            out.append(u' ');
+            Chiudi(w);
+            *w++ = u' ';
         }
+        out.truncate(w - inizio);
         return out;
     }
 
 private:
-    void Chiudi(QString& out) {
+    void Chiudi(char16_t*& w) {
         if (primo_ < 0) return;
         char16_t r = 191;
         if (lunghezza_ == 2 && (primo_ & 0xE0) == 0xC0) r = char16_t((primo_ & 1) * 64 + secondo_);
-        out.append(QChar(r));
+        *w++ = r;
         primo_ = -1;
     }
     int primo_ = -1;
@@ -354,8 +358,9 @@ class SenzaRighe {
 public:
     explicit SenzaRighe(Righe& righe) : righe_(righe) {}
     QString Togli(const QString& testo) {
-        QString out;
-        out.reserve(testo.size());
+        QString out(testo.size(), Qt::Uninitialized);
+        char16_t* const inizio = reinterpret_cast<char16_t*>(out.data());
+        char16_t* w = inizio;
         for (const QChar q : testo) {
             const char16_t c = q.unicode();
             if (c == u'\n' && cr_) {
@@ -364,11 +369,12 @@ public:
             }
             cr_ = c == u'\r';
             if (c == u'\r' || c == u'\n') {
-                righe_.inizi.push_back(scritti_ + out.size());
+                righe_.inizi.push_back(scritti_ + (w - inizio));
                 continue;
             }
-            out.append(q);
+            *w++ = c;
         }
+        out.truncate(w - inizio);
         scritti_ += out.size();
         return out;
     }

@@ -294,7 +294,9 @@ protected:
         Area("01", "002", "Estero", "R2", "USD", "YD");
         Area("01", "003", "Europa", "R2", "EUR", "MT");
         Area("02", "001", "Altrove", "R1");
-        rossi = Cliente({{"cliente", "01n0007"}, {"Mastro", "01"}, {"area_vend", "R1"}, {"div_abi", "EUR"}});
+        rossi = Cliente({{"cliente", "01n0007"}, {"Mastro", "01"}, {"area_vend", "R1"}, {"div_abi", "EUR"},
+                         {"ragione_sociale2", "di Rossi Mario"}, {"indirizzo", "Via Roma 1"}, {"cap", "20100"},
+                         {"Localita", "Milano"}, {"Provincia", "MI"}, {"Telefono", "02 1234567"}});
         bianchi = Cliente({{"cliente", "C200"}, {"ragione_sociale1", "Bianchi"}, {"area_vend", "R2"}});
     }
     // The customer search answering with a customer (0: cancelled).
@@ -332,7 +334,25 @@ TEST_F(FinestraScheda, RicercaConUnaSolaArea) {
     f.cmbArea->setCurrentIndex(1);
     EXPECT_EQ(f.lblCodiceSchedaCliente[1]->text(), "0100301n0007007");
     EXPECT_EQ(f.lblatt->text(), " ");
-    f.resize(640, 420);
+}
+
+TEST_F(FinestraScheda, StagioniPrecedentiNellaLista) {
+    gApplicazione->FileINI().AppSchedaClienteConInfoStag = "1";
+    Azienda().execute("UPDATE Clienti SET banca_app1 = '2011  25120.4      0PE12   310', banca_app2 = '.000    20' "
+                      "WHERE cliente = '01n0007'");
+    frmStampa f;
+    Copione copione;
+    Ricerca(copione, rossi, "Lanificio Rossi", "01n0007");
+    f.Form_Load();
+    EXPECT_FALSE(f.lstStagioniPrecedenti->isHidden());
+    QStringList righe;
+    for (int i = 0; i < f.lstStagioniPrecedenti->topLevelItemCount(); ++i) {
+        QStringList colonne;
+        for (int c = 0; c < 4; ++c) colonne << f.lstStagioniPrecedenti->topLevelItem(i)->text(c);
+        righe << colonne.join('|');
+    }
+    EXPECT_EQ(righe, QStringList({"2011|25|120| ", "PE12|3|10|20"}));
+    f.resize(680, 460);
     Foto(f, "frmStampa");
 }
 
@@ -415,6 +435,9 @@ TEST_F(FinestraScheda, StampaSullaStampanteEChiude) {
     EXPECT_EQ(gListeDaOrdine, "");
     ASSERT_EQ(Pdf().size(), 1);
     const QString testo = testsupport::TestoPdf(QDir(stampe).filePath(Pdf()[0]));
+    // The printed page, for a look, beside the window pictures.
+    if (qEnvironmentVariableIsSet("ORVEL_FOTO_DIR"))
+        QFile::copy(QDir(stampe).filePath(Pdf()[0]), QDir(qEnvironmentVariable("ORVEL_FOTO_DIR")).filePath("schedacliente.pdf"));
     EXPECT_TRUE(testo.contains("Customer Card")) << testo.toStdString();
     EXPECT_TRUE(testo.contains("*0100101n0007007*"));
     EXPECT_TRUE(testo.contains("Lanificio Rossi"));

@@ -468,6 +468,15 @@ TEST_F(FinestraScheda, ErroriCheLascianoLaFinestraAperta) {
     f.cmdStampa->click();
     EXPECT_EQ(boxTexts(), QStringList{"Attenzione: Cliente non trovato nel database."});
     EXPECT_NE(f.result(), QDialog::Accepted);
+
+    // The company database gone: no card, and no empty database made in its place.
+    const QString azienda = platform::Paths::toHost(ModuleMain::PercorsoDatabaseAzienda("01"));
+    ASSERT_TRUE(QFile::remove(azienda));
+    ui->clear();
+    f.cmdStampa->click();
+    EXPECT_EQ(boxTexts(), QStringList{"Attenzione: Impossibile creare la scheda cliente."});
+    EXPECT_NE(f.result(), QDialog::Accepted);
+    EXPECT_FALSE(QFileInfo::exists(azienda));
 }
 
 TEST_F(FinestraScheda, StampanteCheRifiutaIlLavoro) {

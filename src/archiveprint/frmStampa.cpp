@@ -159,7 +159,6 @@ frmStampa::frmStampa(QWidget* parent) : QDialog(parent), d(std::make_unique<Stat
     connect(cmdStampa, &QPushButton::clicked, this, &frmStampa::cmdStampa_Click);
     connect(cmdUscita, &QPushButton::clicked, this, &frmStampa::cmdUscita_Click);
     connect(cmbArea, &QComboBox::currentIndexChanged, this, &frmStampa::cmbArea_Click);
-    setTabOrder(cmbArea, cmdRicerca);
 
     ModuleMain::ImpostaForm(this);
     // The customer's name is shown as it is, never squeezed by the scaling.

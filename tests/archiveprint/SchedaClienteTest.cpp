@@ -19,7 +19,10 @@
 #include "schema/ModuleMainSchema.h"
 #include "support/Copione.h"
 #include "support/Foto.h"
+#include "support/AlberoAccessibile.h"
+#include "support/CatenaTab.h"
 #include "support/Installazione.h"
+#include "support/Leggibile.h"
 #include "support/RootedTest.h"
 #include "support/TestoPdf.h"
 
@@ -354,6 +357,14 @@ TEST_F(FinestraScheda, StagioniPrecedentiNellaLista) {
     EXPECT_EQ(righe, QStringList({"2011|25|120| ", "PE12|3|10|20"}));
     f.resize(680, 460);
     Foto(f, "frmStampa");
+    // Every control read whole, named for a screen reader, and reached by Tab in reading order.
+    testsupport::MostraA1280(&f);
+    EXPECT_TRUE(testsupport::TestiTagliati(&f).isEmpty()) << testsupport::TestiTagliati(&f).join('|').toStdString();
+    EXPECT_TRUE(testsupport::NomiMancantiOValori(&f).isEmpty())
+        << testsupport::NomiMancantiOValori(&f).join('|').toStdString();
+    const auto giro = testsupport::GiraConTab(&f);
+    EXPECT_TRUE(giro.difetti.isEmpty()) << giro.difetti.join('|').toStdString();
+    f.hide();
 }
 
 TEST_F(FinestraScheda, RicercaConPiuAreeOffreLaScelta) {

@@ -79,11 +79,12 @@ protected:
         return int(db.lastInsertId());
     }
     static void Area(const QString& azienda, const QString& codice, const QString& descrizione, const QString& raggr,
-                     const QString& divisa = "EUR", const QString& um = "MT", const QString& scelta = " ") {
+                     const QString& divisa = "EUR", const QString& um = "MT", const QString& scelta = " ",
+                     const QString& collezione = "PE26") {
         dao::Database::open(platform::Paths::toHost(ModuleMain::PercorsoDatabaseTerminale()))
             .execute("INSERT INTO AreeDiVendita (Azienda, Codice, Descrizione, Collezione, Raggr, Divisa, UM, "
-                     "Scelta_Coll) VALUES (?, ?, ?, 'PE26', ?, ?, ?, ?)",
-                     {azienda, codice, descrizione, raggr, divisa, um, scelta});
+                     "Scelta_Coll) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                     {azienda, codice, descrizione, collezione, raggr, divisa, um, scelta});
     }
     // The work row of a card prepared for the customer, as field -> text.
     QVariantMap Riga(const QString& cliente, const QString& voce = {}, const QString& area = {}) {
@@ -365,6 +366,32 @@ TEST_F(FinestraScheda, StagioniPrecedentiNellaLista) {
     const auto giro = testsupport::GiraConTab(&f);
     EXPECT_TRUE(giro.difetti.isEmpty()) << giro.difetti.join('|').toStdString();
     f.hide();
+}
+
+// GRELDANO lists each collection choice of an area as an entry of its own; one area that fits
+// picks its first entry, and the card prints the area without the choice and is recorded.
+TEST_F(FinestraScheda, GreldanoUnaAreaConPiuScelte) {
+    gAziendaCorrente = "02";
+    Area("02", "004", "Nord", "R5", "EUR", "MT", "PE27 Seta", "PE27");
+    Area("02", "004", "Nord", "R5", "EUR", "MT", "PE26 Lana");
+    const int verdi = Cliente({{"cliente", "G1"}, {"area_vend", "R5"}});
+    frmStampa f;
+    Copione copione;
+    Ricerca(copione, verdi, "Lanificio Rossi", "G1");
+    f.Form_Load();
+    QStringList voci = Voci(*f.cmbArea);
+    ASSERT_EQ(voci.size(), 3);
+    EXPECT_EQ(voci[0], "001 Altrove EUR/MT");
+    EXPECT_TRUE(voci[1].endsWith("*")) << voci.join('|').toStdString();  // the first entry of the area
+    voci[1].chop(1);
+    voci.sort();
+    EXPECT_EQ(voci, QStringList({"001 Altrove EUR/MT", "004 Nord EUR/MT   ---- PE26 Lana",
+                                 "004 Nord EUR/MT   ---- PE27 Seta"}));
+    f.cmdStampa->click();
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(dao::Database::open(f.DatabaseLavoro()).scalar("SELECT Collezione FROM TR_SchedaCliente").toString(),
+              "004 Nord EUR/MT");
+    EXPECT_EQ(Azienda().scalar("SELECT count(*) FROM clientiSchedati WHERE Cliente = 'G1'").toInt(), 1);
 }
 
 TEST_F(FinestraScheda, RicercaConPiuAreeOffreLaScelta) {

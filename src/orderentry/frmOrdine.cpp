@@ -1,5 +1,6 @@
 #include "orderentry/frmOrdine.h"
 
+#include "archiveprint/frmStampa.h"
 #include "archives/Globals.h"
 #include "archives/frmNewClient.h"
 #include "archives/frmSearchClient.h"
@@ -924,8 +925,13 @@ void frmOrdine::lblFunz_Click(int indice) {
             Msg::Messaggio(u"Opzione non disponibile"_s, platform::vbInformation);
             break;
         case 4:
-            // The customer-card print comes with its own window.
-            Msg::Messaggio(u"Opzione non disponibile"_s, platform::vbInformation);
+            if (sceltaAzienda(false)) {
+                ModuleMain::CaricaParametri();
+                gListeDaOrdine = u"SI"_s;
+                frmStampa scheda;
+                scheda.Mostra();
+                gListeDaOrdine.clear();
+            }
             break;
         case 1:
             gClienteScaricato.clear();

@@ -15,6 +15,7 @@
 #include "platform/Vb.h"
 #include "platform/report/Report.h"
 #include "reports/ModuloReport.h"
+#include "reports/Stampante.h"
 #include "schema/ModuleMainSchema.h"
 
 #include <QDateTime>
@@ -519,31 +520,13 @@ QString UltimoErroreStampa() {
 
 // ------------------------------------------------------------------ printing one template
 
-namespace {
-
-// A printer that is missing or refuses the job is the user's to mend: said in the user's
-// language, with the setting that chooses the output.
-QString TestoStampanteNonDisponibile(const QString& stampante) {
-    const QString motivo =
-        stampante.isEmpty()
-            ? ModuleMain::Traduci(QStringLiteral("Nessuna stampante predefinita in questo computer."))
-            : ModuleMain::Traduci(QStringLiteral("Stampante non disponibile:")).trimmed() + u' ' + stampante;
-    return motivo.trimmed() + u'\n' +
-           ModuleMain::Traduci(
-               QStringLiteral("Indicare in Orvel.ini, sezione GENERAL, alla voce Stampante il nome di "
-                              "una stampante oppure una cartella in cui salvare le stampe come file PDF."))
-               .trimmed();
-}
-
-}  // namespace
-
 bool ErrorTrap(const QString& titolo, int job) {
     const int codice = report::GetErrorCode(job);
     if (codice == 0) return false;
     QString messaggio;
     QString titoloBox = QStringLiteral("ERRORE IN FASE DI STAMPA !!!");
     if (codice == report::errPrinter) {
-        messaggio = TestoStampanteNonDisponibile(gApplicazione->FileINI().Stampante.trimmed());
+        messaggio = reports::TestoStampanteNonDisponibile(gApplicazione->FileINI().Stampante.trimmed());
         titoloBox = ModuleMain::Traduci(titoloBox).trimmed();
     } else {
         QString testo = report::GetErrorText(job).trimmed();

@@ -10,6 +10,7 @@
 #include "platform/Ui.h"
 #include "platform/dao/Dao.h"
 #include "platform/report/Report.h"
+#include "reports/Stampante.h"
 #include "schema/ModuleMainSchema.h"
 
 #include <QApplication>
@@ -197,6 +198,46 @@ bool MostraReport(const QString& databaseLavoro, const QString& nome, const QStr
     ModuloFinestre::EseguiModale(*anteprima);
     report::ClosePrintJob(job);
     return true;
+}
+
+EsitoStampa StampaDiretta(const QString& databaseLavoro, const QString& nome, const QString& documento,
+                          QString* errore, QString* file) {
+    InstallaReport();
+    if (!NomeNudo(nome) || !RendiCorrente(nome) || TrovaReport(nome).isEmpty()) return EsitoStampa::ModelloNonTrovato;
+    const QString stampante = reports::ImpostazioneStampante();
+    QString motivo;
+    QPrinter uscita;
+    const int job = report::OpenPrintJob(TrovaReport(nome));
+    if (job == 0) {
+        motivo = report::GetErrorText(0);
+    } else {
+        report::SetDataSource(job, databaseLavoro);
+        if (!reports::PreparaStampante(uscita, documento)) {
+            motivo = reports::TestoStampanteNonDisponibile(stampante);
+        } else if (uscita.outputFormat() == QPrinter::PdfFormat) {
+            report::OutputToPdf(job, 1, uscita.outputFileName());
+        } else {
+            report::OutputToPrinter(job, 1, stampante);
+        }
+        // A job without its output is not started: the start would only repeat the error.
+        if (motivo.isEmpty() && report::GetErrorCode(job) == 0) report::StartPrintJob(job, true);
+        if (motivo.isEmpty() && report::GetErrorCode(job) == report::errPrinter)
+            motivo = reports::TestoStampanteNonDisponibile(stampante);
+        else if (motivo.isEmpty() && (report::GetErrorCode(job) != 0 || report::PagesPrinted(job) <= 0))
+            motivo = report::GetErrorText(job).isEmpty() ? u"Nessuna pagina stampata: "_s + nome
+                                                         : report::GetErrorText(job);
+        report::ClosePrintJob(job);
+    }
+    const QString pdf = uscita.outputFormat() == QPrinter::PdfFormat ? uscita.outputFileName() : QString();
+    if (!motivo.isEmpty()) {
+        // The name reserved for a job that wrote nothing goes again.
+        if (!pdf.isEmpty() && QFileInfo(pdf).size() == 0) QFile::remove(pdf);
+        frame::Log(kModulo, u"StampaDiretta"_s, motivo);
+        if (errore) *errore = motivo;
+        return EsitoStampa::NonStampato;
+    }
+    if (file) *file = pdf;
+    return EsitoStampa::Stampato;
 }
 
 }  // namespace ModuloReport

@@ -79,4 +79,12 @@ bool PreparaTitolo(dao::Database& lavoro, const QString& creazione, const Titolo
 // be read shows the engine's error, naming the file. True when the preview was shown.
 bool MostraReport(const QString& databaseLavoro, const QString& nome, const QString& titolo, bool copia = true);
 
+// Makes the template of the user's language current (copied from its language folder, an older
+// copy removed first) and prints it over the run's work database, with no preview, where the
+// setting "Stampante" says: a folder gets a PDF file named after `documento`, never over an
+// earlier one. The reason of a failed print goes into `errore`, the PDF file into `file`.
+enum class EsitoStampa { Stampato, ModelloNonTrovato, NonStampato };
+EsitoStampa StampaDiretta(const QString& databaseLavoro, const QString& nome, const QString& documento,
+                          QString* errore = nullptr, QString* file = nullptr);
+
 }  // namespace ModuloReport

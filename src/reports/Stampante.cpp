@@ -1,6 +1,7 @@
 #include "reports/Stampante.h"
 
 #include "base/Globals.h"
+#include "base/Traduzione.h"
 #include "platform/Paths.h"
 #include "platform/ProfileIni.h"
 #include "platform/report/Report.h"
@@ -47,6 +48,18 @@ bool PreparaStampante(QPrinter& printer, const QString& documento, QString* erro
     }
     printer.setPrinterName(impostazione);
     return true;
+}
+
+QString TestoStampanteNonDisponibile(const QString& stampante) {
+    const QString motivo =
+        stampante.isEmpty()
+            ? ModuleMain::Traduci(QStringLiteral("Nessuna stampante predefinita in questo computer."))
+            : ModuleMain::Traduci(QStringLiteral("Stampante non disponibile:")).trimmed() + u' ' + stampante;
+    return motivo.trimmed() + u'\n' +
+           ModuleMain::Traduci(
+               QStringLiteral("Indicare in Orvel.ini, sezione GENERAL, alla voce Stampante il nome di "
+                              "una stampante oppure una cartella in cui salvare le stampe come file PDF."))
+               .trimmed();
 }
 
 bool Stampa(const QString& documento, const QString& modulo, const std::function<bool(QPrinter&)>& stampa) {

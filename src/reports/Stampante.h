@@ -18,6 +18,10 @@ bool PreparaStampante(QPrinter& printer, const QString& documento, QString* erro
 
 // Prints a document through the printer setting: the printer prepared, then handed to `stampa`.
 // A printer that cannot be prepared is logged under the module's name and answers false.
+// A printer that is missing or refuses the job is the user's to mend: said in the user's
+// language, with the setting that chooses the output.
+QString TestoStampanteNonDisponibile(const QString& stampante);
+
 bool Stampa(const QString& documento, const QString& modulo, const std::function<bool(QPrinter&)>& stampa);
 
 }  // namespace reports

@@ -1,5 +1,6 @@
 #include "archiveprint/FinestreStampeArchivi.h"
 
+#include "archiveprint/frmControlli.h"
 #include "archiveprint/frmStampaAreeDiVendita.h"
 #include "archives/frmArchivi.h"
 #include "base/ModuloFinestre.h"
@@ -9,6 +10,10 @@ namespace archiveprint {
 void RegistraFinestre() {
     frmArchivi::RegistraFunzione(frmArchivi::Funzione::StampaAreeDiVendita, [](QWidget* proprietario) {
         frmStampaAreeDiVendita finestra(proprietario);
+        ModuloFinestre::EseguiModale(finestra);
+    });
+    frmArchivi::RegistraImportazione(3, [](QWidget* proprietario) {
+        frmControlli finestra(proprietario);
         ModuloFinestre::EseguiModale(finestra);
     });
 }

@@ -209,20 +209,24 @@ TEST_F(Controlli, CorreggiSenzaSiOChiudiNonScriveNulla) {
 }
 
 TEST_F(Controlli, UnGuastoNelloScrivereIPrezziNonLasciaNullaAMeta) {
-    // The price list of collection C refuses the row: the rows of A already written go too.
+    // A second unpriced article whose rows are refused: the rows of the first one go too.
+    Azienda().execute("INSERT INTO Articoli (Articolo, Serial, Descrizione) VALUES ('ART6', 6, 'Tessuto ART6')");
     testsupport::Guasto(percorso,
-                        "CREATE TRIGGER guasto BEFORE INSERT ON Articoli_in_listino WHEN NEW.Cod_list = 'C' "
+                        "CREATE TRIGGER guasto BEFORE INSERT ON Articoli_in_listino WHEN NEW.serial = 6 "
                         "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END");
     frmControlli f;
     Copione copione;
-    copione.poi<frmStampaControlli>([](frmStampaControlli& d) { d.cmdRepair->click(); });
+    copione.poi<frmStampaControlli>([](frmStampaControlli& d) {
+        EXPECT_EQ(d.LV->topLevelItemCount(), 2);
+        d.cmdRepair->click();
+    });
     ui->answer(platform::vbYes);
     f.OptControlli[6]->setChecked(true);
     f.cmdOK->click();
     ASSERT_EQ(boxTexts().size(), 2);
     EXPECT_TRUE(boxTexts()[1].startsWith("Prezzi fittizi non assegnati, nessun prezzo scritto: "))
         << boxTexts()[1].toStdString();
-    EXPECT_EQ(Azienda().scalar("SELECT count(*) FROM Articoli_in_listino WHERE serial = 3").toInt(), 0);
+    EXPECT_EQ(Azienda().scalar("SELECT count(*) FROM Articoli_in_listino WHERE serial IN (3, 6)").toInt(), 0);
 }
 
 TEST_F(Controlli, DatabaseDellAziendaMancante) {

@@ -1,5 +1,6 @@
 #include "archiveprint/FinestreStampeArchivi.h"
 
+#include "archiveprint/frmControlli.h"
 #include "archiveprint/frmStampa.h"
 #include "archiveprint/frmStampaAreeDiVendita.h"
 #include "archives/frmArchivi.h"
@@ -16,6 +17,10 @@ void RegistraFinestre() {
     frmArchivi::RegistraFunzione(frmArchivi::Funzione::SchedaCliente, [](QWidget*) {
         frmStampa scheda;
         scheda.Mostra();
+    });
+    frmArchivi::RegistraImportazione(3, [](QWidget* proprietario) {
+        frmControlli finestra(proprietario);
+        ModuloFinestre::EseguiModale(finestra);
     });
 }
 

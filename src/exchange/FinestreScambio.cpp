@@ -1,5 +1,6 @@
 #include "exchange/FinestreScambio.h"
 
+#include "archiveprint/frmCntArt.h"
 #include "archives/frmArchivi.h"
 #include "base/Globals.h"
 #include "base/ModuloFinestre.h"
@@ -44,12 +45,16 @@ void RegistraFinestre() {
     frmArchivi::RegistraImportazione(0, [](QWidget*) { DwhNT::AvviaAggiornamentoDwh(); });
     frmArchivi::RegistraCopiaDataWareHouse([](QWidget*) { Funzioni::CopiaArchiviDwhInAzienda(); });
     frmArchivi::RegistraTerminali(
-        [](QWidget*) {
-            // Articles priced twice are cleaned in a window this installation lacks: the user is
-            // told, and the loading goes on (the rebuild keeps one price of each and logs the rest).
-            if (ModuloArchivi::ControlloListiniTerminalino())
-                archivi::FunzioneNonDisponibile(u"Controllo Articoli Listini"_s);
-            return true;
+        [](QWidget* proprietario) {
+            // Articles priced twice are brought to one price first; "Chiudi" there loads nothing.
+            if (!ModuloArchivi::ControlloListiniTerminalino()) return true;
+            {
+                frmCntArt finestra(proprietario);
+                ModuloFinestre::EseguiModale(finestra);
+            }
+            if (!gSceltaAnnullata) return true;
+            gSceltaAnnullata = false;
+            return false;
         },
         [](int tipo, bool soloMdb) {
             bool ricostruito = false;

@@ -3,11 +3,16 @@
 
 #include "MobileLoadFixture.h"
 
+#include "archiveprint/frmCntArt.h"
 #include "archives/frmArchivi.h"
 #include "exchange/FinestreScambio.h"
 #include "exchange/terminali/TerminalMdb.h"
 
+#include "support/Copione.h"
+
+#include <QListWidget>
 #include <QPushButton>
+#include <QTreeWidget>
 
 using namespace ModuloArchivi;
 
@@ -65,23 +70,50 @@ TEST_F(TerminaliMobileTest, TheArchivesWindowLoadRunsOnARebuiltDatabase) {
 }
 
 // As the program registers the terminals on the archives window: an article priced in both price
-// lists is reported (its clean-up is not available) and the loading goes on; type 3 rebuilds the
-// terminal database alone, the Denso types say they are not available and rebuild nothing.
+// lists opens the clean-up first; "Chiudi" there loads nothing, "Conferma" deletes the ticked price
+// and the loading goes on (the Denso types say they are not available and rebuild nothing); with
+// nothing left to clean type 3 rebuilds the terminal database alone.
 TEST_F(TerminaliMobileTest, TheTerminalTypesAsTheProgramRegistersThem) {
     exchange::RegistraFinestre();
     gIOSDevice = false;
     const auto prezzi = [] { return Terminale().scalar("SELECT count(*) FROM Prezzi").toInt(); };
+    const auto listino = [this] {
+        return db()
+            .scalar("SELECT group_concat(Cod_list, ',') FROM (SELECT Cod_list FROM Articoli_in_listino "
+                    "WHERE serial = 1234567 ORDER BY Cod_list)")
+            .toString();
+    };
     gApplicazione->FileINI().AppTipoTerm = "2";
     {
+        Copione copione;
+        copione.poi<frmCntArt>([](frmCntArt& f) {
+            EXPECT_EQ(f.LV->topLevelItemCount(), 2);
+            f.cmdCancel->click();
+        });
         frmArchivi finestra;
         finestra.CaricaDispositivi();
     }
-    EXPECT_EQ(boxTexts(), (QStringList{"Funzione non ancora disponibile: Controllo Articoli Listini",
-                                       "Funzione non ancora disponibile: Caricamento Terminali Denso"}));
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('\n').toStdString();
+    EXPECT_FALSE(gSceltaAnnullata);
+    EXPECT_EQ(listino(), "A1,B2");
+    {
+        Copione copione;
+        copione.poi<frmCntArt>([](frmCntArt& f) {
+            f.LV_Collezioni->item(0)->setCheckState(Qt::Checked);  // A1 kept
+            f.cmdAggionaListaPrezzi->click();
+            f.LV->topLevelItem(1)->setSelected(true);
+            f.cmdOK->click();
+        });
+        frmArchivi finestra;
+        finestra.CaricaDispositivi();
+    }
+    EXPECT_EQ(listino(), "A1");
+    EXPECT_EQ(boxTexts(), (QStringList{"Funzione non ancora disponibile: Caricamento Terminali Denso"}));
     EXPECT_EQ(prezzi(), 0);
     ui->clear();
     gApplicazione->FileINI().AppTipoTerm = "3";
     {
+        Copione nessuna;
         frmArchivi finestra;
         finestra.CaricaDispositivi();
     }

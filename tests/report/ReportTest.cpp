@@ -174,6 +174,25 @@ TEST_F(ReportTest, MultiLineRowsGrowAndNeverSplit) {
     }
 }
 
+TEST_F(ReportTest, RowsSideBySideFillASheetLineByLine) {
+    AddRows(8);
+    const QString tpl = WriteTemplate("SHEET.RPT", R"(page A4
+margins 0 0 10 10
+body Righe
+  across 3 70
+  band detail 90
+    field 5 5 60 5 R.Testo
+)");
+    const QString pdf = root() + "/out.pdf";
+    // Three to a line, three lines to a page: a second page takes the last two.
+    ASSERT_EQ(Print(tpl, pdf), 2) << lastText.toStdString();
+    const QString first = PdfText(pdf, 1);
+    EXPECT_TRUE(first.contains(QRegularExpression("ROW1 LINE1 +ROW2 LINE1 +ROW3 LINE1\n"))) << first.toStdString();
+    EXPECT_TRUE(first.contains(QRegularExpression("ROW4 LINE1 +ROW5 LINE1 +ROW6 LINE1\n"))) << first.toStdString();
+    EXPECT_FALSE(first.contains("ROW7"));
+    EXPECT_TRUE(PdfText(pdf, 2).contains(QRegularExpression("ROW7 LINE1 +ROW8 LINE1\n")));
+}
+
 TEST_F(ReportTest, RecordSelectionAndEmptyBody) {
     AddRows(3, "BLU");
     AddRows(2, " ");
@@ -212,6 +231,7 @@ TEST_F(ReportTest, BrokenTemplatesAreRefusedNamingTheFile) {
         {"header Testa\nband pageheader 5\n  field 0 0 10 5 H.Titolo\nfrobnicate\n", "line 4"},
         {"body Righe\n  where Colore maybe\n", "unknown selection"},
         {"body Righe\n  band detail 5\n    field 0 0 10 5 X.Testo\n", "unknown source"},
+        {"body Righe\n  across 0 60\n", "not a count"},
     };
     for (const Case& c : cases) {
         const QString p = WriteTemplate("BROKEN.RPT", c.text);

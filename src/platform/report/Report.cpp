@@ -227,6 +227,7 @@ struct Placed {
     const RowData* row;  // nullptr outside a body
     double y;            // mm from the page's top edge
     double h;
+    double x = 0;        // mm right of the left margin (detail rows side by side)
 };
 
 struct Page {
@@ -351,6 +352,7 @@ public:
             }
             QString lastGroup;
             bool inGroup = false;
+            size_t lineStart = 0;
             const QString g = bo.group.toLower();
             for (size_t i = 0; i < rows.size(); ++i) {
                 const RowData* row = &rows[i];
@@ -359,11 +361,20 @@ public:
                     if (!inGroup || v != lastGroup) {
                         if (inGroup) place(gf, &rows[i - 1]);
                         place(gh, row, det ? Height(*det, row) : 0);
+                        lineStart = i;
                         lastGroup = v;
                         inGroup = true;
                     }
                 }
-                place(det, row);
+                // Side by side: the line's first row is placed as any band, the others beside it.
+                const int col = bo.across > 1 ? static_cast<int>(i - lineStart) % bo.across : 0;
+                if (col == 0 || !det) {
+                    lineStart = i;
+                    place(det, row);
+                } else {
+                    const Placed first = pages_.back().items.back();
+                    pages_.back().items.push_back({det, row, first.y, first.h, col * bo.pitch});
+                }
             }
             if (inGroup) place(gf, &rows.back());
             // `current` stays: a report footer that starts a page still gets the last headings.
@@ -373,14 +384,15 @@ public:
 
     void PaintPage(QPainter& p, int index) const {
         const Page& page = pages_[index];
-        for (const Placed& it : page.items) PaintBand(p, *it.band, it.row, it.y, it.h, index);
+        for (const Placed& it : page.items) PaintBand(p, *it.band, it.row, it.y, it.h, index, it.x);
         if (const Band* pf = t_.band(QStringLiteral("pagefooter")))
             PaintBand(p, *pf, nullptr, limit_, pf->height, index);
     }
 
-    void PaintBand(QPainter& p, const Band& b, const RowData* row, double y, double bandH, int index) const {
+    void PaintBand(QPainter& p, const Band& b, const RowData* row, double y, double bandH, int index,
+                   double x = 0) const {
         for (const Element& e : b.elements) {
-            const double x0 = (left_ + e.x) * dpmm_;
+            const double x0 = (left_ + x + e.x) * dpmm_;
             const double y0 = (y + e.y) * dpmm_;
             if (e.kind == Element::Rule) {
                 QPen pen(Qt::black);

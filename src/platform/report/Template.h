@@ -10,6 +10,8 @@
 //     order Tema ColoreSort      sort fields (default: the order rows were written in)
 //     group Tema                 a group starts where this field changes
 //     lookup L TR_Taglie Codice CodiceTaglia   fields "L.name" of the row whose Codice = R.CodiceTaglia
+//     across 3 70                detail rows side by side, 3 to a line, each 70 mm right of the last
+//                                (labels on a sheet); a line is as tall as its first row's band
 //   band <kind> <height mm>      kinds: pageheader pagefooter reportfooter (the report's),
 //                                columnheader groupheader detail groupfooter (the last body's)
 //   text  x y w h [opts] "literal"     elements, millimetres from the band's top-left corner
@@ -61,6 +63,8 @@ struct Body {
     QStringList order;
     QString group;
     std::vector<Lookup> lookups;
+    int across = 1;      // detail rows to a line
+    double pitch = 0;    // mm from one of them to the next
     std::vector<Band> bands;  // columnheader groupheader detail groupfooter
     int line = 0;
     const Band* band(const QString& kind) const;

@@ -175,7 +175,7 @@ TEST_F(ReportTest, MultiLineRowsGrowAndNeverSplit) {
 }
 
 TEST_F(ReportTest, RowsSideBySideFillASheetLineByLine) {
-    AddRows(8);
+    AddRows(11);
     const QString tpl = WriteTemplate("SHEET.RPT", R"(page A4
 margins 0 0 10 10
 body Righe
@@ -184,13 +184,14 @@ body Righe
     field 5 5 60 5 R.Testo
 )");
     const QString pdf = root() + "/out.pdf";
-    // Three to a line, three lines to a page: a second page takes the last two.
+    // Three to a line, three lines to a page: a second page takes the last two rows.
     ASSERT_EQ(Print(tpl, pdf), 2) << lastText.toStdString();
     const QString first = PdfText(pdf, 1);
     EXPECT_TRUE(first.contains(QRegularExpression("ROW1 LINE1 +ROW2 LINE1 +ROW3 LINE1\n"))) << first.toStdString();
     EXPECT_TRUE(first.contains(QRegularExpression("ROW4 LINE1 +ROW5 LINE1 +ROW6 LINE1\n"))) << first.toStdString();
-    EXPECT_FALSE(first.contains("ROW7"));
-    EXPECT_TRUE(PdfText(pdf, 2).contains(QRegularExpression("ROW7 LINE1 +ROW8 LINE1\n")));
+    EXPECT_TRUE(first.contains(QRegularExpression("ROW7 LINE1 +ROW8 LINE1 +ROW9 LINE1\n"))) << first.toStdString();
+    EXPECT_FALSE(first.contains("ROW10"));
+    EXPECT_TRUE(PdfText(pdf, 2).contains(QRegularExpression("ROW10 LINE1 +ROW11 LINE1\n")));
 }
 
 TEST_F(ReportTest, RecordSelectionAndEmptyBody) {

@@ -82,6 +82,7 @@ protected:
     // A click on the button whose preview is printed to a PDF and read back; empty when no
     // preview opened.
     QString Stampa(QPushButton* pulsante, const QString& titolo) {
+        modello_ = pulsante->window()->objectName();
         QString testo;
         Copione copione;
         copione.poi<QPrintPreviewDialog>([&](QPrintPreviewDialog& d) {
@@ -92,6 +93,13 @@ protected:
             pdf.setOutputFileName(file);
             emit d.paintRequested(&pdf);
             testo = testsupport::TestoPdf(file);
+            // With ORVEL_FOTO_DIR the sheet is kept there for a look.
+            const QString foto = qEnvironmentVariable("ORVEL_FOTO_DIR");
+            if (!foto.isEmpty()) {
+                const QString copia = QDir(foto).filePath(modello_ + ".pdf");
+                QFile::remove(copia);
+                QFile::copy(file, copia);
+            }
             d.reject();
         });
         pulsante->click();
@@ -108,6 +116,7 @@ protected:
         return testo.count(parte);
     }
     int fiera_ = 0;
+    QString modello_;
 };
 
 // ------------------------------------------------------------------ the work table

@@ -18,7 +18,9 @@
 #include "support/RootedTest.h"
 #include "support/TestoPdf.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
@@ -389,6 +391,44 @@ TEST_F(Etichette, ColoriSerialECinquantaEtichette) {
     // The template is the report folder's own: no language folder holds it.
     EXPECT_FALSE(ModuloReport::TrovaReport("Eticol.rpt").isEmpty());
     EXPECT_TRUE(ModuloReport::TrovaReport(QDir(ModuloReport::CartellaReport()).filePath("1"), "Eticol.rpt").isEmpty());
+}
+
+TEST_F(Etichette, ColoriDallaTastiera) {
+    frmEtiColori f;
+    f.show();
+    f.activateWindow();
+    QApplication::setActiveWindow(&f);
+    QCoreApplication::processEvents();
+    // Keys as a person types them, each to the control that has the focus.
+    const auto tasti = [&](const QString& testo, int tasto = 0) {
+        for (QChar c : testo) {
+            const int k = c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c.unicode();
+            for (auto tipo : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent e(tipo, k, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(QApplication::focusWidget(), &e);
+            }
+        }
+        if (tasto) {
+            QKeyEvent e(QEvent::KeyPress, tasto, Qt::NoModifier);
+            QApplication::sendEvent(QApplication::focusWidget(), &e);
+            QCoreApplication::processEvents();
+        }
+    };
+    f.txtCodiceArticolo->setFocus();
+    QCoreApplication::processEvents();
+    tasti("rosso", Qt::Key_Tab);
+    EXPECT_EQ(f.txtCodiceArticolo->text(), "ROSSO");
+    EXPECT_EQ(f.txtSerial->text(), "1234");  // looked up as the focus left the code
+    EXPECT_FALSE(f.txtSerial->isEnabled());
+
+    f.txtCodiceArticolo->setFocus();
+    f.txtCodiceArticolo->selectAll();
+    tasti("verde", Qt::Key_Tab);
+    ASSERT_TRUE(f.txtSerial->isEnabled());
+    f.txtSerial->clear();
+    f.txtSerial->setFocus();
+    tasti("12a3456789");
+    EXPECT_EQ(f.txtSerial->text(), "123456");  // letters dropped, six digits at most
 }
 
 // ------------------------------------------------------------------ customer labels

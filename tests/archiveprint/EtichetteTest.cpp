@@ -2,10 +2,12 @@
 // their controls, their rows checked as rows and one sheet of each printed to PDF and read back.
 
 #include "archiveprint/EtichetteLavoro.h"
+#include "archiveprint/FinestreStampeArchivi.h"
 #include "archiveprint/frmEtiArticoli.h"
 #include "archiveprint/frmEtiArticoliSerie.h"
 #include "archiveprint/frmEtiClienti.h"
 #include "archiveprint/frmEtiColori.h"
+#include "archives/frmArchivi.h"
 #include "archives/frmSearchArt.h"
 #include "base/Globals.h"
 #include "model/CORVEL.h"
@@ -547,6 +549,20 @@ TEST_F(EtichetteClienti, IlTestoLungoResteIntero) {
     ASSERT_EQ(righe.size(), 1);
     EXPECT_GT(righe[0].size(), 255);
     EXPECT_TRUE(righe[0].endsWith(QString(16, ' ') + lunga.trimmed()));
+}
+
+TEST_F(EtichetteClienti, IlPannelloStampeApreLeEtichette) {
+    archiveprint::RegistraFinestre();
+    frmArchivi archivi;
+    Copione copione;
+    copione.poi<frmEtiArticoli>([](frmEtiArticoli&) {});
+    copione.poi<frmEtiArticoliSerie>([](frmEtiArticoliSerie&) {});
+    copione.poi<frmEtiColori>([](frmEtiColori&) {});
+    copione.poi<frmEtiClienti>([](frmEtiClienti& f) { EXPECT_EQ(f.cmbOrdiniDa->count(), 7); });
+    for (const char* voce : {"Label8", "Label10", "Label11", "Label12"})
+        archivi.picStampe->findChild<QPushButton*>(voce)->click();
+    EXPECT_EQ(copione.aperte,
+              QStringList({"frmEtiArticoli", "frmEtiArticoliSerie", "frmEtiColori", "frmEtiClienti"}));
 }
 
 TEST_F(EtichetteClienti, FinestreViste) {

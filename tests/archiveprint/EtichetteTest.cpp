@@ -237,7 +237,7 @@ TEST_F(Etichette, ArticoloControlliEFoglioDi54) {
               QStringList(54, "Lino lavato| | |000123| "));
     // Three labels to a line, eighteen lines on the one page.
     EXPECT_EQ(Conta(testo, "000123"), 54) << testo.toStdString();
-    EXPECT_TRUE(testo.contains(QRegularExpression("000123 +000123 +000123"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QRegularExpression("000123 [^\n]+ 000123 [^\n]+ 000123"))) << testo.toStdString();
     EXPECT_EQ(testo.count('\f'), 1);
 
     // The device edition with a longer bar code pads further; two companies add the code.

@@ -389,6 +389,36 @@ public:
             PaintBand(p, *pf, nullptr, limit_, pf->height, index);
     }
 
+    // Code 39 of digits between the start and stop characters: per character five bars and four
+    // spaces, wide ones three modules, a one-module gap between characters.
+    static void PaintBarcode(QPainter& p, const QRectF& box, const QString& digits) {
+        static const char* const kDigit[] = {"000110100", "100100001", "001100001", "101100000", "000110001",
+                                             "100110000", "001110000", "000100101", "100100100", "001100100"};
+        static const char* const kStartStop = "010010100";
+        if (digits.isEmpty()) return;
+        std::vector<const char*> chars{kStartStop};
+        for (QChar c : digits) {
+            if (!c.isDigit() || c.unicode() > '9') return;
+            chars.push_back(kDigit[c.unicode() - '0']);
+        }
+        chars.push_back(kStartStop);
+        const double modules = chars.size() * 16.0 - 1;
+        const double unit = box.width() / modules;
+        double x = box.left();
+        p.save();
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        for (const char* pattern : chars) {
+            for (int k = 0; k < 9; ++k) {
+                const double w = (pattern[k] == '1' ? 3 : 1) * unit;
+                if (k % 2 == 0) p.drawRect(QRectF(x, box.top(), w, box.height()));
+                x += w;
+            }
+            x += unit;
+        }
+        p.restore();
+    }
+
     void PaintBand(QPainter& p, const Band& b, const RowData* row, double y, double bandH, int index,
                    double x = 0) const {
         for (const Element& e : b.elements) {
@@ -402,6 +432,10 @@ public:
                 continue;
             }
             if (e.kind == Element::Pages && !e.when.first.isEmpty() && Ref(e.when, row).trimmed().isEmpty()) continue;
+            if (e.barcode) {
+                PaintBarcode(p, QRectF(x0, y0, e.w * dpmm_, e.h * dpmm_), Value(e, row).trimmed());
+                continue;
+            }
             QString s = e.kind == Element::Pages
                             ? e.text + QStringLiteral("%1 / %2").arg(index + 1).arg(pages_.size())
                             : Lines(Value(e, row));

@@ -179,11 +179,12 @@ Template ParseTemplate(const QString& path) {
             } else {
                 Fail(path, no, QStringLiteral("unknown band '%1'").arg(tok[1].text));
             }
-        } else if (kw == u"text" || kw == u"field" || kw == u"pages" || kw == u"rule") {
+        } else if (kw == u"text" || kw == u"field" || kw == u"pages" || kw == u"rule" || kw == u"barcode") {
             if (!band) Fail(path, no, QStringLiteral("'%1' outside a band").arg(kw));
             Element e;
             e.line = no;
-            e.kind = kw == u"text" ? Element::Text : kw == u"field" ? Element::Field
+            e.barcode = kw == u"barcode";
+            e.kind = kw == u"text" ? Element::Text : kw == u"field" || e.barcode ? Element::Field
                                                  : kw == u"pages"  ? Element::Pages
                                                                    : Element::Rule;
             if (e.kind == Element::Rule) {

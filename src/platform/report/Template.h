@@ -18,6 +18,8 @@
 //   field x y w h [opts] H.name [H.other ...]   opts: left|right|center, sans|mono, size=N, bold,
 //                                grow, when=H.name (only when that column is not blank)
 //   pages x y w h [opts] ["prefix"]    "n / m"
+//   barcode x y w h R.name       the column's trimmed digits as a Code 39 bar code filling the box
+//                                (nothing when the value holds anything but digits)
 //   rule  x y w [weight mm]
 //
 // A grown cell (several lines, word wrap) makes its band taller; a band never splits across pages.
@@ -41,6 +43,7 @@ struct Element {
     bool mono = false;
     bool bold = false;
     bool grow = false;
+    bool barcode = false;  // a field drawn as bars
     double size = 9;  // points
     double weight = 0.3;
     int line = 0;

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QImage>
 #include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QRegularExpression>
@@ -174,6 +176,76 @@ TEST_F(ReportTest, MultiLineRowsGrowAndNeverSplit) {
     }
 }
 
+TEST_F(ReportTest, RowsSideBySideFillASheetLineByLine) {
+    AddRows(11);
+    const QString tpl = WriteTemplate("SHEET.RPT", R"(page A4
+margins 0 0 10 10
+body Righe
+  across 3 70
+  band detail 90
+    field 5 5 60 5 R.Testo
+)");
+    const QString pdf = root() + "/out.pdf";
+    // Three to a line, three lines to a page: a second page takes the last two rows.
+    ASSERT_EQ(Print(tpl, pdf), 2) << lastText.toStdString();
+    const QString first = PdfText(pdf, 1);
+    EXPECT_TRUE(first.contains(QRegularExpression("ROW1 LINE1 +ROW2 LINE1 +ROW3 LINE1\n"))) << first.toStdString();
+    EXPECT_TRUE(first.contains(QRegularExpression("ROW4 LINE1 +ROW5 LINE1 +ROW6 LINE1\n"))) << first.toStdString();
+    EXPECT_TRUE(first.contains(QRegularExpression("ROW7 LINE1 +ROW8 LINE1 +ROW9 LINE1\n"))) << first.toStdString();
+    EXPECT_FALSE(first.contains("ROW10"));
+    EXPECT_TRUE(PdfText(pdf, 2).contains(QRegularExpression("ROW10 LINE1 +ROW11 LINE1\n")));
+}
+
+// The bars of one scan line read back as Code 39: runs of dark and light, each wide or narrow.
+QString ReadCode39(const QImage& img, int y) {
+    std::vector<std::pair<bool, int>> runs;
+    for (int x = 0; x < img.width(); ++x) {
+        const bool dark = qGray(img.pixel(x, y)) < 128;
+        if (!runs.empty() && runs.back().first == dark) ++runs.back().second;
+        else runs.push_back({dark, 1});
+    }
+    while (!runs.empty() && !runs.front().first) runs.erase(runs.begin());
+    while (!runs.empty() && !runs.back().first) runs.pop_back();
+    if (runs.empty()) return {};
+    int lo = runs.front().second, hi = lo;
+    for (const auto& r : runs) lo = std::min(lo, r.second), hi = std::max(hi, r.second);
+    const double split = (lo + hi) / 2.0;
+    const QHash<QString, QChar> table = {{"000110100", '0'}, {"100100001", '1'}, {"001100001", '2'},
+                                         {"101100000", '3'}, {"000110001", '4'}, {"100110000", '5'},
+                                         {"001110000", '6'}, {"000100101", '7'}, {"100100100", '8'},
+                                         {"001100100", '9'}, {"010010100", '*'}};
+    QString out;
+    for (size_t i = 0; i + 9 <= runs.size(); i += 10) {
+        QString pattern;
+        for (size_t k = i; k < i + 9; ++k) pattern += runs[k].second > split ? '1' : '0';
+        out += table.value(pattern, '?');
+    }
+    return out;
+}
+
+TEST_F(ReportTest, BarcodesReadBackAsCode39) {
+    AddRows(2);
+    auto d = dao::Database::open(db);
+    d.execute("UPDATE Righe SET Qta = '00012301' WHERE Qta = '1'");
+    d.execute("UPDATE Righe SET Qta = '12A' WHERE Qta = '2'");
+    d.close();
+    const QString tpl = WriteTemplate("BARS.RPT", R"(page A4
+margins 0 0 10 10
+body Righe
+  band detail 30
+    barcode 10 5 80 15 R.Qta
+)");
+    const QString pdf = root() + "/bars.pdf";
+    ASSERT_EQ(Print(tpl, pdf), 1) << lastText.toStdString();
+    RunTool("pdftoppm", {"-r", "300", "-gray", "-png", "-singlefile", pdf, root() + "/bars"});
+    const QImage page(root() + "/bars.png");
+    ASSERT_FALSE(page.isNull());
+    const double dotsPerMm = 300 / 25.4;
+    // The first row's box is 10 to 25 mm down; the second row (not digits only) draws nothing.
+    EXPECT_EQ(ReadCode39(page, int(22 * dotsPerMm)), "*00012301*");
+    EXPECT_EQ(ReadCode39(page, int(52 * dotsPerMm)), "");
+}
+
 TEST_F(ReportTest, RecordSelectionAndEmptyBody) {
     AddRows(3, "BLU");
     AddRows(2, " ");
@@ -212,6 +284,7 @@ TEST_F(ReportTest, BrokenTemplatesAreRefusedNamingTheFile) {
         {"header Testa\nband pageheader 5\n  field 0 0 10 5 H.Titolo\nfrobnicate\n", "line 4"},
         {"body Righe\n  where Colore maybe\n", "unknown selection"},
         {"body Righe\n  band detail 5\n    field 0 0 10 5 X.Testo\n", "unknown source"},
+        {"body Righe\n  across 0 60\n", "not a count"},
     };
     for (const Case& c : cases) {
         const QString p = WriteTemplate("BROKEN.RPT", c.text);

@@ -227,6 +227,7 @@ struct Placed {
     const RowData* row;  // nullptr outside a body
     double y;            // mm from the page's top edge
     double h;
+    double x = 0;        // mm right of the left margin (detail rows side by side)
 };
 
 struct Page {
@@ -351,6 +352,7 @@ public:
             }
             QString lastGroup;
             bool inGroup = false;
+            size_t lineStart = 0;
             const QString g = bo.group.toLower();
             for (size_t i = 0; i < rows.size(); ++i) {
                 const RowData* row = &rows[i];
@@ -359,11 +361,20 @@ public:
                     if (!inGroup || v != lastGroup) {
                         if (inGroup) place(gf, &rows[i - 1]);
                         place(gh, row, det ? Height(*det, row) : 0);
+                        lineStart = i;
                         lastGroup = v;
                         inGroup = true;
                     }
                 }
-                place(det, row);
+                // Side by side: the line's first row is placed as any band, the others beside it.
+                const int col = bo.across > 1 ? static_cast<int>(i - lineStart) % bo.across : 0;
+                if (col == 0 || !det) {
+                    lineStart = i;
+                    place(det, row);
+                } else {
+                    const Placed first = pages_.back().items.back();
+                    pages_.back().items.push_back({det, row, first.y, first.h, col * bo.pitch});
+                }
             }
             if (inGroup) place(gf, &rows.back());
             // `current` stays: a report footer that starts a page still gets the last headings.
@@ -373,14 +384,45 @@ public:
 
     void PaintPage(QPainter& p, int index) const {
         const Page& page = pages_[index];
-        for (const Placed& it : page.items) PaintBand(p, *it.band, it.row, it.y, it.h, index);
+        for (const Placed& it : page.items) PaintBand(p, *it.band, it.row, it.y, it.h, index, it.x);
         if (const Band* pf = t_.band(QStringLiteral("pagefooter")))
             PaintBand(p, *pf, nullptr, limit_, pf->height, index);
     }
 
-    void PaintBand(QPainter& p, const Band& b, const RowData* row, double y, double bandH, int index) const {
+    // Code 39 of digits between the start and stop characters: per character five bars and four
+    // spaces, wide ones three modules, a one-module gap between characters.
+    static void PaintBarcode(QPainter& p, const QRectF& box, const QString& digits) {
+        static const char* const kDigit[] = {"000110100", "100100001", "001100001", "101100000", "000110001",
+                                             "100110000", "001110000", "000100101", "100100100", "001100100"};
+        static const char* const kStartStop = "010010100";
+        if (digits.isEmpty()) return;
+        std::vector<const char*> chars{kStartStop};
+        for (QChar c : digits) {
+            if (!c.isDigit() || c.unicode() > '9') return;
+            chars.push_back(kDigit[c.unicode() - '0']);
+        }
+        chars.push_back(kStartStop);
+        const double modules = chars.size() * 16.0 - 1;
+        const double unit = box.width() / modules;
+        double x = box.left();
+        p.save();
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        for (const char* pattern : chars) {
+            for (int k = 0; k < 9; ++k) {
+                const double w = (pattern[k] == '1' ? 3 : 1) * unit;
+                if (k % 2 == 0) p.drawRect(QRectF(x, box.top(), w, box.height()));
+                x += w;
+            }
+            x += unit;
+        }
+        p.restore();
+    }
+
+    void PaintBand(QPainter& p, const Band& b, const RowData* row, double y, double bandH, int index,
+                   double x = 0) const {
         for (const Element& e : b.elements) {
-            const double x0 = (left_ + e.x) * dpmm_;
+            const double x0 = (left_ + x + e.x) * dpmm_;
             const double y0 = (y + e.y) * dpmm_;
             if (e.kind == Element::Rule) {
                 QPen pen(Qt::black);
@@ -390,6 +432,10 @@ public:
                 continue;
             }
             if (e.kind == Element::Pages && !e.when.first.isEmpty() && Ref(e.when, row).trimmed().isEmpty()) continue;
+            if (e.barcode) {
+                PaintBarcode(p, QRectF(x0, y0, e.w * dpmm_, e.h * dpmm_), Value(e, row).trimmed());
+                continue;
+            }
             QString s = e.kind == Element::Pages
                             ? e.text + QStringLiteral("%1 / %2").arg(index + 1).arg(pages_.size())
                             : Lines(Value(e, row));

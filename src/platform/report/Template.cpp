@@ -135,7 +135,7 @@ Template ParseTemplate(const QString& path) {
             body->table = name(1);
             body->line = no;
             band = nullptr;
-        } else if (kw == u"where" || kw == u"order" || kw == u"group" || kw == u"lookup") {
+        } else if (kw == u"where" || kw == u"order" || kw == u"group" || kw == u"lookup" || kw == u"across") {
             if (!body) Fail(path, no, QStringLiteral("'%1' outside a body").arg(kw));
             if (kw == u"where") {
                 body->whereField = name(1);
@@ -151,6 +151,13 @@ Template ParseTemplate(const QString& path) {
                 for (size_t i = 1; i < tok.size(); ++i) body->order << name(i);
             } else if (kw == u"group") {
                 body->group = name(1);
+            } else if (kw == u"across") {
+                need(3);
+                const double n = Number(path, no, tok[1]);
+                if (n < 1 || n > 20 || n != static_cast<int>(n))
+                    Fail(path, no, QStringLiteral("'%1' is not a count of rows to a line").arg(tok[1].text));
+                body->across = static_cast<int>(n);
+                body->pitch = Number(path, no, tok[2]);
             } else {
                 body->lookups.push_back({name(1), name(2), name(3), name(4), no});
                 const QString a = body->lookups.back().alias;
@@ -172,11 +179,12 @@ Template ParseTemplate(const QString& path) {
             } else {
                 Fail(path, no, QStringLiteral("unknown band '%1'").arg(tok[1].text));
             }
-        } else if (kw == u"text" || kw == u"field" || kw == u"pages" || kw == u"rule") {
+        } else if (kw == u"text" || kw == u"field" || kw == u"pages" || kw == u"rule" || kw == u"barcode") {
             if (!band) Fail(path, no, QStringLiteral("'%1' outside a band").arg(kw));
             Element e;
             e.line = no;
-            e.kind = kw == u"text" ? Element::Text : kw == u"field" ? Element::Field
+            e.barcode = kw == u"barcode";
+            e.kind = kw == u"text" ? Element::Text : kw == u"field" || e.barcode ? Element::Field
                                                  : kw == u"pages"  ? Element::Pages
                                                                    : Element::Rule;
             if (e.kind == Element::Rule) {

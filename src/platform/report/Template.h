@@ -10,12 +10,16 @@
 //     order Tema ColoreSort      sort fields (default: the order rows were written in)
 //     group Tema                 a group starts where this field changes
 //     lookup L TR_Taglie Codice CodiceTaglia   fields "L.name" of the row whose Codice = R.CodiceTaglia
+//     across 3 70                detail rows side by side, 3 to a line, each 70 mm right of the last
+//                                (labels on a sheet); a line is as tall as its first row's band
 //   band <kind> <height mm>      kinds: pageheader pagefooter reportfooter (the report's),
 //                                columnheader groupheader detail groupfooter (the last body's)
 //   text  x y w h [opts] "literal"     elements, millimetres from the band's top-left corner
 //   field x y w h [opts] H.name [H.other ...]   opts: left|right|center, sans|mono, size=N, bold,
 //                                grow, when=H.name (only when that column is not blank)
 //   pages x y w h [opts] ["prefix"]    "n / m"
+//   barcode x y w h R.name       the column's trimmed digits as a Code 39 bar code filling the box
+//                                (nothing when the value holds anything but digits)
 //   rule  x y w [weight mm]
 //
 // A grown cell (several lines, word wrap) makes its band taller; a band never splits across pages.
@@ -39,6 +43,7 @@ struct Element {
     bool mono = false;
     bool bold = false;
     bool grow = false;
+    bool barcode = false;  // a field drawn as bars
     double size = 9;  // points
     double weight = 0.3;
     int line = 0;
@@ -61,6 +66,8 @@ struct Body {
     QStringList order;
     QString group;
     std::vector<Lookup> lookups;
+    int across = 1;      // detail rows to a line
+    double pitch = 0;    // mm from one of them to the next
     std::vector<Band> bands;  // columnheader groupheader detail groupfooter
     int line = 0;
     const Band* band(const QString& kind) const;

@@ -1,0 +1,218 @@
+#include "archiveprint/StampeAnagrafiche.h"
+
+#include "archives/ModuloArchivi.h"
+#include "base/CursoreOccupato.h"
+#include "base/Globals.h"
+#include "base/Msg.h"
+#include "base/Traduzione.h"
+#include "platform/Paths.h"
+#include "platform/Ui.h"
+#include "platform/dao/Dao.h"
+#include "schema/ModuleMainSchema.h"
+
+#include <QHash>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace archiveprint {
+
+namespace {
+
+const QString kModulo = u"StampeAnagrafiche"_s;
+
+QString Testo(const QVariant& v) {
+    return dao::isNull(v) ? QString() : v.toString();
+}
+
+QString DatabaseAzienda() {
+    return platform::Paths::toHost(ModuleMain::PercorsoDatabaseAzienda(gAziendaCorrente.trimmed()));
+}
+
+// A source that cannot be read stops the print with a message in the user's language: the
+// preview would show an empty or an earlier list as if it were this one.
+void SorgenteNonDisponibile(const QString& procedura, const dao::Error& e) {
+    frame::Log(kModulo, procedura, e.description());
+    Msg::Messaggio(ModuleMain::TraduciTesto(u"Archivio dell'azienda non disponibile: %1"_s).arg(e.description()),
+                   platform::vbCritical);
+}
+
+// The title row of the customer lists: only the fair text.
+bool TitoloClienti(dao::Database& lavoro) {
+    ModuloReport::Titolo t;
+    t.Titolo = t.Sottotitolo = t.Nota1 = t.Nota2 = u" "_s;
+    t.Manifestazione = ModuloReport::TestoManifestazione();
+    return ModuloReport::PreparaTitolo(lavoro, ModuloReport::CreaTitolo, t);
+}
+
+// The customers of the live company database whose sub-account does (or does not) begin with
+// "n" into TR_NuoviClienti; a Null sub-account is in neither list.
+void CopiaClienti(dao::Database& lavoro, bool nuovi) {
+    lavoro.executeFrom(u"azienda"_s, DatabaseAzienda(),
+                       u"SELECT c.* INTO TR_NuoviClienti FROM azienda.Clienti AS c WHERE "_s +
+                           (nuovi ? u"c.Sotconto LIKE 'n%'"_s : u"NOT (c.Sotconto LIKE 'n%')"_s));
+}
+
+// The card code and ledger description of each customer of the short list; a customer whose
+// ledger account has no description leaves the list.
+void CompletaListaMinima(dao::Database& lavoro) {
+    struct Riga {
+        QString cliente, area, divisa, mastro;
+        bool mastroNull = false;
+    };
+    std::vector<Riga> righe;
+    {
+        dao::Recordset rs = lavoro.openRecordset(
+            u"SELECT cliente, area_vend, div_abi, Mastro FROM TR_NuoviClienti"_s, {}, dao::RecordsetType::ForwardOnly);
+        for (; !rs.eof(); rs.moveNext())
+            righe.push_back({Testo(rs.value(0)), Testo(rs.value(1)), Testo(rs.value(2)), Testo(rs.value(3)),
+                             dao::isNull(rs.value(3))});
+    }
+    dao::OpenOptions sola;
+    sola.readOnly = true;
+    std::optional<dao::Database> configurazione;
+    try {
+        configurazione = dao::Database::open(platform::Paths::toHost(ModuleMain::PercorsoDatabaseConfigurazione()), sola);
+    } catch (const dao::Error& e) {
+        // Without the ledger accounts no customer has a description: the list comes out empty.
+        frame::Log(kModulo, u"StampaListaClientiMinima"_s, e.description());
+    }
+    // Both caches live for this run only; a ledger account or an area pair is looked up once,
+    // found or not.
+    QHash<QString, std::optional<QString>> mastri;
+    QHash<QString, QString> aree;
+    dao::Transaction tx(lavoro);
+    for (const Riga& r : righe) {
+        const QString chiaveArea = r.area + u'\x1f' + r.divisa;
+        auto area = aree.constFind(chiaveArea);
+        if (area == aree.constEnd()) {
+            QString codice = ModuloArchivi::cercaAreaDiVendita(r.area, r.divisa).trimmed();
+            if (codice.isEmpty()) codice = u"0"_s;
+            area = aree.insert(chiaveArea, codice);
+        }
+        std::optional<QString> descrizione;
+        if (!r.mastroNull) {
+            auto m = mastri.constFind(r.mastro);
+            if (m == mastri.constEnd()) {
+                std::optional<QString> trovata;
+                if (configurazione) {
+                    try {
+                        dao::Recordset rs = configurazione->openRecordset(
+                            u"SELECT DescrizioneMastro FROM [MastriPerAzienda/Manifestazione] WHERE Mastro = ?"_s,
+                            {r.mastro}, dao::RecordsetType::ForwardOnly);
+                        if (!rs.eof()) trovata = Testo(rs.value(0)).trimmed().toUpper();
+                    } catch (const dao::Error& e) {
+                        frame::Log(kModulo, u"StampaListaClientiMinima"_s, e.description());
+                    }
+                }
+                m = mastri.insert(r.mastro, trovata);
+            }
+            descrizione = *m;
+        }
+        if (descrizione)
+            lavoro.execute(u"UPDATE TR_NuoviClienti SET banca_app1 = ?, banca_app2 = ? WHERE cliente = ?"_s,
+                           {u"*"_s + CodiceSchedaCliente(*area, r.cliente, gAziendaCorrente) + u"*"_s, *descrizione,
+                            r.cliente});
+        else
+            lavoro.execute(u"DELETE FROM TR_NuoviClienti WHERE cliente = ?"_s, {r.cliente});
+    }
+    tx.commit();
+}
+
+// A code in the picture "0", "00", "000": a number zero-filled to the width, any other text as it is.
+QString Cifre(const QString& codice, int larghezza) {
+    const QString t = codice.trimmed();
+    if (t.isEmpty()) return QString(larghezza, u'0');
+    bool numero = false;
+    const qlonglong n = t.toLongLong(&numero);
+    return numero && n >= 0 ? QString::number(n).rightJustified(larghezza, u'0') : t;
+}
+
+}  // namespace
+
+QString CodiceSchedaCliente(const QString& area, const QString& cliente, const QString& azienda) {
+    const QString codiceCliente = cliente.trimmed();
+    QString codice = Cifre(azienda, 2) + Cifre(area, 3) + codiceCliente;
+    if (codice.size() < 15) {
+        codice = codice.leftJustified(15, u'0');
+        codice[14] = QChar(char16_t(u'0' + codiceCliente.size() % 10));
+    }
+    return codice;
+}
+
+Lavoro StampaListaAgenti() {
+    Lavoro run;
+    try {
+        run = std::make_unique<ModuloReport::DatabaseLavoro>();
+        dao::Database lavoro = dao::Database::open(run->Percorso());
+        if (lavoro.hasTable(u"TR_agenti"_s)) lavoro.execute(u"DROP TABLE TR_agenti"_s);
+        try {
+            lavoro.executeFrom(u"origine"_s, ModuloReport::DatabaseOrigine(),
+                               u"SELECT a.*, substr(a.Agente, 1, 2) AS Expr1, substr(a.Agente, 3, 3) AS Expr2 "
+                               "INTO TR_agenti FROM origine.Agenti AS a "
+                               "WHERE substr(a.Agente, 1, 2) <> '@@' AND substr(a.Agente, 3, 3) <> '@@@'"_s);
+        } catch (const dao::Error& e) {
+            SorgenteNonDisponibile(u"StampaListaAgenti"_s, e);
+            return run;
+        }
+        ModuloReport::Titolo t;
+        t.Titolo = ModuleMain::Traduci(u"Elenco Agenti"_s);
+        t.Sottotitolo = t.Nota1 = u" "_s;
+        t.Manifestazione = ModuloReport::TestoManifestazione();
+        ModuloReport::PreparaTitolo(lavoro, ModuloReport::CreaTitolo, t);
+    } catch (const dao::Error& e) {
+        frame::Log(kModulo, u"StampaListaAgenti"_s, e.description());
+        return run;
+    }
+    ModuloReport::MostraReport(run->Percorso(), u"Agenti.rpt"_s, u"Hit Parade"_s);
+    return run;
+}
+
+Lavoro StampaNuoviClienti() {
+    Lavoro run;
+    try {
+        run = std::make_unique<ModuloReport::DatabaseLavoro>();
+        dao::Database lavoro = dao::Database::open(run->Percorso());
+        if (lavoro.hasTable(u"TR_NuoviClienti"_s)) lavoro.execute(u"DROP TABLE TR_NuoviClienti"_s);
+        try {
+            CopiaClienti(lavoro, true);
+        } catch (const dao::Error& e) {
+            SorgenteNonDisponibile(u"StampaNuoviClienti"_s, e);
+            return run;
+        }
+        TitoloClienti(lavoro);
+    } catch (const dao::Error& e) {
+        frame::Log(kModulo, u"StampaNuoviClienti"_s, e.description());
+        return run;
+    }
+    ModuloReport::MostraReport(run->Percorso(), u"nuoviclienti.rpt"_s, u"Nuovi Clienti"_s);
+    return run;
+}
+
+Lavoro StampaListaClientiMinima() {
+    Lavoro run;
+    {
+        frame::CursoreOccupato clessidra;
+        try {
+            run = std::make_unique<ModuloReport::DatabaseLavoro>();
+            dao::Database lavoro = dao::Database::open(run->Percorso());
+            if (lavoro.hasTable(u"TR_NuoviClienti"_s)) lavoro.execute(u"DROP TABLE TR_NuoviClienti"_s);
+            try {
+                CopiaClienti(lavoro, false);
+            } catch (const dao::Error& e) {
+                SorgenteNonDisponibile(u"StampaListaClientiMinima"_s, e);
+                return run;
+            }
+            CompletaListaMinima(lavoro);
+            TitoloClienti(lavoro);
+        } catch (const dao::Error& e) {
+            frame::Log(kModulo, u"StampaListaClientiMinima"_s, e.description());
+            return run;
+        }
+    }
+    ModuloReport::MostraReport(run->Percorso(), u"listaClienti.rpt"_s, u"Nuovi Clienti"_s);
+    return run;
+}
+
+}  // namespace archiveprint

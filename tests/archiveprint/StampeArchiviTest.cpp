@@ -76,6 +76,13 @@ protected:
             pdf.setOutputFileName(file);
             emit d.paintRequested(&pdf);
             testo = testsupport::TestoPdf(file);
+            // The pages to look at, beside the window pictures.
+            const QString foto = qEnvironmentVariable("ORVEL_FOTO_DIR");
+            if (!foto.isEmpty())
+                QFile::copy(file, QDir(foto).filePath(QString::fromUtf8(::testing::UnitTest::GetInstance()
+                                                                            ->current_test_info()
+                                                                            ->name()) +
+                                                      QString("_%1.pdf").arg(++stampe_)));
             d.reject();
         });
         azione();
@@ -91,6 +98,7 @@ protected:
         ModuleMain::CaricaDizionario();
     }
     int fiera_ = 0;
+    int stampe_ = 0;
 };
 
 // ------------------------------------------------------------------ agents

@@ -2,9 +2,11 @@
 // lists of a sales area with their window. Work tables are read back as rows, the previews as PDF
 // text.
 
+#include "archiveprint/FinestreStampeArchivi.h"
 #include "archiveprint/StampaListini.h"
 #include "archiveprint/StampeAnagrafiche.h"
 #include "archiveprint/frmListini.h"
+#include "archives/frmArchivi.h"
 #include "base/Globals.h"
 #include "base/Traduzione.h"
 #include "model/CORVEL.h"
@@ -162,6 +164,28 @@ TEST_F(Agenti, ArchivioAziendaMancanteUnMessaggioNessunaAnteprima) {
     ASSERT_EQ(boxTexts().size(), 1);
     EXPECT_TRUE(boxTexts()[0].startsWith("Archivio dell'azienda non disponibile: ")) << boxTexts()[0].toStdString();
     EXPECT_TRUE(nessuna.aperte.isEmpty());
+}
+
+// ------------------------------------------------------------------ the archives window
+
+// The archives window reaches each print through its registration.
+TEST_F(Agenti, DallaFinestraArchivi) {
+    archiveprint::RegistraFinestre();
+    frmArchivi a;
+    const QString t = Pdf([&] { a.Command14_Click(); }, "Hit Parade");
+    EXPECT_TRUE(t.contains("Rossi Mario"));
+    Pdf([&] { a.StampaFunzione(frmArchivi::Funzione::StampaNuoviClienti); }, "Nuovi Clienti");
+    Pdf([&] { a.StampaFunzione(frmArchivi::Funzione::ListaClienti); }, "Nuovi Clienti");
+    {
+        Copione copione;
+        copione.poi<frmListini>([&](frmListini& f) { EXPECT_EQ(f.parentWidget(), &a); });
+        a.StampaFunzione(frmArchivi::Funzione::StampaListini);
+    }
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+    for (auto f : {frmArchivi::Funzione::StampaAreeDiVendita, frmArchivi::Funzione::ListaAgenti,
+                   frmArchivi::Funzione::StampaNuoviClienti, frmArchivi::Funzione::ListaClienti,
+                   frmArchivi::Funzione::StampaListini})
+        frmArchivi::RegistraFunzione(f, {});
 }
 
 // ------------------------------------------------------------------ customers

@@ -1,5 +1,6 @@
 #include "archiveprint/StampaListini.h"
 
+#include "archives/ModuloArticolo.h"
 #include "base/CursoreOccupato.h"
 #include "base/Globals.h"
 #include "base/Lingue.h"
@@ -31,17 +32,6 @@ const QChar kCR = u'\r';
 
 QString Testo(const QVariant& v) {
     return dao::isNull(v) ? QString() : v.toString();
-}
-
-// The composition column read in the user's language (Portuguese reads the English one).
-QString ColonnaComposizione(LinguaUtente lingua) {
-    switch (lingua) {
-        case LinguaUtente::Italiano: return u"Comp_Ita"_s;
-        case LinguaUtente::Francese: return u"Comp_Fra"_s;
-        case LinguaUtente::Tedesco: return u"Comp_Ted"_s;
-        case LinguaUtente::Spagnolo: return u"Comp_Spa"_s;
-        default: return u"Comp_Ing"_s;
-    }
 }
 
 // Weight or height in a list not in yards: the first value, "/" and the second, each only when
@@ -180,7 +170,7 @@ bool PreparaListini(const QString& percorsoLavoro, const QString& codiceArea, co
         QHash<QString, QString> nomi;
         {
             dao::Recordset rs = dbAzienda->openRecordset(
-                u"SELECT Codice, "_s + ColonnaComposizione(lingua) + u" FROM Composizioni"_s, {},
+                u"SELECT Codice, "_s + ModuloArticolo::ColonnaComponente(lingua) + u" FROM Composizioni"_s, {},
                 dao::RecordsetType::ForwardOnly);
             for (; !rs.eof(); rs.moveNext()) nomi.insert(Testo(rs.value(0)).trimmed(), Testo(rs.value(1)));
         }

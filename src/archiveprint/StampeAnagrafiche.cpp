@@ -12,6 +12,7 @@
 
 #include <QHash>
 
+#include <functional>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -49,6 +50,7 @@ bool TitoloClienti(dao::Database& lavoro) {
 // The customers of the live company database whose sub-account does (or does not) begin with
 // "n" into TR_NuoviClienti; a Null sub-account is in neither list.
 void CopiaClienti(dao::Database& lavoro, bool nuovi) {
+    if (lavoro.hasTable(u"TR_NuoviClienti"_s)) lavoro.execute(u"DROP TABLE TR_NuoviClienti"_s);
     lavoro.executeFrom(u"azienda"_s, DatabaseAzienda(),
                        u"SELECT c.* INTO TR_NuoviClienti FROM azienda.Clienti AS c WHERE "_s +
                            (nuovi ? u"c.Sotconto LIKE 'n%'"_s : u"NOT (c.Sotconto LIKE 'n%')"_s));
@@ -141,78 +143,73 @@ QString CodiceSchedaCliente(const QString& area, const QString& cliente, const Q
     return codice;
 }
 
-Lavoro StampaListaAgenti() {
+namespace {
+
+// A run: a work database of its own, `riempi` writing its work tables from the source database
+// (a failure there ends the run with a message, no preview), then the template's preview.
+Lavoro Esegui(const QString& procedura, bool clessidra, const std::function<void(dao::Database&)>& riempi,
+              const QString& modello, const QString& titolo) {
     Lavoro run;
-    try {
-        run = std::make_unique<ModuloReport::DatabaseLavoro>();
-        dao::Database lavoro = dao::Database::open(run->Percorso());
-        if (lavoro.hasTable(u"TR_agenti"_s)) lavoro.execute(u"DROP TABLE TR_agenti"_s);
+    {
+        std::optional<frame::CursoreOccupato> attesa;
+        if (clessidra) attesa.emplace();
         try {
+            run = std::make_unique<ModuloReport::DatabaseLavoro>();
+        } catch (const dao::Error& e) {
+            frame::Log(kModulo, procedura, e.description());
+            return run;
+        }
+        try {
+            dao::Database lavoro = dao::Database::open(run->Percorso());
+            riempi(lavoro);
+        } catch (const dao::Error& e) {
+            SorgenteNonDisponibile(procedura, e);
+            return run;
+        }
+    }
+    ModuloReport::MostraReport(run->Percorso(), modello, titolo);
+    return run;
+}
+
+}  // namespace
+
+Lavoro StampaListaAgenti() {
+    return Esegui(
+        u"StampaListaAgenti"_s, false,
+        [](dao::Database& lavoro) {
+            if (lavoro.hasTable(u"TR_agenti"_s)) lavoro.execute(u"DROP TABLE TR_agenti"_s);
             lavoro.executeFrom(u"origine"_s, ModuloReport::DatabaseOrigine(),
                                u"SELECT a.*, substr(a.Agente, 1, 2) AS Expr1, substr(a.Agente, 3, 3) AS Expr2 "
                                "INTO TR_agenti FROM origine.Agenti AS a "
                                "WHERE substr(a.Agente, 1, 2) <> '@@' AND substr(a.Agente, 3, 3) <> '@@@'"_s);
-        } catch (const dao::Error& e) {
-            SorgenteNonDisponibile(u"StampaListaAgenti"_s, e);
-            return run;
-        }
-        ModuloReport::Titolo t;
-        t.Titolo = ModuleMain::Traduci(u"Elenco Agenti"_s);
-        t.Sottotitolo = t.Nota1 = u" "_s;
-        t.Manifestazione = ModuloReport::TestoManifestazione();
-        ModuloReport::PreparaTitolo(lavoro, ModuloReport::CreaTitolo, t);
-    } catch (const dao::Error& e) {
-        frame::Log(kModulo, u"StampaListaAgenti"_s, e.description());
-        return run;
-    }
-    ModuloReport::MostraReport(run->Percorso(), u"Agenti.rpt"_s, u"Hit Parade"_s);
-    return run;
+            ModuloReport::Titolo t;
+            t.Titolo = ModuleMain::Traduci(u"Elenco Agenti"_s);
+            t.Sottotitolo = t.Nota1 = u" "_s;
+            t.Manifestazione = ModuloReport::TestoManifestazione();
+            ModuloReport::PreparaTitolo(lavoro, ModuloReport::CreaTitolo, t);
+        },
+        u"Agenti.rpt"_s, u"Hit Parade"_s);
 }
 
 Lavoro StampaNuoviClienti() {
-    Lavoro run;
-    try {
-        run = std::make_unique<ModuloReport::DatabaseLavoro>();
-        dao::Database lavoro = dao::Database::open(run->Percorso());
-        if (lavoro.hasTable(u"TR_NuoviClienti"_s)) lavoro.execute(u"DROP TABLE TR_NuoviClienti"_s);
-        try {
+    return Esegui(
+        u"StampaNuoviClienti"_s, false,
+        [](dao::Database& lavoro) {
             CopiaClienti(lavoro, true);
-        } catch (const dao::Error& e) {
-            SorgenteNonDisponibile(u"StampaNuoviClienti"_s, e);
-            return run;
-        }
-        TitoloClienti(lavoro);
-    } catch (const dao::Error& e) {
-        frame::Log(kModulo, u"StampaNuoviClienti"_s, e.description());
-        return run;
-    }
-    ModuloReport::MostraReport(run->Percorso(), u"nuoviclienti.rpt"_s, u"Nuovi Clienti"_s);
-    return run;
+            TitoloClienti(lavoro);
+        },
+        u"nuoviclienti.rpt"_s, u"Nuovi Clienti"_s);
 }
 
 Lavoro StampaListaClientiMinima() {
-    Lavoro run;
-    {
-        frame::CursoreOccupato clessidra;
-        try {
-            run = std::make_unique<ModuloReport::DatabaseLavoro>();
-            dao::Database lavoro = dao::Database::open(run->Percorso());
-            if (lavoro.hasTable(u"TR_NuoviClienti"_s)) lavoro.execute(u"DROP TABLE TR_NuoviClienti"_s);
-            try {
-                CopiaClienti(lavoro, false);
-            } catch (const dao::Error& e) {
-                SorgenteNonDisponibile(u"StampaListaClientiMinima"_s, e);
-                return run;
-            }
+    return Esegui(
+        u"StampaListaClientiMinima"_s, true,
+        [](dao::Database& lavoro) {
+            CopiaClienti(lavoro, false);
             CompletaListaMinima(lavoro);
             TitoloClienti(lavoro);
-        } catch (const dao::Error& e) {
-            frame::Log(kModulo, u"StampaListaClientiMinima"_s, e.description());
-            return run;
-        }
-    }
-    ModuloReport::MostraReport(run->Percorso(), u"listaClienti.rpt"_s, u"Nuovi Clienti"_s);
-    return run;
+        },
+        u"listaClienti.rpt"_s, u"Nuovi Clienti"_s);
 }
 
 }  // namespace archiveprint

@@ -20,6 +20,7 @@
 #include "support/Foto.h"
 #include "support/Installazione.h"
 #include "support/RootedTest.h"
+#include "support/TestoGolden.h"
 #include "support/TestoPdf.h"
 
 #include <QCheckBox>
@@ -78,6 +79,7 @@ protected:
             pdf.setOutputFileName(file);
             emit d.paintRequested(&pdf);
             testo = testsupport::TestoPdf(file);
+            ultimo_ = testsupport::Pulito(testo);
             // The pages to look at, beside the window pictures.
             const QString foto = qEnvironmentVariable("ORVEL_FOTO_DIR");
             if (!foto.isEmpty())
@@ -101,6 +103,7 @@ protected:
     }
     int fiera_ = 0;
     int stampe_ = 0;
+    QString ultimo_;  // the last print's text, as the golden files hold it
 };
 
 // ------------------------------------------------------------------ agents
@@ -132,6 +135,7 @@ TEST_F(Agenti, SoloAgentiDiZoneVereConZonaEAgente) {
               "Agents List|Fiera di Milano| |60");
     for (const char* atteso : {"Agents List", "Fiera di Milano", "Zone", "Rossi Mario", "Verdi Anna", "Phone"})
         EXPECT_TRUE(t.contains(atteso)) << atteso << "\n" << t.toStdString();
+    testsupport::ConfrontaGolden(__FILE__, "agenti_en.txt", ultimo_);
     EXPECT_FALSE(t.contains("Zona Nord"));
     EXPECT_FALSE(t.contains("Bianchi"));
     EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
@@ -243,6 +247,7 @@ TEST_F(Clienti, NuoviClientiSoloSottocontiN) {
     const QString t = Pdf([&] { l = archiveprint::StampaNuoviClienti(); }, "Nuovi Clienti");
     EXPECT_EQ(Valore(l, "SELECT group_concat(cliente, ',') FROM TR_NuoviClienti").toString(), "C1");
     EXPECT_EQ(Valore(l, "SELECT Titolo || '|' || Manifestazione FROM TR_Titolo").toString(), " |Fiera di Milano");
+    testsupport::ConfrontaGolden(__FILE__, "nuoviclienti_it.txt", ultimo_);
     EXPECT_TRUE(t.contains("Nuovi Clienti"));
     EXPECT_TRUE(t.contains("Nuovo Uno"));
     EXPECT_FALSE(t.contains("Cliente Tre"));
@@ -256,6 +261,7 @@ TEST_F(Clienti, ListaMinimaCodiceSchedaEMastro) {
               "ABCDEFGHI=*01005ABCDEFGHI9*=CLIENTI ITALIA,"
               "C3=*01005C300000002*=CLIENTI ITALIA,"
               "C4=*01000C400000002*=CLIENTI ESTERI");
+    testsupport::ConfrontaGolden(__FILE__, "listaClienti_it.txt", ultimo_);
     for (const char* atteso : {"Lista Clienti", "CLIENTI ITALIA", "CLIENTI ESTERI", "*01005C300000002*", "Cliente Tre"})
         EXPECT_TRUE(t.contains(atteso)) << atteso << "\n" << t.toStdString();
     EXPECT_FALSE(t.contains("Nuovo Uno"));
@@ -400,7 +406,9 @@ TEST_F(Listini, StampaNeiDueFormati) {
     for (const char* atteso : {"Italia EUR/MT", "Tessitura Uno - Fiera di Milano - Line 01 Tessuti", "Article",
                                "Prices", "ART1", "Tessuto uno", "Peso :250/300", "Wool"})
         EXPECT_TRUE(t.contains(atteso)) << atteso << "\n" << t.toStdString();
+    testsupport::ConfrontaGolden(__FILE__, "listini_en.txt", ultimo_);
     const QString bc = Pdf([&] { archiveprint::StampaListini("001", "01", true); }, "Stampa listini");
+    testsupport::ConfrontaGolden(__FILE__, "listiniBC_en.txt", ultimo_);
     for (const char* atteso : {"Barcode", "000001", "000002", "50% Wool"})
         EXPECT_TRUE(bc.contains(atteso)) << atteso << "\n" << bc.toStdString();
 }

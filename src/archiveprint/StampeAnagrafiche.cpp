@@ -31,12 +31,12 @@ QString DatabaseAzienda() {
     return platform::Paths::toHost(ModuleMain::PercorsoDatabaseAzienda(gAziendaCorrente.trimmed()));
 }
 
-// A source that cannot be read stops the print with a message in the user's language: the
-// preview would show an empty or an earlier list as if it were this one.
-void SorgenteNonDisponibile(const QString& procedura, const dao::Error& e) {
+// A source that cannot be read, or a work table that cannot be written, stops the print with a
+// message in the user's language: the preview would show an empty or a partial list as if it were
+// the whole one.
+void StampaNonEseguita(const QString& procedura, const dao::Error& e) {
     frame::Log(kModulo, procedura, e.description());
-    Msg::Messaggio(ModuleMain::TraduciTesto(u"Archivio dell'azienda non disponibile: %1"_s).arg(e.description()),
-                   platform::vbCritical);
+    Msg::Messaggio(ModuleMain::TraduciTesto(u"Stampa non eseguita: %1"_s).arg(e.description()), platform::vbCritical);
 }
 
 // The title row of the customer lists: only the fair text.
@@ -63,6 +63,11 @@ void CompletaListaMinima(dao::Database& lavoro) {
         QString cliente, area, divisa, mastro;
         bool mastroNull = false;
     };
+    // A ledger description runs to 50 characters, wider than the bank field it goes in: the
+    // work table holds it whole.
+    dao::TableDef def = lavoro.tableDef(u"TR_NuoviClienti"_s);
+    for (const char* campo : {"banca_app1", "banca_app2"})
+        def.setFieldProperty(QString::fromLatin1(campo), u"Size"_s, 255);
     std::vector<Riga> righe;
     {
         dao::Recordset rs = lavoro.openRecordset(
@@ -163,7 +168,7 @@ Lavoro Esegui(const QString& procedura, bool clessidra, const std::function<void
             dao::Database lavoro = dao::Database::open(run->Percorso());
             riempi(lavoro);
         } catch (const dao::Error& e) {
-            SorgenteNonDisponibile(procedura, e);
+            StampaNonEseguita(procedura, e);
             return run;
         }
     }

@@ -166,7 +166,8 @@ TEST_F(Agenti, ArchivioAziendaMancanteUnMessaggioNessunaAnteprima) {
     Copione nessuna;
     archiveprint::StampaListaAgenti();
     ASSERT_EQ(boxTexts().size(), 1);
-    EXPECT_TRUE(boxTexts()[0].startsWith("Archivio dell'azienda non disponibile: ")) << boxTexts()[0].toStdString();
+    EXPECT_TRUE(boxTexts()[0].startsWith("Stampa non eseguita: ")) << boxTexts()[0].toStdString();
+    EXPECT_TRUE(boxTexts()[0].contains("kalmir.mdb")) << boxTexts()[0].toStdString();
     EXPECT_TRUE(nessuna.aperte.isEmpty());
 }
 
@@ -239,6 +240,12 @@ protected:
         conf.execute("INSERT INTO [MastriPerAzienda/Manifestazione] (Azienda, Manifestazione, Mastro, Linea, "
                      "DescrizioneMastro) VALUES ('01', ?, '02', '  ', 'Clienti Esteri')",
                      {fiera_});
+        // A description longer than the customers' bank field.
+        conf.execute("INSERT INTO [MastriPerAzienda/Manifestazione] (Azienda, Manifestazione, Mastro, Linea, "
+                     "DescrizioneMastro) VALUES ('01', ?, '03', '  ', ?)",
+                     {fiera_, QString("Clienti della rete commerciale estera e Oltremare")});
+        db.execute("INSERT INTO Clienti (cliente, ragione_sociale1, Sotconto, Mastro, Localita) VALUES "
+                   "('C9', 'Cliente Nove', '0009', '03', 'Biella')");
     }
 };
 
@@ -260,7 +267,8 @@ TEST_F(Clienti, ListaMinimaCodiceSchedaEMastro) {
                         "(SELECT * FROM TR_NuoviClienti ORDER BY cliente)").toString(),
               "ABCDEFGHI=*01005ABCDEFGHI9*=CLIENTI ITALIA,"
               "C3=*01005C300000002*=CLIENTI ITALIA,"
-              "C4=*01000C400000002*=CLIENTI ESTERI");
+              "C4=*01000C400000002*=CLIENTI ESTERI,"
+              "C9=*01000C900000002*=CLIENTI DELLA RETE COMMERCIALE ESTERA E OLTREMARE");
     testsupport::ConfrontaGolden(__FILE__, "listaClienti_it.txt", ultimo_);
     for (const char* atteso : {"Lista Clienti", "CLIENTI ITALIA", "CLIENTI ESTERI", "*01005C300000002*", "Cliente Tre"})
         EXPECT_TRUE(t.contains(atteso)) << atteso << "\n" << t.toStdString();

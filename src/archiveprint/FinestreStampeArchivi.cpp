@@ -1,10 +1,12 @@
 #include "archiveprint/FinestreStampeArchivi.h"
 
+#include "archiveprint/StampaListini.h"
 #include "archiveprint/frmControlli.h"
 #include "archiveprint/frmEtiArticoli.h"
 #include "archiveprint/frmEtiArticoliSerie.h"
 #include "archiveprint/frmEtiClienti.h"
 #include "archiveprint/frmEtiColori.h"
+#include "archiveprint/frmListini.h"
 #include "archiveprint/frmStampa.h"
 #include "archiveprint/frmStampaAreeDiVendita.h"
 #include "archives/frmArchivi.h"
@@ -46,6 +48,16 @@ void RegistraFinestre() {
         ModuloFinestre::EseguiModale(finestra);
     });
     RegistraEtichette();
+    frmArchivi::RegistraFunzione(frmArchivi::Funzione::ListaAgenti,
+                                 [](QWidget*) { archiveprint::StampaListaAgenti(); });
+    frmArchivi::RegistraFunzione(frmArchivi::Funzione::StampaNuoviClienti,
+                                 [](QWidget*) { archiveprint::StampaNuoviClienti(); });
+    frmArchivi::RegistraFunzione(frmArchivi::Funzione::ListaClienti,
+                                 [](QWidget*) { archiveprint::StampaListaClientiMinima(); });
+    frmArchivi::RegistraFunzione(frmArchivi::Funzione::StampaListini, [](QWidget* proprietario) {
+        frmListini finestra(proprietario);
+        ModuloFinestre::EseguiModale(finestra);
+    });
 }
 
 }  // namespace archiveprint

@@ -361,4 +361,15 @@ bool CancellaArticolo(const QString& codice, QString* errore) {
     }
 }
 
+QString ColonnaComponente(LinguaUtente lingua) {
+    switch (lingua) {
+        case LinguaUtente::Inglese: return QStringLiteral("Comp_Ing");
+        case LinguaUtente::Francese: return QStringLiteral("Comp_Fra");
+        case LinguaUtente::Tedesco: return QStringLiteral("Comp_Ted");
+        case LinguaUtente::Spagnolo: return QStringLiteral("Comp_Spa");
+        case LinguaUtente::Portoghese: return QStringLiteral("Comp_Ing");
+        default: return QStringLiteral("Comp_Ita");
+    }
+}
+
 }  // namespace ModuloArticolo

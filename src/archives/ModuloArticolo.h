@@ -2,6 +2,8 @@
 // The article card's save, the blank price rows of a new article and the price-row editor's
 // checks and writes, apart from any window.
 
+#include "base/Lingue.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,6 +11,9 @@
 #include <vector>
 
 namespace ModuloArticolo {
+
+// The description column of the components (Composizioni) in the user-interface language.
+QString ColonnaComponente(LinguaUtente lingua);
 
 // What the card holds when it is saved; the save writes its defaults back into it.
 struct SchedaArticolo {

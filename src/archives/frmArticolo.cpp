@@ -29,18 +29,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The description column of the components in the user-interface language.
-QString ColonnaComponente(LinguaUtente lingua) {
-    switch (lingua) {
-        case LinguaUtente::Inglese: return u"Comp_Ing"_s;
-        case LinguaUtente::Francese: return u"Comp_Fra"_s;
-        case LinguaUtente::Tedesco: return u"Comp_Ted"_s;
-        case LinguaUtente::Spagnolo: return u"Comp_Spa"_s;
-        case LinguaUtente::Portoghese: return u"Comp_Ing"_s;
-        default: return u"Comp_Ita"_s;
-    }
-}
-
 QLineEdit* Campo(QWidget* parent, const QString& nome, int lunghezza) {
     auto* e = frame::Controllo<QLineEdit>(parent, nome);
     if (lunghezza > 0) e->setMaxLength(lunghezza);
@@ -182,7 +170,7 @@ bool frmArticolo::Form_Load() {
         db = dao::Database::open(archivi::DatabaseAziendaCorrente());
         auto rs = db.openTable(u"Composizioni"_s);
         rs.setIndex(u"PrimaryKey"_s);
-        const QString colonna = ColonnaComponente(LinguaUtenteDa(gApplicazione->FileINI().Lingua));
+        const QString colonna = ModuloArticolo::ColonnaComponente(LinguaUtenteDa(gApplicazione->FileINI().Lingua));
         QStringList voci;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             voci << rs.value(u"Codice"_s).toString().leftJustified(2, u' ', true) + u" "_s +

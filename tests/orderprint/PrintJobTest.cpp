@@ -7,40 +7,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include "support/TestoGolden.h"
 #include "support/TestoPdf.h"
 
 namespace {
 
-QString Golden(const QString& nome) {
-    // The compiler names this file relative to the build folder, the one above the programs'.
-    const QString questo = QString::fromUtf8(__FILE__);
-    const QString assoluto = QFileInfo(questo).isAbsolute()
-                                 ? questo
-                                 : QDir(QCoreApplication::applicationDirPath() + "/..").filePath(questo);
-    return QFileInfo(assoluto).absolutePath() + "/data/" + nome;
-}
+using testsupport::Pulito;
 
-// pdftotext's text without trailing blanks and form feeds.
-QString Pulito(QString t) {
-    t.replace('\f', "");
-    QStringList righe = t.split('\n');
-    for (QString& r : righe) r = r.trimmed().isEmpty() ? QString() : r.remove(QRegularExpression("\\s+$"));
-    while (!righe.isEmpty() && righe.last().isEmpty()) righe.removeLast();
-    return righe.join('\n') + '\n';
-}
-
-// Golden files change only deliberately: ORVEL_UPDATE_GOLDEN=1 writes them.
 void Confronta(const QString& nome, const QString& testo) {
-    const QString path = Golden(nome);
-    if (qEnvironmentVariableIsSet("ORVEL_UPDATE_GOLDEN")) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(testo.toUtf8());
-        return;
-    }
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    EXPECT_EQ(QString::fromUtf8(f.readAll()), testo) << nome.toStdString();
+    testsupport::ConfrontaGolden(__FILE__, nome, testo);
 }
 
 class PrintJobTest : public OrderPrintTest {

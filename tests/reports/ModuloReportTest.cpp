@@ -179,8 +179,9 @@ TEST_F(Runner, ModelloNonTrovato) {
         QStringList file;  // written before the run, under the report folder
     };
     const Caso casi[] = {
-        {"nessun file", 1, "Agenti.rpt", true, {}},
-        {"solo una copia vecchia: mai mostrata", 3, "Agenti.rpt", true, {"Agenti.rpt", "2/Agenti.rpt"}},
+        // A name no shipped template has, so nothing is installed under it.
+        {"nessun file", 1, "Assente.rpt", true, {}},
+        {"solo una copia vecchia: mai mostrata", 3, "Assente.rpt", true, {"Assente.rpt", "2/Assente.rpt"}},
         {"senza copia e senza file", 1, "Eticol.rpt", false, {"1/Eticol.rpt"}},
         {"un percorso, non un nome", 1, "../Agenti.rpt", true, {"1/Agenti.rpt"}},
     };

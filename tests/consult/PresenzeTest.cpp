@@ -78,10 +78,14 @@ protected:
             EXPECT_EQ(d.windowTitle(), titolo);
             QPrinter pdf(QPrinter::HighResolution);
             pdf.setOutputFormat(QPrinter::PdfFormat);
+            pdf.setPageLayout(d.printer()->pageLayout());
             const QString file = QDir(root()).filePath("report.pdf");
             pdf.setOutputFileName(file);
             emit d.paintRequested(&pdf);
             testo = testsupport::TestoPdf(file);
+            // The pages to look at, beside the window pictures.
+            if (const QString foto = qEnvironmentVariable("ORVEL_FOTO_DIR"); !foto.isEmpty())
+                QFile::copy(file, QDir(foto).filePath(QString(titolo).replace(' ', '_') + ".pdf"));
             d.reject();
         });
         corsa();

@@ -72,14 +72,14 @@ void ElaboraGiacenze(const SceltaGiacenze& s) {
     corsa.Esegui(u"CREATE INDEX Chiave ON TR_ChiaviGiacenze (KA, KC)"_s);
     corsa.Esegui(u"INSERT INTO TR_Giacenze (Articolo, Colore, Produzione, Stock, Campionario, OrdiniProd, OrdiniCamp, "
                  "Disponibile) SELECT o.Articolo, o.Colore, 0, 0, 0, 0, 0, 0 FROM TR_OrdiniGiacenze o WHERE NOT EXISTS "
-                 "(SELECT 1 FROM TR_ChiaviGiacenze k WHERE k.KA = o.KA COLLATE BINARY AND k.KC = o.KC COLLATE BINARY) "
+                 "(SELECT 1 FROM TR_ChiaviGiacenze k WHERE k.KA = o.KA AND k.KC = o.KC) "
                  "ORDER BY o.KA, o.KC"_s);
     corsa.Elimina(u"TR_ChiaviGiacenze"_s);
     corsa.Esegui(u"SELECT rowid AS Riga, upper(rtrim(Articolo)) AS KA, upper(rtrim(Colore)) AS KC INTO TR_ChiaviGiacenze "
                  "FROM TR_Giacenze"_s);
     corsa.Esegui(u"CREATE INDEX Chiave ON TR_ChiaviGiacenze (KA, KC)"_s);
     corsa.Esegui(u"UPDATE TR_OrdiniGiacenze SET Riga = (SELECT min(k.Riga) FROM TR_ChiaviGiacenze k WHERE "
-                 "k.KA = TR_OrdiniGiacenze.KA COLLATE BINARY AND k.KC = TR_OrdiniGiacenze.KC COLLATE BINARY)"_s);
+                 "k.KA = TR_OrdiniGiacenze.KA AND k.KC = TR_OrdiniGiacenze.KC)"_s);
     corsa.Esegui(u"CREATE INDEX Riga ON TR_OrdiniGiacenze (Riga)"_s);
     corsa.Esegui(u"UPDATE TR_Giacenze SET OrdiniProd = (SELECT sum(o.Prod) FROM TR_OrdiniGiacenze o WHERE o.Riga = "
                  "TR_Giacenze.rowid) / 1000000.0, OrdiniCamp = (SELECT sum(o.Camp) FROM TR_OrdiniGiacenze o WHERE "

@@ -95,9 +95,13 @@ void SenzaAgenteNazione(CorsaReport& corsa, const QString& tabella) {
     corsa.Esegui(u"UPDATE %1 SET nazione = 'Senza Nazione' WHERE nazione IS NULL OR trim(nazione) = ''"_s.arg(tabella));
 }
 
-void YardeInMetri(CorsaReport& corsa, const QString& tabella) {
-    corsa.Esegui(u"UPDATE %1 SET Um = 'MT', Qta = (%2) / 1000000.0 WHERE Um = 'YD' COLLATE BINARY"_s.arg(
-        tabella, SqlYardeInMetriMilionesimi(u"Qta"_s)));
+// The detail's columns as the fix-ups leave them: no agent name, no nation, yards in metres.
+const QString kNominativo =
+    u"(CASE WHEN trim(coalesce(a.nominativo, '')) = '' THEN 'Senza Agente' ELSE a.nominativo END)"_s;
+const QString kNazione = u"(CASE WHEN trim(coalesce(c.nazione, '')) = '' THEN 'Senza Nazione' ELSE c.nazione END)"_s;
+QString UmQta() {
+    return u"CASE WHEN r.Um = 'YD' COLLATE BINARY THEN 'MT' ELSE r.Um END AS Um, CASE WHEN r.Um = 'YD' COLLATE BINARY "
+           "THEN (%1) / 1000000.0 ELSE r.Qta END AS Qta"_s.arg(SqlYardeInMetriMilionesimi(u"r.Qta"_s));
 }
 
 bool NessunaRiga(CorsaReport& corsa, const QString& tabella) {
@@ -152,18 +156,17 @@ bool PresenzeNazioneSintetica(const FiltriPresenze& f, bool riepilogo) {
 bool PresenzeNazioneAnalitica(const FiltriPresenze& f) {
     CorsaReport corsa(u"PresenzeNazioneAnalitica"_s, true);
     Condizioni c = CondizioniOrdini(corsa.Origine(), f, Chiave::Nazione);
-    corsa.EseguiSuOrigine(
-        u"SELECT Space$(60) AS Chiave, Space$(60) AS Gruppo, c.mastro AS mastro, c.nazione AS nazione, "
-        "a.nominativo AS nominativo, "_s + NomeCliente(false) +
-            u" AS ragione_sociale1, r.Articolo AS Articolo, ar.descrizione AS descrizione, r.Colore AS Colore, "
-            "r.Um AS Um, r.Qta AS Qta, r.Serie || trim(CStr(r.Numero)) AS Ordine INTO TR_PresenzeNazDett"_s +
-            kDaRighe + JoinAgenti() + u" INNER JOIN src.Articoli ar ON r.Articolo = ar.articolo"_s + c.Where(),
-        c.parametri);
+    // The row fix-ups are made as the rows are written: one pass over the order lines.
+    corsa.EseguiSuOrigine(u"SELECT trim(coalesce(c.mastro, '')) || trim(%1) AS Chiave, trim(%1) AS Gruppo, "
+                          "c.mastro AS mastro, %1 AS nazione, %2 AS nominativo, "_s.arg(kNazione, kNominativo) +
+                              NomeCliente(false) +
+                              u" AS ragione_sociale1, r.Articolo AS Articolo, ar.descrizione AS descrizione, "
+                              "r.Colore AS Colore, "_s +
+                              UmQta() + u", r.Serie || trim(CStr(r.Numero)) AS Ordine INTO TR_PresenzeNazDett"_s +
+                              kDaRighe + JoinAgenti() + u" INNER JOIN src.Articoli ar ON r.Articolo = ar.articolo"_s +
+                              c.Where(),
+                          c.parametri);
     if (NessunaRiga(corsa, u"TR_PresenzeNazDett"_s)) return false;
-    SenzaAgenteNazione(corsa, u"TR_PresenzeNazDett"_s);
-    YardeInMetri(corsa, u"TR_PresenzeNazDett"_s);
-    corsa.Esegui(u"UPDATE TR_PresenzeNazDett SET Chiave = trim(coalesce(mastro, '')) || trim(nazione), "
-                 "Gruppo = trim(nazione)"_s);
     Titolo(corsa, u"Presenze Per Nazione"_s, f);
     corsa.Mostra(u"presenzenazionedett.rpt"_s, u"Presenze per Nazione Analitica"_s);
     return true;
@@ -172,22 +175,19 @@ bool PresenzeNazioneAnalitica(const FiltriPresenze& f) {
 bool PresenzeAgenteAnalitica(const FiltriPresenze& f, const QString& layoutArticolo) {
     CorsaReport corsa(u"PresenzeAgenteAnalitica"_s, true);
     Condizioni c = CondizioniOrdini(corsa.Origine(), f, Chiave::Agente);
+    const bool codice = layoutArticolo == u"CODICE"_s;
     corsa.EseguiSuOrigine(
-        u"SELECT Space$(60) AS Chiave, Space$(60) AS Gruppo, c.mastro AS mastro, c.nazione AS nazione, "
-        "a.nominativo AS nominativo, "_s + NomeCliente(false) +
-            u" AS ragione_sociale1, c.Telefono AS Telefono, t.Attenzione1 AS Attenzione, r.Articolo AS Articolo, "
-            "ar.descrizione AS descrizione, r.Colore AS Colore, r.Um AS Um, r.Qta AS Qta, "
-            "r.Serie || trim(CStr(r.Numero)) AS Ordine INTO TR_PresenzeNazDett"_s +
-            kDaRighe + JoinAgenti() + u" INNER JOIN src.Articoli ar ON r.Articolo = ar.articolo"_s + c.Where(),
+        u"SELECT trim(%1) AS Chiave, trim(%1) AS Gruppo, c.mastro AS mastro, %2 AS nazione, %1 AS nominativo, "_s.arg(
+            kNominativo, kNazione) +
+            NomeCliente(false) +
+            u" AS ragione_sociale1, CASE WHEN trim(coalesce(c.Telefono, '')) <> '' THEN 'Tel. ' || trim(c.Telefono) "
+            "ELSE c.Telefono END AS Telefono, CASE WHEN trim(coalesce(t.Attenzione1, '')) <> '' THEN 'Att. ' || "
+            "trim(t.Attenzione1) ELSE t.Attenzione1 END AS Attenzione, %1 AS Articolo, %2 AS descrizione, "
+            "r.Colore AS Colore, "_s.arg(codice ? u"r.Articolo"_s : u"''"_s, codice ? u"''"_s : u"ar.descrizione"_s) +
+            UmQta() + u", r.Serie || trim(CStr(r.Numero)) AS Ordine INTO TR_PresenzeNazDett"_s + kDaRighe +
+            JoinAgenti() + u" INNER JOIN src.Articoli ar ON r.Articolo = ar.articolo"_s + c.Where(),
         c.parametri);
     if (NessunaRiga(corsa, u"TR_PresenzeNazDett"_s)) return false;
-    SenzaAgenteNazione(corsa, u"TR_PresenzeNazDett"_s);
-    YardeInMetri(corsa, u"TR_PresenzeNazDett"_s);
-    corsa.Esegui(u"UPDATE TR_PresenzeNazDett SET Chiave = trim(nominativo), Gruppo = trim(nominativo)"_s);
-    corsa.Esegui(u"UPDATE TR_PresenzeNazDett SET Telefono = 'Tel. ' || trim(Telefono) WHERE trim(Telefono) <> ''"_s);
-    corsa.Esegui(u"UPDATE TR_PresenzeNazDett SET Attenzione = 'Att. ' || trim(Attenzione) WHERE trim(Attenzione) <> ''"_s);
-    corsa.Esegui(layoutArticolo == u"CODICE"_s ? u"UPDATE TR_PresenzeNazDett SET descrizione = ''"_s
-                                               : u"UPDATE TR_PresenzeNazDett SET Articolo = ''"_s);
     Titolo(corsa, u"Presenze Per Agente"_s, f);
     corsa.Mostra(u"presenzeagentedett.rpt"_s, u"Presenze per Agente Analitica"_s);
     return true;

@@ -46,24 +46,26 @@ void ElaboraGiacenze(const SceltaGiacenze& s) {
             corsa.Esegui(u"DELETE FROM TR_Giacenze"_s);
     corsa.Esegui(u"CREATE INDEX Indice ON TR_Giacenze (Articolo, Colore)"_s);
 
-    // The ordered quantities by article and colour in millionths, yards in metres, summed exactly.
+    // The ordered quantities by article and colour in millionths, yards in metres, summed exactly:
+    // equal lines counted first, each converted once.
     Condizioni c;
     c.Aggiungi(u"r.Um IS NOT NULL AND r.Um <> 'N.'"_s);
     if (!origine.consultazione) {
-        c.Aggiungi(u"t.Manifestazione = ?"_s, {origine.fiera});
+        c.Aggiungi(u"r.Manifestazione = ?"_s, {origine.fiera});
         if (!gLineaCorrente.trimmed().isEmpty()) c.Aggiungi(u"t.linea = ?"_s, {gLineaCorrente});
     }
-    const QString quantita = u"CASE WHEN r.Um COLLATE BINARY IN ('YD', 'PRYD') THEN %1 ELSE %2 END"_s.arg(
-        SqlYardeInMetriMilionesimi(u"r.Qta"_s), SqlMilionesimi(u"r.Qta"_s));
-    const QString produzione = u"(t.Produzione <> 0 OR substr(r.Um, 1, 2) = 'PR')"_s;
+    const QString quantita = u"(CASE WHEN g.U COLLATE BINARY IN ('YD', 'PRYD') THEN %1 ELSE %2 END) * g.N"_s.arg(
+        SqlYardeInMetriMilionesimi(u"g.Q"_s), SqlMilionesimi(u"g.Q"_s));
     corsa.EseguiSuOrigine(
-        u"SELECT upper(trim(r.Articolo)) AS KA, upper(rtrim(%1)) AS KC, min(trim(r.Articolo)) AS Articolo, "
-        "min(%1) AS Colore, CAST(sum(CASE WHEN %2 THEN %3 ELSE 0 END) AS REAL) AS Prod, "
-        "CAST(sum(CASE WHEN %2 THEN 0 ELSE %3 END) AS REAL) AS Camp, "
-        "0 AS Riga INTO TR_OrdiniGiacenze FROM src.RigheOrdiniFiera r INNER JOIN src.TestateOrdiniFiera t "
-        "ON r.Serie = t.Serie AND r.Numero = t.Numero AND r.Manifestazione = t.Manifestazione"_s
-                .arg(SqlColore12(u"r.Colore"_s), produzione, quantita) +
-            c.Where() + u" GROUP BY 1, 2"_s,
+        u"SELECT upper(trim(g.A)) AS KA, upper(rtrim(%1)) AS KC, min(trim(g.A)) AS Articolo, min(%1) AS Colore, "
+        "CAST(sum(CASE WHEN g.P THEN %2 ELSE 0 END) AS REAL) AS Prod, "
+        "CAST(sum(CASE WHEN g.P THEN 0 ELSE %2 END) AS REAL) AS Camp, 0 AS Riga INTO TR_OrdiniGiacenze FROM "
+        "(SELECT r.Articolo AS A, r.Colore AS C, r.Um AS U, r.Qta AS Q, "
+        "(t.Produzione <> 0 OR substr(r.Um, 1, 2) = 'PR') AS P, count(*) AS N FROM src.RigheOrdiniFiera r "
+        "INNER JOIN src.TestateOrdiniFiera t ON r.Serie = t.Serie AND r.Numero = t.Numero AND "
+        "r.Manifestazione = t.Manifestazione"_s
+                .arg(SqlColore12(u"g.C"_s), quantita) +
+            c.Where() + u" GROUP BY r.Articolo, r.Colore, r.Um COLLATE BINARY, r.Qta, 5) g GROUP BY 1, 2"_s,
         c.parametri);
     // Each article and colour meets the first stock row of equal code and colour (case and
     // trailing blanks aside); one without gets a row of its own.

@@ -61,9 +61,10 @@ QString NomeCliente(bool soloRagione1) {
 }
 
 // The order conditions of the presences, in their order; every value bound.
-Condizioni CondizioniOrdini(const Sorgente& s, const FiltriPresenze& f, Chiave chiave) {
+// `righe`: the order lines are read too, and the fair is looked up by theirs (the index's first key).
+Condizioni CondizioniOrdini(const Sorgente& s, const FiltriPresenze& f, Chiave chiave, bool righe = false) {
     Condizioni c;
-    if (!s.consultazione) c.Aggiungi(u"t.Manifestazione = ?"_s, {s.fiera});
+    if (!s.consultazione) c.Aggiungi(righe ? u"r.Manifestazione = ?"_s : u"t.Manifestazione = ?"_s, {s.fiera});
     if (f.soloNuoviClienti) c.Aggiungi(u"JetLike(c.sotconto, 'n*')"_s);
     if (!f.chiave.trimmed().isEmpty()) {
         if (chiave == Chiave::Nazione)
@@ -155,7 +156,7 @@ bool PresenzeNazioneSintetica(const FiltriPresenze& f, bool riepilogo) {
 
 bool PresenzeNazioneAnalitica(const FiltriPresenze& f) {
     CorsaReport corsa(u"PresenzeNazioneAnalitica"_s, true);
-    Condizioni c = CondizioniOrdini(corsa.Origine(), f, Chiave::Nazione);
+    Condizioni c = CondizioniOrdini(corsa.Origine(), f, Chiave::Nazione, true);
     // The row fix-ups are made as the rows are written: one pass over the order lines.
     corsa.EseguiSuOrigine(u"SELECT trim(coalesce(c.mastro, '')) || trim(%1) AS Chiave, trim(%1) AS Gruppo, "
                           "c.mastro AS mastro, %1 AS nazione, %2 AS nominativo, "_s.arg(kNazione, kNominativo) +
@@ -174,7 +175,7 @@ bool PresenzeNazioneAnalitica(const FiltriPresenze& f) {
 
 bool PresenzeAgenteAnalitica(const FiltriPresenze& f, const QString& layoutArticolo) {
     CorsaReport corsa(u"PresenzeAgenteAnalitica"_s, true);
-    Condizioni c = CondizioniOrdini(corsa.Origine(), f, Chiave::Agente);
+    Condizioni c = CondizioniOrdini(corsa.Origine(), f, Chiave::Agente, true);
     const bool codice = layoutArticolo == u"CODICE"_s;
     corsa.EseguiSuOrigine(
         u"SELECT trim(%1) AS Chiave, trim(%1) AS Gruppo, c.mastro AS mastro, %2 AS nazione, %1 AS nominativo, "_s.arg(
@@ -211,7 +212,7 @@ bool PresenzeAgenteSintetica(const FiltriPresenze& f) {
     const QString tcc = u"CASE WHEN %1 = 'T+CC' THEN %2 ELSE 0 END"_s.arg(colore, SqlMilionesimi(u"r.Qta"_s));
     const QString mt = u"CASE WHEN %1 = 'T+CC' THEN 0 WHEN %2 = 'YD' THEN %3 WHEN %2 IN ('MT', 'KG') THEN %4 ELSE 0 END"_s
                            .arg(colore, um, SqlYardeInMetriMilionesimi(u"r.Qta"_s), SqlMilionesimi(u"r.Qta"_s));
-    Condizioni c = CondizioniOrdini(corsa.Origine(), f, Chiave::Agente);
+    Condizioni c = CondizioniOrdini(corsa.Origine(), f, Chiave::Agente, true);
     const QString chiaveAgente = u"trim(coalesce(a.nominativo, ''))"_s;
     const QString chiaveNome = u"trim(coalesce(%1, ''))"_s.arg(nome);
     const QString chiaveLuogo = u"trim(coalesce(c.localita, ''))"_s;

@@ -350,4 +350,32 @@ TEST_F(Presenze, ConCopiaDiConsultazione) {
     Modulo_Cons::EliminaDatabaseConsultazione();
 }
 
+// ------------------------------------------------------------------ bad input
+
+TEST_F(Presenze, ModelloMancanteECopiaDanneggiata) {
+    // The template missing from the user's language folder: said, no preview, the rows kept.
+    gApplicazione->FileINI().Lingua = 1;
+    QFile::remove(QDir(ModuloReport::CartellaReport()).filePath("1/NonScelti.rpt"));
+    QDir(ModuloReport::CartellaReport()).mkpath("1/NonScelti.rpt");
+    {
+        Copione nessuna;
+        Modulo_Cons::StampaArticoliNonScelti("");
+    }
+    EXPECT_EQ(boxTexts(), QStringList{"Attenzione: REPORT NON TROVATO "});
+    EXPECT_EQ(tabella("SELECT count(*) FROM TR_ArticoliNonScelti"), QStringList{"4"});
+    ui->clear();
+
+    // A consultation copy that is no database: no order to report, never a crash.
+    QDir().mkpath(QFileInfo(copia()).absolutePath());
+    QFile danneggiata(copia());
+    ASSERT_TRUE(danneggiata.open(QIODevice::WriteOnly));
+    danneggiata.write("questo non e' un database");
+    danneggiata.close();
+    Copione nessuna;
+    EXPECT_FALSE(Modulo_Cons::PresenzeNazioneSintetica({}, false));
+    EXPECT_FALSE(Modulo_Cons::PresenzeAgenteSintetica({}));
+    EXPECT_EQ(boxTexts(), (QStringList{"Nessun Ordine da Elaborare !!", "Nessun Ordine da Elaborare !!"}));
+    QFile::remove(copia());
+}
+
 }  // namespace

@@ -54,8 +54,13 @@ public:
         DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
         DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                  QAbstractItemView::AnyKeyPressed);
+        // The panel reaches past the window's bottom edge: the grid keeps a height that leaves the
+        // buttons under it in sight.
         DBGrid1->setMinimumSize(760, 360);
-        l->addWidget(DBGrid1, 1);
+        DBGrid1->setMaximumSize(860, 520);
+        // Arrows move among the cells; Tab goes on to the buttons.
+        DBGrid1->setTabKeyNavigation(false);
+        l->addWidget(DBGrid1);
         auto* basso = new QHBoxLayout;
         Command8 = frame::Pulsante(p, u"Command8"_s, u"Seleziona Tutti gli Ordini"_s);
         Command13 = frame::Pulsante(p, u"Command13"_s, u"Stampa Lista"_s);
@@ -70,9 +75,11 @@ public:
         basso->addWidget(frame::Etichetta(p, u"lblClasse"_s, u"Classe"_s, txtClasse));
         basso->addWidget(txtClasse);
         basso->addWidget(Command9);
-        basso->addStretch(1);
+        basso->addSpacing(24);
         basso->addWidget(Command7);
+        basso->addStretch(1);
         l->addLayout(basso);
+        l->addStretch(1);
 
         connect(cmbClasse, &QComboBox::activated, this, [this](int) { cmbClasse_Click(); });
         connect(Command10, &QPushButton::clicked, this, [this] { PreparaClasse(); });

@@ -205,6 +205,8 @@ TEST_F(Pannelli, ArticoliNonSceltiConLineeOSubito) {
               QStringList{"PE27|VELLUTO"});
     w.close();
     testsupport::MostraA1280(finestra.get());
+    auto giro = testsupport::GiraConTab(finestra.get());
+    EXPECT_EQ(giro.difetti.join(" / ").toStdString(), "") << giro.Percorso().toStdString();
     Foto(*finestra, "pannello_articoli_non_scelti");
     c<QPushButton>("Command14")->click();
     EXPECT_TRUE(p->isHidden());
@@ -245,6 +247,7 @@ TEST_F(Pannelli, GiacenzeDalPannello) {
     testsupport::MostraA1280(finestra.get());
     auto giro = testsupport::GiraConTab(finestra.get());
     EXPECT_EQ(giro.difetti.join(" / ").toStdString(), "") << giro.Percorso().toStdString();
+    EXPECT_TRUE(testsupport::TestiTagliati(p).isEmpty()) << testsupport::TestiTagliati(p).join('|').toStdString();
     Foto(*finestra, "pannello_giacenze");
     c<QPushButton>("Command6")->click();
     EXPECT_TRUE(p->isHidden());
@@ -296,6 +299,9 @@ TEST_F(Pannelli, ClassiDegliOrdini) {
               QStringList{"Lista Ordini per Classe|Ordini con Classe : B "});
     w.close();
     testsupport::MostraA1280(finestra.get());
+    auto giro = testsupport::GiraConTab(finestra.get());
+    EXPECT_EQ(giro.difetti.join(" / ").toStdString(), "") << giro.Percorso().toStdString();
+    EXPECT_TRUE(testsupport::TestiTagliati(p).isEmpty()) << testsupport::TestiTagliati(p).join('|').toStdString();
     Foto(*finestra, "pannello_classe");
     c<QPushButton>("Command7")->click();
     EXPECT_TRUE(p->isHidden());

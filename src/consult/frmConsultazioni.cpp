@@ -16,6 +16,7 @@
 #include "consult/FrmSceltaManif.h"
 #include "consult/Globals.h"
 #include "consult/Modulo_Cons.h"
+#include "consult/PannelliPresenze.h"
 #include "frame/frmMENU.h"
 #include "frame/frmSceltaAzienda.h"
 #include "model/CORVEL.h"
@@ -197,6 +198,10 @@ frmConsultazioni::frmConsultazioni(QWidget* parent) : QDialog(parent) {
         p->hide();
         pannelli[i] = p;
     }
+    consult::CostruisciArticoliNonScelti(*this);
+    consult::CostruisciPresenze(*this);
+    consult::CostruisciGiacenze(*this);
+    consult::CostruisciClasse(*this);
     for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(imgLogo), static_cast<QWidget*>(lblLeft),
                        static_cast<QWidget*>(lblTop), static_cast<QWidget*>(lblTop1)}) {
         w->setMouseTracking(true);
@@ -312,8 +317,17 @@ void frmConsultazioni::lblFunz_Click(int indice) {
         return;
     }
     piano_ = consult::PianoMenu(indice, TipoAziendaCorrente());
-    // The panels of the functions come with their reports; until then the entry says so.
+    if (const auto prepara = Preparazioni.find(piano_.pannello); prepara != Preparazioni.end()) {
+        if (prepara->second())
+            if (auto* p = findChild<QWidget*>(piano_.pannello)) p->show();
+        return;
+    }
     Msg::Messaggio(u"OPZIONE NON DISPONIBILE"_s, platform::vbOKOnly);
+    Aggiorna();
+}
+
+void frmConsultazioni::ChiudiPannello(QWidget* pannello) {
+    pannello->hide();
     Aggiorna();
 }
 

@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <array>
+#include <functional>
+#include <map>
 #include <optional>
 
 class QLabel;
@@ -61,6 +63,11 @@ public:
     QLabel* lblManifestazioneAttiva = nullptr;
     // picHitParade, picReport, picRistampa, PicArticoliNonScelti, picPresenze, PicGiacenze, PicClasse
     std::array<QWidget*, 7> pannelli{};
+    // The preparation a menu entry runs for a panel built by its own file, by the panel's name:
+    // true shows the panel. An entry whose panel has none says "OPZIONE NON DISPONIBILE".
+    std::map<QString, std::function<bool()>> Preparazioni;
+    // A panel's "Chiudi": hidden, and the window refreshed.
+    void ChiudiPannello(QWidget* pannello);
 
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;

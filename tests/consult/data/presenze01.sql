@@ -1,0 +1,44 @@
+-- Company 01, live: customers of the presences (a new one, one without nation, one of pieces alone,
+-- a nation with an apostrophe), agents by zone with a person row, orders in every unit, price
+-- lists and stock.
+INSERT INTO Agenti (Agente, Nominativo) VALUES ('@@AAA', 'Rossi persona');
+INSERT INTO Agenti (Agente, Nominativo) VALUES ('02BBB', 'Bianchi');
+INSERT INTO Clienti (cliente, mastro, sotconto, ragione_sociale1, ragione_sociale2, nazione, Telefono, localita, attivita) VALUES ('C3', '01', 'n0003', 'Maison Dupont', 'SA', 'FR', ' 0472 ', 'Lyon', 'I');
+INSERT INTO Clienti (cliente, mastro, sotconto, ragione_sociale1, ragione_sociale2, localita, attivita) VALUES ('C4', '02', '00004', 'Stoffe', 'Srl', 'Prato', 'V');
+INSERT INTO Clienti (cliente, mastro, sotconto, ragione_sociale1, nazione, localita) VALUES ('C5', '01', '00005', 'Pezzi Spa', 'COSTA D''AVORIO', 'Abidjan');
+INSERT INTO Articoli (Articolo, Serial, Descrizione) VALUES ('GABARDINE', 1, 'Gabardine di lana');
+INSERT INTO Articoli (Articolo, Serial, Descrizione) VALUES ('FLANELLA', 2, 'Flanella pettinata');
+INSERT INTO Articoli (Articolo, Serial, Descrizione) VALUES ('TWEED', 3, 'Tweed cardato');
+INSERT INTO Articoli (Articolo, Serial, Descrizione) VALUES ('VELLUTO', 4, 'Velluto liscio');
+INSERT INTO Articoli (Articolo, Serial, Descrizione) VALUES ('ALPACA', 5, 'Alpaca');
+INSERT INTO Articoli (Articolo, Serial, Descrizione) VALUES ('CASHMERE', 6, 'Cashmere');
+UPDATE TestateOrdiniFiera SET Attenzione1 = ' Sig. Neri ', Produzione = -1 WHERE Numero = 1;
+INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero, Data, CodiceCliente, CodiceAgente, Linea, Produzione) VALUES ({ATTIVA}, 'A', 2, '20260212', 'C1', '02AAA', '01', -1);
+INSERT INTO RigheOrdiniFiera (Manifestazione, Serie, Numero, Riga, Articolo, Colore, Um, Qta) VALUES ({ATTIVA}, 'A', 2, 1, 'FLANELLA', 'T+CC', 'MT', 3);
+INSERT INTO RigheOrdiniFiera (Manifestazione, Serie, Numero, Riga, Articolo, Colore, Um, Qta) VALUES ({ATTIVA}, 'A', 2, 2, 'TWEED', '5', 'YD', 10.4);
+INSERT INTO RigheOrdiniFiera (Manifestazione, Serie, Numero, Riga, Articolo, Colore, Um, Qta) VALUES ({ATTIVA}, 'A', 2, 3, 'TWEED', '5', 'yd', 1);
+INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero, Data, CodiceCliente, CodiceAgente, Linea, Produzione) VALUES ({ATTIVA}, 'B', 3, '20260213', 'C3', '01AAA', '02', 0);
+INSERT INTO RigheOrdiniFiera (Manifestazione, Serie, Numero, Riga, Articolo, Colore, Um, Qta) VALUES ({ATTIVA}, 'B', 3, 1, 'GABARDINE', 'ab', 'KG', 2.25);
+INSERT INTO RigheOrdiniFiera (Manifestazione, Serie, Numero, Riga, Articolo, Colore, Um, Qta) VALUES ({ATTIVA}, 'B', 3, 2, 'SCONOSCIUTO', '1', 'MT', 1);
+INSERT INTO RigheOrdiniFiera (Manifestazione, Serie, Numero, Riga, Articolo, Colore, Um, Qta) VALUES ({ATTIVA}, 'B', 3, 3, 'FLANELLA', '005', 'PRMT', 0.1);
+INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero, Data, CodiceCliente, CodiceAgente, Linea, Produzione) VALUES ({ATTIVA}, 'B', 4, '20260215', 'C4', '01AAA', '01', 0);
+INSERT INTO RigheOrdiniFiera (Manifestazione, Serie, Numero, Riga, Articolo, Colore, Um, Qta) VALUES ({ATTIVA}, 'B', 4, 1, 'FLANELLA', '5', 'MT', 0.2);
+INSERT INTO RigheOrdiniFiera (Manifestazione, Serie, Numero, Riga, Articolo, Colore, Um, Qta) VALUES ({ATTIVA}, 'B', 4, 2, 'FLANELLA', '5', 'PRYD', 2.5);
+INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero, Data, CodiceCliente, CodiceAgente, Linea, Produzione) VALUES ({ATTIVA}, 'B', 5, '20260215', 'C5', '01AAA', '01', -1);
+INSERT INTO RigheOrdiniFiera (Manifestazione, Serie, Numero, Riga, Articolo, Colore, Um, Qta) VALUES ({ATTIVA}, 'B', 5, 1, 'TWEED', '1', 'N.', 4);
+INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero, Data, CodiceCliente, CodiceAgente) VALUES ({PRIMA}, 'A', 9, '20250211', 'C3', '01AAA');
+INSERT INTO RigheOrdiniFiera (Manifestazione, Serie, Numero, Riga, Articolo, Colore, Um, Qta) VALUES ({PRIMA}, 'A', 9, 1, 'CASHMERE', '010', 'MT', 1);
+INSERT INTO testata_listini (cod_list, um, divisa, raggr) VALUES ('PE26', 'MT', 'EUR', 'R1');
+INSERT INTO testata_listini (cod_list, um, divisa, raggr) VALUES ('PE27', 'MT', 'EUR', 'R1');
+INSERT INTO testata_listini (cod_list, um, divisa, raggr) VALUES ('PE28', 'MT', 'EUR', 'R1');
+INSERT INTO articoli_in_listino (Codice, cod_list, raggr, divisa, um, serial, tipo_colore, codi_costo) VALUES ('1', 'PE26', 'R1', 'EUR', 'MT', 1, 'A', '1');
+INSERT INTO articoli_in_listino (Codice, cod_list, raggr, divisa, um, serial, tipo_colore, codi_costo) VALUES ('2', 'PE26', 'R1', 'EUR', 'MT', 4, 'A', '1');
+INSERT INTO articoli_in_listino (Codice, cod_list, raggr, divisa, um, serial, tipo_colore, codi_costo) VALUES ('3', 'PE26', 'R9', 'EUR', 'MT', 5, 'A', '1');
+INSERT INTO articoli_in_listino (Codice, cod_list, raggr, divisa, um, serial, tipo_colore, codi_costo) VALUES ('4', 'PE26', 'R1', 'EUR', 'MT', 6, 'A', '1');
+INSERT INTO articoli_in_listino (Codice, cod_list, raggr, divisa, um, serial, tipo_colore, codi_costo) VALUES ('5', 'PE27', 'R1', 'EUR', 'MT', 4, 'A', '1');
+INSERT INTO articoli_in_listino (Codice, cod_list, raggr, divisa, um, serial, tipo_colore, codi_costo) VALUES ('6', 'PE27', 'R1', 'EUR', 'MT', 2, 'A', '1');
+INSERT INTO articoli_in_listino (Codice, cod_list, raggr, divisa, um, serial, tipo_colore, codi_costo) VALUES ('7', 'PE28', 'R1', 'EUR', 'MT', 5, 'A', '1');
+INSERT INTO giacenze (articolo, colore, [1sc_mag_mt], [2sc_mt], campionario_mt, qta_offerte) VALUES ('FLANELLA', '           5', 10, 1.1, 2, 7);
+INSERT INTO giacenze (articolo, colore, [1sc_mag_mt], [2sc_mt], campionario_mt, qta_offerte) VALUES ('GABARDINE', 'AB          ', 1, 0, 0, 7);
+INSERT INTO giacenze (articolo, colore, [1sc_mag_mt], [2sc_mt], campionario_mt, qta_offerte) VALUES ('VELLUTO', '          20', 0, 5, 0, 7);
+INSERT INTO giacenze (articolo, colore, [1sc_mag_mt], [2sc_mt], campionario_mt, qta_offerte) VALUES ('ALPACA', '          30', 4, 0, 0, 7);

@@ -16,6 +16,9 @@
 #include "consult/FrmSceltaManif.h"
 #include "consult/Globals.h"
 #include "consult/Modulo_Cons.h"
+#include "consult/PannelloAnalisi.h"
+#include "consult/PannelloHitParade.h"
+#include "consult/Ristampa.h"
 #include "frame/frmMENU.h"
 #include "frame/frmSceltaAzienda.h"
 #include "model/CORVEL.h"
@@ -197,6 +200,12 @@ frmConsultazioni::frmConsultazioni(QWidget* parent) : QDialog(parent) {
         p->hide();
         pannelli[i] = p;
     }
+    auto* hitParade = new consult::PannelloHitParade(*this, pannelli[0]);
+    preparatori[0] = [this, hitParade] { hitParade->Prepara(piano_); };
+    auto* analisi = new consult::PannelloAnalisi(*this, pannelli[1]);
+    preparatori[1] = [this, analisi] { analisi->Prepara(piano_); };
+    auto* ristampa = new consult::PannelloRistampa(*this, pannelli[2]);
+    preparatori[2] = [ristampa] { ristampa->Mostra(); };
     for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(imgLogo), static_cast<QWidget*>(lblLeft),
                        static_cast<QWidget*>(lblTop), static_cast<QWidget*>(lblTop1)}) {
         w->setMouseTracking(true);
@@ -312,8 +321,10 @@ void frmConsultazioni::lblFunz_Click(int indice) {
         return;
     }
     piano_ = consult::PianoMenu(indice, TipoAziendaCorrente());
-    // The panels of the functions come with their reports; until then the entry says so.
-    Msg::Messaggio(u"OPZIONE NON DISPONIBILE"_s, platform::vbOKOnly);
+    if (const auto p = preparatori.find(indice); p != preparatori.end())
+        p->second();
+    else  // The panels of the functions come with their reports; until then the entry says so.
+        Msg::Messaggio(u"OPZIONE NON DISPONIBILE"_s, platform::vbOKOnly);
     Aggiorna();
 }
 

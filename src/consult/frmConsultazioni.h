@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <array>
+#include <functional>
+#include <map>
 #include <optional>
 
 class QLabel;
@@ -61,6 +63,8 @@ public:
     QLabel* lblManifestazioneAttiva = nullptr;
     // picHitParade, picReport, picRistampa, PicArticoliNonScelti, picPresenze, PicGiacenze, PicClasse
     std::array<QWidget*, 7> pannelli{};
+    // What a menu entry does once its company is chosen: prepares and shows its panel.
+    std::map<int, std::function<void()>> preparatori;
 
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;

@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
         auto db = dao::Database::open(dati + "/configurazione.mdb");
         db.execute("INSERT INTO Aziende (Azienda, Ditta, RagioneSociale, [Tipologia Azienda]) VALUES ('01', 'D01', "
                    "'TESSITURA ESEMPIO SPA', 0)");
-        db.execute("INSERT INTO LineeAzienda (Azienda, Linea, Descrizione) VALUES ('01', '01', 'TESSUTI')");
+        db.execute("INSERT INTO LineeAzienda (Azienda, Linea, DescrizioneLinea) VALUES ('01', '01', 'TESSUTI')");
         const char* nomi[] = {"AUTUNNO 2025", "PRIMAVERA 2026", "INVERNO 2026"};
         for (int i = 0; i < 3; ++i) {
             db.execute("INSERT INTO Manifestazioni (DescrizioneManifestazione, Data, Sigla, OffertaUnica, "

@@ -88,21 +88,36 @@ QString CostruisciAnalisiOrdini(const QString& percorsoLavoro, const QString& Ti
         condizioni << u"t.Linea = ?"_s;
         params << Linea;
     }
+    // The unit family chosen, by the unit as ordered: yards are metres, production yards production.
+    if (TipoElab == u"MT"_s)
+        condizioni << u"r.Um IN ('MT', 'YD')"_s;
+    else if (TipoElab == u"KG"_s || TipoElab == u"MQ"_s) {
+        condizioni << u"r.Um = ?"_s;
+        params << TipoElab.trimmed();
+    } else if (TipoElab == u"PRODUZIONE"_s)
+        condizioni << u"substr(r.Um, 1, 2) = 'PR'"_s;
+    else if (TipoElab != u"TUTTO"_s)
+        condizioni << u"(r.Um = 'N.' OR substr(r.Um, 1, 1) = 'F')"_s;
     const int larghezza = azienda.tipologia == 2 ? 60 : 30;
-    const bool estratta = Esegui(
-        db, sorgente.percorso,
-        u"SELECT substr(t.CodiceAgente, 1, 2) AS Zona, substr(t.CodiceAgente, 3, 3) AS Agente, "
+    const QString colonne =
+        u"substr(t.CodiceAgente, 1, 2) AS Zona, substr(t.CodiceAgente, 3, 3) AS Agente, "
         "t.CodiceAgente AS ZonaAgente, g.Nominativo AS ZonaAgenteDescr, t.CodiceCliente AS CodiceCliente, "
         "c.ragione_sociale1 AS NomeCliente, c.Nazione AS nazione, %1 AS Articolo, r.SerieTipo AS SerieTipo, "
         "r.Colore AS Colore, r.Um AS Um, r.L_Divisa AS l_Divisa, r.Um AS VAL_UM, r.Prezzo AS prezzo, r.Qta AS Qta, "
-        "t.Serie AS Serie, t.Numero AS Numero, t.Data AS Data, t.Linea AS Linea, t.Produzione AS Produzione "
-        "INTO TR_Report_App FROM ((src.TestateOrdiniFiera t INNER JOIN src.RigheOrdiniFiera r ON "
+        "t.Serie AS Serie, t.Numero AS Numero, t.Data AS Data, t.Linea AS Linea, t.Produzione AS Produzione"_s.arg(
+            Riempi(u"r.Articolo"_s, larghezza));
+    const QString da =
+        u" FROM ((src.TestateOrdiniFiera t INNER JOIN src.RigheOrdiniFiera r ON "
         "r.Manifestazione = t.Manifestazione AND r.Serie = t.Serie AND r.Numero = t.Numero) "
-        "LEFT JOIN src.Agenti g ON g.Agente = t.CodiceAgente) INNER JOIN src.Clienti c ON c.cliente = t.CodiceCliente"
-        "%2 ORDER BY t.Manifestazione, t.Serie, t.Numero, r.Riga"_s.arg(
-            Riempi(u"r.Articolo"_s, larghezza),
-            condizioni.isEmpty() ? QString() : u" WHERE "_s + condizioni.join(u" AND "_s)),
-        params);
+        "LEFT JOIN src.Agenti g ON g.Agente = t.CodiceAgente) INNER JOIN src.Clienti c ON c.cliente = t.CodiceCliente"_s;
+    // The empty table first, then its rows: the ordered query runs once.
+    const bool estratta =
+        Esegui(db, sorgente.percorso, u"SELECT "_s + colonne + u" INTO TR_Report_App"_s + da + u" WHERE 0 = 1"_s) &&
+        Esegui(db, sorgente.percorso,
+               u"INSERT INTO TR_Report_App SELECT "_s + colonne + da +
+                   (condizioni.isEmpty() ? QString() : u" WHERE "_s + condizioni.join(u" AND "_s)) +
+                   u" ORDER BY t.Manifestazione, t.Serie, t.Numero, r.Riga"_s,
+               params);
     const bool descrizione = Layout == u"DESCRIZIONE"_s;
     if (estratta) {
         Esegui(db, {}, u"UPDATE TR_Report_App SET Um = 'MT', Qta = %1 WHERE Um = 'YD'"_s.arg(YardeInMetriSql(u"Qta"_s)));
@@ -123,12 +138,6 @@ QString CostruisciAnalisiOrdini(const QString& percorsoLavoro, const QString& Ti
                    u"UPDATE TR_Report_App SET Articolo = %1 WHERE %2 IS NOT NULL"_s.arg(articolo.arg(u"a.Descrizione"_s),
                                                                                      articolo.arg(u"a.Articolo"_s)));
         }
-        if (TipoElab == u"MT"_s || TipoElab == u"KG"_s || TipoElab == u"MQ"_s)
-            Esegui(db, {}, u"DELETE FROM TR_Report_App WHERE Nz(Um, '') <> ?"_s, {TipoElab.trimmed()});
-        else if (TipoElab == u"PRODUZIONE"_s)
-            Esegui(db, {}, u"DELETE FROM TR_Report_App WHERE substr(Nz(Um, ''), 1, 2) <> 'PR'"_s);
-        else if (TipoElab != u"TUTTO"_s)
-            Esegui(db, {}, u"DELETE FROM TR_Report_App WHERE Nz(Um, '') <> 'N.' AND substr(Nz(Um, ''), 1, 1) <> 'F'"_s);
 
         QString gruppo, colonna, nome, senza;
         bool nomeInAgente = false;

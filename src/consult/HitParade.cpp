@@ -51,9 +51,12 @@ QString Vuota(const QString& colonna) {
     return u"(Trim(Nz(%1, '')) = '')"_s.arg(colonna);
 }
 
-// The order filters of the panel, bound, and the fair of the live database.
-QString Condizioni(const Sorgente& sorgente, const SceltaHit& s, QVariantList& params) {
+QString FiltroUnita(const QString& hit, QVariantList& params);
+
+// The order filters of the panel, bound, the fair of the live database and the unit ranked.
+QString Condizioni(const Sorgente& sorgente, const SceltaHit& s, bool perUnita, QVariantList& params) {
     QStringList c;
+    if (perUnita) c << FiltroUnita(s.TipoHit.trimmed(), params);
     if (!sorgente.consultazione) {
         c << u"r.Manifestazione = ?"_s;
         params << sorgente.fiera;
@@ -73,21 +76,38 @@ QString Condizioni(const Sorgente& sorgente, const SceltaHit& s, QVariantList& p
     return c.isEmpty() ? QString() : u" WHERE "_s + c.join(u" AND "_s);
 }
 
-// The rows of the colour or unit ranked, then yards as metres, production yards as production
-// metres and every unit of "F" as one. Yards stay only for metres: once metres they are never
+// The rows of the colour or unit ranked. Yards stay only for metres: once metres they are never
 // added to kilograms or square metres.
-void SelezionaUnita(dao::Database& db, const QString& hit) {
-    if (hit == u"T+CC"_s || hit == u"CC"_s)
-        Esegui(db, u"DELETE FROM TR_Hit_App WHERE Nz(Colore, '') <> ?"_s, {hit});
-    else if (hit == u"FC"_s)
-        Esegui(db, u"DELETE FROM TR_Hit_App WHERE substr(Nz(Um, ''), 1, 1) <> 'F'"_s);
-    else if (hit == u"MT"_s)
-        Esegui(db, u"DELETE FROM TR_Hit_App WHERE Nz(Um, '') <> 'YD' AND Nz(Um, '') <> 'MT'"_s);
-    else
-        Esegui(db, u"DELETE FROM TR_Hit_App WHERE Nz(Um, '') <> ?"_s, {hit});
+QString FiltroUnita(const QString& hit, QVariantList& params) {
+    if (hit == u"T+CC"_s || hit == u"CC"_s) {
+        params << hit;
+        return u"r.Colore = ?"_s;
+    }
+    if (hit == u"FC"_s) return u"substr(r.Um, 1, 1) = 'F'"_s;
+    if (hit == u"MT"_s) return u"r.Um IN ('MT', 'YD')"_s;
+    params << hit;
+    return u"r.Um = ?"_s;
+}
+
+// Yards as metres, production yards as production metres and every unit of "F" as one.
+void NormalizzaUnita(dao::Database& db) {
     Esegui(db, u"UPDATE TR_Hit_App SET Um = 'MT', Qta = %1 WHERE Um = 'YD'"_s.arg(YardeInMetriSql(u"Qta"_s)));
     Esegui(db, u"UPDATE TR_Hit_App SET Um = 'PRMT', Qta = %1 WHERE Um = 'PRYD'"_s.arg(YardeInMetriSql(u"Qta"_s)));
     Esegui(db, u"UPDATE TR_Hit_App SET Um = 'FC' WHERE substr(Um, 1, 1) = 'F'"_s);
+}
+
+// A make-table over the source run once: the empty table takes its columns from the source's
+// (a sum would need a first row, so the whole grouping would run twice), then the rows go in.
+bool Estrai(dao::Database& db, const QString& sorgente, const QString& tabella, const QString& colonne,
+            const QString& da, const QString& dove, const QString& gruppo, const QVariantList& params) {
+    const QString modello = QString(colonne).replace(u"@QTA@"_s, u"r.Qta"_s).replace(u"@CONTA@"_s, u"r.Numero"_s);
+    const QString righe = QString(colonne)
+                              .replace(u"@QTA@"_s, SommaEsattaSql(u"r.Qta"_s))
+                              .replace(u"@CONTA@"_s, u"COUNT(r.Colore)"_s);
+    return EseguiDa(db, sorgente, u"SELECT "_s + modello + u" INTO "_s + tabella + u" FROM "_s + da + u" WHERE 0 = 1"_s) &&
+           EseguiDa(db, sorgente,
+                    u"INSERT INTO "_s + tabella + u" SELECT "_s + righe + u" FROM "_s + da + dove + u" GROUP BY "_s + gruppo,
+                    params);
 }
 
 // Special fabrics: a row whose series names another article's serial number shows both articles.
@@ -148,27 +168,22 @@ QString CostruisciHitParade(const QString& percorsoLavoro, const SceltaHit& s) {
     Elimina(db, {u"TR_Hit_App"_s, u"TR_HIT_W"_s, u"TR_HIT"_s, u"TR_Titolo"_s});
 
     const QString pad = azienda.tipologia == 2 ? u" || Space(60)"_s : QString();
-    QStringList comp, compGruppo;
-    for (int i = 1; i <= 6; ++i) {
-        comp << u"a.Perc%1 AS perc%1, a.Comp%1 AS comp%1"_s.arg(i);
-        compGruppo << u"a.Perc%1, a.Comp%1"_s.arg(i);
-    }
+    QStringList comp;
+    for (int i = 1; i <= 6; ++i) comp << u"a.Perc%1 AS perc%1, a.Comp%1 AS comp%1"_s.arg(i);
     QVariantList params;
-    const QString dove = Condizioni(sorgente, s, params);
-    const bool estratta = EseguiDa(
-        db, sorgente.percorso,
-        u"SELECT t.CodiceAgente AS CodiceAgente, t.Classificazione AS Classificazione, g.Nominativo AS nominativo, "
+    const QString dove = Condizioni(sorgente, s, !confezione, params);
+    // One row per order, article, series, colour and unit: the other columns follow from these.
+    const bool estratta = Estrai(
+        db, sorgente.percorso, u"TR_Hit_App"_s,
+        u"t.CodiceAgente AS CodiceAgente, t.Classificazione AS Classificazione, g.Nominativo AS nominativo, "
         "c.Nazione AS nazione, r.Articolo%1 AS Articolo, r.SerieTipo AS SerieTipo, r.Colore AS Colore, r.Um AS Um, "
-        "%2 AS Qta, a.Descrizione%1 AS descrizione, %3, r.Serie AS Serie, r.Numero AS Numero INTO TR_Hit_App "
-        "FROM ((((src.TestateOrdiniFiera t INNER JOIN src.RigheOrdiniFiera r ON r.Manifestazione = t.Manifestazione "
+        "@QTA@ AS Qta, a.Descrizione%1 AS descrizione, %2, r.Serie AS Serie, r.Numero AS Numero"_s.arg(pad, comp.join(u", "_s)),
+        u"((((src.TestateOrdiniFiera t INNER JOIN src.RigheOrdiniFiera r ON r.Manifestazione = t.Manifestazione "
         "AND r.Serie = t.Serie AND r.Numero = t.Numero) LEFT JOIN src.Agenti g ON g.Agente = t.CodiceAgente) "
-        "LEFT JOIN src.Clienti c ON c.cliente = t.CodiceCliente) INNER JOIN src.Articoli a ON a.Articolo = r.Articolo)"
-        "%4 GROUP BY t.CodiceAgente, t.Classificazione, g.Nominativo, c.Nazione, r.Articolo, r.SerieTipo, r.Colore, "
-        "r.Um, a.Descrizione, %5, r.Serie, r.Numero"_s.arg(pad, SommaEsattaSql(u"r.Qta"_s), comp.join(u", "_s), dove,
-                                                              compGruppo.join(u", "_s)),
-        params);
+        "LEFT JOIN src.Clienti c ON c.cliente = t.CodiceCliente) INNER JOIN src.Articoli a ON a.Articolo = r.Articolo)"_s,
+        dove, u"r.Manifestazione, r.Serie, r.Numero, r.Articolo, r.SerieTipo, r.Colore, r.Um"_s, params);
     if (estratta && !confezione) {
-        SelezionaUnita(db, s.TipoHit.trimmed());
+        NormalizzaUnita(db);
         if (!azienda.premanta) Esegui(db, u"UPDATE TR_Hit_App SET Qta = 1 WHERE Um = 'N.'"_s);
         if (azienda.tipologia == 2) EspandiSerie(db, sorgente.percorso, u"TR_Hit_App"_s);
     }
@@ -286,18 +301,17 @@ QString CostruisciHitParadePerCliente(const QString& percorsoLavoro, const Scelt
     dao::Database db = dao::Database::open(percorsoLavoro);
     Elimina(db, {u"TR_Hit_App"_s, u"TR_HIT_W"_s, u"TR_HIT_W1"_s, u"TR_HIT"_s, u"TR_Titolo"_s});
     QVariantList params;
-    const QString dove = Condizioni(sorgente, s, params);
-    const bool estratta = EseguiDa(
-        db, sorgente.percorso,
-        u"SELECT r.Articolo || Space(60) AS Articolo, r.SerieTipo AS SerieTipo, a.Descrizione || Space(60) AS descrizione, "
-        "r.Colore AS Colore, r.Um AS Um, c.cliente AS Clienti, COUNT(r.Colore) AS Colori, %1 AS Qta INTO TR_Hit_App "
-        "FROM ((src.RigheOrdiniFiera r INNER JOIN src.TestateOrdiniFiera t ON r.Numero = t.Numero AND "
+    const QString dove = Condizioni(sorgente, s, true, params);
+    const bool estratta = Estrai(
+        db, sorgente.percorso, u"TR_Hit_App"_s,
+        u"r.Articolo || Space(60) AS Articolo, r.SerieTipo AS SerieTipo, a.Descrizione || Space(60) AS descrizione, "
+        "r.Colore AS Colore, r.Um AS Um, c.cliente AS Clienti, @CONTA@ AS Colori, @QTA@ AS Qta"_s,
+        u"((src.RigheOrdiniFiera r INNER JOIN src.TestateOrdiniFiera t ON r.Numero = t.Numero AND "
         "r.Serie = t.Serie AND r.Manifestazione = t.Manifestazione) INNER JOIN src.Clienti c ON "
-        "t.CodiceCliente = c.cliente) INNER JOIN src.Articoli a ON r.Articolo = a.Articolo%2 "
-        "GROUP BY r.Articolo, r.SerieTipo, a.Descrizione, r.Colore, r.Um, c.cliente"_s.arg(SommaEsattaSql(u"r.Qta"_s), dove),
-        params);
+        "t.CodiceCliente = c.cliente) INNER JOIN src.Articoli a ON r.Articolo = a.Articolo"_s,
+        dove, u"r.Articolo, r.SerieTipo, r.Colore, r.Um, c.cliente"_s, params);
     if (estratta) {
-        SelezionaUnita(db, s.TipoHit.trimmed());
+        NormalizzaUnita(db);
         if (azienda.tipologia == 2) EspandiSerie(db, sorgente.percorso, u"TR_Hit_App"_s);
 
         const QString suffisso = s.TipoElaborazione == u"ARTICOLO/SERIE"_s

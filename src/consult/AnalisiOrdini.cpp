@@ -99,31 +99,43 @@ QString CostruisciAnalisiOrdini(const QString& percorsoLavoro, const QString& Ti
     else if (TipoElab != u"TUTTO"_s)
         condizioni << u"(r.Um = 'N.' OR substr(r.Um, 1, 1) = 'F')"_s;
     const int larghezza = azienda.tipologia == 2 ? 60 : 30;
+    const bool descrizione = Layout == u"DESCRIZIONE"_s;
+    // Yards become metres and, but for special fabrics, the description replaces the code as the
+    // rows are read: the same values a pass over the rows would write.
+    QString articolo = Riempi(u"r.Articolo"_s, larghezza);
+    QString join;
+    if (descrizione && azienda.tipologia != 2) {
+        articolo = u"CASE WHEN d.Articolo IS NULL THEN %1 ELSE d.Descrizione END"_s.arg(articolo);
+        join = u" LEFT JOIN src.Articoli d ON d.Articolo = Trim(r.Articolo)"_s;
+    }
+    const QString yarde = u"r.Um IN ('YD', 'PRYD')"_s;
     const QString colonne =
         u"substr(t.CodiceAgente, 1, 2) AS Zona, substr(t.CodiceAgente, 3, 3) AS Agente, "
         "t.CodiceAgente AS ZonaAgente, g.Nominativo AS ZonaAgenteDescr, t.CodiceCliente AS CodiceCliente, "
         "c.ragione_sociale1 AS NomeCliente, c.Nazione AS nazione, %1 AS Articolo, r.SerieTipo AS SerieTipo, "
-        "r.Colore AS Colore, r.Um AS Um, r.L_Divisa AS l_Divisa, r.Um AS VAL_UM, r.Prezzo AS prezzo, r.Qta AS Qta, "
-        "t.Serie AS Serie, t.Numero AS Numero, t.Data AS Data, t.Linea AS Linea, t.Produzione AS Produzione"_s.arg(
-            Riempi(u"r.Articolo"_s, larghezza));
+        "r.Colore AS Colore, @UM@ AS Um, r.L_Divisa AS l_Divisa, r.Um AS VAL_UM, r.Prezzo AS prezzo, @QTA@ AS Qta, "
+        "t.Serie AS Serie, t.Numero AS Numero, t.Data AS Data, t.Linea AS Linea, t.Produzione AS Produzione"_s.arg(articolo);
     const QString da =
-        u" FROM ((src.TestateOrdiniFiera t INNER JOIN src.RigheOrdiniFiera r ON "
+        u" FROM (((src.TestateOrdiniFiera t INNER JOIN src.RigheOrdiniFiera r ON "
         "r.Manifestazione = t.Manifestazione AND r.Serie = t.Serie AND r.Numero = t.Numero) "
-        "LEFT JOIN src.Agenti g ON g.Agente = t.CodiceAgente) INNER JOIN src.Clienti c ON c.cliente = t.CodiceCliente"_s;
-    // The empty table first, then its rows: the ordered query runs once.
+        "LEFT JOIN src.Agenti g ON g.Agente = t.CodiceAgente) INNER JOIN src.Clienti c ON c.cliente = t.CodiceCliente)"_s +
+        join;
+    // The empty table takes the source's columns, then the rows go in: the ordered query runs once.
     const bool estratta =
-        Esegui(db, sorgente.percorso, u"SELECT "_s + colonne + u" INTO TR_Report_App"_s + da + u" WHERE 0 = 1"_s) &&
         Esegui(db, sorgente.percorso,
-               u"INSERT INTO TR_Report_App SELECT "_s + colonne + da +
-                   (condizioni.isEmpty() ? QString() : u" WHERE "_s + condizioni.join(u" AND "_s)) +
+               u"SELECT "_s + QString(colonne).replace(u"@UM@"_s, u"r.Um"_s).replace(u"@QTA@"_s, u"r.Qta"_s) +
+                   u" INTO TR_Report_App"_s + da + u" WHERE 0 = 1"_s) &&
+        Esegui(db, sorgente.percorso,
+               u"INSERT INTO TR_Report_App SELECT "_s +
+                   QString(colonne)
+                       .replace(u"@UM@"_s, u"CASE r.Um WHEN 'YD' THEN 'MT' WHEN 'PRYD' THEN 'PRMT' ELSE r.Um END"_s)
+                       .replace(u"@QTA@"_s, u"CASE WHEN %1 THEN %2 ELSE r.Qta END"_s.arg(yarde, YardeInMetriSql(u"r.Qta"_s))) +
+                   da + (condizioni.isEmpty() ? QString() : u" WHERE "_s + condizioni.join(u" AND "_s)) +
                    u" ORDER BY t.Manifestazione, t.Serie, t.Numero, r.Riga"_s,
                params);
-    const bool descrizione = Layout == u"DESCRIZIONE"_s;
     if (estratta) {
-        Esegui(db, {}, u"UPDATE TR_Report_App SET Um = 'MT', Qta = %1 WHERE Um = 'YD'"_s.arg(YardeInMetriSql(u"Qta"_s)));
-        Esegui(db, {}, u"UPDATE TR_Report_App SET Um = 'PRMT', Qta = %1 WHERE Um = 'PRYD'"_s.arg(YardeInMetriSql(u"Qta"_s)));
-        const QString articolo = u"(SELECT %1 FROM src.Articoli a WHERE a.Articolo = Trim(TR_Report_App.Articolo) LIMIT 1)"_s;
         if (azienda.tipologia == 2) {
+            const QString articolo = u"(SELECT %1 FROM src.Articoli a WHERE a.Articolo = Trim(TR_Report_App.Articolo) LIMIT 1)"_s;
             const QString serie =
                 u"(SELECT %1 FROM src.Articoli b WHERE b.Serial = CAST(ROUND(Val(Trim(TR_Report_App.SerieTipo))) AS INTEGER) LIMIT 1)"_s;
             const QString nuovo =
@@ -133,59 +145,70 @@ QString CostruisciAnalisiOrdini(const QString& percorsoLavoro, const QString& Ti
             Esegui(db, sorgente.percorso,
                    u"UPDATE TR_Report_App SET Articolo = %1, SerieTipo = ' ' WHERE NOT %2 AND %3 IS NOT NULL"_s.arg(
                        nuovo, Vuota(u"SerieTipo"_s), serie.arg(u"b.Serial"_s)));
-        } else if (descrizione) {
-            Esegui(db, sorgente.percorso,
-                   u"UPDATE TR_Report_App SET Articolo = %1 WHERE %2 IS NOT NULL"_s.arg(articolo.arg(u"a.Descrizione"_s),
-                                                                                     articolo.arg(u"a.Articolo"_s)));
         }
 
-        QString gruppo, colonna, nome, senza;
+        // The group, its name, the kind of unit and the grouped column blanked, as the rows are
+        // copied; a name is looked up once per row through the agents' key.
+        QString gruppo, colonna, chiave, senza;
         bool nomeInAgente = false;
         if (TipoReport == u"CLIENTE"_s) {
-            gruppo = Riempi(u"NomeCliente"_s, 30);
+            gruppo = Riempi(u"x.NomeCliente"_s, 30);
             colonna = u"NomeCliente"_s;
         } else if (TipoReport == u"NAZIONE"_s) {
-            gruppo = Riempi(u"nazione"_s, 30);
+            gruppo = Riempi(u"x.nazione"_s, 30);
             colonna = u"nazione"_s;
             senza = u"@@ Senza Nazione"_s;
         } else if (TipoReport == u"ZONA"_s) {
-            gruppo = u"substr(ZonaAgente, 1, 2) || Space(28)"_s;
+            gruppo = u"substr(x.ZonaAgente, 1, 2) || Space(28)"_s;
             colonna = u"Zona"_s;
-            nome = u"Trim(TR_Report.Gruppo) || '@@@'"_s;
+            chiave = u"Trim(%1) || '@@@'"_s;
             nomeInAgente = true;
             senza = u"@@ Senza Zona"_s;
         } else if (TipoReport == u"AGENTE"_s) {
-            gruppo = u"substr(ZonaAgente, 3, 3) || Space(27)"_s;
+            gruppo = u"substr(x.ZonaAgente, 3, 3) || Space(27)"_s;
             colonna = u"Agente"_s;
-            nome = u"'@@' || Trim(TR_Report.Gruppo)"_s;
+            chiave = u"'@@' || Trim(%1)"_s;
             nomeInAgente = true;
             senza = u"@@ Senza Agente"_s;
         } else if (TipoReport == u"ZONA/AGENTE"_s) {
-            gruppo = u"ZonaAgente || Space(25)"_s;
+            gruppo = u"x.ZonaAgente || Space(25)"_s;
             colonna = u"ZonaAgente"_s;
-            nome = u"Trim(TR_Report.Gruppo)"_s;
+            chiave = u"Trim(%1)"_s;
             senza = u"@@ Senza Zona/Agente"_s;
         } else {
-            gruppo = Riempi(u"Articolo"_s, 60);
+            gruppo = Riempi(u"x.Articolo"_s, 60);
             colonna = u"Articolo"_s;
         }
-        Esegui(db, {}, u"SELECT %1 AS Gruppo, ('' || Um) AS TipoUM, * INTO TR_Report FROM TR_Report_App ORDER BY rowid"_s.arg(gruppo));
-        Esegui(db, {},
-               u"UPDATE TR_Report SET TipoUM = CASE WHEN Trim(Um) = 'N.' THEN (CASE Trim(Nz(Colore, '')) WHEN 'T+CC' THEN '9' "
-               "WHEN 'CC' THEN '8' ELSE '7' END) ELSE '0' END, Um = CASE Trim(Um) WHEN 'PRMT' THEN 'MT' "
-               "WHEN 'PRKG' THEN 'KG' WHEN 'PRYD' THEN 'YD' ELSE Um END"_s);
-        if (!nome.isEmpty()) {
-            const QString riga = u"(SELECT %2 FROM src.Agenti g WHERE g.Agente = %1 LIMIT 1)"_s;
-            const QString testo = u"Trim(Gruppo) || ' ' || "_s + riga.arg(nome, u"Nz(g.Nominativo, '')"_s);
-            const QString dove = riga.arg(nome, u"g.Agente"_s) + u" IS NOT NULL"_s;
-            if (nomeInAgente)
-                Esegui(db, sorgente.percorso,
-                       u"UPDATE TR_Report SET Agente = %1, Gruppo = %1 WHERE NOT %2 AND %3"_s.arg(testo, Vuota(u"Agente"_s), dove));
-            else
-                Esegui(db, sorgente.percorso, u"UPDATE TR_Report SET Gruppo = %1 WHERE %2"_s.arg(testo, dove));
+        QString nominato = gruppo, agente = u"x.Agente"_s, unisci;
+        if (!chiave.isEmpty()) {
+            const QString trovato = (nomeInAgente ? u"NOT "_s + Vuota(u"x.Agente"_s) + u" AND "_s : QString()) +
+                                    u"n.Agente IS NOT NULL"_s;
+            const QString conNome = u"Trim(%1) || ' ' || Nz(n.Nominativo, '')"_s.arg(gruppo);
+            nominato = u"CASE WHEN %1 THEN %2 ELSE %3 END"_s.arg(trovato, conNome, gruppo);
+            if (nomeInAgente) agente = u"CASE WHEN %1 THEN %2 ELSE x.Agente END"_s.arg(trovato, conNome);
+            unisci = u" LEFT JOIN src.Agenti n ON n.Agente = "_s + chiave.arg(gruppo);
         }
-        if (!senza.isEmpty()) Esegui(db, {}, u"UPDATE TR_Report SET Gruppo = ? WHERE %1"_s.arg(Vuota(u"Gruppo"_s)), {senza});
-        Esegui(db, {}, u"UPDATE TR_Report SET %1 = ' '"_s.arg(colonna));
+        if (!senza.isEmpty()) nominato = u"CASE WHEN %1 THEN '%2' ELSE %3 END"_s.arg(Vuota(nominato), senza, nominato);
+        QStringList campi;
+        for (const char* c : {"Zona", "Agente", "ZonaAgente", "ZonaAgenteDescr", "CodiceCliente", "NomeCliente", "nazione",
+                              "Articolo", "SerieTipo", "Colore", "Um", "l_Divisa", "VAL_UM", "prezzo", "Qta", "Serie",
+                              "Numero", "Data", "Linea", "Produzione"}) {
+            const QString nome = QString::fromLatin1(c);
+            if (nome == colonna)
+                campi << u"' ' AS "_s + nome;
+            else if (nome == u"Agente"_s)
+                campi << agente + u" AS Agente"_s;
+            else if (nome == u"Um"_s)
+                campi << u"CASE Trim(x.Um) WHEN 'PRMT' THEN 'MT' WHEN 'PRKG' THEN 'KG' WHEN 'PRYD' THEN 'YD' ELSE x.Um END AS Um"_s;
+            else
+                campi << u"x."_s + nome + u" AS "_s + nome;
+        }
+        const QString tipoUM =
+            u"CASE WHEN Trim(x.Um) = 'N.' THEN (CASE Trim(Nz(x.Colore, '')) WHEN 'T+CC' THEN '9' WHEN 'CC' THEN '8' "
+            "ELSE '7' END) ELSE '0' END"_s;
+        Esegui(db, chiave.isEmpty() ? QString() : sorgente.percorso,
+               u"SELECT %1 AS Gruppo, %2 AS TipoUM, %3 INTO TR_Report FROM TR_Report_App x%4 ORDER BY x.rowid"_s.arg(
+                   nominato, tipoUM, campi.join(u", "_s), unisci));
     }
     if (db.hasTable(u"TR_Totali"_s)) Esegui(db, {}, u"DROP TABLE TR_Totali"_s);
     Esegui(db, {}, u"SELECT Space$(5) AS Divisa, 1000000000 AS Qta, 999999999999.99 AS Valore INTO TR_Totali"_s);

@@ -4,6 +4,12 @@
 // database and on the copy of the three fairs.
 //
 //   build/bench/consult_bench
+//
+// Figures on the shared build machine (8 cores, load 5 to 20 from other builds), work tables
+// filled: Hit Parade on the live database (167,000 lines of the active fair) 0.2 to 1.1 s by
+// grouping (2 s once under load), on the copy of the three fairs (500,000 lines) 0.7 to 3.0 s;
+// order analysis 0.3 s (production) and 1.9 s (every line) on the live database, 1.1 s and
+// 7.2 s on the copy; consultation copies of two fairs 1.5 s, of three fairs 2.2 s.
 
 #include "base/Globals.h"
 #include "consult/AnalisiOrdini.h"

@@ -155,6 +155,21 @@ TEST_F(PannelliAnalisi, DueFiereListeVuote) {
     finestra.reset();
 }
 
+// One earlier fair consulted: its lines, its participants' collections (other companies' too) and
+// the dates of its orders in the copy.
+TEST_F(PannelliAnalisi, UnaFieraConsultataListeDiQuellaFiera) {
+    apri();
+    ASSERT_TRUE(Modulo_Cons::PrendiCopie());
+    Modulo_Cons::PreparaManifestazioniSelezionate({prima}, false);
+    ASSERT_TRUE(QFileInfo::exists(copia()));
+    voce(0);
+    auto& p = hit();
+    EXPECT_EQ(Voci(p.ListLinee), QStringList({"Tutte le Linee*", "01 Tessuti"}));
+    EXPECT_EQ(Voci(p.cmbCollezioni), QStringList({" ", "AI25", "XX25"}));
+    EXPECT_EQ(Voci(p.cmbDataDa1), QStringList({"12/02/2025=20250212"}));
+    finestra.reset();
+}
+
 TEST_F(PannelliAnalisi, AnalisiOrdiniDalMenu) {
     frmConsultazioni& f = apri();
     voce(1);

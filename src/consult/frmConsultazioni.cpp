@@ -17,6 +17,9 @@
 #include "consult/Globals.h"
 #include "consult/Modulo_Cons.h"
 #include "consult/PannelliPresenze.h"
+#include "consult/PannelloAnalisi.h"
+#include "consult/PannelloHitParade.h"
+#include "consult/Ristampa.h"
 #include "frame/frmMENU.h"
 #include "frame/frmSceltaAzienda.h"
 #include "model/CORVEL.h"
@@ -202,6 +205,22 @@ frmConsultazioni::frmConsultazioni(QWidget* parent) : QDialog(parent) {
     consult::CostruisciPresenze(*this);
     consult::CostruisciGiacenze(*this);
     consult::CostruisciClasse(*this);
+    // These panels show themselves once prepared.
+    auto* hitParade = new consult::PannelloHitParade(*this, pannelli[0]);
+    Preparazioni[u"picHitParade"_s] = [this, hitParade] {
+        hitParade->Prepara(piano_);
+        return false;
+    };
+    auto* analisi = new consult::PannelloAnalisi(*this, pannelli[1]);
+    Preparazioni[u"picReport"_s] = [this, analisi] {
+        analisi->Prepara(piano_);
+        return false;
+    };
+    auto* ristampa = new consult::PannelloRistampa(*this, pannelli[2]);
+    Preparazioni[u"picRistampa"_s] = [ristampa] {
+        ristampa->Mostra();
+        return false;
+    };
     for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(imgLogo), static_cast<QWidget*>(lblLeft),
                        static_cast<QWidget*>(lblTop), static_cast<QWidget*>(lblTop1)}) {
         w->setMouseTracking(true);

@@ -152,14 +152,15 @@ TEST_F(FinestraConsultazioni, RegoleDelTipoAzienda) {
             EXPECT_EQ(gAziendaCorrente, azienda) << "refused before any company step";
         }
     }
-    // A function whose panel is not there yet says so after the company step.
+    // A function shows its panel after the company step.
     gAziendaCorrente = "01";
     ui->clear();
     {
         Copione nessuna;  // one company in the active fair: chosen without a dialog
         f.lblFunz_Click(0);
     }
-    EXPECT_EQ(boxTexts(), QStringList{"OPZIONE NON DISPONIBILE"});
+    EXPECT_TRUE(boxTexts().isEmpty());
+    EXPECT_FALSE(f.pannelli[0]->isHidden());
     EXPECT_EQ(f.UltimoPiano().unitaHit1, "MT");
     EXPECT_EQ(gAziendaCorrente.trimmed(), "01");
 }

@@ -1,0 +1,260 @@
+#include "consult/AnalisiOrdini.h"
+
+#include "base/CursoreOccupato.h"
+#include "base/Globals.h"
+#include "consult/Modulo_Cons.h"
+#include "consult/ReportCons.h"
+#include "platform/dao/Dao.h"
+#include "reports/ModuloReport.h"
+
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace Modulo_Cons {
+
+namespace {
+
+const QString kModulo = u"Modulo_Cons"_s;
+
+bool Esegui(dao::Database& db, const QString& sorgente, const QString& sql, const QVariantList& params = {}) {
+    try {
+        if (sorgente.isEmpty())
+            EseguiSQL(db, sql, params);
+        else
+            EseguiSQL(db, u"src"_s, sorgente, sql, params);
+        return true;
+    } catch (const dao::Error& e) {
+        frame::Log(kModulo, u"ElaboraAnalisiOrdini"_s, e.description());
+        return false;
+    }
+}
+
+QString Vuota(const QString& colonna) {
+    return u"(Trim(Nz(%1, '')) = '')"_s.arg(colonna);
+}
+
+QString Riempi(const QString& colonna, int larghezza) {
+    return u"%1 || Space(max(0, %2 - length(Trim(%1))))"_s.arg(colonna).arg(larghezza);
+}
+
+// Production totals per currency, in the order the currencies are first met: quantities in
+// thousandths and values in ten-millionths, summed exactly and rounded once when written.
+void Totali(dao::Database& db) {
+    dao::Recordset rs = db.openRecordset(
+        u"SELECT MIN(Trim(Nz(l_Divisa, ''))) AS Divisa, MIN(rowid) AS Primo, "
+        "SUM(CAST(ROUND(Nz(Qta, 0) * 1000) AS INTEGER)) AS Millesimi, "
+        "SUM(CASE WHEN Qta IS NULL OR prezzo IS NULL THEN 0 ELSE CAST(ROUND(Qta * 1000) AS INTEGER) * "
+        "CAST(ROUND(Val(prezzo) * 10000) AS INTEGER) END) AS Valore "
+        "FROM TR_Report GROUP BY upper(Trim(Nz(l_Divisa, ''))) ORDER BY MIN(rowid)"_s,
+        {}, dao::RecordsetType::Snapshot);
+    struct Riga {
+        QString divisa;
+        qint64 qta;
+        double valore;
+    };
+    std::vector<Riga> righe;
+    for (; !rs.eof(); rs.moveNext()) {
+        const qint64 millesimi = rs.value(u"Millesimi"_s).toLongLong();
+        const qint64 valore = rs.value(u"Valore"_s).toLongLong();
+        const qint64 qta = (millesimi + (millesimi < 0 ? -500 : 500)) / 1000;
+        const qint64 centesimi = (valore + (valore < 0 ? -50000 : 50000)) / 100000;
+        righe.push_back({rs.value(u"Divisa"_s).toString().left(5), qta, double(centesimi) / 100.0});
+    }
+    rs.close();
+    db.beginTrans();
+    for (const Riga& r : righe)
+        db.execute(u"INSERT INTO TR_Totali (Divisa, Qta, Valore) VALUES (?, ?, ?)"_s, {r.divisa, r.qta, r.valore});
+    db.commitTrans();
+}
+
+}  // namespace
+
+QString CostruisciAnalisiOrdini(const QString& percorsoLavoro, const QString& TipoReport, const QString& TipoElab,
+                                const QString& Layout, const QString& Linea) {
+    const AziendaReport azienda = AziendaCorrenteReport();
+    const Sorgente sorgente = SorgenteDati(gAziendaCorrente);
+    dao::Database db = dao::Database::open(percorsoLavoro);
+    for (const QString& t : {u"TR_Report_App"_s, u"TR_Report"_s, u"TR_Titolo"_s})
+        if (db.hasTable(t)) db.execute(u"DROP TABLE "_s + t);
+
+    QStringList condizioni;
+    QVariantList params;
+    if (!sorgente.consultazione) {
+        condizioni << u"r.Manifestazione = ?"_s;
+        params << sorgente.fiera;
+    }
+    if (!Linea.trimmed().isEmpty()) {
+        condizioni << u"t.Linea = ?"_s;
+        params << Linea;
+    }
+    // The unit family chosen, by the unit as ordered: yards are metres, production yards production.
+    if (TipoElab == u"MT"_s)
+        condizioni << u"r.Um IN ('MT', 'YD')"_s;
+    else if (TipoElab == u"KG"_s || TipoElab == u"MQ"_s) {
+        condizioni << u"r.Um = ?"_s;
+        params << TipoElab.trimmed();
+    } else if (TipoElab == u"PRODUZIONE"_s)
+        condizioni << u"substr(r.Um, 1, 2) = 'PR'"_s;
+    else if (TipoElab != u"TUTTO"_s)
+        condizioni << u"(r.Um = 'N.' OR substr(r.Um, 1, 1) = 'F')"_s;
+    const int larghezza = azienda.tipologia == 2 ? 60 : 30;
+    const bool descrizione = Layout == u"DESCRIZIONE"_s;
+    // Yards become metres and, but for special fabrics, the description replaces the code as the
+    // rows are read: the same values a pass over the rows would write.
+    QString articolo = Riempi(u"r.Articolo"_s, larghezza);
+    QString join;
+    if (descrizione && azienda.tipologia != 2) {
+        articolo = u"CASE WHEN d.Articolo IS NULL THEN %1 ELSE d.Descrizione END"_s.arg(articolo);
+        join = u" LEFT JOIN src.Articoli d ON d.Articolo = Trim(r.Articolo)"_s;
+    }
+    const QString yarde = u"r.Um IN ('YD', 'PRYD')"_s;
+    const QString colonne =
+        u"substr(t.CodiceAgente, 1, 2) AS Zona, substr(t.CodiceAgente, 3, 3) AS Agente, "
+        "t.CodiceAgente AS ZonaAgente, g.Nominativo AS ZonaAgenteDescr, t.CodiceCliente AS CodiceCliente, "
+        "c.ragione_sociale1 AS NomeCliente, c.Nazione AS nazione, %1 AS Articolo, r.SerieTipo AS SerieTipo, "
+        "r.Colore AS Colore, @UM@ AS Um, r.L_Divisa AS l_Divisa, r.Um AS VAL_UM, r.Prezzo AS prezzo, @QTA@ AS Qta, "
+        "t.Serie AS Serie, t.Numero AS Numero, t.Data AS Data, t.Linea AS Linea, t.Produzione AS Produzione"_s.arg(articolo);
+    const QString da =
+        u" FROM (((src.TestateOrdiniFiera t INNER JOIN src.RigheOrdiniFiera r ON "
+        "r.Manifestazione = t.Manifestazione AND r.Serie = t.Serie AND r.Numero = t.Numero) "
+        "LEFT JOIN src.Agenti g ON g.Agente = t.CodiceAgente) INNER JOIN src.Clienti c ON c.cliente = t.CodiceCliente)"_s +
+        join;
+    // The empty table takes the source's columns, then the rows go in: the ordered query runs once.
+    const bool estratta =
+        Esegui(db, sorgente.percorso,
+               u"SELECT "_s + QString(colonne).replace(u"@UM@"_s, u"r.Um"_s).replace(u"@QTA@"_s, u"r.Qta"_s) +
+                   u" INTO TR_Report_App"_s + da + u" WHERE 0 = 1"_s) &&
+        Esegui(db, sorgente.percorso,
+               u"INSERT INTO TR_Report_App SELECT "_s +
+                   QString(colonne)
+                       .replace(u"@UM@"_s, u"CASE r.Um WHEN 'YD' THEN 'MT' WHEN 'PRYD' THEN 'PRMT' ELSE r.Um END"_s)
+                       .replace(u"@QTA@"_s, u"CASE WHEN %1 THEN %2 ELSE r.Qta END"_s.arg(yarde, YardeInMetriSql(u"r.Qta"_s))) +
+                   da + (condizioni.isEmpty() ? QString() : u" WHERE "_s + condizioni.join(u" AND "_s)) +
+                   u" ORDER BY t.Manifestazione, t.Serie, t.Numero, r.Riga"_s,
+               params);
+    if (estratta) {
+        if (azienda.tipologia == 2) {
+            const QString articolo = u"(SELECT %1 FROM src.Articoli a WHERE a.Articolo = Trim(TR_Report_App.Articolo) LIMIT 1)"_s;
+            const QString serie =
+                u"(SELECT %1 FROM src.Articoli b WHERE b.Serial = CAST(ROUND(Val(Trim(TR_Report_App.SerieTipo))) AS INTEGER) LIMIT 1)"_s;
+            const QString nuovo =
+                descrizione ? u"CASE WHEN %1 IS NULL THEN Articolo ELSE Trim(Nz(%2, '')) || Trim(Nz(%3, '')) END"_s.arg(
+                                  articolo.arg(u"a.Articolo"_s), articolo.arg(u"a.Descrizione"_s), serie.arg(u"b.Descrizione"_s))
+                            : u"Trim(Articolo) || '/' || %1"_s.arg(serie.arg(u"Trim(b.Articolo)"_s));
+            Esegui(db, sorgente.percorso,
+                   u"UPDATE TR_Report_App SET Articolo = %1, SerieTipo = ' ' WHERE NOT %2 AND %3 IS NOT NULL"_s.arg(
+                       nuovo, Vuota(u"SerieTipo"_s), serie.arg(u"b.Serial"_s)));
+        }
+
+        // The group, its name, the kind of unit and the grouped column blanked, as the rows are
+        // copied; a name is looked up once per row through the agents' key.
+        QString gruppo, colonna, chiave, senza;
+        bool nomeInAgente = false;
+        if (TipoReport == u"CLIENTE"_s) {
+            gruppo = Riempi(u"x.NomeCliente"_s, 30);
+            colonna = u"NomeCliente"_s;
+        } else if (TipoReport == u"NAZIONE"_s) {
+            gruppo = Riempi(u"x.nazione"_s, 30);
+            colonna = u"nazione"_s;
+            senza = u"@@ Senza Nazione"_s;
+        } else if (TipoReport == u"ZONA"_s) {
+            gruppo = u"substr(x.ZonaAgente, 1, 2) || Space(28)"_s;
+            colonna = u"Zona"_s;
+            chiave = u"Trim(%1) || '@@@'"_s;
+            nomeInAgente = true;
+            senza = u"@@ Senza Zona"_s;
+        } else if (TipoReport == u"AGENTE"_s) {
+            gruppo = u"substr(x.ZonaAgente, 3, 3) || Space(27)"_s;
+            colonna = u"Agente"_s;
+            chiave = u"'@@' || Trim(%1)"_s;
+            nomeInAgente = true;
+            senza = u"@@ Senza Agente"_s;
+        } else if (TipoReport == u"ZONA/AGENTE"_s) {
+            gruppo = u"x.ZonaAgente || Space(25)"_s;
+            colonna = u"ZonaAgente"_s;
+            chiave = u"Trim(%1)"_s;
+            senza = u"@@ Senza Zona/Agente"_s;
+        } else {
+            gruppo = Riempi(u"x.Articolo"_s, 60);
+            colonna = u"Articolo"_s;
+        }
+        QString nominato = gruppo, agente = u"x.Agente"_s, unisci;
+        if (!chiave.isEmpty()) {
+            const QString trovato = (nomeInAgente ? u"NOT "_s + Vuota(u"x.Agente"_s) + u" AND "_s : QString()) +
+                                    u"n.Agente IS NOT NULL"_s;
+            const QString conNome = u"Trim(%1) || ' ' || Nz(n.Nominativo, '')"_s.arg(gruppo);
+            nominato = u"CASE WHEN %1 THEN %2 ELSE %3 END"_s.arg(trovato, conNome, gruppo);
+            if (nomeInAgente) agente = u"CASE WHEN %1 THEN %2 ELSE x.Agente END"_s.arg(trovato, conNome);
+            unisci = u" LEFT JOIN src.Agenti n ON n.Agente = "_s + chiave.arg(gruppo);
+        }
+        if (!senza.isEmpty()) nominato = u"CASE WHEN %1 THEN '%2' ELSE %3 END"_s.arg(Vuota(nominato), senza, nominato);
+        QStringList campi;
+        for (const char* c : {"Zona", "Agente", "ZonaAgente", "ZonaAgenteDescr", "CodiceCliente", "NomeCliente", "nazione",
+                              "Articolo", "SerieTipo", "Colore", "Um", "l_Divisa", "VAL_UM", "prezzo", "Qta", "Serie",
+                              "Numero", "Data", "Linea", "Produzione"}) {
+            const QString nome = QString::fromLatin1(c);
+            if (nome == colonna)
+                campi << u"' ' AS "_s + nome;
+            else if (nome == u"Agente"_s)
+                campi << agente + u" AS Agente"_s;
+            else if (nome == u"Um"_s)
+                campi << u"CASE Trim(x.Um) WHEN 'PRMT' THEN 'MT' WHEN 'PRKG' THEN 'KG' WHEN 'PRYD' THEN 'YD' ELSE x.Um END AS Um"_s;
+            else
+                campi << u"x."_s + nome + u" AS "_s + nome;
+        }
+        const QString tipoUM =
+            u"CASE WHEN Trim(x.Um) = 'N.' THEN (CASE Trim(Nz(x.Colore, '')) WHEN 'T+CC' THEN '9' WHEN 'CC' THEN '8' "
+            "ELSE '7' END) ELSE '0' END"_s;
+        Esegui(db, chiave.isEmpty() ? QString() : sorgente.percorso,
+               u"SELECT %1 AS Gruppo, %2 AS TipoUM, %3 INTO TR_Report FROM TR_Report_App x%4 ORDER BY x.rowid"_s.arg(
+                   nominato, tipoUM, campi.join(u", "_s), unisci));
+    }
+    if (db.hasTable(u"TR_Totali"_s)) Esegui(db, {}, u"DROP TABLE TR_Totali"_s);
+    Esegui(db, {}, u"SELECT Space$(5) AS Divisa, 1000000000 AS Qta, 999999999999.99 AS Valore INTO TR_Totali"_s);
+    Esegui(db, {}, u"DELETE FROM TR_Totali"_s);
+    if (estratta && TipoElab == u"PRODUZIONE"_s) {
+        try {
+            Totali(db);
+        } catch (const dao::Error& e) {
+            frame::Log(kModulo, u"ElaboraAnalisiOrdini"_s, e.description());
+        }
+    }
+    ModuloReport::Titolo titolo;
+    titolo.Titolo = u"Analisi Ordini"_s;
+    titolo.Sottotitolo = TipoReport.trimmed();
+    titolo.Manifestazione = TestoManifestazioneReport(azienda, Linea, QString());
+    titolo.Nota1 = u" "_s;
+    titolo.Nota2 = TipoElab;
+    if (ModuloReport::PreparaTitolo(db, ModuloReport::CreaTitoloConIntestazioni, titolo)) {
+        auto h = [&TipoReport](const char* tipo, const char* testo) {
+            return TipoReport == QLatin1String(tipo) ? u" "_s : QString::fromLatin1(testo);
+        };
+        Esegui(db, {},
+               u"UPDATE TR_Titolo SET Header1 = ?, Header2 = ?, Header3 = ?, Header4 = ?, Header5 = ?, Header6 = ?"_s,
+               {h("ARTICOLO", "Articolo"), h("CLIENTE", "Cliente"), h("ZONA", "Zona"), h("AGENTE", "Agente"),
+                h("NAZIONE", "Nazione"), u" "_s});
+    }
+    if (!estratta) return {};
+    return azienda.tipologia == 3 ? u"reportconf.rpt"_s : u"report.rpt"_s;
+}
+
+void ElaboraAnalisiOrdini(const QString& TipoReport, const QString& TipoElab, const QString& Layout,
+                          const QString& Linea) {
+    if (!SorgenteLeggibile()) return;
+    QString percorso, modello;
+    {
+        frame::CursoreOccupato attesa;
+        try {
+            percorso = NuovoDatabaseLavoro().Percorso();
+            modello = CostruisciAnalisiOrdini(percorso, TipoReport, TipoElab, Layout, Linea);
+        } catch (const dao::Error& e) {
+            frame::Log(kModulo, u"ElaboraAnalisiOrdini"_s, e.description());
+        }
+    }
+    if (percorso.isEmpty()) return;
+    if (modello.isEmpty()) modello = AziendaCorrenteReport().tipologia == 3 ? u"reportconf.rpt"_s : u"report.rpt"_s;
+    ModuloReport::MostraReport(percorso, modello, u"Report Parade"_s);
+}
+
+}  // namespace Modulo_Cons

@@ -1,0 +1,398 @@
+#include "consult/HitParade.h"
+
+#include "base/Globals.h"
+#include "base/Msg.h"
+#include "base/CursoreOccupato.h"
+#include "consult/Modulo_Cons.h"
+#include "consult/ReportCons.h"
+#include "platform/dao/Dao.h"
+#include "reports/ModuloReport.h"
+
+#include <QStringList>
+
+#include <cmath>
+#include <cstdlib>
+
+using namespace Qt::StringLiterals;
+
+namespace Modulo_Cons {
+
+namespace {
+
+const QString kModulo = u"Modulo_Cons"_s;
+const QString kAlias = u"src"_s;
+
+void Elimina(dao::Database& db, const QStringList& tabelle) {
+    for (const QString& t : tabelle)
+        if (db.hasTable(t)) db.execute(u"DROP TABLE "_s + t);
+}
+
+// Each statement of a report runs on its own: a failing one is logged and the next one runs.
+bool Esegui(dao::Database& db, const QString& sql, const QVariantList& params = {}) {
+    try {
+        EseguiSQL(db, sql, params);
+        return true;
+    } catch (const dao::Error& e) {
+        frame::Log(kModulo, u"HitParade"_s, e.description());
+        return false;
+    }
+}
+bool EseguiDa(dao::Database& db, const QString& sorgente, const QString& sql, const QVariantList& params = {}) {
+    try {
+        EseguiSQL(db, kAlias, sorgente, sql, params);
+        return true;
+    } catch (const dao::Error& e) {
+        frame::Log(kModulo, u"HitParade"_s, e.description());
+        return false;
+    }
+}
+
+QString Vuota(const QString& colonna) {
+    return u"(Trim(Nz(%1, '')) = '')"_s.arg(colonna);
+}
+
+QString FiltroUnita(const QString& hit, QVariantList& params);
+
+// The order filters of the panel, bound, the fair of the live database and the unit ranked.
+QString Condizioni(const Sorgente& sorgente, const SceltaHit& s, bool perUnita, QVariantList& params) {
+    QStringList c;
+    if (perUnita) c << FiltroUnita(s.TipoHit.trimmed(), params);
+    if (!sorgente.consultazione) {
+        c << u"r.Manifestazione = ?"_s;
+        params << sorgente.fiera;
+    }
+    if (!s.Linea.trimmed().isEmpty()) {
+        c << u"t.Linea = ?"_s;
+        params << s.Linea;
+    }
+    if (!s.DataOrdine.trimmed().isEmpty()) {
+        c << u"t.Data = ?"_s;
+        params << s.DataOrdine;
+    }
+    if (!s.Collezione.isEmpty()) {
+        c << u"r.L_Collezione = ?"_s;
+        params << s.Collezione;
+    }
+    return c.isEmpty() ? QString() : u" WHERE "_s + c.join(u" AND "_s);
+}
+
+// The rows of the colour or unit ranked. Yards stay only for metres: once metres they are never
+// added to kilograms or square metres.
+QString FiltroUnita(const QString& hit, QVariantList& params) {
+    if (hit == u"T+CC"_s || hit == u"CC"_s) {
+        params << hit;
+        return u"r.Colore = ?"_s;
+    }
+    if (hit == u"FC"_s) return u"substr(r.Um, 1, 1) = 'F'"_s;
+    if (hit == u"MT"_s) return u"r.Um IN ('MT', 'YD')"_s;
+    params << hit;
+    return u"r.Um = ?"_s;
+}
+
+// Yards as metres, production yards as production metres and every unit of "F" as one.
+void NormalizzaUnita(dao::Database& db) {
+    Esegui(db, u"UPDATE TR_Hit_App SET Um = 'MT', Qta = %1 WHERE Um = 'YD'"_s.arg(YardeInMetriSql(u"Qta"_s)));
+    Esegui(db, u"UPDATE TR_Hit_App SET Um = 'PRMT', Qta = %1 WHERE Um = 'PRYD'"_s.arg(YardeInMetriSql(u"Qta"_s)));
+    Esegui(db, u"UPDATE TR_Hit_App SET Um = 'FC' WHERE substr(Um, 1, 1) = 'F'"_s);
+}
+
+// A make-table over the source run once: the empty table takes its columns from the source's
+// (a sum would need a first row, so the whole grouping would run twice), then the rows go in.
+bool Estrai(dao::Database& db, const QString& sorgente, const QString& tabella, const QString& colonne,
+            const QString& da, const QString& dove, const QString& gruppo, const QVariantList& params) {
+    const QString modello = QString(colonne).replace(u"@QTA@"_s, u"r.Qta"_s).replace(u"@CONTA@"_s, u"r.Numero"_s);
+    const QString righe = QString(colonne)
+                              .replace(u"@QTA@"_s, SommaEsattaSql(u"r.Qta"_s))
+                              .replace(u"@CONTA@"_s, u"COUNT(r.Colore)"_s);
+    return EseguiDa(db, sorgente, u"SELECT "_s + modello + u" INTO "_s + tabella + u" FROM "_s + da + u" WHERE 0 = 1"_s) &&
+           EseguiDa(db, sorgente,
+                    u"INSERT INTO "_s + tabella + u" SELECT "_s + righe + u" FROM "_s + da + dove + u" GROUP BY "_s + gruppo,
+                    params);
+}
+
+// Special fabrics: a row whose series names another article's serial number shows both articles.
+void EspandiSerie(dao::Database& db, const QString& sorgente, const QString& tabella) {
+    const QString serie =
+        u"(SELECT %2 FROM src.Articoli b WHERE b.Serial = CAST(ROUND(Val(Trim(%1.SerieTipo))) AS INTEGER) LIMIT 1)"_s;
+    EseguiDa(db, sorgente,
+             u"UPDATE %1 SET Articolo = Trim(Articolo) || '/' || %2, descrizione = Trim(descrizione) || %3, "
+             "SerieTipo = ' ' WHERE NOT %4 AND %5 IS NOT NULL"_s.arg(
+                 tabella, serie.arg(tabella, u"Trim(b.Articolo)"_s), serie.arg(tabella, u"Trim(Nz(b.Descrizione, ''))"_s),
+                 Vuota(u"SerieTipo"_s), serie.arg(tabella, u"b.Serial"_s)));
+}
+
+QString Titolo(const AziendaReport& a, const QString& tipoHit) {
+    return a.baskilt && tipoHit == u"MQ"_s ? u"Hit Parade CM"_s : u"Hit Parade "_s + tipoHit.trimmed();
+}
+QString Nota1(const AziendaReport& a, const QString& tipoHit) {
+    return a.baskilt && tipoHit == u"MQ"_s ? u"CM"_s : tipoHit.trimmed();
+}
+
+// 45 characters: the first text at column 1, the second from column 31.
+QString Colonne45(const QString& testo) {
+    return (u"ARTICOLO"_s.leftJustified(30, u' ') + testo).leftJustified(45, u' ', true);
+}
+
+}  // namespace
+
+QString ChiaveQuantita(double qta, bool decrescente) {
+    // Cents worked from the exact millionths the totals are written in.
+    const long long micro = std::llround(qta * 1e6);
+    const long long cents = (micro + (micro < 0 ? -5000 : 5000)) / 10000;
+    QString chiave = u"%1.%2"_s.arg(cents / 100, 15, 10, QLatin1Char('0')).arg(std::llabs(cents % 100), 2, 10, QLatin1Char('0'));
+    if (decrescente) {
+        static const QString lettere = u"LIHGFEDCBA"_s;
+        for (QChar& c : chiave)
+            if (c.isDigit()) c = lettere[c.digitValue()];
+    }
+    return chiave;
+}
+
+QString IntestazioneArticolo(const QString& TipoElaborazione, const QString& TipoHit) {
+    const bool colore = TipoHit == u"T+CC"_s || TipoHit == u"CC"_s;
+    if (TipoElaborazione == u"ARTICOLO/SERIE"_s) return Colonne45(colore ? u"SERIE"_s : u"SERIE/COLORE"_s);
+    if (TipoElaborazione == u"ARTICOLO/COLORE"_s || TipoElaborazione == u"CONF_ARTICOLO"_s)
+        return Colonne45(u"COLORE"_s);
+    return TipoElaborazione.trimmed();
+}
+
+QString CostruisciHitParade(const QString& percorsoLavoro, const SceltaHit& s) {
+    if (s.Elaborazione == u"PER CLIENTE"_s) return CostruisciHitParadePerCliente(percorsoLavoro, s);
+    const AziendaReport azienda = AziendaCorrenteReport();
+    const Sorgente sorgente = SorgenteDati(gAziendaCorrente);
+    const bool confezione = azienda.tipologia == 3;
+    // An article key the panel only offers with the customers' grouping reads as the clothing key.
+    const QString tipoEl = s.TipoElaborazione == u"ARTICOLO/COLORE"_s ? u"CONF_ARTICOLO"_s : s.TipoElaborazione;
+    const QString modello = s.Elaborazione == u"TUTTO"_s ? u"HitParade.rpt"_s : u"HitParade_g.rpt"_s;
+    dao::Database db = dao::Database::open(percorsoLavoro);
+    Elimina(db, {u"TR_Hit_App"_s, u"TR_HIT_W"_s, u"TR_HIT"_s, u"TR_Titolo"_s});
+
+    const QString pad = azienda.tipologia == 2 ? u" || Space(60)"_s : QString();
+    QStringList comp;
+    for (int i = 1; i <= 6; ++i) comp << u"a.Perc%1 AS perc%1, a.Comp%1 AS comp%1"_s.arg(i);
+    QVariantList params;
+    const QString dove = Condizioni(sorgente, s, !confezione, params);
+    // One row per order, article, series, colour and unit: the other columns follow from these.
+    const bool estratta = Estrai(
+        db, sorgente.percorso, u"TR_Hit_App"_s,
+        u"t.CodiceAgente AS CodiceAgente, t.Classificazione AS Classificazione, g.Nominativo AS nominativo, "
+        "c.Nazione AS nazione, r.Articolo%1 AS Articolo, r.SerieTipo AS SerieTipo, r.Colore AS Colore, r.Um AS Um, "
+        "@QTA@ AS Qta, a.Descrizione%1 AS descrizione, %2, r.Serie AS Serie, r.Numero AS Numero"_s.arg(pad, comp.join(u", "_s)),
+        u"((((src.TestateOrdiniFiera t INNER JOIN src.RigheOrdiniFiera r ON r.Manifestazione = t.Manifestazione "
+        "AND r.Serie = t.Serie AND r.Numero = t.Numero) LEFT JOIN src.Agenti g ON g.Agente = t.CodiceAgente) "
+        "LEFT JOIN src.Clienti c ON c.cliente = t.CodiceCliente) INNER JOIN src.Articoli a ON a.Articolo = r.Articolo)"_s,
+        dove, u"r.Manifestazione, r.Serie, r.Numero, r.Articolo, r.SerieTipo, r.Colore, r.Um"_s, params);
+    if (estratta && !confezione) {
+        NormalizzaUnita(db);
+        if (!azienda.premanta) Esegui(db, u"UPDATE TR_Hit_App SET Qta = 1 WHERE Um = 'N.'"_s);
+        if (azienda.tipologia == 2) EspandiSerie(db, sorgente.percorso, u"TR_Hit_App"_s);
+    }
+    if (estratta) {
+        QString gruppo;
+        const QString& el = s.Elaborazione;
+        if (el == u"PER NAZIONE"_s)
+            gruppo = u"nazione || Space(max(0, 30 - length(Trim(nazione))))"_s;
+        else if (el == u"PER ZONA"_s)
+            gruppo = u"substr(CodiceAgente, 1, 2) || Space(28)"_s;
+        else if (el == u"PER AGENTE"_s)
+            gruppo = u"substr(CodiceAgente, 3, 3) || Space(27)"_s;
+        else if (el == u"PER ZONA/AGENTE"_s)
+            gruppo = u"CodiceAgente || Space(25)"_s;
+        else if (el == u"PER CLASSE"_s)
+            gruppo = u"Classificazione || Space(max(0, 30 - length(Trim(Classificazione))))"_s;
+        else
+            gruppo = u"('' || Articolo)"_s;
+        const bool conSerie = tipoEl != u"ARTICOLO"_s;
+        const bool descrizione = s.Layout == u"DESCRIZIONE"_s;
+        const QString suffissoSerie =
+            u"(CASE WHEN %1 THEN ' ' ELSE '/' || SerieTipo END)"_s.arg(Vuota(u"SerieTipo"_s));
+        QString sort;
+        if (s.Ordinamento == u"ARTICOLO"_s && conSerie)
+            sort = u"Trim(%1) || %2"_s.arg(descrizione ? u"descrizione"_s : u"Articolo"_s, suffissoSerie);
+        else
+            sort = u"('' || %1)"_s.arg(descrizione ? u"descrizione"_s : u"Articolo"_s);
+        QString articolo;
+        if (descrizione)
+            articolo = conSerie ? u"Trim(descrizione)"_s : u"('' || descrizione)"_s;
+        else if (s.Layout == u"CODICE_DESCRIZIONE"_s)
+            articolo = u"Trim(Articolo) || ' ' || Trim(descrizione)"_s;
+        else
+            articolo = conSerie ? u"Trim(Articolo)"_s : u"('' || Articolo)"_s;
+        const QString hit = s.TipoHit.trimmed();
+        if (tipoEl == u"ARTICOLO/SERIE"_s && (hit == u"T+CC"_s || hit == u"CC"_s))
+            articolo += u" || (CASE WHEN %1 THEN ' ' ELSE '$' || SerieTipo END)"_s.arg(Vuota(u"SerieTipo"_s));
+        else if (conSerie)
+            articolo += u" || (CASE WHEN %1 THEN '$' || Trim(Colore) ELSE '$' || SerieTipo || '/' || Trim(Colore) END)"_s
+                            .arg(Vuota(u"SerieTipo"_s));
+        QStringList pezzi;
+        for (int i = 1; i <= 6; ++i) pezzi << u"perc%1 || ' ' || comp%1"_s.arg(i);
+        QString filtro;
+        QVariantList pf;
+        if (!confezione) {
+            if (hit == u"T+CC"_s || hit == u"CC"_s)
+                filtro = u" WHERE Colore = ?"_s;
+            else
+                filtro = u" WHERE Um = ?"_s;
+            pf << hit;
+        }
+        Esegui(db,
+               u"SELECT %1 AS Gruppo, %2 AS Sort, %3 AS Articolo, Qta, %4 AS Composizioni INTO TR_HIT_W FROM TR_Hit_App%5"_s
+                   .arg(gruppo, sort, articolo, pezzi.join(u" || "_s), filtro),
+               pf);
+        Esegui(db, u"SELECT Gruppo, Sort, Articolo, Composizioni, %1 AS Qta INTO TR_HIT FROM TR_HIT_W "
+                   "GROUP BY Gruppo, Sort, Articolo, Composizioni ORDER BY Gruppo, Sort, Articolo"_s
+                       .arg(SommaEsattaSql(u"Qta"_s)));
+        // The names of zones and agents, then the groups without one.
+        QString nome;
+        if (el == u"PER ZONA"_s)
+            nome = u"Trim(TR_HIT.Gruppo) || '@@@'"_s;
+        else if (el == u"PER AGENTE"_s)
+            nome = u"'@@' || Trim(TR_HIT.Gruppo)"_s;
+        else if (el == u"PER ZONA/AGENTE"_s)
+            nome = u"Trim(TR_HIT.Gruppo)"_s;
+        if (!nome.isEmpty()) {
+            const QString riga = u"(SELECT %2 FROM src.Agenti g WHERE g.Agente = %1 LIMIT 1)"_s;
+            EseguiDa(db, sorgente.percorso,
+                     u"UPDATE TR_HIT SET Gruppo = Trim(Gruppo) || ' ' || %1 WHERE %2 IS NOT NULL"_s.arg(
+                         riga.arg(nome, u"Nz(g.Nominativo, '')"_s), riga.arg(nome, u"g.Agente"_s)));
+        }
+        static const std::pair<const char*, const char*> senza[] = {{"PER NAZIONE", "Senza Nazione"},
+                                                                    {"PER ZONA", "Senza Zona"},
+                                                                    {"PER AGENTE", "Senza Agente"},
+                                                                    {"PER ZONA/AGENTE", "Senza Zona/Agente"},
+                                                                    {"PER CLASSE", "Senza Classe"}};
+        for (const auto& [elaborazione, testo] : senza)
+            if (el == QLatin1String(elaborazione))
+                Esegui(db, u"UPDATE TR_HIT SET Gruppo = ? WHERE %1"_s.arg(Vuota(u"Gruppo"_s)), {QString::fromLatin1(testo)});
+        if (s.Ordinamento == u"QUANTITA' DECRESCENTE"_s || s.Ordinamento == u"QUANTITA' CRESCENTE"_s) {
+            const QString cents = u"((CAST(ROUND(Qta * 1000000) AS INTEGER) + 5000) / 10000)"_s;
+            // Built by joining: the format's "%0" would read as a placeholder.
+            QString chiave = u"printf('%015d.%02d', "_s + cents + u" / 100, "_s + cents + u" % 100)"_s;
+            if (s.Ordinamento == u"QUANTITA' DECRESCENTE"_s) {
+                static const QString lettere = u"LIHGFEDCBA"_s;
+                for (int cifra = 0; cifra <= 9; ++cifra)
+                    chiave = u"replace("_s + chiave + u", '"_s + QString::number(cifra) + u"', '"_s + lettere[cifra] +
+                             u"')"_s;
+            }
+            Esegui(db, u"UPDATE TR_HIT SET Sort = %1 WHERE Qta IS NOT NULL"_s.arg(chiave));
+        }
+        if (conSerie) {
+            const QString dollaro = u"instr(Articolo, '$')"_s;
+            const QString sinistra = u"substr(Trim(substr(Articolo, 1, %1 - 1)) || Space(45), 1, 45)"_s.arg(dollaro);
+            const QString destra = u"Trim(substr(Articolo, %1 + 1))"_s.arg(dollaro);
+            Esegui(db, u"UPDATE TR_HIT SET Articolo = substr(%1, 1, 36 - length(%2)) || %2 || substr(%1, 37) "
+                       "WHERE %3 > 0 AND length(%2) <= 36"_s.arg(sinistra, destra, dollaro));
+        }
+    }
+    ModuloReport::Titolo titolo;
+    titolo.Titolo = Titolo(azienda, s.TipoHit);
+    titolo.Sottotitolo = s.Elaborazione == u"TUTTO"_s ? u"TUTTO"_s : s.Elaborazione.mid(4).trimmed();
+    titolo.Manifestazione = TestoManifestazioneReport(azienda, s.Linea, s.Collezione);
+    titolo.Nota1 = Nota1(azienda, s.TipoHit);
+    titolo.Nota2 = IntestazioneArticolo(s.TipoElaborazione, s.TipoHit.trimmed());
+    ModuloReport::PreparaTitolo(db, ModuloReport::CreaTitolo, titolo);
+    return estratta ? modello : QString();
+}
+
+QString CostruisciHitParadePerCliente(const QString& percorsoLavoro, const SceltaHit& s) {
+    const AziendaReport azienda = AziendaCorrenteReport();
+    const Sorgente sorgente = SorgenteDati(gAziendaCorrente);
+    const bool perColore = s.TipoElaborazione == u"ARTICOLO/COLORE"_s;
+    dao::Database db = dao::Database::open(percorsoLavoro);
+    Elimina(db, {u"TR_Hit_App"_s, u"TR_HIT_W"_s, u"TR_HIT_W1"_s, u"TR_HIT"_s, u"TR_Titolo"_s});
+    QVariantList params;
+    const QString dove = Condizioni(sorgente, s, true, params);
+    const bool estratta = Estrai(
+        db, sorgente.percorso, u"TR_Hit_App"_s,
+        u"r.Articolo || Space(60) AS Articolo, r.SerieTipo AS SerieTipo, a.Descrizione || Space(60) AS descrizione, "
+        "r.Colore AS Colore, r.Um AS Um, c.cliente AS Clienti, @CONTA@ AS Colori, @QTA@ AS Qta"_s,
+        u"((src.RigheOrdiniFiera r INNER JOIN src.TestateOrdiniFiera t ON r.Numero = t.Numero AND "
+        "r.Serie = t.Serie AND r.Manifestazione = t.Manifestazione) INNER JOIN src.Clienti c ON "
+        "t.CodiceCliente = c.cliente) INNER JOIN src.Articoli a ON r.Articolo = a.Articolo"_s,
+        dove, u"r.Articolo, r.SerieTipo, r.Colore, r.Um, c.cliente"_s, params);
+    if (estratta) {
+        NormalizzaUnita(db);
+        if (azienda.tipologia == 2) EspandiSerie(db, sorgente.percorso, u"TR_Hit_App"_s);
+
+        const QString suffisso = s.TipoElaborazione == u"ARTICOLO/SERIE"_s
+                                     ? u" || (CASE WHEN %1 THEN ' ' ELSE '/' || SerieTipo END)"_s.arg(Vuota(u"SerieTipo"_s))
+                                     : QString();
+        const bool serie = !suffisso.isEmpty();
+        QString gruppo = u"Space(50)"_s, articolo;
+        if (s.Layout == u"DESCRIZIONE"_s) {
+            gruppo = u"Trim(Articolo)"_s;
+            articolo = serie ? u"Trim(descrizione)"_s + suffisso : u"descrizione"_s;
+        } else if (s.Layout == u"CODICE_DESCRIZIONE"_s) {
+            articolo = u"Trim(Articolo) || ' ' || Trim(descrizione)"_s + suffisso;
+        } else {
+            articolo = serie ? u"Trim(Articolo)"_s + suffisso : u"Articolo"_s;
+        }
+        Esegui(db, u"SELECT %1 AS Gruppo, (%2) AS Articolo, Qta, Clienti, %3 INTO TR_HIT_W FROM TR_Hit_App"_s.arg(
+                       gruppo, articolo, perColore ? u"Colore"_s : u"Colori"_s));
+        // Equal rankings keep the order of the articles.
+        if (perColore) {
+            Esegui(db, u"SELECT Gruppo, Articolo, Colore, COUNT(*) AS Clienti, %1 AS Qta INTO TR_HIT FROM TR_HIT_W "
+                       "GROUP BY Gruppo, Articolo, Colore ORDER BY COUNT(*) DESC, Gruppo, Articolo, Colore"_s
+                           .arg(SommaEsattaSql(u"Qta"_s)));
+        } else {
+            Esegui(db, u"SELECT Gruppo, Articolo, Clienti, SUM(Colori) AS Colori, %1 AS Qta INTO TR_HIT_W1 "
+                       "FROM TR_HIT_W GROUP BY Gruppo, Articolo, Clienti"_s.arg(SommaEsattaSql(u"Qta"_s)));
+            Esegui(db, u"SELECT Gruppo, Articolo, COUNT(*) AS Clienti, SUM(Colori) AS Colori, %1 AS Qta INTO TR_HIT "
+                       "FROM TR_HIT_W1 GROUP BY Gruppo, Articolo ORDER BY COUNT(*) DESC, Gruppo, Articolo"_s
+                           .arg(SommaEsattaSql(u"Qta"_s)));
+        }
+    }
+    ModuloReport::Titolo titolo;
+    titolo.Titolo = Titolo(azienda, s.TipoHit);
+    titolo.Sottotitolo = s.Elaborazione.mid(4).trimmed();
+    titolo.Manifestazione = TestoManifestazioneReport(azienda, s.Linea, s.Collezione);
+    titolo.Nota1 = Nota1(azienda, s.TipoHit);
+    titolo.Nota2 = s.TipoElaborazione == u"ARTICOLO/SERIE"_s ? IntestazioneArticolo(s.TipoElaborazione, s.TipoHit.trimmed())
+                                                              : u"ARTICOLO"_s;
+    ModuloReport::PreparaTitolo(db, ModuloReport::CreaTitolo, titolo);
+    if (!estratta) return {};
+    return perColore ? u"HitParade_cc.rpt"_s : u"HitParade_c.rpt"_s;
+}
+
+namespace {
+
+void Mostra(const SceltaHit& s, bool perCliente) {
+    if (!SorgenteLeggibile()) return;
+    QString modello;
+    QString percorso;
+    {
+        frame::CursoreOccupato attesa;
+        try {
+            percorso = NuovoDatabaseLavoro().Percorso();
+            modello = perCliente ? CostruisciHitParadePerCliente(percorso, s) : CostruisciHitParade(percorso, s);
+        } catch (const dao::Error& e) {
+            frame::Log(kModulo, u"ElaboraHitParade"_s, e.description());
+        }
+    }
+    // A source that could not be read still shows its title, as an empty ranking.
+    if (modello.isEmpty())
+        modello = perCliente ? (s.TipoElaborazione == u"ARTICOLO/COLORE"_s ? u"HitParade_cc.rpt"_s : u"HitParade_c.rpt"_s)
+                             : (s.Elaborazione == u"TUTTO"_s ? u"HitParade.rpt"_s : u"HitParade_g.rpt"_s);
+    if (percorso.isEmpty()) return;
+    ModuloReport::MostraReport(percorso, modello, u"Hit Parade"_s);
+}
+
+}  // namespace
+
+void ElaboraHitParade(const QString& Elaborazione, const QString& TipoElaborazione, const QString& TipoHit,
+                      const QString& Ordinamento, const QString& Layout, const QString& Linea,
+                      const QString& DataOrdine, const QString& Collezione) {
+    if (Elaborazione == u"PER CLIENTE"_s) {
+        HitParadePerCliente(Elaborazione, TipoElaborazione, TipoHit, Ordinamento, Layout, Linea, DataOrdine, Collezione);
+        return;
+    }
+    Mostra({Elaborazione, TipoElaborazione, TipoHit, Ordinamento, Layout, Linea, DataOrdine, Collezione}, false);
+}
+
+void HitParadePerCliente(const QString& Elaborazione, const QString& TipoElaborazione, const QString& TipoHit,
+                         const QString& Ordinamento, const QString& Layout, const QString& Linea,
+                         const QString& DataOrdine, const QString& Collezione) {
+    Mostra({Elaborazione, TipoElaborazione, TipoHit, Ordinamento, Layout, Linea, DataOrdine, Collezione}, true);
+}
+
+}  // namespace Modulo_Cons

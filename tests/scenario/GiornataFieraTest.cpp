@@ -2,13 +2,16 @@
 // examples/ imported as the exchange files write them, an order typed at the keyboard, saved and
 // printed, changed, saved again.
 
+#include "archiveprint/StampaListini.h"
 #include "archives/frmClientiTrovati.h"
+#include "consult/HitParade.h"
 #include "archives/frmSearchClient.h"
 #include "frame/frmSceltaAzienda.h"
 #include "orderentry/frmOrdine.h"
 #include "orderentry/frmRigaOrdine.h"
 #include "orderentry/OrderEntryFixture.h"
 #include "orderentry/Tastiera.h"
+#include "reports/ModuloReport.h"
 #include "support/Copione.h"
 #include "support/DbDump.h"
 #include "support/PrimoGiorno.h"
@@ -174,6 +177,40 @@ TEST_F(GiornataFiera, OrdineCambiatoTieneIPrezzi) {
     f.AggiornaGriglia();
     Premi(&f, f.lblFunzODL[3]);
     EXPECT_EQ(Righe(), (QStringList{"1|1|GABARDINE|060|T|B|80|16,40", "1|2|POPELINE|001|T|A|120|9,20"}));
+}
+
+
+// The order typed in the morning, read back in the afternoon: the Hit Parade of the fair ranks its
+// two articles by the quantities typed, and the price list of the customer's area prints the
+// prices the order was taken at.
+TEST_F(GiornataFiera, OrdineNellaHitParadeEPrezziNelListino) {
+    {
+        frmOrdine& f = Apri();
+        Copione copione;
+        OrdineDigitato(f, copione);
+        Premi(&f, f.lblFunzODL[3]);  // "Salva"
+        ASSERT_EQ(Ordini(), QStringList{"A|1|010000202|001"});
+    }
+    finestra.reset();
+    gAziendaCorrente = "01";
+    {
+        ModuloReport::DatabaseLavoro lavoro;
+        const QString modello = Modulo_Cons::CostruisciHitParade(
+            lavoro.Percorso(), {"TUTTO", "ARTICOLO", "MT", "QUANTITA' DECRESCENTE", "CODICE", "", "", ""});
+        EXPECT_FALSE(modello.isEmpty());
+        auto db = dao::Database::open(lavoro.Percorso());
+        EXPECT_EQ(testsupport::queryRows(db, "SELECT rtrim(Articolo), Qta FROM TR_HIT ORDER BY Sort"),
+                  (QStringList{"POPELINE|120", "GABARDINE|75"}));
+    }
+    {
+        ModuloReport::DatabaseLavoro lavoro;
+        ASSERT_TRUE(archiveprint::PreparaListini(lavoro.Percorso(), "001", "", false))
+            << boxTexts().join('|').toStdString();
+        auto db = dao::Database::open(lavoro.Percorso());
+        const QString righe = testsupport::queryRows(db, "SELECT * FROM TR_Listini").join('\n');
+        for (const char* atteso : {"GABARDINE", "16,40", "POPELINE", "9,20"})
+            EXPECT_TRUE(righe.contains(QString::fromUtf8(atteso))) << atteso << "\n" << righe.toStdString();
+    }
 }
 
 }  // namespace

@@ -65,8 +65,9 @@ TEST_F(TerminaliMobileTest, TheArchivesWindowLoadRunsOnARebuiltDatabase) {
 }
 
 // As the program registers the terminals on the archives window: an article priced in both price
-// lists is reported (its clean-up is not available) and the loading goes on; type 3 rebuilds the
-// terminal database alone, the Denso types say they are not available and rebuild nothing.
+// lists is reported (its clean-up is not available) and the loading goes on; a Denso type rebuilds
+// and writes its files (a value that does not fit them is said); type 3 rebuilds the
+// terminal database alone and says the transfer ended.
 TEST_F(TerminaliMobileTest, TheTerminalTypesAsTheProgramRegistersThem) {
     exchange::RegistraFinestre();
     gIOSDevice = false;
@@ -76,14 +77,19 @@ TEST_F(TerminaliMobileTest, TheTerminalTypesAsTheProgramRegistersThem) {
         frmArchivi finestra;
         finestra.CaricaDispositivi();
     }
+    // This fair's serial of seven digits has no room in the Denso records: said, nothing sent.
     EXPECT_EQ(boxTexts(), (QStringList{"Funzione non ancora disponibile: Controllo Articoli Listini",
-                                       "Funzione non ancora disponibile: Caricamento Terminali Denso"}));
-    EXPECT_EQ(prezzi(), 0);
+                                       "Azienda 01, prezzo del listino A1 serial 1234567: il serial 1234567 non sta "
+                                       "in 6 cifre."}));
+    EXPECT_GT(prezzi(), 0);
     ui->clear();
+    Terminale().execute("DELETE FROM Prezzi");
     gApplicazione->FileINI().AppTipoTerm = "3";
     {
         frmArchivi finestra;
         finestra.CaricaDispositivi();
     }
     EXPECT_GT(prezzi(), 0);
+    EXPECT_EQ(boxTexts(), (QStringList{"Funzione non ancora disponibile: Controllo Articoli Listini",
+                                       "Trasferimento Terminato."}));
 }

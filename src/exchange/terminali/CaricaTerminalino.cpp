@@ -193,10 +193,7 @@ QStringList ScriviFileTerminalino() {
     QStringList file;
     try {
         const std::vector<AziendaTerminale> aziende = AziendeTerminale();
-        dao::OpenOptions solaLettura;
-        solaLettura.readOnly = true;
-        dao::Database t =
-            dao::Database::open(platform::Paths::toHost(ModuleMain::PercorsoDatabaseTerminale()), solaLettura);
+        dao::Database t = ApriTerminaleLettura();
         const auto percorso = [&](const QString& nome) { return dir.filePath(nome); };
 
         std::vector<int> coloriPerAzienda;

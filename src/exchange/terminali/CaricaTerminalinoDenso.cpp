@@ -85,10 +85,7 @@ QStringList ScriviFileDenso() {
     QStringList file;
     try {
         const std::vector<AziendaTerminale> aziende = AziendeTerminale();
-        dao::OpenOptions solaLettura;
-        solaLettura.readOnly = true;
-        dao::Database t =
-            dao::Database::open(platform::Paths::toHost(ModuleMain::PercorsoDatabaseTerminale()), solaLettura);
+        dao::Database t = ApriTerminaleLettura();
 
         // R0: the company's row of Parametri as the rebuild wrote it, then blanks.
         std::map<QString, bool> conColori;

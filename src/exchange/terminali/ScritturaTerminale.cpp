@@ -7,7 +7,9 @@
 #include "exchange/terminali/TerminalMdb.h"
 #include "platform/Clock.h"
 #include "platform/Codec1252.h"
+#include "platform/Paths.h"
 #include "platform/Ui.h"
+#include "schema/ModuleMainSchema.h"
 #include "platform/Vb.h"
 
 #include <QDir>
@@ -41,6 +43,12 @@ QByteArray TestoArticolo(const QString& descrizione, const QString& minimo) {
     const qsizetype eccesso = d.size() + 1 + s.size() - 30;
     if (eccesso > 0) d.chop(std::min(eccesso, d.size()));
     return Testo(d + u' ' + s);
+}
+
+dao::Database ApriTerminaleLettura() {
+    dao::OpenOptions solaLettura;
+    solaLettura.readOnly = true;
+    return dao::Database::open(platform::Paths::toHost(ModuleMain::PercorsoDatabaseTerminale()), solaLettura);
 }
 
 dao::Recordset AreeDistinte(dao::Database& t) {

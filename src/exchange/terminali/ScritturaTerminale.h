@@ -30,6 +30,9 @@ QString Txt(const dao::Recordset& rs, const QString& campo);
 // above 0, the whole kept within 30 by shortening the description.
 QByteArray TestoArticolo(const QString& descrizione, const QString& minimo);
 
+// terminal.mdb opened for reading.
+dao::Database ApriTerminaleLettura();
+
 // The distinct sales areas (Codice, Descrizione, Divisa, UM) of every company, in that order.
 dao::Recordset AreeDistinte(dao::Database& t);
 // An area code trimmed as "000"; a code longer than 3 digits throws.

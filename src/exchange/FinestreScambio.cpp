@@ -15,6 +15,7 @@
 #include "exchange/dwh/CopiaArchiviDwh.h"
 #include "exchange/dwh/Param.h"
 #include "exchange/terminali/CaricaTerminalino.h"
+#include "exchange/terminali/CaricaTerminalinoDenso.h"
 #include "exchange/terminali/TerminalMdb.h"
 #include "orderentry/frmOrdine.h"
 
@@ -58,9 +59,10 @@ void RegistraFinestre() {
         },
         [](int tipo, bool soloMdb) {
             bool ricostruito = false;
-            if (tipo == 1) ricostruito = ModuloArchivi::CaricaTerminalino(soloMdb);
-            else if (tipo == 3 || soloMdb) ricostruito = ModuloArchivi::CaricaTerminalino(true);
-            else archivi::FunzioneNonDisponibile(u"Caricamento Terminali Denso"_s);
+            if (soloMdb) ricostruito = ModuloArchivi::CaricaTerminalino(true);
+            else if (tipo == 1) ricostruito = ModuloArchivi::CaricaTerminalino(false);
+            else if (tipo == 3) ricostruito = ModuloArchivi::PreparaSoloTerminalMdb();
+            else if (tipo == 2 || tipo == 4) ricostruito = ModuloArchivi::CaricaTerminalinoDenso(tipo);
             // The mobile load that may follow need not rebuild it again.
             if (ricostruito) ModuloArchivi::NotaTerminaleRicostruito();
         });

@@ -121,7 +121,8 @@ TEST_F(DensoTest, FileRicevutoDalProgrammaDiventaRecord) {
     EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(u'\n').toStdString();
     // An argument vector: the path with its blanks is one argument, never split by a shell.
     const QString destinazione = platform::Paths::toHost(u"c:\\r5.dat"_s) + u".part"_s;
-    EXPECT_EQ(argomenti(), (QStringList{u"ricevi"_s, destinazione, u"/dev/ttyS1"_s, u"19200"_s}));
+    EXPECT_EQ(argomenti(), (QStringList{u"ricevi"_s, destinazione, u"/dev/ttyS1"_s, u"19200"_s,
+                                        u"+B19200 +P2 -V c:\\r5.dat +R"_s}));
 }
 
 TEST_F(DensoTest, TrasferimentoNonRiuscitoNonLasciaFileEAvvisa) {
@@ -169,7 +170,7 @@ TEST_F(DensoTest, FinestraDelTrasferimentoLeggibile) {
     frmControlloDenso finestra;
     QStringList visto;
     QTimer::singleShot(100, &finestra, [&] {
-        visto << finestra.lblStato->text();
+        visto << finestra.lblDisplay->text();
         Foto(finestra, u"frmControlloDenso"_s);
         visto << testsupport::TestiTagliati(&finestra) << testsupport::NomiMancantiOValori(&finestra);
     });

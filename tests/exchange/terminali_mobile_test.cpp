@@ -71,8 +71,8 @@ TEST_F(TerminaliMobileTest, TheArchivesWindowLoadRunsOnARebuiltDatabase) {
 
 // As the program registers the terminals on the archives window: an article priced in both price
 // lists opens the clean-up first; "Chiudi" there loads nothing, "Conferma" deletes the ticked price
-// and the loading goes on (the Denso types say they are not available and rebuild nothing); with
-// nothing left to clean type 3 rebuilds the terminal database alone.
+// and the loading goes on: a Denso type rebuilds and writes its files (a value that does not fit
+// them is said); type 3 rebuilds the terminal database alone and says the transfer ended.
 TEST_F(TerminaliMobileTest, TheTerminalTypesAsTheProgramRegistersThem) {
     exchange::RegistraFinestre();
     gIOSDevice = false;
@@ -108,9 +108,12 @@ TEST_F(TerminaliMobileTest, TheTerminalTypesAsTheProgramRegistersThem) {
         finestra.CaricaDispositivi();
     }
     EXPECT_EQ(listino(), "A1");
-    EXPECT_EQ(boxTexts(), (QStringList{"Funzione non ancora disponibile: Caricamento Terminali Denso"}));
-    EXPECT_EQ(prezzi(), 0);
+    // This fair's serial of seven digits has no room in the Denso records: said, nothing sent.
+    EXPECT_EQ(boxTexts(), (QStringList{"Azienda 01, prezzo del listino A1 serial 1234567: il serial 1234567 non "
+                                       "sta in 6 cifre."}));
+    EXPECT_GT(prezzi(), 0);
     ui->clear();
+    Terminale().execute("DELETE FROM Prezzi");
     gApplicazione->FileINI().AppTipoTerm = "3";
     {
         Copione nessuna;
@@ -118,4 +121,5 @@ TEST_F(TerminaliMobileTest, TheTerminalTypesAsTheProgramRegistersThem) {
         finestra.CaricaDispositivi();
     }
     EXPECT_GT(prezzi(), 0);
+    EXPECT_EQ(boxTexts(), QStringList{"Trasferimento Terminato."});
 }

@@ -4,30 +4,76 @@
 #include "base/ModuleMainForm.h"
 #include "exchange/scarico/ImpostazioniTerminale.h"
 #include "exchange/scarico/RicevitoreSeriale.h"
+#include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
+#include "platform/Vb.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
 constexpr int kTempoPredefinito = 300;  // seconds: a terminal with a full day's orders
+constexpr int kLarghezzaFreccia = 34;
+constexpr int kPausaMs = 2000;
+const char* const kFreccia = "Tag";
+
+bool Tipo4(const QString& tipoTerm) {
+    return vb::Val(vb::Trim(tipoTerm)) == 4;
 }
+
+QString Velocita(const QString& comSpeed, const QString& tipoTerm) {
+    return Tipo4(tipoTerm) ? u"38400"_s : vb::Trim(comSpeed);
+}
+
+// The file of the folder by its name, whatever the case of its letters.
+QString TrovaFile(const QString& cartella, const QString& nome) {
+    const QDir dir(cartella);
+    if (QFileInfo(dir.filePath(nome)).isFile()) return dir.filePath(nome);
+    for (const QString& f : dir.entryList(QDir::Files))
+        if (f.compare(nome, Qt::CaseInsensitive) == 0) return dir.filePath(f);
+    return {};
+}
+
+}  // namespace
 
 frmControlloDenso::frmControlloDenso(QWidget* parent) : QDialog(parent) {
     setObjectName(u"frmControlloDenso"_s);
     setWindowModality(Qt::ApplicationModal);
     auto* v = new QVBoxLayout(this);
-    lblStato = new QLabel(this);
-    lblStato->setObjectName(u"lblStato"_s);
-    lblStato->setMinimumWidth(360);
-    v->addWidget(lblStato);
+    lblDisplay = new QLabel(this);
+    lblDisplay->setObjectName(u"lblDisplay"_s);
+    lblDisplay->setMinimumWidth(360);
+    v->addWidget(lblDisplay);
+    lblProgress = new QLabel(this);
+    lblProgress->setObjectName(u"lblProgress"_s);
+    lblProgress->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    lblProgress->setMinimumWidth(lblProgress->fontMetrics().horizontalAdvance(QString(kLarghezzaFreccia + 1, u'M')));
+    v->addWidget(lblProgress);
+    auto* h = new QHBoxLayout;
+    h->addStretch();
+    cmdAbort = new QPushButton(u"Abort"_s, this);
+    cmdAbort->setObjectName(u"cmdAbort"_s);
+    cmdAbort->setDefault(true);
+    h->addWidget(cmdAbort);
+    v->addLayout(h);
+    TimerProgress = new QTimer(this);
+    TimerProgress->setInterval(100);
+    connect(TimerProgress, &QTimer::timeout, this, [this] { TimerProgress_Timer(); });
+    connect(cmdAbort, &QPushButton::clicked, this, [this] { cmdAbort_Click(); });
     ModuleMain::ImpostaForm(this);
 }
 
@@ -41,8 +87,179 @@ int frmControlloDenso::TempoMs() {
     return (ok && secondi > 0 ? secondi : kTempoPredefinito) * 1000;
 }
 
-QString frmControlloDenso::UploadOrdineDaTerminalino(const QString& percorso) {
+std::optional<frmControlloDenso::FileDenso> frmControlloDenso::TipoFile(const QString& voce) {
+    const QString tipo = voce.left(2).toUpper();
+    if (tipo == u"R0"_s) return FileDenso{u"R0.DAT "_s, u" +F2,78 "_s};
+    if (tipo == u"R1"_s) return FileDenso{u"R1.DAT "_s, u" +F3,11,5,2  "_s};
+    if (tipo == u"R2"_s) {
+        QStringList tredici;
+        for (int i = 0; i < 16; ++i) tredici << u"13"_s;
+        return FileDenso{u"C"_s + voce, u" +F"_s + tredici.join(u',') + u" "_s};
+    }
+    if (tipo == u"R3"_s) return FileDenso{u"R3.DAT "_s, u" +F8,1,2,30  "_s};
+    if (tipo == u"R4"_s) return FileDenso{u"R4.DAT "_s, u" +F11,12  "_s};
+    if (tipo == u"R6"_s) return FileDenso{voce, u" +F18,2  "_s};
+    if (tipo == u"R7"_s) return FileDenso{u"R7.DAT "_s, u" +F9,10  "_s};
+    if (tipo == u"R8"_s) return FileDenso{u"R8.DAT "_s, u" +F4,15,15,15,15,15 "_s};
+    return std::nullopt;
+}
+
+QString frmControlloDenso::StringaTu3(bool ricevi, const QString& comPort, const QString& comSpeed,
+                                      const QString& tipoTerm, const QString& campi, const QString& file) {
+    static const QStringList porte{u"0"_s, u"1"_s, u"2"_s, u"3"_s};
+    const qsizetype p = porte.indexOf(comPort);
+    const QString porta = p < 0 ? QString() : u"+P"_s + QString::number(p + 1);
+    if (ricevi)
+        return u"+B"_s + Velocita(comSpeed, tipoTerm) + (porta.isEmpty() ? QString() : u" "_s + porta) + u" -V "_s +
+               file + u" +R"_s;
+    return (porta.isEmpty() ? QString() : u" "_s + porta + u" "_s) + campi + u" +B"_s + Velocita(comSpeed, tipoTerm) +
+           u" "_s + u"-V "_s + file + u" -R"_s;
+}
+
+void frmControlloDenso::MostraNomeFile(const QString& testo) {
+    lblDisplay->setText(QString());
+    lblDisplay->setText(testo.trimmed());
+}
+
+void frmControlloDenso::AvviaProgresso() {
+    lblProgress->setText(QString());
+    TimerProgress->start();
+}
+
+void frmControlloDenso::FermaProgresso() {
+    TimerProgress->stop();
+    lblProgress->setText(QString());
+}
+
+// The arrow walks right over positions 1 to 32 while sending, left from 33 to 1 while receiving.
+void frmControlloDenso::TimerProgress_Timer() {
+    const QString freccia = lblProgress->property(kFreccia).toString();
+    if (lblProgress->text().isEmpty()) lblProgress->setText(QString(kLarghezzaFreccia, u' '));
+    qsizetype pos = lblProgress->text().indexOf(freccia) + 1;
+    QString nuova(kLarghezzaFreccia, u' ');
+    if (Modo == u"DOWNLOADARCHIVI"_s) {
+        if (++pos >= 33) pos = 1;
+    } else if (Modo == u"UPLOADORDINE"_s) {
+        if (--pos <= 0) pos = 33;
+    }
+    if (Modo == u"DOWNLOADARCHIVI"_s || Modo == u"UPLOADORDINE"_s) nuova.replace(pos - 1, freccia.size(), freccia);
+    lblProgress->setText(nuova.left(kLarghezzaFreccia));
+}
+
+void frmControlloDenso::cmdAbort_Click() {
+    interrotto_ = true;
+    hide();
+}
+
+void frmControlloDenso::reject() {
+    cmdAbort_Click();
+}
+
+// Waits without blocking the window, so Abort is heard; the clock seam keeps tests fast.
+void frmControlloDenso::Pausa(int ms) {
+    platform::Clock& orologio = platform::Clock::instance();
+    const qint64 fine = orologio.tickCount() + ms;
+    while (!interrotto_) {
+        const qint64 resta = fine - orologio.tickCount();
+        if (resta <= 0) break;
+        orologio.processEvents();
+        orologio.sleep(int(std::min<qint64>(resta, 20)));
+    }
+}
+
+// Runs the program, the window answering meanwhile; the program's exit code, -1 when it could
+// not run or ran out of time, kInterrotto after Abort. ErroreTrasferimento says why.
+int frmControlloDenso::Esegui(const QStringList& argomenti) {
+    const QString programma = Programma();
+    const platform::ProcessResult r =
+        platform::Process::run(programma, argomenti, {}, TempoMs(), std::function<bool()>([this] {
+                                   QCoreApplication::processEvents();
+                                   return interrotto_;
+                               }));
+    if (!r.started) {
+        ErroreTrasferimento = u"Programma di trasferimento %1 non avviato: %2"_s.arg(programma, r.errorText);
+        return -1;
+    }
+    if (r.ended || interrotto_) {
+        ErroreTrasferimento = u"Trasferimento interrotto dall'utente"_s;
+        return kInterrotto;
+    }
+    if (r.timedOut) {
+        ErroreTrasferimento = u"Trasferimento senza risposta entro %1 secondi"_s.arg(TempoMs() / 1000);
+        return -1;
+    }
+    if (r.crashed) {
+        ErroreTrasferimento = u"Trasferimento interrotto: %1"_s.arg(r.errorText);
+        return -1;
+    }
+    if (r.exitCode != 0) {
+        ErroreTrasferimento = u"Trasferimento non riuscito (codice %1): %2"_s.arg(r.exitCode)
+                                  .arg(QString::fromLocal8Bit(r.standardError).trimmed());
+        return std::clamp(r.exitCode, -32768, 32767);
+    }
+    return 0;
+}
+
+int frmControlloDenso::DownloadArchiviSuTerminalino(const QString& cartella, const QStringList& archivi) {
+    Modo = u"DOWNLOADARCHIVI"_s;
     ErroreTrasferimento.clear();
+    interrotto_ = false;
+    lblDisplay->clear();
+    lblProgress->clear();
+    if (archivi.isEmpty()) {
+        ErroreTrasferimento = u"Nessun file da inviare al terminalino"_s;
+        return -1;
+    }
+    lblProgress->setProperty(kFreccia, u"->"_s);
+    setWindowTitle(u"Invio dati..."_s);
+    show();
+    QCoreApplication::processEvents();
+    const int esito = InviaArchiviDenso(cartella, archivi);
+    FermaProgresso();
+    hide();
+    Modo.clear();
+    return esito;
+}
+
+int frmControlloDenso::InviaArchiviDenso(const QString& cartella, const QStringList& archivi) {
+    const QString host = cartella.startsWith(u'/') ? cartella : platform::Paths::toHost(cartella);
+    const QString base = QDir::toNativeSeparators(cartella.startsWith(u'/') ? platform::Paths::toWindows(cartella)
+                                                                             : cartella);
+    const QString porta = scarico::PercorsoPortaCom(gComPort);
+    const QString velocita = Velocita(gComSpeed, gTipoTerm);
+    int esito = 0;
+    for (const QString& voce : archivi) {
+        if (interrotto_) return kInterrotto;
+        const std::optional<FileDenso> tipo = TipoFile(voce);
+        if (tipo) {
+            const QString percorso = TrovaFile(host, tipo->inviato.trimmed());
+            if (percorso.isEmpty()) {
+                ErroreTrasferimento = u"File %1 non trovato in %2"_s.arg(tipo->inviato.trimmed(), base);
+                return -1;
+            }
+            MostraNomeFile(tipo->inviato);
+            AvviaProgresso();
+            const QString stringa =
+                StringaTu3(false, gComPort, gComSpeed, gTipoTerm, tipo->campi, base + u"\\"_s + tipo->inviato);
+            const QString campi = tipo->campi.trimmed().mid(2);
+            esito = Esegui({u"invia"_s, percorso, porta, velocita, campi, stringa});
+            FermaProgresso();
+            if (esito != 0) {
+                ErroreTrasferimento = u"File %1: %2"_s.arg(tipo->inviato.trimmed(), ErroreTrasferimento);
+                return esito;
+            }
+        }
+        Pausa(kPausaMs);
+    }
+    return interrotto_ ? kInterrotto : esito;
+}
+
+QString frmControlloDenso::UploadOrdineDaTerminalino(const QString& percorso) {
+    Modo = u"UPLOADORDINE"_s;
+    ErroreTrasferimento.clear();
+    interrotto_ = false;
+    lblDisplay->clear();
+    lblProgress->clear();
     if (percorso.trimmed().isEmpty()) return {};
     const QString destinazione = platform::Paths::toHost(percorso);
     QDir().mkpath(QFileInfo(destinazione).absolutePath());
@@ -51,24 +268,18 @@ QString frmControlloDenso::UploadOrdineDaTerminalino(const QString& percorso) {
 
     // Receive mode: the window stays up, modal, while the program works.
     setWindowTitle(u"Ricezione dati..."_s);
-    lblStato->setText(u"Ricezione ordini dal terminale in corso..."_s);
+    lblProgress->setProperty(kFreccia, u"<-"_s);
     show();
+    MostraNomeFile(u"Ricezione ordini dal terminale in corso..."_s);
+    AvviaProgresso();
     QCoreApplication::processEvents();
-    const QString programma = Programma();
-    const platform::ProcessResult r = platform::Process::run(
-        programma, {u"ricevi"_s, parziale, scarico::PercorsoPortaCom(gComPort), gComSpeed.trimmed()}, {}, TempoMs(), true);
+    Esegui({u"ricevi"_s, parziale, scarico::PercorsoPortaCom(gComPort), Velocita(gComSpeed, gTipoTerm),
+            StringaTu3(true, gComPort, gComSpeed, gTipoTerm, {}, percorso)});
+    FermaProgresso();
     hide();
+    Modo.clear();
 
-    if (!r.started)
-        ErroreTrasferimento = u"Programma di trasferimento %1 non avviato: %2"_s.arg(programma, r.errorText);
-    else if (r.timedOut)
-        ErroreTrasferimento = u"Trasferimento senza risposta entro %1 secondi"_s.arg(TempoMs() / 1000);
-    else if (r.crashed)
-        ErroreTrasferimento = u"Trasferimento interrotto: %1"_s.arg(r.errorText);
-    else if (r.exitCode != 0)
-        ErroreTrasferimento = u"Trasferimento non riuscito (codice %1): %2"_s.arg(r.exitCode)
-                                  .arg(QString::fromLocal8Bit(r.standardError).trimmed());
-    else if (!QFileInfo::exists(parziale))
+    if (ErroreTrasferimento.isEmpty() && !QFileInfo::exists(parziale))
         ErroreTrasferimento = u"Nessun file ricevuto dal terminale"_s;
     if (ErroreTrasferimento.isEmpty()) {
         QFile f(parziale);

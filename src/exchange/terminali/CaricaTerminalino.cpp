@@ -6,6 +6,7 @@
 #include "base/Traduzione.h"
 #include "exchange/scarico/ImpostazioniTerminale.h"
 #include "exchange/scarico/InvioSeriale.h"
+#include "exchange/terminali/ScritturaTerminale.h"
 #include "exchange/terminali/Shell.h"
 #include "exchange/terminali/TerminalMdb.h"
 #include "model/CORVEL.h"
@@ -35,21 +36,11 @@ namespace ModuloArchivi {
 
 namespace {
 
+using namespace scrittura;
+
 constexpr char CR = 13;
 constexpr char LF = 10;
 
-struct NonCi : std::runtime_error {
-    explicit NonCi(const QString& m) : std::runtime_error(m.toUtf8().toStdString()) {}
-};
-
-QByteArray Testo(const QString& t) {
-    return platform::Codec1252::encode(t);
-}
-// Left-aligned, blank-filled and cut to the width.
-QByteArray Campo(const QString& t, int larghezza) {
-    QByteArray b = Testo(t).left(larghezza);
-    return b + QByteArray(larghezza - b.size(), ' ');
-}
 QByteArray Primo(const QVariant& v) {
     const QString t = v.isNull() ? QString() : v.toString();
     return t.isEmpty() ? QByteArray(" ") : Testo(t.left(1));
@@ -67,11 +58,6 @@ QByteArray Int32(qint64 v) {
     for (int i = 0; i < 4; ++i) b[i] = char((u >> (8 * i)) & 0xFF);
     return b;
 }
-QString Txt(const dao::Recordset& rs, const QString& campo) {
-    const QVariant v = rs.value(campo);
-    return v.isNull() ? QString() : v.toString();
-}
-
 // The leading number of a text, the point or the comma as decimal separator.
 double Numero(const QString& testo, bool* ok = nullptr) {
     QString t = vb::Trim(testo);
@@ -88,29 +74,6 @@ qint64 Serial(const dao::Recordset& rs, const QString& campo, const QString& dov
         throw NonCi(u"%1: il serial %2 non sta in 32 bit."_s.arg(dove).arg(s));
     return s;
 }
-
-class FileUscita {
-public:
-    explicit FileUscita(const QString& percorso) : f_(percorso) {
-        if (!f_.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw NonCi(u"Impossibile scrivere il file %1: %2"_s.arg(QDir::toNativeSeparators(percorso),
-                                                                      f_.errorString()));
-    }
-    void Scrivi(const QByteArray& b) {
-        if (f_.write(b) != b.size())
-            throw NonCi(u"Errore di scrittura del file %1: %2"_s.arg(QDir::toNativeSeparators(f_.fileName()),
-                                                                      f_.errorString()));
-    }
-    void Chiudi() {
-        if (!f_.flush())
-            throw NonCi(u"Errore di scrittura del file %1: %2"_s.arg(QDir::toNativeSeparators(f_.fileName()),
-                                                                      f_.errorString()));
-        f_.close();
-    }
-
-private:
-    QFile f_;
-};
 
 QByteArray RecordR0(const AziendaTerminale& a, int& cntArticoloColore) {
     auto azienda = gApplicazione->Aziende().Item(a.codice);
@@ -148,19 +111,6 @@ QByteArray RecordR0bis(const AziendaTerminale& a) {
 
 QByteArray Intestazione(int numero) {
     return "@" + Testo(vb::Format(numero, u"00"_s)) + QByteArray(1, CR);
-}
-
-// The article's text: description without trailing blanks, then the minimum when above 0, the
-// whole cut to 30 by shortening the description.
-QByteArray TestoArticolo(const QString& descrizione, const QString& minimo) {
-    QString d = descrizione;
-    while (d.endsWith(u' ')) d.chop(1);
-    const double m = vb::Val(vb::Trim(minimo));
-    if (m <= 0) return Testo(d);
-    const QString s = QString::number(m, 'g', 15).replace(u'.', u',');
-    const qsizetype eccesso = d.size() + 1 + s.size() - 30;
-    if (eccesso > 0) d.chop(std::min(eccesso, d.size()));
-    return Testo(d + u' ' + s);
 }
 
 qint32 Centesimi(const QString& prezzo, const QString& dove) {
@@ -237,22 +187,13 @@ QString CartellaTerminalino() {
 
 QStringList ScriviFileTerminalino() {
     const QString cartella = CartellaTerminalino();
+    SvuotaCartella(cartella);
     QDir dir(cartella);
-    if (dir.exists()) {
-        for (const QString& nome : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-            if (!dir.remove(nome))
-                throw NonCi(u"Impossibile cancellare il file %1."_s.arg(QDir::toNativeSeparators(dir.filePath(nome))));
-    } else if (!QDir().mkpath(cartella)) {
-        throw NonCi(u"Impossibile creare la cartella %1."_s.arg(QDir::toNativeSeparators(cartella)));
-    }
     const ParametriGenerali salvati = gParametriGenerali;
     QStringList file;
     try {
         const std::vector<AziendaTerminale> aziende = AziendeTerminale();
-        dao::OpenOptions solaLettura;
-        solaLettura.readOnly = true;
-        dao::Database t =
-            dao::Database::open(platform::Paths::toHost(ModuleMain::PercorsoDatabaseTerminale()), solaLettura);
+        dao::Database t = ApriTerminaleLettura();
         const auto percorso = [&](const QString& nome) { return dir.filePath(nome); };
 
         std::vector<int> coloriPerAzienda;
@@ -271,15 +212,9 @@ QStringList ScriviFileTerminalino() {
 
         {
             FileUscita r1(percorso(u"R1.dat"_s));
-            dao::Recordset rs = t.openRecordset(
-                u"SELECT Codice, Descrizione, Divisa, UM FROM AreeDiVendita GROUP BY Codice, Descrizione, Divisa, UM "
-                "ORDER BY Codice, Descrizione, Divisa, UM"_s,
-                {}, dao::RecordsetType::Snapshot);
+            dao::Recordset rs = AreeDistinte(t);
             for (; !rs.eof(); rs.moveNext()) {
-                const QString codice = vb::Format(vb::Trim(Txt(rs, u"Codice"_s)), u"000"_s);
-                if (codice.size() > 3)
-                    throw NonCi(u"Area di vendita %1: il codice non sta in 3 cifre."_s.arg(codice));
-                r1.Scrivi(Campo(codice, 3) + Campo(vb::Trim(Txt(rs, u"Descrizione"_s)), 11) +
+                r1.Scrivi(Campo(CodiceArea(Txt(rs, u"Codice"_s)), 3) + Campo(vb::Trim(Txt(rs, u"Descrizione"_s)), 11) +
                           Campo(vb::Trim(Txt(rs, u"Divisa"_s)), 5) + Campo(vb::Trim(Txt(rs, u"UM"_s)), 2));
             }
             r1.Chiudi();
@@ -335,50 +270,29 @@ QStringList ScriviFileTerminalino() {
 }
 
 bool CaricaTerminalino(bool soloMdb, const TrasferimentoSeriale& trasferimento) {
-    QStringList file;
-    {
+    if (soloMdb) {
         frame::CursoreOccupato cursore;
-        if (!PreparaTerminalMdb()) return false;
-        if (soloMdb) return true;
-        try {
-            file = ScriviFileTerminalino();
-        } catch (const std::exception& e) {
-            const QString testo = QString::fromUtf8(e.what());
-            frame::Log(u"ModuloArchivi"_s, u"CaricaTerminalino"_s, testo);
-            Msg::Messaggio(testo);
-            return false;
-        }
+        return PreparaTerminalMdb();
     }
-    for (;;) {
-        Msg::Messaggio(u"Appoggiare il Terminalino sulla Culla. Premere il Tasto '2' confermare con ENTER e premere "
-                       "OK quando pronti."_s,
-                       4096);
-        QString errore;
-        if (trasferimento.programma.isEmpty()) {
-            const scarico::EsitoInvio esito =
-                scarico::InviaFileSeriale(trasferimento.seriale, file, trasferimento.interrompi);
-            errore = esito.errore;
-        } else {
-            for (const QString& f : file) {
-                const Shell::Esito esito = Shell::EseguiComandoEAttendi(trasferimento.programma, {u"-T"_s, f},
-                                                                        trasferimento.attesaMs, trasferimento.interrompi);
-                platform::Clock::instance().processEvents();
-                if (!esito.riuscito) {
-                    errore = u"Trasferimento del file %1 non riuscito: %2"_s.arg(QFileInfo(f).fileName(), esito.errore);
-                    break;
-                }
-            }
-        }
-        if (!errore.isEmpty()) {
-            frame::Log(u"ModuloArchivi"_s, u"CaricaTerminalino"_s, errore);
-            Msg::Messaggio(errore);
-            return false;
-        }
-        const int risposta = Msg::Messaggio(ModuleMain::TraduciTesto(u"Trasferimento Terminato."_s) + u"\r"_s +
-                                                ModuleMain::TraduciTesto(u"Vuoi Caricare un altro Terminalino ?"_s),
-                                            4100);
-        if (risposta != platform::vbYes) return true;
-    }
+    const std::optional<QStringList> file = PreparaFile(u"CaricaTerminalino"_s, ScriviFileTerminalino);
+    if (!file) return false;
+    return CicloInvio(u"CaricaTerminalino"_s,
+                      u"Appoggiare il Terminalino sulla Culla. Premere il Tasto '2' confermare con ENTER e premere "
+                      "OK quando pronti."_s,
+                      [&]() -> QString {
+                          if (trasferimento.programma.isEmpty())
+                              return scarico::InviaFileSeriale(trasferimento.seriale, *file, trasferimento.interrompi)
+                                  .errore;
+                          for (const QString& f : *file) {
+                              const Shell::Esito esito = Shell::EseguiComandoEAttendi(
+                                  trasferimento.programma, {u"-T"_s, f}, trasferimento.attesaMs, trasferimento.interrompi);
+                              platform::Clock::instance().processEvents();
+                              if (!esito.riuscito)
+                                  return u"Trasferimento del file %1 non riuscito: %2"_s.arg(QFileInfo(f).fileName(),
+                                                                                             esito.errore);
+                          }
+                          return {};
+                      });
 }
 
 }  // namespace ModuloArchivi

@@ -1,6 +1,7 @@
 #include "exchange/terminali/CaricaTerminalino.h"
 
 #include "base/CursoreOccupato.h"
+#include "base/Funzioni.h"
 #include "base/Globals.h"
 #include "base/Msg.h"
 #include "base/Traduzione.h"
@@ -284,8 +285,15 @@ bool CaricaTerminalino(bool soloMdb, const TrasferimentoSeriale& trasferimento) 
                               return scarico::InviaFileSeriale(trasferimento.seriale, *file, trasferimento.interrompi)
                                   .errore;
                           for (const QString& f : *file) {
+                              // The program is given the file's own name as the system knows it,
+                              // one argument; a file gone in the meantime is never "sent".
+                              const QString nome = Funzioni::NomeFileCorto(f);
+                              if (nome.isEmpty())
+                                  return u"Trasferimento del file %1 non riuscito: %2"_s.arg(
+                                      QFileInfo(f).fileName(), u"file mancante"_s);
                               const Shell::Esito esito = Shell::EseguiComandoEAttendi(
-                                  trasferimento.programma, {u"-T"_s, f}, trasferimento.attesaMs, trasferimento.interrompi);
+                                  trasferimento.programma, {u"-T"_s, nome}, trasferimento.attesaMs,
+                                  trasferimento.interrompi);
                               platform::Clock::instance().processEvents();
                               if (!esito.riuscito)
                                   return u"Trasferimento del file %1 non riuscito: %2"_s.arg(QFileInfo(f).fileName(),

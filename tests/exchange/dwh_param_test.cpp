@@ -66,7 +66,7 @@ protected:
             EXPECT_EQ(a.Timer1->interval(), 1000);
             QEventLoop ciclo;
             QObject::connect(&a, &QDialog::finished, &ciclo, &QEventLoop::quit);
-            QTimer::singleShot(60000, &ciclo, &QEventLoop::quit);
+            QTimer::singleShot(20000, &ciclo, &QEventLoop::quit);
             ciclo.exec();
             EXPECT_FALSE(a.Timer1->isActive());
         });

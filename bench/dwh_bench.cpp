@@ -1,10 +1,13 @@
 // A warehouse update whose first extract program answers with many reply lines from a loopback
 // host: price rows, articles and customers in turn, each applied to the warehouse database.
-// Prints lines per second of the whole run (line exchange, dispatch and writes).
+// Prints lines per second of the whole run (line exchange, dispatch and writes). Then the copy
+// of the warehouse master tables into the company database, with 500,000 price rows.
 //
-//   build/bench/dwh_bench [lines]      (default 200000)
+//   build/bench/dwh_bench [lines] [price rows]      (default 200000 500000)
 
+#include "DatiGrandi.h"
 #include "base/Globals.h"
+#include "exchange/dwh/CopiaArchiviDwh.h"
 #include "exchange/dwh/DwhNT.h"
 #include "exchange/dwh/ProgrammiDwh.h"
 #include "model/Globals.h"
@@ -15,6 +18,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <arpa/inet.h>
@@ -141,5 +147,35 @@ int main(int argc, char** argv) {
     gDbCondiviso.close();
     std::printf("applier alone: %d lines (each a change of a stored row) in %.2f s = %.0f lines/s\n", n, sa,
                 n / sa);
-    return righe == n && errori == 0 ? 0 : 1;
+    const bool corsaBuona = righe == n && errori == 0;
+
+    // The copy: a warehouse with the company's master data, 500,000 price rows among them.
+    const int prezzi = argc > 2 ? std::atoi(argv[2]) : 500000;
+    bench::Ambiente ambiente;
+    gAziendaCorrente = "01";
+    const QString dwh = platform::Paths::toHost("C:\\DWH\\kalmir.mdb");
+    QDir().mkpath(QFileInfo(dwh).absolutePath());
+    dao::Database::copyFile(schema::EnsureTemplate(schema::DbKind::Dwh), dwh);
+    {
+        dao::Database d = dao::Database::open(dwh);
+        dao::Transaction tx(d);
+        bench::Anagrafiche(d, 2000, prezzi / 25, prezzi);
+        tx.commit();
+    }
+    {
+        const QString ini = platform::Paths::toHost("c:\\kalmir\\system.net\\01dwhnt.ini");
+        QDir().mkpath(QFileInfo(ini).absolutePath());
+        QFile f(ini);
+        f.open(QIODevice::WriteOnly);
+        for (const char* v : {"C:\\DWH", "1", "127.0.0.1", "PE26", "1", "9999999", "1", "26"})
+            f.write(QByteArray(20, ' ') + QByteArray(v).leftJustified(30, ' ') + ' ');
+    }
+    t.restart();
+    Funzioni::CopiaArchiviDwhInAzienda();
+    const double sc = t.elapsed() / 1000.0;
+    dao::Database azienda = dao::Database::open(platform::Paths::toHost(ModuleMain::PercorsoDatabaseAzienda("01")));
+    const int copiati = azienda.scalar("SELECT COUNT(*) FROM Articoli_in_listino").toInt();
+    azienda.close();
+    std::printf("copy into the company: %d price rows (%d articles) in %.2f s\n", copiati, prezzi / 25, sc);
+    return corsaBuona && copiati == prezzi ? 0 : 1;
 }

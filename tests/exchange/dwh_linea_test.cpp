@@ -160,6 +160,33 @@ TEST_F(DwhLineaTest, LineaCadutaOMutaChiudeLaCorsa) {
     }
 }
 
+// The run lets its window repaint now and then: while many lines arrive, and while a silent host
+// is waited for.
+TEST_F(DwhLineaTest, SegnoDiVitaDuranteLaCorsa) {
+    struct Caso {
+        const char* nome;
+        int righe;
+        bool muto;
+        int almeno;
+    } casi[] = {{"molte righe", 200, false, 1}, {"host muto", 3, true, 2}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        HostDwhFinto h;
+        for (int i = 0; i < c.righe; ++i) h.uscite["DWX010"] << "a999 riga " + QByteArray::number(i);
+        if (c.muto) {
+            h.guasto = HostDwhFinto::Guasto::Silenzio;
+            h.guastoProgramma = "DWX010";
+            h.guastoDopo = 1;
+        }
+        h.avvia();
+        int segni = 0;
+        DwhNT::ImpostaSegnoDiVita([&] { ++segni; });
+        Avvia(h.porta(), 800);
+        DwhNT::ImpostaSegnoDiVita({});
+        EXPECT_GE(segni, c.almeno);
+    }
+}
+
 TEST_F(DwhLineaTest, ValoriNonValidiNonArrivanoAlHost) {
     struct Caso {
         QString DwhNT::ParametriDwhT::*campo;

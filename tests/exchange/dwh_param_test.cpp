@@ -4,23 +4,33 @@
 #include "HostDwhFinto.h"
 #include "base/ModuloFinestre.h"
 #include "exchange/Log.h"
+#include "exchange/dwh/Attesa.h"
 #include "exchange/dwh/DwhNT.h"
 #include "exchange/dwh/Param.h"
 #include "exchange/dwh/ProgrammiDwh.h"
+#include "model/Globals.h"
 #include "schema/Layout.h"
 #include "schema/ModuleMainSchema.h"
 #include "support/DbDump.h"
+#include "support/CatenaTab.h"
 #include "support/Dialoghi.h"
+#include "support/Foto.h"
 #include "support/RootedTest.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
+
+#include <stdexcept>
 
 namespace {
 
@@ -46,6 +56,34 @@ protected:
         ModuloFinestre::ImpostaEsecutore([this](QDialog& d) { return dialoghi.esegui(d); });
     }
 
+    // The wait window as a person meets it: on screen with its caption and its timer running; the
+    // update, the log window and its own closing follow from the timer alone.
+    void attendi() {
+        dialoghi.poi<Attesa>([](Attesa& a) {
+            EXPECT_TRUE(a.isVisible());
+            EXPECT_EQ(a.label1->text(), "Attendere Prego .....\nCaricamento DataWareHouse in corso !!");
+            EXPECT_TRUE(a.Timer1->isActive());
+            EXPECT_EQ(a.Timer1->interval(), 1000);
+            QEventLoop ciclo;
+            QObject::connect(&a, &QDialog::finished, &ciclo, &QEventLoop::quit);
+            QTimer::singleShot(20000, &ciclo, &QEventLoop::quit);
+            ciclo.exec();
+            EXPECT_FALSE(a.Timer1->isActive());
+        });
+    }
+    // The log window read and closed.
+    void leggiLog(QString& log) {
+        dialoghi.poi<Log>([&log](Log& l) {
+            log = l.Text1->toPlainText();
+            l.cmdChiudi->click();
+        });
+    }
+    static QWidget* AttesaAperta() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "Attesa" && w->isVisible()) return w;
+        return nullptr;
+    }
+
     HostDwhFinto h;
     testsupport::Dialoghi dialoghi;
     QString percorsoDwh;
@@ -64,11 +102,9 @@ TEST_F(DwhParamTest, StagioneDalHostELaCorsaCheConferma) {
         EXPECT_EQ(p.Stagione->text(), "AI25");
         p.Command3->click();
     });
+    attendi();
     QString log;
-    dialoghi.poi<Log>([&](Log& l) {
-        log = l.Text1->toPlainText();
-        l.cmdChiudi->click();
-    });
+    leggiLog(log);
     DwhNT::AvviaAggiornamentoDwh();
     EXPECT_EQ(voci, (QStringList{" PE26 Primavera 2026", " AI25 Autunno 2025"}));
     const QStringList r = h.ricevute();
@@ -96,6 +132,7 @@ TEST_F(DwhParamTest, MarcatoreSpuntaLaReinizializzazione) {
         EXPECT_FALSE(p.AZZERADWH->isChecked());
         p.Command3->click();
     });
+    attendi();
     dialoghi.poi<Log>([&](Log& l) { l.cmdChiudi->click(); });
     DwhNT::AvviaAggiornamentoDwh();
     EXPECT_TRUE(h.ricevute().contains("comando cobrun /usr/menu/DWX010 1  ,PE25,1     ,0000001,0009999,L"));
@@ -114,6 +151,7 @@ TEST_F(DwhParamTest, ChiudiNonAvviaLaCorsa) {
     dialoghi.poi<Param>([&](Param& p) { p.Command2->click(); });
     DwhNT::AvviaAggiornamentoDwh();
     EXPECT_TRUE(DwhNT::ParamAnnullato);
+    EXPECT_EQ(dialoghi.aperti, QStringList{"Param"});
     for (const QString& r : h.ricevute()) EXPECT_FALSE(r.startsWith("comando")) << r.toStdString();
 }
 
@@ -123,14 +161,137 @@ TEST_F(DwhParamTest, MarcatoreAccodaCobolLogEAvvisa) {
     h.marcatore = true;
     h.uscite["DWX010"] = {"a999 riga sconosciuta"};
     dialoghi.poi<Param>([&](Param& p) { p.Command3->click(); });
+    attendi();
     QString log;
-    dialoghi.poi<Log>([&](Log& l) {
-        log = l.Text1->toPlainText();
-        l.cmdChiudi->click();
-    });
+    leggiLog(log);
     DwhNT::AvviaAggiornamentoDwh();
     EXPECT_TRUE(log.contains("BENCHMARK TIME")) << log.toStdString();
     EXPECT_GT(log.indexOf("a999 riga sconosciuta"), log.indexOf("BENCHMARK TIME")) << log.toStdString();
     ASSERT_EQ(boxTexts().size(), 1);
     EXPECT_TRUE(boxTexts()[0].contains("REINIZIALIZZAZIONE DATAWAREHOUSE")) << boxTexts()[0].toStdString();
+}
+
+// The wait window is on screen while the update talks to the host, stays there under the log
+// window, and is gone when the entry returns.
+TEST_F(DwhParamTest, AttesaVisibileDuranteLaCorsaEChiusaAllaFine) {
+    h.uscite["DWX010"] = {"a999 una riga"};
+    bool vista = false;
+    DwhNT::ImpostaInvioFile([&](DwhNT::LineaHost&, const QString&, const QString&) {
+        QWidget* a = AttesaAperta();
+        ASSERT_NE(a, nullptr);
+        vista = true;
+        Foto(*a, "Attesa");
+        a->show();
+    });
+    dialoghi.poi<Param>([&](Param& p) {
+        Foto(p, "Param");
+        p.Command3->click();
+    });
+    attendi();
+    bool sottoIlLog = false;
+    dialoghi.poi<Log>([&](Log& l) {
+        sottoIlLog = AttesaAperta() != nullptr;
+        Foto(l, "LogDwh");
+        l.cmdChiudi->click();
+    });
+    DwhNT::AvviaAggiornamentoDwh();
+    EXPECT_TRUE(vista);
+    EXPECT_TRUE(sottoIlLog);
+    EXPECT_EQ(AttesaAperta(), nullptr);
+    EXPECT_EQ(dialoghi.aperti, (QStringList{"Param", "Attesa", "Log"}));
+    EXPECT_TRUE(dialoghi.vuota());
+}
+
+// However the run ends, the log window comes and the wait window closes; a run that breaks off
+// leaves no database open in the shared handle and ends its log.
+TEST_F(DwhParamTest, AttesaSiChiudeAncheQuandoLaCorsaFallisce) {
+    struct Caso {
+        const char* nome;
+        bool rifiutata;  // the host refuses the run's connection
+        bool guasto;     // the run breaks off with an exception at its end
+        const char* nellaLog;
+    };
+    const Caso casi[] = {
+        {"connessione rifiutata", true, false, "ERRORE SOCKETCONNECT: "},
+        {"corsa interrotta", false, true, "ATTENZIONE : guasto di prova"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        DwhNT::ImpostaInvioFile([&](DwhNT::LineaHost&, const QString&, const QString&) {
+            if (c.guasto) throw std::runtime_error("guasto di prova");
+        });
+        dialoghi.poi<Param>([&](Param& p) {
+            if (c.rifiutata) DwhNT::ImpostaLineaPerTest({2000, 2000, 5000, 20000}, HostDwhFinto::PortaChiusa());
+            p.Command3->click();
+        });
+        attendi();
+        QString log;
+        leggiLog(log);
+        DwhNT::AvviaAggiornamentoDwh();
+        DwhNT::ImpostaLineaPerTest({2000, 2000, 5000, 20000}, h.porta());
+        EXPECT_TRUE(log.contains(c.nellaLog)) << log.toStdString();
+        EXPECT_TRUE(log.contains("BENCHMARK TIME")) << log.toStdString();
+        EXPECT_EQ(AttesaAperta(), nullptr);
+        EXPECT_FALSE(gDbCondiviso.isOpen());
+        EXPECT_TRUE(dialoghi.vuota());
+    }
+}
+
+// A field that takes a fixed number of characters hands the focus on, as Tab does, once it is
+// full; the others keep it. A key a field does not take changes nothing.
+TEST_F(DwhParamTest, CampoPienoPassaAlSeguente) {
+    Param p;
+    p.show();
+    p.activateWindow();
+    QApplication::setActiveWindow(&p);
+    QApplication::processEvents();
+    auto digita = [&](QWidget* w, const QString& testo) {
+        for (QChar ch : testo) {
+            QWidget* f = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+            const int tasto = ch.isLetter() ? Qt::Key_A + (ch.toUpper().unicode() - 'A') : ch.unicode();
+            QKeyEvent giu(QEvent::KeyPress, tasto, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(f, &giu);
+            QKeyEvent su(QEvent::KeyRelease, tasto, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(f, &su);
+        }
+        QApplication::processEvents();
+    };
+    struct Caso {
+        QLineEdit* campo;
+        QString pieno;    // typed to the field's length
+        QString atteso;   // what the field then holds
+        bool avanza;
+        QString rifiutato;  // keys the field drops
+    };
+    const Caso casi[] = {
+        {p.Ditta, "123", "123", true, "a."},
+        {p.Stagione, "ab12", "AB12", true, ".-"},
+        {p.c_clienteda, "1234567", "1234567", true, "x"},
+        {p.c_clientea, "7654321", "7654321", true, " "},
+        {p.C_Da, "123456", "123456", true, "/"},
+        {p.esercizio, "1234", "123", false, "e"},
+        {p.IndirizzoIP, "127.0.0.1", "127.0.0.1", false, "a "},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.campo->objectName().toStdString());
+        // Where Tab goes from the field.
+        c.campo->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), c.campo);
+        testsupport::PremiTasto(&p, Qt::Key_Tab);
+        QWidget* dopoTab = QApplication::focusWidget();
+        ASSERT_NE(dopoTab, c.campo);
+
+        c.campo->clear();
+        c.campo->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        digita(c.campo, c.rifiutato);
+        EXPECT_EQ(c.campo->text(), "");
+        EXPECT_EQ(QApplication::focusWidget(), c.campo);
+        digita(c.campo, c.pieno.left(c.pieno.size() - 1));
+        EXPECT_EQ(QApplication::focusWidget(), c.campo) << "not full yet";
+        digita(c.campo, c.pieno.right(1));
+        EXPECT_EQ(c.campo->text(), c.atteso);
+        EXPECT_EQ(QApplication::focusWidget(), c.avanza ? dopoTab : c.campo);
+    }
 }

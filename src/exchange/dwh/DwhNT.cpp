@@ -99,8 +99,8 @@ const char* const kOrdineApertura[] = {"storicovalute",
                                        "ColoriAlfanumerici",
                                        "Composizioni"};
 
-QString Testo(const QString& riga, const ColonnaPronta& c) {
-    if (c.parti.size() == 1) return riga.mid(c.parti[0].first, c.parti[0].second);
+QString Testo(QStringView riga, const ColonnaPronta& c) {
+    if (c.parti.size() == 1) return riga.mid(c.parti[0].first, c.parti[0].second).toString();
     QString t;
     for (const auto& [da, larghezza] : c.parti) t += riga.mid(da, larghezza);
     return t;
@@ -172,7 +172,7 @@ void ControllaConferma(const QString& record) {
 
 void Applica(TabellaAperta& t) {
     const TracciatoDwh& r = *t.tracciato;
-    const QString record = RigaDwh.left(r.lunghezza);
+    const QStringView record = QStringView(RigaDwh).left(r.lunghezza);
     const QChar flag = record.at(4);
     dao::Recordset& rs = t.rs;
     try {
@@ -205,7 +205,7 @@ void Applica(TabellaAperta& t) {
             rs.addNew();
         for (const ColonnaPronta& c : t.colonne) rs.setValue(c.campo, valore(c));
         rs.update();
-        if (r.tipo == QLatin1String("a205")) ControllaConferma(record);
+        if (r.tipo == QLatin1String("a205")) ControllaConferma(record.toString());
     } catch (const dao::Error& e) {
         if (rs.isOpen() && rs.editMode() != 0) rs.cancelUpdate();
         RegistraErroreRecord(e.description());
@@ -227,9 +227,18 @@ void ResetGlobals() {
 }
 
 void ImpostaRigaDwh(const QString& riga) {
-    RigaDwh = riga.left(kLunghezzaRigaDwh);
-    if (RigaDwh.size() < kLunghezzaRigaDwh)
-        RigaDwh += QString(kLunghezzaRigaDwh - RigaDwh.size(), QLatin1Char(' '));
+    // The blanks are shared, not filled again for every line.
+    static const QString vuota(kLunghezzaRigaDwh, QLatin1Char(' '));
+    if (riga.isEmpty()) {
+        RigaDwh = vuota;
+        return;
+    }
+    const qsizetype n = qMin<qsizetype>(riga.size(), kLunghezzaRigaDwh);
+    QString r;
+    r.reserve(kLunghezzaRigaDwh);
+    r.append(QStringView(riga).left(n));
+    r.append(QStringView(vuota).left(kLunghezzaRigaDwh - n));
+    RigaDwh = std::move(r);
 }
 
 QString PercorsoLogDwh() {

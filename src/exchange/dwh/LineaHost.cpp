@@ -83,7 +83,17 @@ int LineaHost::ricevi(QString* riga) {
         }
         if (fine_.hasExpired()) return kTempoScaduto;
         if (socket_->state() != QAbstractSocket::ConnectedState) return codice();
-        if (!socket_->waitForReadyRead(attesa(tempi_.ricezioneMs))) return codice();
+        if (!inAttesa_) {
+            if (!socket_->waitForReadyRead(attesa(tempi_.ricezioneMs))) return codice();
+            continue;
+        }
+        // In slices, so the caller is heard from while a slow host thinks.
+        const QDeadlineTimer scadenza(attesa(tempi_.ricezioneMs));
+        while (!socket_->waitForReadyRead(int(qMin<qint64>(250, scadenza.remainingTime())))) {
+            if (socket_->error() != QAbstractSocket::SocketTimeoutError || scadenza.hasExpired())
+                return codice();
+            inAttesa_();
+        }
     }
 }
 

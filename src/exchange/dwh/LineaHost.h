@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QTcpSocket;
@@ -39,6 +40,8 @@ public:
     // 0, or a negative code when the line was not open.
     int disconnetti();
     bool connessa() const;
+    // Called about every quarter second while a reply is awaited (a window keeps itself drawn).
+    void impostaInAttesa(std::function<void()> f) { inAttesa_ = std::move(f); }
 
 private:
     int codice() const;
@@ -47,6 +50,7 @@ private:
     TempiLinea tempi_;
     std::unique_ptr<QTcpSocket> socket_;
     QDeadlineTimer fine_;
+    std::function<void()> inAttesa_;
 };
 
 }  // namespace DwhNT

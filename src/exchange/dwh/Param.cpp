@@ -6,20 +6,21 @@
 #include "base/ModuloFinestre.h"
 #include "base/Msg.h"
 #include "base/Traduzione.h"
-#include "base/frmAttesa.h"
-#include "exchange/Log.h"
+#include "exchange/dwh/Attesa.h"
 #include "exchange/dwh/DwhNT.h"
 #include "exchange/dwh/ParametriDwh.h"
 #include "exchange/dwh/ProgrammiDwh.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,14 +29,47 @@
 
 namespace {
 
-QLineEdit* Campo(QWidget* w, const QString& nome, const QString& schema, int lunghezza) {
-    auto* c = frame::Controllo<QLineEdit>(w, nome, nome);
-    c->setValidator(new QRegularExpressionValidator(QRegularExpression(schema), c));
-    if (lunghezza > 0) c->setMaxLength(lunghezza);
+const char kCaratteri[] = "caratteri";
+
+}  // namespace
+
+QLineEdit* Param::Campo(const QString& nome, const QString& caratteri, int lunghezza, bool avanza) {
+    auto* c = frame::Controllo<QLineEdit>(this, nome, nome);
+    // The validator also holds pasted text to the field's characters.
+    c->setValidator(new QRegularExpressionValidator(QRegularExpression(caratteri + QLatin1Char('*')), c));
+    c->setProperty(kCaratteri, caratteri);
+    c->setMaxLength(lunghezza);
+    c->installEventFilter(this);
+    if (avanza)
+        connect(c, &QLineEdit::textEdited, this, [this, c](const QString& t) {
+            if (t.size() < c->maxLength() || c->cursorPosition() < c->maxLength()) return;
+            // As Tab would: the next control of the chain that takes the focus.
+            for (QWidget* w = c->nextInFocusChain(); w && w != c; w = w->nextInFocusChain())
+                if (w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+                    !w->focusProxy() && isAncestorOf(w)) {
+                    w->setFocus(Qt::TabFocusReason);
+                    return;
+                }
+        });
     return c;
 }
 
-}  // namespace
+bool Param::eventFilter(QObject* o, QEvent* e) {
+    auto* c = qobject_cast<QLineEdit*>(o);
+    if (c && e->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        const QString t = k->text();
+        if (!frame::TastoDiNavigazione(k) && t.size() == 1 && t[0] >= u' ' && t[0] != QChar(0x7f) &&
+            !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+            !QRegularExpression(QStringLiteral("^") + c->property(kCaratteri).toString() + QStringLiteral("$"))
+                 .match(t)
+                 .hasMatch()) {
+            QApplication::beep();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
 
 Param::Param(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Param"));
@@ -44,11 +78,11 @@ Param::Param(QWidget* parent) : QDialog(parent) {
     v->addWidget(frame::EtichettaTitolo(this, QStringLiteral("    Parametri per DataWareHouse")));
     auto* f = new QFormLayout;
     v->addLayout(f);
-    IndirizzoIP = Campo(this, QStringLiteral("IndirizzoIP"), QStringLiteral("[0-9.]*"), 0);
+    IndirizzoIP = Campo(QStringLiteral("IndirizzoIP"), QStringLiteral("[0-9.]"), 30, false);
     f->addRow(
         frame::Etichetta(this, QStringLiteral("Label2"), QStringLiteral("Indirizzo IP Host"), IndirizzoIP),
         IndirizzoIP);
-    Ditta = Campo(this, QStringLiteral("Ditta"), QStringLiteral("[0-9]*"), 3);
+    Ditta = Campo(QStringLiteral("Ditta"), QStringLiteral("[0-9]"), 3, true);
     f->addRow(QStringLiteral("Ditta"), Ditta);
     DbName = new QLabel(this);
     DbName->setObjectName(QStringLiteral("DbName"));
@@ -59,23 +93,23 @@ Param::Param(QWidget* parent) : QDialog(parent) {
         frame::Controllo<QComboBox>(this, QStringLiteral("Combo1"), QStringLiteral("Stagione di Inizio"));
     f->addRow(QStringLiteral("Stagione di Inizio"), Combo1);
     // Letters typed in lower case are taken in upper case by the field's own rule.
-    Stagione = Campo(this, QStringLiteral("Stagione"), QStringLiteral("[A-Za-z0-9]*"), 4);
+    Stagione = Campo(QStringLiteral("Stagione"), QStringLiteral("[A-Za-z0-9]"), 4, true);
     connect(Stagione, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (t != t.toUpper()) Stagione->setText(t.toUpper());
     });
     f->addRow(QStringLiteral("Stagione di inizio"), Stagione);
-    c_clienteda = Campo(this, QStringLiteral("c_clienteda"), QStringLiteral("[0-9]*"), 7);
-    c_clientea = Campo(this, QStringLiteral("c_clientea"), QStringLiteral("[0-9]*"), 7);
+    c_clienteda = Campo(QStringLiteral("c_clienteda"), QStringLiteral("[0-9]"), 7, true);
+    c_clientea = Campo(QStringLiteral("c_clientea"), QStringLiteral("[0-9]"), 7, true);
     f->addRow(QStringLiteral("Clienti da aggiornare : Da"), c_clienteda);
     f->addRow(QStringLiteral("A"), c_clientea);
-    C_Da = Campo(this, QStringLiteral("C_Da"), QStringLiteral("[0-9]*"), 6);
+    C_Da = Campo(QStringLiteral("C_Da"), QStringLiteral("[0-9]"), 6, true);
     f->addRow(QStringLiteral("C_Da"), C_Da);
-    esercizio = Campo(this, QStringLiteral("esercizio"), QStringLiteral("[0-9]*"), 0);
+    esercizio = Campo(QStringLiteral("esercizio"), QStringLiteral("[0-9]"), 3, false);
     f->addRow(QStringLiteral("Bilancio di verifica Esercizio"), esercizio);
-    C_A = Campo(this, QStringLiteral("C_A"), QStringLiteral("[0-9]*"), 6);
-    f_clienteda = Campo(this, QStringLiteral("f_clienteda"), QStringLiteral("[0-9]*"), 7);
-    f_clientea = Campo(this, QStringLiteral("f_clientea"), QStringLiteral("[0-9]*"), 7);
-    f_a = Campo(this, QStringLiteral("f_a"), QStringLiteral("[0-9]*"), 6);
+    C_A = Campo(QStringLiteral("C_A"), QStringLiteral("[0-9]"), 6, true);
+    f_clienteda = Campo(QStringLiteral("f_clienteda"), QStringLiteral("[0-9]"), 7, true);
+    f_clientea = Campo(QStringLiteral("f_clientea"), QStringLiteral("[0-9]"), 7, true);
+    f_a = Campo(QStringLiteral("f_a"), QStringLiteral("[0-9]"), 6, true);
     for (QLineEdit* c : {C_A, f_clienteda, f_clientea, f_a}) c->hide();
     chkListini = frame::Controllo<QCheckBox>(this, QStringLiteral("chkListini"));
     chkListini->setText(QStringLiteral("Aggiorna solo i Listini"));
@@ -194,31 +228,10 @@ void AvviaAggiornamentoDwh() {
     ModuloFinestre::EseguiModale(p);
     if (ParamAnnullato) return;
     DatabaseDwh = ParametriDwh.CartellaDwh.trimmed() + QStringLiteral("\\kalmir.mdb");
-    {
-        frmAttesa attesa;
-        attesa.Mostra();
-        AggiornaDataWareHouse();
-        if (ErroreDWX010) {
-            QFile cobol(PercorsoCobolLog());
-            QFile log(PercorsoLogDwh());
-            if (cobol.open(QIODevice::ReadOnly) && log.open(QIODevice::WriteOnly | QIODevice::Append))
-                log.write(cobol.readAll() + "\r\n");
-        }
-        attesa.close();
-    }
-    QFile f(PercorsoLogDwh());
-    const QString testo = f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
-    Log finestra(testo);
-    if (ErroreDWX010) {
-        // The advice has no row of its own: its first line is translated, the rest stays as written.
-        const QString avviso = ModuleMain::TraduciTesto(QStringLiteral(
-                                   "Si sono verificati errori GRAVI nel caricamento del DATAWAREHOUSE.")) +
-                               QStringLiteral(
-                                   "\rSi consiglia di rilanciare l'Elaborazione selezionando l'opzione di  "
-                                   "REINIZIALIZZAZIONE DATAWAREHOUSE !!!.");
-        Msg::Messaggio(avviso, 16);
-    }
-    ModuloFinestre::EseguiModale(finestra);
+    // The run, the log window and the closing all happen inside the wait window.
+    Attesa attesa;
+    attesa.Form_Load();
+    ModuloFinestre::EseguiModale(attesa);
 }
 
 }  // namespace DwhNT

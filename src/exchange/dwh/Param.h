@@ -27,6 +27,14 @@ public:
     QCheckBox *chkListini, *AZZERADWH, *Default;
     QLabel* lblAvviso;  // why "Reinizializzazione DATAWAREHOUSE" is ticked
     QPushButton *Command1, *Command2, *Command3;
+
+protected:
+    // A key a field does not take is dropped with a beep.
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    // The field's keys, and whether the focus moves on when it is full.
+    QLineEdit* Campo(const QString& nome, const QString& caratteri, int lunghezza, bool avanza);
 };
 
 namespace DwhNT {

@@ -27,6 +27,19 @@ std::unique_ptr<LineaHost> gLinea;
 TempiLinea gTempi;
 quint16 gPorta = kPortaDwh;
 InvioFileDwh gInvioFile;
+std::function<void()> gSegnoDiVita;
+QElapsedTimer gUltimoSegno;
+int gLineeDalSegno = 0;
+
+void SegnoDiVita() {
+    if (!gSegnoDiVita) return;
+    // The clock is read every few lines only: a line costs far less than reading it.
+    if (++gLineeDalSegno < 64) return;
+    gLineeDalSegno = 0;
+    if (gUltimoSegno.isValid() && gUltimoSegno.elapsed() < 250) return;
+    gUltimoSegno.start();
+    gSegnoDiVita();
+}
 
 // Writes go in batches: one transaction per this many lines.
 constexpr int kRighePerLotto = 5000;
@@ -54,6 +67,7 @@ void ApriLotto() {
 
 void Consegna() {
     ElaboraRecordDwh();
+    SegnoDiVita();
     if (gLotto && ++gRigheNelLotto >= kRighePerLotto) {
         ChiudiLotto();
         ApriLotto();
@@ -66,17 +80,23 @@ bool Invia(const QString& riga) {
 }
 
 bool FineUscita() {
-    return RigaDwh.trimmed() == QLatin1String("@ec");
+    return QStringView(RigaDwh).trimmed() == QLatin1String("@ec");
 }
 
 // The output of the program just started, every line to the dispatch; a failed exchange ends it.
+// "@ok" goes out before the line it acknowledges is applied: the host prepares the next line
+// while this one is written, and the exchanges still alternate one send, one receive.
 void Uscita() {
     if (!Invia(QStringLiteral("@ec"))) return;
-    Consegna();
     while (!FineUscita()) {
-        if (!Invia(QStringLiteral("@ok"))) return;
+        const QString riga = RigaDwh;
+        RigaDaInviare = QStringLiteral("@ok");
+        const bool inviato = InviaRiga();
+        RigaDwh = riga;
         Consegna();
+        if (!inviato || !RiceviRiga()) return;
     }
+    Consegna();
 }
 
 void Programma(const QString& comando) {
@@ -146,6 +166,13 @@ void RipristinaLinea() {
     gTempi = {};
     gPorta = kPortaDwh;
     gInvioFile = {};
+    ImpostaSegnoDiVita({});
+}
+
+void ImpostaSegnoDiVita(std::function<void()> f) {
+    gSegnoDiVita = std::move(f);
+    gUltimoSegno.invalidate();
+    gLineeDalSegno = 0;
 }
 
 void ImpostaInvioFile(InvioFileDwh invio) {
@@ -177,21 +204,30 @@ QString CampoNonValidoDwh() {
     return {};
 }
 
-bool InviaRiceviRiga() {
+bool InviaRiga() {
     ImpostaRigaDwh(QString());
     const int inviato = gLinea ? gLinea->invia(RigaDaInviare) : -1;
     if (inviato != 0) {
         Log(QStringLiteral("ERRORE SOCKETSENDSTRING: ") + QString::number(inviato));
         return false;
     }
+    return true;
+}
+
+bool RiceviRiga() {
     QString riga;
-    const int n = gLinea->ricevi(&riga);
+    const int n = gLinea ? gLinea->ricevi(&riga) : -1;
     if (n < 0) {
+        ImpostaRigaDwh(QString());
         Log(QStringLiteral("ERRORE SOCKETGETSTRING: ") + QString::number(n));
         return false;
     }
     ImpostaRigaDwh(riga);
     return true;
+}
+
+bool InviaRiceviRiga() {
+    return InviaRiga() && RiceviRiga();
 }
 
 void EseguiDWX010() {
@@ -284,6 +320,7 @@ void AggiornaDataWareHouse() {
         Log(QStringLiteral("ERRORE PARAMETRI: valore non valido per %1").arg(campo));
     } else {
         gLinea = std::make_unique<LineaHost>(gTempi);
+        if (gSegnoDiVita) gLinea->impostaInAttesa(gSegnoDiVita);
         const int connesso = gLinea->connetti(ParametriDwh.IndirizzoIP.trimmed(), gPorta);
         if (connesso != 0) {
             Log(QStringLiteral("ERRORE SOCKETCONNECT: ") + QString::number(connesso));
@@ -296,7 +333,7 @@ void AggiornaDataWareHouse() {
             } catch (const dao::Error& e) {
                 Log(QStringLiteral("ATTENZIONE : ") + e.description());
             }
-            if (aperto) {
+            if (aperto) try {
                 PreparaTabelleDwh();
                 ApriCobolLog();
                 ApriLotto();
@@ -333,6 +370,15 @@ void AggiornaDataWareHouse() {
                 else
                     frame::Log(QStringLiteral("DwhNT"), QStringLiteral("AggiornaDataWareHouse"),
                                QStringLiteral("Invio di cobol.log al host non disponibile"));
+            } catch (const std::exception& e) {
+                // What was written before stays; the run ends with its closing lines.
+                Log(QStringLiteral("ATTENZIONE : ") + QString::fromLocal8Bit(e.what()));
+                gLotto.reset();
+                gRigheNelLotto = 0;
+                ChiudiCobolLog();
+                ChiudiTabelleDwh();
+                if (gDbCondiviso.isOpen()) gDbCondiviso.close();
+                gDbCondiviso = dao::Database();
             }
             const int chiuso = gLinea->disconnetti();
             if (chiuso != 0) Log(QStringLiteral("ERRORE SOCKETDISCONNECT: ") + QString::number(chiuso));

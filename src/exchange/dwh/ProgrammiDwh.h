@@ -25,6 +25,9 @@ QString CampoNonValidoDwh();
 // Sends RigaDaInviare, receives the reply into RigaDwh; false (and a line in "dwh.log") when
 // either fails.
 bool InviaRiceviRiga();
+// Its two halves: RigaDwh blanked and RigaDaInviare sent; one reply received into RigaDwh.
+bool InviaRiga();
+bool RiceviRiga();
 
 void EseguiDWX010();
 void EseguiDWX020();
@@ -46,6 +49,9 @@ void AggiornaDataWareHouse();
 // session log. Replaceable for a host that takes files.
 using InvioFileDwh = std::function<void(LineaHost&, const QString& locale, const QString& remoto)>;
 void ImpostaInvioFile(InvioFileDwh invio);
+
+// Called about every quarter second during a run (the wait window repaints itself); empty: none.
+void ImpostaSegnoDiVita(std::function<void()> f);
 
 // The line, its waits, port and file transfer as at start.
 void RipristinaLinea();

@@ -1,0 +1,124 @@
+#include "exchange/dwh/Attesa.h"
+
+#include "base/Globals.h"
+#include "base/ModuloFinestre.h"
+#include "base/Msg.h"
+#include "base/Traduzione.h"
+#include "exchange/Log.h"
+#include "exchange/dwh/DwhNT.h"
+#include "exchange/dwh/ProgrammiDwh.h"
+#include "platform/Codec1252.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+void MostraLog() {
+    using namespace DwhNT;
+    QFile f(PercorsoLogDwh());
+    const QString testo = f.open(QIODevice::ReadOnly) ? platform::Codec1252::decode(f.readAll()) : QString();
+    f.close();
+    Log finestra(testo);
+    if (ErroreDWX010) {
+        // The advice has no row of its own: its first line is translated, the rest stays as written.
+        const QString avviso = ModuleMain::TraduciTesto(QStringLiteral(
+                                   "Si sono verificati errori GRAVI nel caricamento del DATAWAREHOUSE.")) +
+                               QStringLiteral(
+                                   "\rSi consiglia di rilanciare l'Elaborazione selezionando l'opzione di  "
+                                   "REINIZIALIZZAZIONE DATAWAREHOUSE !!!.");
+        Msg::Messaggio(avviso, 16);
+    }
+    ModuloFinestre::EseguiModale(finestra);
+}
+
+void AccodaCobolLog() {
+    using namespace DwhNT;
+    QFile cobol(PercorsoCobolLog());
+    QFile log(PercorsoLogDwh());
+    if (cobol.open(QIODevice::ReadOnly) && log.open(QIODevice::WriteOnly | QIODevice::Append))
+        log.write(cobol.readAll() + "\r\n");
+}
+
+}  // namespace
+
+Attesa::Attesa(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Attesa"));
+    setWindowTitle(QStringLiteral("DataWareHouse"));
+    // No title-bar close: the window goes away when its run has ended.
+    setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
+                   ~(Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint));
+    label1 = new QLabel(this);
+    label1->setObjectName(QStringLiteral("label1"));
+    label1->setAlignment(Qt::AlignCenter);
+    label1->setMinimumWidth(420);
+    QFont f = label1->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 2);
+    label1->setFont(f);
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(32, 24, 32, 24);
+    v->addWidget(label1);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, &Attesa::Timer1_Timer);
+}
+
+void Attesa::Form_Load() {
+    // The window shows no blank run of spaces before "Attendere": a label centres its lines.
+    label1->setText(ModuleMain::TraduciTesto(QStringLiteral("Attendere Prego .....")) + QLatin1Char('\n') +
+                    ModuleMain::TraduciTesto(QStringLiteral("Caricamento DataWareHouse in corso !!")));
+    show();
+    raise();
+    QCoreApplication::processEvents();
+    repaint();
+    Timer1->start();
+}
+
+void Attesa::Timer1_Timer() {
+    Timer1->stop();
+    if (finito_) return;
+    // The run happens once per showing, and the window closes whatever becomes of it.
+    struct Chiusura {
+        Attesa* a;
+        ~Chiusura() {
+            a->finito_ = true;
+            DwhNT::ImpostaSegnoDiVita({});
+            a->done(QDialog::Accepted);
+        }
+    } chiusura{this};
+    auto prova = [](const char* passo, auto&& f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            frame::Log(QStringLiteral("Attesa"), QString::fromLatin1(passo), QString::fromLocal8Bit(e.what()));
+        } catch (...) {
+            frame::Log(QStringLiteral("Attesa"), QString::fromLatin1(passo), QStringLiteral("errore sconosciuto"));
+        }
+    };
+    // The blocking run repaints the window now and then, so it stays drawn.
+    DwhNT::ImpostaSegnoDiVita([this] { repaint(); });
+    prova("AggiornaDataWareHouse", [] { DwhNT::AggiornaDataWareHouse(); });
+    DwhNT::ImpostaSegnoDiVita({});
+    if (DwhNT::ErroreDWX010) prova("AccodaCobolLog", [] { AccodaCobolLog(); });
+    prova("MostraLog", [] { MostraLog(); });
+}
+
+void Attesa::reject() {
+    if (finito_) QDialog::reject();
+}
+
+void Attesa::closeEvent(QCloseEvent* e) {
+    if (finito_)
+        QDialog::closeEvent(e);
+    else
+        e->ignore();
+}

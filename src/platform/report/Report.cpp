@@ -453,7 +453,7 @@ public:
             const double h = e.grow ? std::max(e.h, bandH - e.y) : e.h;
             const QRectF r(x0, y0, e.w * dpmm_, h * dpmm_);
             // No state saved and no clip path per cell: the painter clips a text itself only
-            // when it overflows its box, and the PDF stays a third of the size.
+            // when it overflows its box.
             p.setPen(Qt::black);
             p.setFont(Font(e));
             p.drawText(r, Flags(e), s);

@@ -278,8 +278,7 @@ public:
         return parts.join(u'\n');
     }
 
-    // Fonts and metrics are made once per element: building them per row and page was most of
-    // the layout's time.
+    // Fonts and metrics are made once per element, not again for every row and page.
     const QFont& Font(const Element& e) const {
         auto it = fonts_.find(&e);
         if (it != fonts_.end()) return it->second.first;

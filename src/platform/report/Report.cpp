@@ -18,6 +18,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <malloc.h>
+
 #include <cmath>
 #include <deque>
 #include <map>
@@ -276,12 +278,20 @@ public:
         return parts.join(u'\n');
     }
 
-    QFont Font(const Element& e) const {
+    // Fonts and metrics are made once per element, not again for every row and page.
+    const QFont& Font(const Element& e) const {
+        auto it = fonts_.find(&e);
+        if (it != fonts_.end()) return it->second.first;
         QFont f(QString::fromLatin1(e.mono ? kMono : kSans));
         f.setStyleHint(e.mono ? QFont::Monospace : QFont::SansSerif);
         f.setPointSizeF(e.size);
         f.setBold(e.bold);
-        return f;
+        return fonts_.emplace(&e, std::make_pair(f, QFontMetricsF(f, dev_))).first->second.first;
+    }
+
+    const QFontMetricsF& Metrics(const Element& e) const {
+        Font(e);
+        return fonts_.find(&e)->second.second;
     }
 
     static QString Lines(QString s) {
@@ -301,8 +311,7 @@ public:
             if (!e.grow || e.kind == Element::Rule) continue;
             const QString s = Lines(Value(e, row));
             if (s.isEmpty()) continue;
-            QFontMetricsF fm(Font(e), dev_);
-            const QRectF r = fm.boundingRect(QRectF(0, 0, e.w * dpmm_, 1e7), Flags(e), s);
+            const QRectF r = Metrics(e).boundingRect(QRectF(0, 0, e.w * dpmm_, 1e7), Flags(e), s);
             h = std::max(h, e.y + std::max(e.h, r.height() / dpmm_ + 0.3));
         }
         return h;
@@ -442,12 +451,11 @@ public:
             if (s.isEmpty()) continue;
             const double h = e.grow ? std::max(e.h, bandH - e.y) : e.h;
             const QRectF r(x0, y0, e.w * dpmm_, h * dpmm_);
-            p.save();
+            // No state saved and no clip path per cell: the painter clips a text itself only
+            // when it overflows its box.
             p.setPen(Qt::black);
             p.setFont(Font(e));
-            p.setClipRect(r.adjusted(-1, -1, 1, 1));
             p.drawText(r, Flags(e), s);
-            p.restore();
         }
     }
 
@@ -465,6 +473,7 @@ private:
     double pageW_ = 210, pageH_ = 297;
     double left_ = 0, right_ = 0, top_ = 0, bottom_ = 0, limit_ = 0;
     std::vector<Page> pages_;
+    mutable std::map<const Element*, std::pair<QFont, QFontMetricsF>> fonts_;
 };
 
 // Lays out and paints `copies` times on a painter that has begun on a paged device. Answers
@@ -534,6 +543,9 @@ bool OpenEngine() {
         const QString path = QStringLiteral("/usr/share/fonts/truetype/dejavu/") + QString::fromLatin1(f);
         if (QFileInfo::exists(path)) QFontDatabase::addApplicationFont(path);
     }
+    // The PDF writer grows and frees a page's stream for every page; without a pad the heap's
+    // top is given back and faulted in again each time, a fifth of a long print's time.
+    mallopt(M_TOP_PAD, 64 << 20);
     gEngine = true;
     return true;
 }

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QFrame>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -48,8 +49,13 @@ frmListini::frmListini(QWidget* parent) : QDialog(parent) {
     chkBarCode->setText(u"Barcode"_s);
     l->addWidget(LabelArea);
     l->addWidget(cmbArea);
-    l->addWidget(LabelLinee);
-    l->addWidget(ListLinee, 1);
+    ShapeLinee = new QFrame(this);
+    ShapeLinee->setObjectName(u"ShapeLinee"_s);
+    ShapeLinee->setFrameShape(QFrame::Box);
+    auto* riquadro = new QVBoxLayout(ShapeLinee);
+    riquadro->addWidget(LabelLinee);
+    riquadro->addWidget(ListLinee, 1);
+    l->addWidget(ShapeLinee, 1);
     l->addWidget(chkBarCode);
     auto* pulsanti = new QHBoxLayout;
     cmdStampa = frame::Pulsante(this, u"cmdStampa"_s, u"Stampa"_s);
@@ -78,6 +84,7 @@ void frmListini::Form_Load() {
     const bool linee = ListLinee->count() >= 2;
     LabelLinee->setVisible(linee);
     ListLinee->setVisible(linee);
+    ShapeLinee->setVisible(linee);
 }
 
 void frmListini::cmdStampa_Click() {

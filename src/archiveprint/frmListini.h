@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFrame;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -24,6 +25,7 @@ public:
     QLabel* LabelLinee = nullptr;  // Label3, element 1
     QComboBox* cmbArea = nullptr;
     QListWidget* ListLinee = nullptr;
+    QFrame* ShapeLinee = nullptr;  // the frame around the line list
     QCheckBox* chkBarCode = nullptr;
     QPushButton* cmdStampa = nullptr;
     QPushButton* cmdUscita = nullptr;

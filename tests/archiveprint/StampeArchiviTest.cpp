@@ -453,6 +453,7 @@ TEST_F(FinestraListini, AreeLineeEScelte) {
     EXPECT_EQ(f.cmbArea->currentIndex(), -1);
     ASSERT_GE(f.cmbArea->count(), 2);
     EXPECT_FALSE(f.ListLinee->isHidden());
+    EXPECT_FALSE(f.ShapeLinee->isHidden());
     EXPECT_EQ(f.ListLinee->count(), 3);
     f.cmdStampa->click();
     EXPECT_EQ(boxTexts(), QStringList({"Attenzione: Specificare l' Area di Vendita"}));
@@ -486,6 +487,7 @@ TEST_F(FinestraListini, SenzaLineeNellaFieraElencoNascosto) {
     Registra(f);
     EXPECT_TRUE(f.ListLinee->isHidden());
     EXPECT_TRUE(f.LabelLinee->isHidden());
+    EXPECT_TRUE(f.ShapeLinee->isHidden());
     f.cmbArea->setCurrentIndex(0);
     f.ListLinee->setCurrentRow(0);
     f.cmdStampa->click();

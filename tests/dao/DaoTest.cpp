@@ -346,6 +346,43 @@ TEST_F(DaoTest, RecordReachedKeepsItsValuesThroughALaterWrite) {
     rs.movePrevious();
     EXPECT_EQ(rs.value("Nome").toString(), "Cambiato");
 }
+// The record just updated shows what the table holds, and keeps it through a later write, as a
+// record reached does; a record deleted meanwhile is reported as deleted.
+TEST_F(DaoTest, RecordUpdatedShowsItsStoredValues) {
+    Database db = makeCustomers();
+    Recordset rs = db.openTable("Clienti");
+    rs.setIndex("PrimaryKey");
+    rs.seek("=", {QStringLiteral("01"), QStringLiteral("B2")});
+    rs.edit();
+    rs.setValue("Nome", QStringLiteral("Nuovo"));
+    rs.setValue("Fido", 7);
+    rs.update();
+    db.execute("UPDATE Clienti SET Nome = 'Dopo' WHERE Mastro = '01' AND Codice = 'B2'");
+    EXPECT_EQ(rs.value("Nome").toString(), "Nuovo");
+    EXPECT_DOUBLE_EQ(rs.value("Fido").toDouble(), 7.0);
+    EXPECT_EQ(rs.bookmark(), rs.lastModified());
+    rs.edit();
+    EXPECT_EQ(rs.value("Nome").toString(), "Nuovo");
+    rs.cancelUpdate();
+    rs.moveNext();
+    EXPECT_EQ(rs.value("Codice").toString(), "C3");
+
+    rs.seek("=", {QStringLiteral("02"), QStringLiteral("A1")});
+    rs.edit();
+    rs.setValue("Nome", QStringLiteral("Altro"));
+    rs.update();
+    rs.seek("=", {QStringLiteral("02"), QStringLiteral("B7")});
+    rs.edit();
+    rs.setValue("Nome", QStringLiteral("Terzo"));
+    rs.update();
+    EXPECT_EQ(db.scalar("SELECT Nome FROM Clienti WHERE Mastro = '02' AND Codice = 'A1'").toString(), "Altro");
+    Database other = Database::open(path());
+    other.execute("DELETE FROM Clienti WHERE Mastro = '02' AND Codice = 'B7'");
+    EXPECT_EQ(errorOf([&] { rs.value("Nome"); }), errRecordDeleted);
+    rs.moveNext();
+    EXPECT_EQ(rs.value("Codice").toString(), "Z9");
+}
+
 // The same query opened again sees the table as it is now and still edits its rows.
 TEST_F(DaoTest, QueryOpenedAgainSeesTheTableAsItIsNow) {
     Database db = makeCustomers();

@@ -48,6 +48,11 @@ struct TabellaAperta {
     bool perRicerca = false;
     std::vector<ColonnaPronta> colonne;
     std::vector<int> chiave;  // positions in colonne, in search order
+    // The line's values, kept between lines so a field's value is made once and no list is
+    // allocated per line.
+    std::vector<QVariant> valori;
+    std::vector<char> pronto;
+    QVariantList chiaveCercata;
 };
 
 std::vector<TabellaAperta> gTabelle;
@@ -180,19 +185,29 @@ void Applica(TabellaAperta& t) {
         if (flag != u'A' && flag != u'V' && flag != u'C') return;
         const bool soloAggiunta = r.ricerca == schema::TipoTracciatoDwh::SoloAggiunta;
         if (soloAggiunta && flag != u'A') return;
-        auto valore = [&](const ColonnaPronta& c) {
+        const size_t n = t.colonne.size();
+        if (t.valori.size() != n) t.valori.assign(n, QVariant());
+        t.pronto.assign(n, 0);
+        // Key fields first, in search order, so a line with more than one bad field reports the
+        // same one as before.
+        auto valore = [&](size_t i) -> const QVariant& {
+            if (t.pronto[i]) return t.valori[i];
+            const ColonnaPronta& c = t.colonne[i];
             if (c.campo < 0)
                 throw dao::Error(dao::errItemNotFound,
                                  QStringLiteral("Elemento non trovato: campo '%1' della tabella '%2'")
                                      .arg(c.nome, r.tabella));
-            return ConvertiCampoDwh(Testo(record, c), c.tipo, c.nome);
+            t.valori[i] = ConvertiCampoDwh(Testo(record, c), c.tipo, c.nome);
+            t.pronto[i] = 1;
+            return t.valori[i];
         };
         bool trovato = false;
         if (flag != u'A') {
-            QVariantList chiave;
-            chiave.reserve(int(t.chiave.size()));
-            for (int k : t.chiave) chiave.append(valore(t.colonne[k]));
-            rs.seek(QStringLiteral("="), chiave);
+            QVariantList& chiave = t.chiaveCercata;
+            if (chiave.size() != qsizetype(t.chiave.size())) chiave = QVariantList(qsizetype(t.chiave.size()));
+            for (size_t k = 0; k < t.chiave.size(); ++k) chiave[qsizetype(k)] = valore(size_t(t.chiave[k]));
+            static const QString uguale = QStringLiteral("=");
+            rs.seek(uguale, chiave);
             trovato = !rs.noMatch();
         }
         if (flag == u'C') {
@@ -203,7 +218,7 @@ void Applica(TabellaAperta& t) {
             rs.edit();
         else
             rs.addNew();
-        for (const ColonnaPronta& c : t.colonne) rs.setValue(c.campo, valore(c));
+        for (size_t i = 0; i < n; ++i) rs.setValue(t.colonne[i].campo, valore(i));
         rs.update();
         if (r.tipo == QLatin1String("a205")) ControllaConferma(record.toString());
     } catch (const dao::Error& e) {

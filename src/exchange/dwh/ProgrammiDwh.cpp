@@ -79,8 +79,13 @@ bool Invia(const QString& riga) {
     return InviaRiceviRiga();
 }
 
+// The line is padded with blanks to its full length: a data line is told apart by its first
+// characters, without trimming the padding.
 bool FineUscita() {
-    return QStringView(RigaDwh).trimmed() == QLatin1String("@ec");
+    const QStringView r(RigaDwh);
+    qsizetype i = 0;
+    while (i < r.size() && r[i].isSpace()) ++i;
+    return r.mid(i).startsWith(QLatin1String("@ec")) && r.mid(i + 3).trimmed().isEmpty();
 }
 
 // The output of the program just started, every line to the dispatch; a failed exchange ends it.

@@ -57,6 +57,9 @@ public:
     // current reads them all into cur first.
     QVariantList cur;
     sqlite3_stmt* rowStmt = nullptr;
+    // The record just changed by Update is read back only when it is asked for or before the
+    // connection's next write: a run of seeks and updates on one table never needs it.
+    bool stale = false;
 
     // Edit buffer
     int editMode = 0;
@@ -131,6 +134,7 @@ public:
     }
 
     void clearPosition(bool atEof) {
+        stale = false;
         hasCurrent = false;
         currentDeleted = false;
         eof = atEof;
@@ -387,6 +391,7 @@ public:
 
     // lazy: s stays on the row (the stream) and the columns are read when asked.
     void readTableRow(sqlite3_stmt* s, bool lazy = false) {
+        stale = false;
         curRowid = sqlite3_column_int64(s, 0);
         const int n = int(fields.size());
         if (cur.size() != n || cur.isSharedWith(buf)) cur = QVariantList(n);
@@ -443,6 +448,7 @@ public:
     }
 
     void tableMove(int dir) {
+        settle();
         if (!hasCurrent && !currentDeleted) {
             if ((dir > 0 && eof) || (dir < 0 && bof)) noCurrent();
             // Before the first or after the last record: start from that end.
@@ -559,7 +565,12 @@ public:
         return statement(quint64(4) << 48, [&] { return selectHead() + QStringLiteral(" WHERE rowid = ?"); });
     }
 
+    void settle() {
+        if (stale) refreshCurrentFromTable();
+    }
+
     void refreshCurrentFromTable() {
+        stale = false;
         sqlite3_stmt* st = byRowid();
         db->bind(st, 1, curRowid);
         if (db->stepChecked(st) == SQLITE_ROW) {
@@ -726,6 +737,7 @@ public:
     void edit() {
         checkOpen();
         checkUpdatable();
+        settle();
         if (!hasCurrent) {
             if (currentDeleted) throw Error(errRecordDeleted, QStringLiteral("Record is deleted."));
             noCurrent();
@@ -757,6 +769,7 @@ public:
         if (i < 0 || i >= int(fields.size()))
             throw Error(errItemNotFound, QStringLiteral("Item not found in this collection."));
         if (editMode) return buf[i];
+        const_cast<RecordsetImpl*>(this)->settle();
         if (!hasCurrent) {
             if (currentDeleted) throw Error(errRecordDeleted, QStringLiteral("Record is deleted."));
             noCurrent();
@@ -788,7 +801,6 @@ public:
         // The columns a statement writes, as bits: its code among this recordset's statements.
         const bool small = fields.size() <= 40;
         quint64 mask = 0;
-        QVariantList params;
         std::vector<int>& which = which_;
         which.clear();
         if (editMode == 2) {
@@ -835,12 +847,10 @@ public:
         for (int i = 0; i < int(fields.size()); ++i) {
             if (!dirty[i]) continue;
             which.push_back(i);
-            params << buf[i];
             if (small) mask |= quint64(1) << i;
         }
         const qint64 rowid = tableMode ? curRowid : rows[pos].rowid;
         if (!which.empty()) {
-            params << rowid;
             auto make = [&] {
                 QStringList cols;
                 for (int i : which)
@@ -850,7 +860,7 @@ public:
             };
             db->beforeWrite();
             sqlite3_stmt* st = small ? statement((quint64(6) << 48) | mask, make) : statement('U', which, make);
-            db->bindAll(st, params, true);
+            db->bindSome(st, buf, which, QVariant(rowid));
             db->stepChecked(st);
             sqlite3_reset(st);
             db->afterWrite();
@@ -858,7 +868,7 @@ public:
         cancel();
         if (tableMode) {
             lastMod = rowidBookmark(rowid);
-            refreshCurrentFromTable();
+            stale = true;
         } else {
             QVariantList fresh = readBaseRow(rowid);
             for (int i = 0; i < int(fields.size()); ++i)
@@ -892,6 +902,7 @@ public:
     void remove() {
         checkOpen();
         checkUpdatable();
+        if (tableMode) settle();
         if (!hasCurrent) {
             if (currentDeleted) throw Error(errRecordDeleted, QStringLiteral("Record is deleted."));
             noCurrent();
@@ -913,6 +924,14 @@ public:
     // The connection is about to change data: step aside so no cursor reads a table mid-change.
     void beforeWrite(bool schemaChange) {
         if (tableMode) {
+            // The record just updated keeps the values it had then, as any record reached does.
+            if (stale) {
+                try {
+                    refreshCurrentFromTable();
+                } catch (const Error&) {
+                    stale = false;  // a failed read must not stop the connection's write
+                }
+            }
             stopStream();
             if (schemaChange) {
                 own.clear();
@@ -1243,6 +1262,7 @@ int Recordset::editMode() const {
 
 QByteArray Recordset::bookmark() const {
     RecordsetImpl* r = live(d);
+    r->settle();
     if (!r->hasCurrent) noCurrent();
     return r->tableMode ? rowidBookmark(r->curRowid) : positionBookmark(r->pos);
 }

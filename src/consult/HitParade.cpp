@@ -89,21 +89,28 @@ QString FiltroUnita(const QString& hit, QVariantList& params) {
     return u"r.Um = ?"_s;
 }
 
-// Yards as metres, production yards as production metres and every unit of "F" as one.
-void NormalizzaUnita(dao::Database& db) {
-    Esegui(db, u"UPDATE TR_Hit_App SET Um = 'MT', Qta = %1 WHERE Um = 'YD'"_s.arg(YardeInMetriSql(u"Qta"_s)));
-    Esegui(db, u"UPDATE TR_Hit_App SET Um = 'PRMT', Qta = %1 WHERE Um = 'PRYD'"_s.arg(YardeInMetriSql(u"Qta"_s)));
-    Esegui(db, u"UPDATE TR_Hit_App SET Um = 'FC' WHERE substr(Um, 1, 1) = 'F'"_s);
-}
-
 // A make-table over the source run once: the empty table takes its columns from the source's
 // (a sum would need a first row, so the whole grouping would run twice), then the rows go in.
+// With `normalizza` yards go in as metres, production yards as production metres and every unit
+// of "F" as one, and with `unoPerPezzo` a piece counts one: the values a pass over the rows would
+// write, without the pass.
 bool Estrai(dao::Database& db, const QString& sorgente, const QString& tabella, const QString& colonne,
-            const QString& da, const QString& dove, const QString& gruppo, const QVariantList& params) {
-    const QString modello = QString(colonne).replace(u"@QTA@"_s, u"r.Qta"_s).replace(u"@CONTA@"_s, u"r.Numero"_s);
-    const QString righe = QString(colonne)
-                              .replace(u"@QTA@"_s, SommaEsattaSql(u"r.Qta"_s))
-                              .replace(u"@CONTA@"_s, u"COUNT(r.Colore)"_s);
+            const QString& da, const QString& dove, const QString& gruppo, const QVariantList& params,
+            bool normalizza, bool unoPerPezzo) {
+    const QString modello = QString(colonne)
+                                .replace(u"@QTA@"_s, u"r.Qta"_s)
+                                .replace(u"@UM@"_s, u"r.Um"_s)
+                                .replace(u"@CONTA@"_s, u"r.Numero"_s);
+    const QString somma = SommaEsattaSql(u"r.Qta"_s);
+    QString qta = somma, um = u"r.Um"_s;
+    if (normalizza) {
+        qta = u"CASE WHEN r.Um IN ('YD', 'PRYD') THEN %1%2 ELSE %3 END"_s.arg(
+            YardeInMetriSql(somma), unoPerPezzo ? u" WHEN r.Um = 'N.' THEN 1"_s : QString(), somma);
+        um = u"CASE WHEN r.Um = 'YD' THEN 'MT' WHEN r.Um = 'PRYD' THEN 'PRMT' WHEN substr(r.Um, 1, 1) = 'F' THEN 'FC' "
+             "ELSE r.Um END"_s;
+    }
+    const QString righe =
+        QString(colonne).replace(u"@QTA@"_s, qta).replace(u"@UM@"_s, um).replace(u"@CONTA@"_s, u"COUNT(r.Colore)"_s);
     return EseguiDa(db, sorgente, u"SELECT "_s + modello + u" INTO "_s + tabella + u" FROM "_s + da + u" WHERE 0 = 1"_s) &&
            EseguiDa(db, sorgente,
                     u"INSERT INTO "_s + tabella + u" SELECT "_s + righe + u" FROM "_s + da + dove + u" GROUP BY "_s + gruppo,
@@ -176,17 +183,14 @@ QString CostruisciHitParade(const QString& percorsoLavoro, const SceltaHit& s) {
     const bool estratta = Estrai(
         db, sorgente.percorso, u"TR_Hit_App"_s,
         u"t.CodiceAgente AS CodiceAgente, t.Classificazione AS Classificazione, g.Nominativo AS nominativo, "
-        "c.Nazione AS nazione, r.Articolo%1 AS Articolo, r.SerieTipo AS SerieTipo, r.Colore AS Colore, r.Um AS Um, "
+        "c.Nazione AS nazione, r.Articolo%1 AS Articolo, r.SerieTipo AS SerieTipo, r.Colore AS Colore, @UM@ AS Um, "
         "@QTA@ AS Qta, a.Descrizione%1 AS descrizione, %2, r.Serie AS Serie, r.Numero AS Numero"_s.arg(pad, comp.join(u", "_s)),
         u"((((src.TestateOrdiniFiera t INNER JOIN src.RigheOrdiniFiera r ON r.Manifestazione = t.Manifestazione "
         "AND r.Serie = t.Serie AND r.Numero = t.Numero) LEFT JOIN src.Agenti g ON g.Agente = t.CodiceAgente) "
         "LEFT JOIN src.Clienti c ON c.cliente = t.CodiceCliente) INNER JOIN src.Articoli a ON a.Articolo = r.Articolo)"_s,
-        dove, u"r.Manifestazione, r.Serie, r.Numero, r.Articolo, r.SerieTipo, r.Colore, r.Um"_s, params);
-    if (estratta && !confezione) {
-        NormalizzaUnita(db);
-        if (!azienda.premanta) Esegui(db, u"UPDATE TR_Hit_App SET Qta = 1 WHERE Um = 'N.'"_s);
-        if (azienda.tipologia == 2) EspandiSerie(db, sorgente.percorso, u"TR_Hit_App"_s);
-    }
+        dove, u"r.Manifestazione, r.Serie, r.Numero, r.Articolo, r.SerieTipo, r.Colore, r.Um"_s, params, !confezione,
+        !azienda.premanta);
+    if (estratta && !confezione && azienda.tipologia == 2) EspandiSerie(db, sorgente.percorso, u"TR_Hit_App"_s);
     if (estratta) {
         QString gruppo;
         const QString& el = s.Elaborazione;
@@ -305,13 +309,12 @@ QString CostruisciHitParadePerCliente(const QString& percorsoLavoro, const Scelt
     const bool estratta = Estrai(
         db, sorgente.percorso, u"TR_Hit_App"_s,
         u"r.Articolo || Space(60) AS Articolo, r.SerieTipo AS SerieTipo, a.Descrizione || Space(60) AS descrizione, "
-        "r.Colore AS Colore, r.Um AS Um, c.cliente AS Clienti, @CONTA@ AS Colori, @QTA@ AS Qta"_s,
+        "r.Colore AS Colore, @UM@ AS Um, c.cliente AS Clienti, @CONTA@ AS Colori, @QTA@ AS Qta"_s,
         u"((src.RigheOrdiniFiera r INNER JOIN src.TestateOrdiniFiera t ON r.Numero = t.Numero AND "
         "r.Serie = t.Serie AND r.Manifestazione = t.Manifestazione) INNER JOIN src.Clienti c ON "
         "t.CodiceCliente = c.cliente) INNER JOIN src.Articoli a ON r.Articolo = a.Articolo"_s,
-        dove, u"r.Articolo, r.SerieTipo, r.Colore, r.Um, c.cliente"_s, params);
+        dove, u"r.Articolo, r.SerieTipo, r.Colore, r.Um, c.cliente"_s, params, true, false);
     if (estratta) {
-        NormalizzaUnita(db);
         if (azienda.tipologia == 2) EspandiSerie(db, sorgente.percorso, u"TR_Hit_App"_s);
 
         const QString suffisso = s.TipoElaborazione == u"ARTICOLO/SERIE"_s

@@ -9,6 +9,7 @@
 #include "base/ModuloFinestre.h"
 #include "consult/Globals.h"
 #include "consult/Presenze.h"
+#include "consult/ReportConsultazione.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
         std::printf("%-40s %8.1f ms\n", nome, ms);
     };
     const auto righeDi = [](const char* tabella) {
-        auto db = dao::Database::open(Modulo_Cons::DatabaseLavoroPresenze(), dao::OpenOptions{true, false});
+        auto db = dao::Database::open(Modulo_Cons::UltimoDatabaseLavoro(), dao::OpenOptions{true, false});
         return db.hasTable(tabella) ? db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(tabella)).toInt() : -1;
     };
     std::printf("order lines: %d of three fairs, %d of the active one\n", ordini * righe, ordini * righe / 3);

@@ -142,8 +142,7 @@ QString SerialArticolo(const QString& codice) {
         rs.setIndex(u"PrimaryKey"_s);
         rs.seek(u"="_s, codice);
         if (rs.noMatch()) return {};
-        const QVariant v = rs.value(u"Serial"_s);
-        return dao::isNull(v) ? QString() : v.toString();
+        return dao::text(rs.value(u"Serial"_s));
     } catch (const dao::Error& e) {
         frame::Log(u"Etichette"_s, u"SerialArticolo"_s, e.description());
         return {};
@@ -158,7 +157,7 @@ QString SerialColore(const QString& codice, bool serie) {
         const QVariant v = db.scalar(serie ? u"SELECT Serial FROM ColoriAlfanumerici WHERE Colore = ? AND Serial > 800000"_s
                                            : u"SELECT Serial FROM ColoriAlfanumerici WHERE Colore = ? AND Serial < 800000"_s,
                                      {codice});
-        return dao::isNull(v) ? QString() : v.toString();
+        return dao::text(v);
     } catch (const dao::Error& e) {
         frame::Log(u"Etichette"_s, u"SerialColore"_s, e.description());
         return {};

@@ -26,8 +26,7 @@ const QString kModulo = u"frmStampa"_s;
 
 QString Testo(const dao::Recordset& rs, const QString& campo) {
     if (rs.fieldIndex(campo) < 0) return {};
-    const QVariant v = rs.value(campo);
-    return dao::isNull(v) ? QString() : v.toString();
+    return dao::text(rs.value(campo));
 }
 
 double Numero(const dao::Recordset& rs, const QString& campo) {

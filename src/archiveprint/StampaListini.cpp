@@ -30,10 +30,6 @@ namespace {
 const QString kModulo = u"StampaListini"_s;
 const QChar kCR = u'\r';
 
-QString Testo(const QVariant& v) {
-    return dao::isNull(v) ? QString() : v.toString();
-}
-
 // Weight or height in a list not in yards: the first value, "/" and the second, each only when
 // not 0.
 QString Misura(const QString& prima, const QString& seconda) {
@@ -172,7 +168,8 @@ bool PreparaListini(const QString& percorsoLavoro, const QString& codiceArea, co
             dao::Recordset rs = dbAzienda->openRecordset(
                 u"SELECT Codice, "_s + ModuloArticolo::ColonnaComponente(lingua) + u" FROM Composizioni"_s, {},
                 dao::RecordsetType::ForwardOnly);
-            for (; !rs.eof(); rs.moveNext()) nomi.insert(Testo(rs.value(0)).trimmed(), Testo(rs.value(1)));
+            for (; !rs.eof(); rs.moveNext())
+                nomi.insert(dao::text(rs.value(0)).trimmed(), dao::text(rs.value(1)));
         }
 
         struct Listino {
@@ -185,12 +182,13 @@ bool PreparaListini(const QString& percorsoLavoro, const QString& codiceArea, co
                 "WHERE Codice = ? AND Azienda = ? ORDER BY Codice, Azienda, Collezione, Raggr, Divisa, UM"_s,
                 {codiceArea.trimmed(), azienda}, dao::RecordsetType::ForwardOnly);
             for (; !rs.eof(); rs.moveNext()) {
-                const QString collezione = Testo(rs.value(0));
+                const QString collezione = dao::text(rs.value(0));
                 // Collection codes compared whole: "A" is not "A1", and a blank one is no collection.
                 if (filtro && (collezione.trimmed().isEmpty() || collezione.trimmed() != *filtro)) continue;
-                listini.push_back({collezione, Testo(rs.value(1)), Testo(rs.value(2)), Testo(rs.value(3)),
-                                   Testo(rs.value(4)).trimmed() + u" "_s + Testo(rs.value(2)).trimmed() + u"/"_s +
-                                       Testo(rs.value(3)).trimmed()});
+                listini.push_back(
+                    {collezione, dao::text(rs.value(1)), dao::text(rs.value(2)), dao::text(rs.value(3)),
+                     dao::text(rs.value(4)).trimmed() + u" "_s + dao::text(rs.value(2)).trimmed() + u"/"_s +
+                         dao::text(rs.value(3)).trimmed()});
             }
         }
 
@@ -222,18 +220,18 @@ bool PreparaListini(const QString& percorsoLavoro, const QString& codiceArea, co
                 if (precedente == serial) continue;
                 precedente = serial;
                 Articolo a;
-                a.articolo = Testo(rs.value(1));
-                a.descrizione = Testo(rs.value(2));
-                a.descrizione2 = Testo(rs.value(3));
-                a.peso = Testo(rs.value(4));
-                a.peso2 = Testo(rs.value(5));
-                a.altezza = Testo(rs.value(6));
-                a.altezza2 = Testo(rs.value(7));
-                a.pesoOz = Testo(rs.value(8));
-                a.altezzaYd = Testo(rs.value(9));
+                a.articolo = dao::text(rs.value(1));
+                a.descrizione = dao::text(rs.value(2));
+                a.descrizione2 = dao::text(rs.value(3));
+                a.peso = dao::text(rs.value(4));
+                a.peso2 = dao::text(rs.value(5));
+                a.altezza = dao::text(rs.value(6));
+                a.altezza2 = dao::text(rs.value(7));
+                a.pesoOz = dao::text(rs.value(8));
+                a.altezzaYd = dao::text(rs.value(9));
                 for (int n = 0; n < 6; ++n) {
-                    a.comp[size_t(n)] = Testo(rs.value(10 + n));
-                    a.perc[size_t(n)] = Testo(rs.value(16 + n));
+                    a.comp[size_t(n)] = dao::text(rs.value(10 + n));
+                    a.perc[size_t(n)] = dao::text(rs.value(16 + n));
                 }
                 QString codiceBarre = QString::number(serial).rightJustified(6, u'0');
                 if (conAzienda) codiceBarre += gAziendaCorrente;

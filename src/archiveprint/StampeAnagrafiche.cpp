@@ -24,10 +24,6 @@ namespace {
 
 const QString kModulo = u"StampeAnagrafiche"_s;
 
-QString Testo(const QVariant& v) {
-    return dao::isNull(v) ? QString() : v.toString();
-}
-
 QString DatabaseAzienda() {
     return platform::Paths::toHost(ModuleMain::PercorsoDatabaseAzienda(gAziendaCorrente.trimmed()));
 }
@@ -76,8 +72,8 @@ void CompletaListaMinima(dao::Database& lavoro) {
             lavoro.openRecordset(u"SELECT cliente, area_vend, div_abi, Mastro FROM TR_NuoviClienti"_s, {},
                                  dao::RecordsetType::ForwardOnly);
         for (; !rs.eof(); rs.moveNext())
-            righe.push_back({Testo(rs.value(0)), Testo(rs.value(1)), Testo(rs.value(2)), Testo(rs.value(3)),
-                             dao::isNull(rs.value(3))});
+            righe.push_back({dao::text(rs.value(0)), dao::text(rs.value(1)), dao::text(rs.value(2)),
+                             dao::text(rs.value(3)), dao::isNull(rs.value(3))});
     }
     dao::OpenOptions sola;
     sola.readOnly = true;
@@ -112,7 +108,7 @@ void CompletaListaMinima(dao::Database& lavoro) {
                         dao::Recordset rs = configurazione->openRecordset(
                             u"SELECT DescrizioneMastro FROM [MastriPerAzienda/Manifestazione] WHERE Mastro = ?"_s,
                             {r.mastro}, dao::RecordsetType::ForwardOnly);
-                        if (!rs.eof()) trovata = Testo(rs.value(0)).trimmed().toUpper();
+                        if (!rs.eof()) trovata = dao::text(rs.value(0)).trimmed().toUpper();
                     } catch (const dao::Error& e) {
                         frame::Log(kModulo, u"StampaListaClientiMinima"_s, e.description());
                     }

@@ -153,7 +153,7 @@ void frmEtiArticoli::StampaArticolo() {
         dao::Database db = dao::Database::open(etichette::DatabaseAzienda(), sola);
         const QVariant v = db.scalar(u"SELECT Descrizione FROM Articoli WHERE Serial = ?"_s,
                                      {txtSerial->text().trimmed().toLongLong()});
-        const QString descrizione = dao::isNull(v) ? QString() : v.toString();
+        const QString descrizione = dao::text(v);
         const int lunghezza = LunghezzaConfigurata();
         const bool lungo = gApplicazione.Esiste() && gApplicazione->FileINI().AppIOSDevice && lunghezza > 6;
         QString serial = etichette::Zeri(txtSerial->text(), lungo ? lunghezza : 6);
@@ -192,7 +192,7 @@ void frmEtiArticoli::StampaTutti() {
         dao::Transaction tx(lavoro);
         for (; !rs.eof(); rs.moveNext()) {
             const QVariant s = rs.value(u"Serial"_s);
-            QString serial = etichette::Zeri(dao::isNull(s) ? QString() : s.toString(), cifre);
+            QString serial = etichette::Zeri(dao::text(s), cifre);
             QString serialSerie = u" "_s;
             if (piuAziende) {
                 serial += gAziendaCorrente;

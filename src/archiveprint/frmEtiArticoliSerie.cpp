@@ -21,11 +21,6 @@
 using namespace Qt::StringLiterals;
 using etichette::Avviso;
 
-namespace {
-
-
-}  // namespace
-
 frmEtiArticoliSerie::frmEtiArticoliSerie(QWidget* parent) : QDialog(parent) {
     setObjectName(u"frmEtiArticoliSerie"_s);
     setWindowTitle(u"Stampa Etichette Articoli/Serie"_s);

@@ -30,7 +30,7 @@ const QString kChiaveSql =
 QString Valore(const dao::Recordset& rs, const QString& campo) {
     if (rs.fieldIndex(campo) < 0) return {};
     const QVariant v = rs.value(campo);
-    return dao::isNull(v) ? QString() : v.toString().trimmed();
+    return dao::text(v).trimmed();
 }
 
 // Blanks only, as the attention block is trimmed: a line break at either end stays.

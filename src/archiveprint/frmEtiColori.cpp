@@ -29,7 +29,6 @@ using etichette::Avviso;
 
 namespace {
 
-
 bool Duve() {
     if (!gApplicazione.Esiste()) return false;
     auto ditta = gApplicazione->Aziende().Item(gAziendaCorrente.trimmed());

@@ -20,8 +20,7 @@ namespace {
 
 QString Campo(const dao::Recordset& rs, const QString& nome) {
     if (rs.fieldIndex(nome) < 0) return {};
-    const QVariant v = rs.value(nome);
-    return dao::isNull(v) ? QString() : v.toString();
+    return dao::text(rs.value(nome));
 }
 
 bool Greldano() {

@@ -40,8 +40,7 @@ const QString kAvviso = u"Scheda Cliente senza Area di Vendita"_s;
 
 QString Campo(const dao::Recordset& rs, const QString& nome) {
     if (rs.fieldIndex(nome) < 0) return {};
-    const QVariant v = rs.value(nome);
-    return dao::isNull(v) ? QString() : v.toString();
+    return dao::text(rs.value(nome));
 }
 
 dao::Database ApriTerminale() {

@@ -24,10 +24,6 @@ const QString kModello = u"AreeDiVendita.rpt"_s;
 // The area's own row, as listed: code, description, currency and unit.
 const int kRuoloRiga = Qt::UserRole + 1;
 
-QString Testo(const QVariant& v) {
-    return dao::isNull(v) ? QString() : v.toString();
-}
-
 }  // namespace
 
 struct frmStampaAreeDiVendita::Stato {
@@ -72,8 +68,8 @@ void frmStampaAreeDiVendita::Carica() {
             "ORDER BY Descrizione"_s,
             {gAziendaCorrente}, dao::RecordsetType::Snapshot);
         for (; !rs.eof(); rs.moveNext()) {
-            const QStringList riga{Testo(rs.value(u"Codice"_s)), Testo(rs.value(u"Descrizione"_s)),
-                                   Testo(rs.value(u"Divisa"_s)), Testo(rs.value(u"UM"_s))};
+            const QStringList riga{dao::text(rs.value(u"Codice"_s)), dao::text(rs.value(u"Descrizione"_s)),
+                                   dao::text(rs.value(u"Divisa"_s)), dao::text(rs.value(u"UM"_s))};
             auto* voce = new QListWidgetItem(riga[0] + u" "_s + riga[1] + u" "_s + riga[2] + u"/"_s + riga[3], cmbArea);
             voce->setData(kRuoloRiga, riga);
             voce->setSelected(true);

@@ -3,7 +3,7 @@
 #include "base/CursoreOccupato.h"
 #include "base/Globals.h"
 #include "consult/Modulo_Cons.h"
-#include "consult/ReportCons.h"
+#include "consult/ReportConsultazione.h"
 #include "platform/dao/Dao.h"
 #include "reports/ModuloReport.h"
 
@@ -78,26 +78,18 @@ QString CostruisciAnalisiOrdini(const QString& percorsoLavoro, const QString& Ti
     for (const QString& t : {u"TR_Report_App"_s, u"TR_Report"_s, u"TR_Titolo"_s})
         if (db.hasTable(t)) db.execute(u"DROP TABLE "_s + t);
 
-    QStringList condizioni;
-    QVariantList params;
-    if (!sorgente.consultazione) {
-        condizioni << u"r.Manifestazione = ?"_s;
-        params << sorgente.fiera;
-    }
-    if (!Linea.trimmed().isEmpty()) {
-        condizioni << u"t.Linea = ?"_s;
-        params << Linea;
-    }
+    Condizioni condizioni;
+    if (!sorgente.consultazione) condizioni.Aggiungi(u"r.Manifestazione = ?"_s, {sorgente.fiera});
+    if (!Linea.trimmed().isEmpty()) condizioni.Aggiungi(u"t.Linea = ?"_s, {Linea});
     // The unit family chosen, by the unit as ordered: yards are metres, production yards production.
     if (TipoElab == u"MT"_s)
-        condizioni << u"r.Um IN ('MT', 'YD')"_s;
-    else if (TipoElab == u"KG"_s || TipoElab == u"MQ"_s) {
-        condizioni << u"r.Um = ?"_s;
-        params << TipoElab.trimmed();
-    } else if (TipoElab == u"PRODUZIONE"_s)
-        condizioni << u"substr(r.Um, 1, 2) = 'PR'"_s;
+        condizioni.Aggiungi(u"r.Um IN ('MT', 'YD')"_s);
+    else if (TipoElab == u"KG"_s || TipoElab == u"MQ"_s)
+        condizioni.Aggiungi(u"r.Um = ?"_s, {TipoElab.trimmed()});
+    else if (TipoElab == u"PRODUZIONE"_s)
+        condizioni.Aggiungi(u"substr(r.Um, 1, 2) = 'PR'"_s);
     else if (TipoElab != u"TUTTO"_s)
-        condizioni << u"(r.Um = 'N.' OR substr(r.Um, 1, 1) = 'F')"_s;
+        condizioni.Aggiungi(u"(r.Um = 'N.' OR substr(r.Um, 1, 1) = 'F')"_s);
     const int larghezza = azienda.tipologia == 2 ? 60 : 30;
     const bool descrizione = Layout == u"DESCRIZIONE"_s;
     // Yards become metres and, but for special fabrics, the description replaces the code as the
@@ -130,9 +122,9 @@ QString CostruisciAnalisiOrdini(const QString& percorsoLavoro, const QString& Ti
                    QString(colonne)
                        .replace(u"@UM@"_s, u"CASE r.Um WHEN 'YD' THEN 'MT' WHEN 'PRYD' THEN 'PRMT' ELSE r.Um END"_s)
                        .replace(u"@QTA@"_s, u"CASE WHEN %1 THEN %2 ELSE r.Qta END"_s.arg(yarde, YardeInMetriSql(u"r.Qta"_s))) +
-                   da + (condizioni.isEmpty() ? QString() : u" WHERE "_s + condizioni.join(u" AND "_s)) +
+                   da + condizioni.Where() +
                    u" ORDER BY t.Manifestazione, t.Serie, t.Numero, r.Riga"_s,
-               params);
+               condizioni.parametri);
     if (estratta) {
         if (azienda.tipologia == 2) {
             const QString articolo = u"(SELECT %1 FROM src.Articoli a WHERE a.Articolo = Trim(TR_Report_App.Articolo) LIMIT 1)"_s;

@@ -4,7 +4,7 @@
 #include "base/Msg.h"
 #include "base/CursoreOccupato.h"
 #include "consult/Modulo_Cons.h"
-#include "consult/ReportCons.h"
+#include "consult/ReportConsultazione.h"
 #include "platform/dao/Dao.h"
 #include "reports/ModuloReport.h"
 
@@ -54,26 +54,19 @@ QString Vuota(const QString& colonna) {
 QString FiltroUnita(const QString& hit, QVariantList& params);
 
 // The order filters of the panel, bound, the fair of the live database and the unit ranked.
-QString Condizioni(const Sorgente& sorgente, const SceltaHit& s, bool perUnita, QVariantList& params) {
-    QStringList c;
-    if (perUnita) c << FiltroUnita(s.TipoHit.trimmed(), params);
-    if (!sorgente.consultazione) {
-        c << u"r.Manifestazione = ?"_s;
-        params << sorgente.fiera;
+QString FiltriOrdini(const Sorgente& sorgente, const SceltaHit& s, bool perUnita, QVariantList& params) {
+    Condizioni c;
+    if (perUnita) {
+        QVariantList valori;
+        const QString unita = FiltroUnita(s.TipoHit.trimmed(), valori);
+        c.Aggiungi(unita, valori);
     }
-    if (!s.Linea.trimmed().isEmpty()) {
-        c << u"t.Linea = ?"_s;
-        params << s.Linea;
-    }
-    if (!s.DataOrdine.trimmed().isEmpty()) {
-        c << u"t.Data = ?"_s;
-        params << s.DataOrdine;
-    }
-    if (!s.Collezione.isEmpty()) {
-        c << u"r.L_Collezione = ?"_s;
-        params << s.Collezione;
-    }
-    return c.isEmpty() ? QString() : u" WHERE "_s + c.join(u" AND "_s);
+    if (!sorgente.consultazione) c.Aggiungi(u"r.Manifestazione = ?"_s, {sorgente.fiera});
+    if (!s.Linea.trimmed().isEmpty()) c.Aggiungi(u"t.Linea = ?"_s, {s.Linea});
+    if (!s.DataOrdine.trimmed().isEmpty()) c.Aggiungi(u"t.Data = ?"_s, {s.DataOrdine});
+    if (!s.Collezione.isEmpty()) c.Aggiungi(u"r.L_Collezione = ?"_s, {s.Collezione});
+    params << c.parametri;
+    return c.Where();
 }
 
 // The rows of the colour or unit ranked. Yards stay only for metres: once metres they are never
@@ -178,7 +171,7 @@ QString CostruisciHitParade(const QString& percorsoLavoro, const SceltaHit& s) {
     QStringList comp;
     for (int i = 1; i <= 6; ++i) comp << u"a.Perc%1 AS perc%1, a.Comp%1 AS comp%1"_s.arg(i);
     QVariantList params;
-    const QString dove = Condizioni(sorgente, s, !confezione, params);
+    const QString dove = FiltriOrdini(sorgente, s, !confezione, params);
     // One row per order, article, series, colour and unit: the other columns follow from these.
     const bool estratta = Estrai(
         db, sorgente.percorso, u"TR_Hit_App"_s,
@@ -305,7 +298,7 @@ QString CostruisciHitParadePerCliente(const QString& percorsoLavoro, const Scelt
     dao::Database db = dao::Database::open(percorsoLavoro);
     Elimina(db, {u"TR_Hit_App"_s, u"TR_HIT_W"_s, u"TR_HIT_W1"_s, u"TR_HIT"_s, u"TR_Titolo"_s});
     QVariantList params;
-    const QString dove = Condizioni(sorgente, s, true, params);
+    const QString dove = FiltriOrdini(sorgente, s, true, params);
     const bool estratta = Estrai(
         db, sorgente.percorso, u"TR_Hit_App"_s,
         u"r.Articolo || Space(60) AS Articolo, r.SerieTipo AS SerieTipo, a.Descrizione || Space(60) AS descrizione, "

@@ -88,10 +88,6 @@ QListWidget* ListaLinee(QWidget* genitore, const QString& nome) {
     return l;
 }
 
-QString Testo(const QVariant& v) {
-    return dao::isNull(v) ? QString() : v.toString();
-}
-
 // The fair the presences lists are narrowed to: the active one without a consultation copy, the
 // one chosen fair with it, none for several.
 int FieraDelleListe(const Modulo_Cons::Sorgente& s) {
@@ -243,8 +239,8 @@ public:
             QStringList codici;
             for (; !agenti.eof(); agenti.moveNext()) {
                 const int k = int(codici.size());
-                codici << Testo(agenti.value(u"CodiceAgente"_s));
-                const QString nome = Testo(agenti.value(u"nominativo"_s)).trimmed();
+                codici << dao::text(agenti.value(u"CodiceAgente"_s));
+                const QString nome = dao::text(agenti.value(u"nominativo"_s)).trimmed();
                 if (!dao::isNull(agenti.value(u"nominativo"_s))) cmbPresAgente->addItem(nome, k);
             }
             codici << QString();
@@ -254,7 +250,7 @@ public:
                     where + u" GROUP BY c.nazione ORDER BY c.nazione"_s,
                 valori, dao::RecordsetType::Snapshot);
             for (; !nazioni.eof(); nazioni.moveNext()) {
-                const QString n = Testo(nazioni.value(u"nazione"_s)).trimmed();
+                const QString n = dao::text(nazioni.value(u"nazione"_s)).trimmed();
                 if (!n.isEmpty()) cmbPresNazione->addItem(n);
             }
             if (fiera) {
@@ -262,7 +258,7 @@ public:
                     u"SELECT t.Data AS Data FROM TestateOrdiniFiera t"_s + where + u" GROUP BY t.Data ORDER BY t.Data"_s,
                     valori, dao::RecordsetType::Snapshot);
                 for (; !date.eof(); date.moveNext()) {
-                    const QString d = Testo(date.value(u"Data"_s)).trimmed();
+                    const QString d = dao::text(date.value(u"Data"_s)).trimmed();
                     if (d.size() != 8) continue;
                     const QString testo = d.mid(6, 2) + u"/"_s + d.mid(4, 2) + u"/"_s + d.left(4);
                     cmbDataDa->addItem(testo, d.toInt());

@@ -28,10 +28,6 @@ namespace {
 
 const int kChiave = Qt::UserRole + 1;
 
-QString Testo(const QVariant& v) {
-    return dao::isNull(v) ? QString() : v.toString();
-}
-
 class PannelloClasse : public QObject {
 public:
     PannelloClasse(frmConsultazioni& f, QWidget* p) : QObject(p), finestra(f), pannello(p) {
@@ -164,7 +160,7 @@ public:
                 const int r = DBGrid1->rowCount();
                 DBGrid1->insertRow(r);
                 for (int col = 0; col < 5; ++col) {
-                    auto* cella = new QTableWidgetItem(Testo(rs.value(col + 1)));
+                    auto* cella = new QTableWidgetItem(dao::text(rs.value(col + 1)));
                     // Only the class is typed into, and never into a consultation copy.
                     if (col < 4 || origine.consultazione) cella->setFlags(cella->flags() & ~Qt::ItemIsEditable);
                     DBGrid1->setItem(r, col, cella);

@@ -20,20 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace Modulo_Cons {
 
-QString SqlMilionesimi(const QString& quantita) {
-    return u"CAST(round((%1) * 1000000) AS INTEGER)"_s.arg(quantita);
-}
-
-QString SqlYardeInMetriMilionesimi(const QString& quantita) {
-    // The steps of ConvertiYardeInMetri: whole yards and eighths in millionths, metres in 1e-11,
-    // one decimal rounded half away from zero.
-    const QString s = SqlMilionesimi(quantita);
-    const QString m = u"((((%1) / 1000000) * 100000000 + ((%1) %% 1000000) * 125) * 914)"_s.arg(s);
-    return u"((((%1) / 100000000000) * 10 + (CASE WHEN (%1) < 0 THEN -1 ELSE 1 END) * "
-           "((abs((%1) %% 100000000000) + 5000000000) / 10000000000)) * 100000)"_s.arg(m)
-        .replace(u"%%"_s, u"%"_s);
-}
-
 QString SottotitoloDate(const QString& dataDa, const QString& dataA) {
     const auto giorno = [](const QString& d) { return d.mid(6, 2) + u"/"_s + d.mid(4, 2) + u"/"_s + d.left(4); };
     QString testo = u" "_s;

@@ -39,18 +39,8 @@ void ElaboraGiacenze(const SceltaGiacenze& s);
 // The orders of a class (empty: all orders) of the consultation copy or of the active fair.
 void StampaListaPerClasse(const QString& classe);
 
-// The work database of the last of these runs (empty before the first): its tables stay until
-// the next run.
-QString DatabaseLavoroPresenze();
-
 // The subtitle of the presences: "Presenze dal 15/01/2026 al 17/01/2026", "Presenze del ..." for
 // a first date alone, a single blank for none.
 QString SottotitoloDate(const QString& dataDa, const QString& dataA);
-
-// SQL of a quantity column in millionths, as a whole number: sums of these are exact.
-QString SqlMilionesimi(const QString& quantita);
-// SQL of ConvertiYardeInMetri on a quantity column, in millionths of a metre, worked in whole
-// numbers so that every row gives what the function gives.
-QString SqlYardeInMetriMilionesimi(const QString& quantita);
 
 }  // namespace Modulo_Cons

@@ -1,10 +1,13 @@
 #include "consult/ReportConsultazione.h"
 
 #include "base/Globals.h"
-#include "consult/Presenze.h"
+#include "base/Msg.h"
+#include "base/Traduzione.h"
 #include "model/CORVEL.h"
+#include "platform/Ui.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 #include <memory>
 
@@ -16,21 +19,88 @@ namespace {
 
 const QString kModulo = u"Modulo_Cons"_s;
 // Kept after the run: the preview's data and what the tests read.
-std::unique_ptr<ModuloReport::DatabaseLavoro> gLavoro;
+std::unique_ptr<ModuloReport::DatabaseLavoro> gUltimoLavoro;
 
 }  // namespace
 
-QString DatabaseLavoroPresenze() {
-    return gLavoro ? gLavoro->Percorso() : QString();
+QString AziendaReport::DescrizioneLinea(const QString& linea) const {
+    if (linea.trimmed().isEmpty() || !gApplicazione.Esiste()) return {};
+    const auto azienda = gApplicazione->Aziende().Item(codice);
+    if (!azienda) return {};
+    const auto l = azienda->Linee().Item(linea.trimmed());
+    return l ? l->descrizione.trimmed() : QString();
+}
+
+AziendaReport AziendaCorrenteReport() {
+    AziendaReport a;
+    a.codice = gAziendaCorrente.trimmed();
+    if (!gApplicazione.Esiste()) return a;
+    if (const auto azienda = gApplicazione->Aziende().Item(a.codice)) {
+        a.tipologia = azienda->Tipologia;
+        a.ragioneSociale = azienda->ragioneSociale;
+    }
+    const QString nome = a.ragioneSociale.toUpper();
+    a.premanta = nome.left(8) == u"PREMANTA"_s;
+    a.baskilt = nome.left(7) == u"BASKILT"_s;
+    return a;
+}
+
+QString SqlMilionesimi(const QString& quantita) {
+    return u"CAST(round((%1) * 1000000) AS INTEGER)"_s.arg(quantita);
+}
+
+QString SqlYardeInMetriMilionesimi(const QString& quantita) {
+    // The steps of ConvertiYardeInMetri: whole yards and eighths in millionths, metres in 1e-11,
+    // one decimal rounded half away from zero.
+    const QString s = SqlMilionesimi(quantita);
+    const QString m = u"((((%1) / 1000000) * 100000000 + ((%1) %% 1000000) * 125) * 914)"_s.arg(s);
+    return u"((((%1) / 100000000000) * 10 + (CASE WHEN (%1) < 0 THEN -1 ELSE 1 END) * "
+           "((abs((%1) %% 100000000000) + 5000000000) / 10000000000)) * 100000)"_s.arg(m)
+        .replace(u"%%"_s, u"%"_s);
+}
+
+QString YardeInMetriSql(const QString& colonna) {
+    return u"((%1) / 1000000.0)"_s.arg(SqlYardeInMetriMilionesimi(colonna));
+}
+
+QString SommaEsattaSql(const QString& colonna) {
+    return u"(SUM(%1) / 1000000.0)"_s.arg(SqlMilionesimi(colonna));
+}
+
+QString UltimoDatabaseLavoro() {
+    return gUltimoLavoro ? gUltimoLavoro->Percorso() : QString();
+}
+
+ModuloReport::DatabaseLavoro& NuovoDatabaseLavoro() {
+    gUltimoLavoro.reset();
+    gUltimoLavoro = std::make_unique<ModuloReport::DatabaseLavoro>();
+    return *gUltimoLavoro;
+}
+
+bool SorgenteLeggibile() {
+    const Sorgente sorgente = SorgenteDati(gAziendaCorrente);
+    if (QFileInfo(sorgente.percorso).isFile()) return true;
+    frame::Log(u"Modulo_Cons"_s, u"SorgenteDati"_s, sorgente.percorso);
+    Msg::Messaggio(
+        ModuleMain::TraduciTesto(u"Database dell'azienda %1 mancante."_s).arg(gAziendaCorrente.trimmed()),
+        platform::vbCritical);
+    return false;
+}
+
+QString TestoManifestazioneReport(const AziendaReport& azienda, const QString& linea,
+                                  const QString& collezione) {
+    QString testo = ModuloReport::TestoManifestazione();
+    const QString descrizione = azienda.DescrizioneLinea(linea);
+    if (!linea.trimmed().isEmpty() && !descrizione.isEmpty()) testo += u" - "_s + descrizione;
+    if (!collezione.isEmpty()) testo += u" - "_s + collezione.trimmed();
+    return testo;
 }
 
 CorsaReport::CorsaReport(const QString& procedura, bool clessidra) : procedura_(procedura) {
     if (clessidra) Puntatore(true);
     origine_ = SorgenteDati(gAziendaCorrente);
     try {
-        gLavoro.reset();
-        gLavoro = std::make_unique<ModuloReport::DatabaseLavoro>();
-        lavoro_ = dao::Database::open(gLavoro->Percorso());
+        lavoro_ = dao::Database::open(NuovoDatabaseLavoro().Percorso());
     } catch (const dao::Error& e) {
         frame::Log(kModulo, procedura_, e.description());
     }
@@ -105,7 +175,7 @@ void CorsaReport::Puntatore(bool attesa) {
 bool CorsaReport::Mostra(const QString& modello, const QString& titolo) {
     Puntatore(false);
     if (lavoro_.isOpen()) lavoro_.close();
-    return gLavoro && ModuloReport::MostraReport(gLavoro->Percorso(), modello, titolo);
+    return gUltimoLavoro && ModuloReport::MostraReport(gUltimoLavoro->Percorso(), modello, titolo);
 }
 
 }  // namespace Modulo_Cons

@@ -1,7 +1,8 @@
 #pragma once
-// One run of a consultation report: a fresh work database of its own, the source database of the
-// current company attached by a bound path for each statement, the steps that fail logged and
-// passed over, the title row and the preview.
+// What the consultation reports share: the current company's switches, the exact unit conversion
+// written as SQL, the last run's work database kept for a second look, and one run of a report
+// (a fresh work database, the source database of the current company attached by a bound path
+// for each statement, the steps that fail logged and passed over, the title row and the preview).
 
 #include "consult/Modulo_Cons.h"
 #include "platform/dao/Dao.h"
@@ -12,6 +13,42 @@
 #include <QVariantList>
 
 namespace Modulo_Cons {
+
+// The current company as the reports read it.
+struct AziendaReport {
+    int tipologia = 0;
+    QString ragioneSociale;
+    bool premanta = false;  // rows in "N." keep their quantity
+    bool baskilt = false;   // square metres titled "CM"
+    // The trimmed description of one of its lines, empty for a line it does not have.
+    QString DescrizioneLinea(const QString& linea) const;
+    QString codice;
+};
+AziendaReport AziendaCorrenteReport();
+
+// SQL of a quantity column in millionths, as a whole number: sums of these are exact.
+QString SqlMilionesimi(const QString& quantita);
+// SQL of ConvertiYardeInMetri on a quantity column, in millionths of a metre, worked in whole
+// numbers so that every row gives what the function gives.
+QString SqlYardeInMetriMilionesimi(const QString& quantita);
+// The same in metres, the nearest double of the exact value.
+QString YardeInMetriSql(const QString& colonna);
+// A sum of quantities in exact millionths, handed back as the nearest double once.
+QString SommaEsattaSql(const QString& colonna);
+
+// The work database of the last consultation report run, kept until the next run (empty before).
+QString UltimoDatabaseLavoro();
+// A fresh work database for a run, replacing the last one.
+ModuloReport::DatabaseLavoro& NuovoDatabaseLavoro();
+
+// The source of the current company's reports exists; else a message names the company and
+// nothing runs.
+bool SorgenteLeggibile();
+
+// The fair text of a title row, followed by " - " and the line's description when the company has
+// the line, then " - " and the collection when one is given.
+QString TestoManifestazioneReport(const AziendaReport& azienda, const QString& linea,
+                                  const QString& collezione);
 
 // WHERE conditions joined in the order given, each with its bound values.
 struct Condizioni {

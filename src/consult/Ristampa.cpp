@@ -33,9 +33,6 @@ namespace {
 
 const QString kFinestra = u"frmConsultazioni"_s;
 
-QString Testo(const QVariant& v) {
-    return dao::isNull(v) ? QString() : v.toString();
-}
 
 struct Ordine {
     QString serie;
@@ -162,18 +159,19 @@ void PannelloRistampa::PreparaRistampa() {
           "AS Cliente FROM TestateOrdiniFiera t INNER JOIN Clienti c ON t.CodiceCliente = c.cliente%1 "
           "GROUP BY t.CodiceCliente, c.ragione_sociale1, c.ragione_sociale2"_s.arg(dove),
           params, [this](dao::Recordset& rs) {
-              clienti_ << Testo(rs.value(0));
-              AggiungiOrdinata(cmbCliente, Testo(rs.value(1)).trimmed(), int(clienti_.size() - 1));
+              clienti_ << dao::text(rs.value(0));
+              AggiungiOrdinata(cmbCliente, dao::text(rs.value(1)).trimmed(), int(clienti_.size() - 1));
           });
     leggi(u"SELECT t.CodiceAgente, g.Nominativo FROM TestateOrdiniFiera t INNER JOIN Agenti g ON "
           "t.CodiceAgente = g.Agente%1 GROUP BY t.CodiceAgente, g.Nominativo"_s.arg(dove),
           params, [this](dao::Recordset& rs) {
-              agenti_ << Testo(rs.value(0));
-              AggiungiOrdinata(cmbAgente, Testo(rs.value(1)).trimmed(), int(agenti_.size() - 1));
+              agenti_ << dao::text(rs.value(0));
+              AggiungiOrdinata(cmbAgente, dao::text(rs.value(1)).trimmed(), int(agenti_.size() - 1));
           });
     leggi(u"SELECT Serie, Numero FROM TestateOrdiniFiera%1 ORDER BY Serie, Numero"_s.arg(linea), paramsLinea,
           [this](dao::Recordset& rs) {
-              const QString voce = Testo(rs.value(0)) + u" "_s + QString::number(rs.value(1).toLongLong());
+              const QString voce =
+                  dao::text(rs.value(0)) + u" "_s + QString::number(rs.value(1).toLongLong());
               cmbOrdiniDa->addItem(voce);
               cmbOrdiniA->addItem(voce);
           });
@@ -189,7 +187,7 @@ void PannelloRistampa::PreparaRistampa() {
         leggi(u"SELECT Data FROM TestateOrdiniFiera WHERE Manifestazione = ?%1 GROUP BY Data ORDER BY Data"_s.arg(
                   linea.isEmpty() ? QString() : u" AND Linea = ?"_s),
               p, [this](dao::Recordset& rs) {
-                  const QString data = Testo(rs.value(0));
+                  const QString data = dao::text(rs.value(0));
                   AggiungiOrdinata(cmbData, DataMostrata(data), 0);
               });
     }
@@ -256,7 +254,7 @@ void PannelloRistampa::Command3_Click() {
             platform::Paths::toHost(ModuleMain::PercorsoDatabaseAzienda(gAziendaCorrente.trimmed())),
             dao::OpenOptions{true, false});
         dao::Recordset rs = db.openRecordset(sql, params, dao::RecordsetType::Snapshot);
-        for (; !rs.eof(); rs.moveNext()) ordini.emplace_back(Testo(rs.value(0)), rs.value(1).toInt());
+        for (; !rs.eof(); rs.moveNext()) ordini.emplace_back(dao::text(rs.value(0)), rs.value(1).toInt());
     } catch (const dao::Error& e) {
         frame::Log(kFinestra, u"Command3_Click"_s, e.description());
     }

@@ -9,6 +9,7 @@
 #include "platform/dao/Dao.h"
 #include "reports/ModuloReport.h"
 #include "schema/ModuleMainSchema.h"
+#include "support/Anteprima.h"
 #include "support/Copione.h"
 #include "support/Installazione.h"
 #include "support/RootedTest.h"
@@ -57,12 +58,7 @@ protected:
         Copione copione;
         copione.poi<QPrintPreviewDialog>([&](QPrintPreviewDialog& d) {
             EXPECT_EQ(d.windowTitle(), "Stampa Aree Di Vendita");
-            QPrinter pdf(QPrinter::HighResolution);
-            pdf.setOutputFormat(QPrinter::PdfFormat);
-            const QString file = QDir(root()).filePath("aree.pdf");
-            pdf.setOutputFileName(file);
-            emit d.paintRequested(&pdf);
-            testo = testsupport::TestoPdf(file);
+            testo = testsupport::PdfAnteprima(d, QDir(root()).filePath("aree.pdf"));
             d.reject();
         });
         f.cmdStampa->click();

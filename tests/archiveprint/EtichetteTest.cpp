@@ -14,6 +14,7 @@
 #include "platform/Paths.h"
 #include "platform/dao/Dao.h"
 #include "reports/ModuloReport.h"
+#include "support/Anteprima.h"
 #include "support/Copione.h"
 #include "support/Foto.h"
 #include "support/Installazione.h"
@@ -86,24 +87,12 @@ protected:
     // A click on the button whose preview is printed to a PDF and read back; empty when no
     // preview opened.
     QString Stampa(QPushButton* pulsante, const QString& titolo) {
-        modello_ = pulsante->window()->objectName();
+        const QString modello = pulsante->window()->objectName();
         QString testo;
         Copione copione;
         copione.poi<QPrintPreviewDialog>([&](QPrintPreviewDialog& d) {
             EXPECT_EQ(d.windowTitle(), titolo);
-            QPrinter pdf(QPrinter::HighResolution);
-            pdf.setOutputFormat(QPrinter::PdfFormat);
-            const QString file = QDir(root()).filePath("etichette.pdf");
-            pdf.setOutputFileName(file);
-            emit d.paintRequested(&pdf);
-            testo = testsupport::TestoPdf(file);
-            // With ORVEL_FOTO_DIR the sheet is kept there for a look.
-            const QString foto = qEnvironmentVariable("ORVEL_FOTO_DIR");
-            if (!foto.isEmpty()) {
-                const QString copia = QDir(foto).filePath(modello_ + ".pdf");
-                QFile::remove(copia);
-                QFile::copy(file, copia);
-            }
+            testo = testsupport::PdfAnteprima(d, QDir(root()).filePath("etichette.pdf"), false, modello + ".pdf");
             d.reject();
         });
         pulsante->click();
@@ -120,7 +109,6 @@ protected:
         return testo.count(parte);
     }
     int fiera_ = 0;
-    QString modello_;
 };
 
 // ------------------------------------------------------------------ the work table

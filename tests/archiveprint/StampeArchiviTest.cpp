@@ -17,6 +17,7 @@
 #include "platform/dao/Dao.h"
 #include "reports/ModuloReport.h"
 #include "schema/ModuleMainSchema.h"
+#include "support/Anteprima.h"
 #include "support/Copione.h"
 #include "support/Foto.h"
 #include "support/Installazione.h"
@@ -74,20 +75,12 @@ protected:
         Copione copione;
         copione.poi<QPrintPreviewDialog>([&](QPrintPreviewDialog& d) {
             EXPECT_EQ(d.windowTitle(), titolo);
-            QPrinter pdf(QPrinter::HighResolution);
-            pdf.setOutputFormat(QPrinter::PdfFormat);
-            const QString file = QDir(root()).filePath("stampa.pdf");
-            pdf.setOutputFileName(file);
-            emit d.paintRequested(&pdf);
-            testo = testsupport::TestoPdf(file);
-            ultimo_ = testsupport::Pulito(testo);
             // The pages to look at, beside the window pictures.
-            const QString foto = qEnvironmentVariable("ORVEL_FOTO_DIR");
-            if (!foto.isEmpty())
-                QFile::copy(file, QDir(foto).filePath(QString::fromUtf8(::testing::UnitTest::GetInstance()
-                                                                            ->current_test_info()
-                                                                            ->name()) +
-                                                      QString("_%1.pdf").arg(++stampe_)));
+            const QString foto =
+                QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                QString("_%1.pdf").arg(++stampe_);
+            testo = testsupport::PdfAnteprima(d, QDir(root()).filePath("stampa.pdf"), false, foto);
+            ultimo_ = testsupport::Pulito(testo);
             d.reject();
         });
         azione();

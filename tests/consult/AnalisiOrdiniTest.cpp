@@ -4,7 +4,7 @@
 #include "AnalisiVenditeFixture.h"
 
 #include "consult/AnalisiOrdini.h"
-#include "consult/ReportCons.h"
+#include "consult/ReportConsultazione.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "ConsultFixture.h"
 
 #include "reports/ModuloReport.h"
+#include "support/Anteprima.h"
 #include "support/Copione.h"
 #include "support/TestoPdf.h"
 
@@ -86,13 +87,7 @@ protected:
     void Anteprima(Copione& copione, const QString& titolo, QString& testo) {
         copione.poi<QPrintPreviewDialog>([this, titolo, &testo](QPrintPreviewDialog& d) {
             EXPECT_EQ(d.windowTitle(), titolo);
-            QPrinter pdf(QPrinter::HighResolution);
-            pdf.setOutputFormat(QPrinter::PdfFormat);
-            const QString file = QDir(root()).filePath("anteprima.pdf");
-            pdf.setOutputFileName(file);
-            pdf.setPageLayout(d.printer()->pageLayout());  // the template's paper and orientation
-            emit d.paintRequested(&pdf);
-            testo = Pulito(testsupport::TestoPdf(file));
+            testo = Pulito(testsupport::PdfAnteprima(d, QDir(root()).filePath("anteprima.pdf"), true));
             d.reject();
         });
     }

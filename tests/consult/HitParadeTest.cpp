@@ -5,7 +5,7 @@
 #include "AnalisiVenditeFixture.h"
 
 #include "consult/HitParade.h"
-#include "consult/ReportCons.h"
+#include "consult/ReportConsultazione.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "consult/PannelloAnalisi.h"
 #include "consult/PannelloHitParade.h"
-#include "consult/ReportCons.h"
+#include "consult/ReportConsultazione.h"
 #include "consult/frmConsultazioni.h"
 #include "support/CatenaTab.h"
 #include "support/Foto.h"

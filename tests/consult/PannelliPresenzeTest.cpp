@@ -4,6 +4,7 @@
 #include "ConsultFixture.h"
 
 #include "consult/Presenze.h"
+#include "consult/ReportConsultazione.h"
 #include "consult/frmConsultazioni.h"
 #include "reports/ModuloReport.h"
 #include "support/CatenaTab.h"
@@ -170,7 +171,7 @@ TEST_F(Pannelli, PresenzeDateEReport) {
     EXPECT_EQ(a->currentIndex(), -1);
     da->setCurrentIndex(3);
     EXPECT_EQ(Conferma("Command12"), "Presenze per Nazione Sintetica");
-    auto w = dao::Database::open(Modulo_Cons::DatabaseLavoroPresenze(), dao::OpenOptions{true, false});
+    auto w = dao::Database::open(Modulo_Cons::UltimoDatabaseLavoro(), dao::OpenOptions{true, false});
     EXPECT_EQ(testsupport::queryRows(w, "SELECT Sottotitolo FROM TR_Titolo"), QStringList{"Presenze dal 15/02/2026 al 15/02/2026"});
     EXPECT_EQ(testsupport::queryRows(w, "SELECT ragione_sociale1 FROM TR_PresenzeNazSint ORDER BY 1"),
               (QStringList{"Pezzi Spa", "Stoffe Srl"}));
@@ -185,7 +186,7 @@ TEST_F(Pannelli, PresenzeDateEReport) {
     c<QRadioButton>("optLayout_6")->click();
     c<QComboBox>("cmbPresAgente")->setCurrentIndex(0);
     EXPECT_EQ(Conferma("Command12"), "Presenze per Agente Analitica");
-    w = dao::Database::open(Modulo_Cons::DatabaseLavoroPresenze(), dao::OpenOptions{true, false});
+    w = dao::Database::open(Modulo_Cons::UltimoDatabaseLavoro(), dao::OpenOptions{true, false});
     EXPECT_EQ(testsupport::queryRows(w, "SELECT Ordine, Articolo, descrizione FROM TR_PresenzeNazDett ORDER BY 1, 3"),
               (QStringList{"B3||Flanella pettinata", "B3||Gabardine di lana"}));
     EXPECT_EQ(testsupport::queryRows(w, "SELECT Nota1 FROM TR_Titolo"), QStringList{"N"});
@@ -200,7 +201,7 @@ TEST_F(Pannelli, ArticoliNonSceltiConLineeOSubito) {
     EXPECT_EQ(linee->item(2)->text(), "02 Maglia");
     linee->setCurrentRow(2);
     EXPECT_EQ(Conferma("Command15"), "Articoli Non Scelti");
-    auto w = dao::Database::open(Modulo_Cons::DatabaseLavoroPresenze(), dao::OpenOptions{true, false});
+    auto w = dao::Database::open(Modulo_Cons::UltimoDatabaseLavoro(), dao::OpenOptions{true, false});
     EXPECT_EQ(testsupport::queryRows(w, "SELECT cod_list, articolo FROM TR_ArticoliNonScelti"),
               QStringList{"PE27|VELLUTO"});
     w.close();
@@ -239,7 +240,7 @@ TEST_F(Pannelli, GiacenzeDalPannello) {
     c<QRadioButton>("optDisponibilita_1")->click();
     c<QRadioButton>("optLayout_5")->click();
     EXPECT_EQ(Conferma("Command5"), "Giacenze");
-    auto w = dao::Database::open(Modulo_Cons::DatabaseLavoroPresenze(), dao::OpenOptions{true, false});
+    auto w = dao::Database::open(Modulo_Cons::UltimoDatabaseLavoro(), dao::OpenOptions{true, false});
     EXPECT_EQ(testsupport::queryRows(w, "SELECT trim(Articolo), Disponibile FROM TR_Giacenze ORDER BY 1"),
               (QStringList{"Alpaca|4", "Flanella pettinata|10.5"}));
     EXPECT_EQ(testsupport::queryRows(w, "SELECT Sottotitolo FROM TR_Titolo"), QStringList{"Disponibilita' : Positive "});
@@ -292,7 +293,7 @@ TEST_F(Pannelli, ClassiDegliOrdini) {
     // The list of a class through the report runner.
     classi->setCurrentIndex(2);
     EXPECT_EQ(Conferma("Command13"), "Lista per Classe");
-    auto w = dao::Database::open(Modulo_Cons::DatabaseLavoroPresenze(), dao::OpenOptions{true, false});
+    auto w = dao::Database::open(Modulo_Cons::UltimoDatabaseLavoro(), dao::OpenOptions{true, false});
     EXPECT_EQ(testsupport::queryRows(w, "SELECT Serie, Numero, Cliente, Agente, Classificazione FROM TR_ListaPerClasse"),
               QStringList{"A|2|Tessuti Vivi|<null>|B"});
     EXPECT_EQ(testsupport::queryRows(w, "SELECT Titolo, Sottotitolo FROM TR_Titolo"),

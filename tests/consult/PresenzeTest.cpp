@@ -4,7 +4,9 @@
 
 #include "ConsultFixture.h"
 #include "consult/Presenze.h"
+#include "consult/ReportConsultazione.h"
 #include "reports/ModuloReport.h"
+#include "support/Anteprima.h"
 #include "support/Copione.h"
 #include "support/TestoPdf.h"
 
@@ -48,11 +50,12 @@ protected:
     }
 
     static QStringList tabella(const QString& sql) {
-        auto db = dao::Database::open(Modulo_Cons::DatabaseLavoroPresenze(), dao::OpenOptions{true, false});
+        auto db = dao::Database::open(Modulo_Cons::UltimoDatabaseLavoro(), dao::OpenOptions{true, false});
         return testsupport::queryRows(db, sql);
     }
     static bool esiste(const QString& t) {
-        return dao::Database::open(Modulo_Cons::DatabaseLavoroPresenze(), dao::OpenOptions{true, false}).hasTable(t);
+        return dao::Database::open(Modulo_Cons::UltimoDatabaseLavoro(), dao::OpenOptions{true, false})
+            .hasTable(t);
     }
 
     // The work table's rows in the order written, against data/<file>; ORVEL_AGGIORNA_ORO=1 writes it.
@@ -76,16 +79,9 @@ protected:
         Copione copione;
         copione.poi<QPrintPreviewDialog>([&](QPrintPreviewDialog& d) {
             EXPECT_EQ(d.windowTitle(), titolo);
-            QPrinter pdf(QPrinter::HighResolution);
-            pdf.setOutputFormat(QPrinter::PdfFormat);
-            pdf.setPageLayout(d.printer()->pageLayout());
-            const QString file = QDir(root()).filePath("report.pdf");
-            pdf.setOutputFileName(file);
-            emit d.paintRequested(&pdf);
-            testo = testsupport::TestoPdf(file);
             // The pages to look at, beside the window pictures.
-            if (const QString foto = qEnvironmentVariable("ORVEL_FOTO_DIR"); !foto.isEmpty())
-                QFile::copy(file, QDir(foto).filePath(QString(titolo).replace(' ', '_') + ".pdf"));
+            testo = testsupport::PdfAnteprima(d, QDir(root()).filePath("report.pdf"), true,
+                                              QString(titolo).replace(' ', '_') + ".pdf");
             d.reject();
         });
         corsa();

@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "platform/dao/Dao.h"
 #include "reports/ModuloReport.h"
+#include "support/Anteprima.h"
 #include "support/Copione.h"
 #include "support/Installazione.h"
 #include "support/RootedTest.h"
@@ -74,12 +75,7 @@ protected:
         copione.poi<QPrintPreviewDialog>([&](QPrintPreviewDialog& d) {
             a.titolo = d.windowTitle();
             a.documento = d.printer()->docName();
-            QPrinter pdf(QPrinter::HighResolution);
-            pdf.setOutputFormat(QPrinter::PdfFormat);
-            const QString file = QDir(root()).filePath("anteprima.pdf");
-            pdf.setOutputFileName(file);
-            emit d.paintRequested(&pdf);
-            a.testo = testsupport::TestoPdf(file);
+            a.testo = testsupport::PdfAnteprima(d, QDir(root()).filePath("anteprima.pdf"));
             d.reject();
         });
         a.mostrata = ModuloReport::MostraReport(lavoro, nome, titolo, copia);

@@ -84,6 +84,10 @@ inline QVariant Null() {
     return QVariant();
 }
 bool isNull(const QVariant& v);
+// A field read as text, Null as the empty text.
+inline QString text(const QVariant& v) {
+    return isNull(v) ? QString() : v.toString();
+}
 
 struct FieldInfo {
     QString name;

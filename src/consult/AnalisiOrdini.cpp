@@ -107,41 +107,49 @@ QString CostruisciAnalisiOrdini(const QString& percorsoLavoro, const QString& Ti
         "c.ragione_sociale1 AS NomeCliente, c.Nazione AS nazione, %1 AS Articolo, r.SerieTipo AS SerieTipo, "
         "r.Colore AS Colore, @UM@ AS Um, r.L_Divisa AS l_Divisa, r.Um AS VAL_UM, r.Prezzo AS prezzo, @QTA@ AS Qta, "
         "t.Serie AS Serie, t.Numero AS Numero, t.Data AS Data, t.Linea AS Linea, t.Produzione AS Produzione"_s.arg(articolo);
-    const QString da =
-        u" FROM (((src.TestateOrdiniFiera t INNER JOIN src.RigheOrdiniFiera r ON "
-        "r.Manifestazione = t.Manifestazione AND r.Serie = t.Serie AND r.Numero = t.Numero) "
-        "LEFT JOIN src.Agenti g ON g.Agente = t.CodiceAgente) INNER JOIN src.Clienti c ON c.cliente = t.CodiceCliente)"_s +
-        join;
-    // The empty table takes the source's columns, then the rows go in: the ordered query runs once.
-    const bool estratta =
+    // The headers' own joins come before the rows', so each is made once per order; `nome` adds
+    // another join of the headers.
+    auto daCon = [&join](const QString& nome) {
+        return u" FROM (((src.TestateOrdiniFiera t LEFT JOIN src.Agenti g ON g.Agente = t.CodiceAgente)"_s + nome +
+               u" INNER JOIN src.RigheOrdiniFiera r ON r.Manifestazione = t.Manifestazione AND r.Serie = t.Serie AND "
+               "r.Numero = t.Numero) INNER JOIN src.Clienti c ON c.cliente = t.CodiceCliente)"_s +
+               join;
+    };
+    const QString da = daCon(QString());
+    // The empty table takes the source's columns; the rows go in afterwards, so the ordered query
+    // runs once.
+    const QString righe =
+        QString(colonne)
+            .replace(u"@UM@"_s, u"CASE r.Um WHEN 'YD' THEN 'MT' WHEN 'PRYD' THEN 'PRMT' ELSE r.Um END"_s)
+            .replace(u"@QTA@"_s, u"CASE WHEN %1 THEN %2 ELSE r.Qta END"_s.arg(yarde, YardeInMetriSql(u"r.Qta"_s)));
+    const QString ordine = u" ORDER BY t.Manifestazione, t.Serie, t.Numero, r.Riga"_s;
+    bool estratta =
         Esegui(db, sorgente.percorso,
                u"SELECT "_s + QString(colonne).replace(u"@UM@"_s, u"r.Um"_s).replace(u"@QTA@"_s, u"r.Qta"_s) +
-                   u" INTO TR_Report_App"_s + da + u" WHERE 0 = 1"_s) &&
-        Esegui(db, sorgente.percorso,
-               u"INSERT INTO TR_Report_App SELECT "_s +
-                   QString(colonne)
-                       .replace(u"@UM@"_s, u"CASE r.Um WHEN 'YD' THEN 'MT' WHEN 'PRYD' THEN 'PRMT' ELSE r.Um END"_s)
-                       .replace(u"@QTA@"_s, u"CASE WHEN %1 THEN %2 ELSE r.Qta END"_s.arg(yarde, YardeInMetriSql(u"r.Qta"_s))) +
-                   da + condizioni.Where() +
-                   u" ORDER BY t.Manifestazione, t.Serie, t.Numero, r.Riga"_s,
-               condizioni.parametri);
-    if (estratta) {
-        if (azienda.tipologia == 2) {
-            const QString articolo = u"(SELECT %1 FROM src.Articoli a WHERE a.Articolo = Trim(TR_Report_App.Articolo) LIMIT 1)"_s;
-            const QString serie =
-                u"(SELECT %1 FROM src.Articoli b WHERE b.Serial = CAST(ROUND(Val(Trim(TR_Report_App.SerieTipo))) AS INTEGER) LIMIT 1)"_s;
-            const QString nuovo =
-                descrizione ? u"CASE WHEN %1 IS NULL THEN Articolo ELSE Trim(Nz(%2, '')) || Trim(Nz(%3, '')) END"_s.arg(
-                                  articolo.arg(u"a.Articolo"_s), articolo.arg(u"a.Descrizione"_s), serie.arg(u"b.Descrizione"_s))
-                            : u"Trim(Articolo) || '/' || %1"_s.arg(serie.arg(u"Trim(b.Articolo)"_s));
+                   u" INTO TR_Report_App"_s + da + u" WHERE 0 = 1"_s);
+    // Special fabrics rewrite the rows read before they are grouped: only they go through the
+    // intermediate table, the others are written once, straight into the report's table.
+    const bool intermedia = azienda.tipologia == 2;
+    if (estratta && intermedia) {
+        estratta = Esegui(db, sorgente.percorso,
+                          u"INSERT INTO TR_Report_App SELECT "_s + righe + da + condizioni.Where() + ordine,
+                          condizioni.parametri);
+        const QString articolo = u"(SELECT %1 FROM src.Articoli a WHERE a.Articolo = Trim(TR_Report_App.Articolo) LIMIT 1)"_s;
+        const QString serie =
+            u"(SELECT %1 FROM src.Articoli b WHERE b.Serial = CAST(ROUND(Val(Trim(TR_Report_App.SerieTipo))) AS INTEGER) LIMIT 1)"_s;
+        const QString nuovo =
+            descrizione ? u"CASE WHEN %1 IS NULL THEN Articolo ELSE Trim(Nz(%2, '')) || Trim(Nz(%3, '')) END"_s.arg(
+                              articolo.arg(u"a.Articolo"_s), articolo.arg(u"a.Descrizione"_s), serie.arg(u"b.Descrizione"_s))
+                        : u"Trim(Articolo) || '/' || %1"_s.arg(serie.arg(u"Trim(b.Articolo)"_s));
+        if (estratta)
             Esegui(db, sorgente.percorso,
                    u"UPDATE TR_Report_App SET Articolo = %1, SerieTipo = ' ' WHERE NOT %2 AND %3 IS NOT NULL"_s.arg(
                        nuovo, Vuota(u"SerieTipo"_s), serie.arg(u"b.Serial"_s)));
-        }
-
+    }
+    if (estratta) {
         // The group, its name, the kind of unit and the grouped column blanked, as the rows are
         // copied; a name is looked up once per row through the agents' key.
-        QString gruppo, colonna, chiave, senza;
+        QString gruppo, codice, colonna, chiave, senza;
         bool nomeInAgente = false;
         if (TipoReport == u"CLIENTE"_s) {
             gruppo = Riempi(u"x.NomeCliente"_s, 30);
@@ -151,19 +159,22 @@ QString CostruisciAnalisiOrdini(const QString& percorsoLavoro, const QString& Ti
             colonna = u"nazione"_s;
             senza = u"@@ Senza Nazione"_s;
         } else if (TipoReport == u"ZONA"_s) {
-            gruppo = u"substr(x.ZonaAgente, 1, 2) || Space(28)"_s;
+            codice = u"substr(x.ZonaAgente, 1, 2)"_s;
+            gruppo = codice + u" || Space(28)"_s;
             colonna = u"Zona"_s;
             chiave = u"Trim(%1) || '@@@'"_s;
             nomeInAgente = true;
             senza = u"@@ Senza Zona"_s;
         } else if (TipoReport == u"AGENTE"_s) {
-            gruppo = u"substr(x.ZonaAgente, 3, 3) || Space(27)"_s;
+            codice = u"substr(x.ZonaAgente, 3, 3)"_s;
+            gruppo = codice + u" || Space(27)"_s;
             colonna = u"Agente"_s;
             chiave = u"'@@' || Trim(%1)"_s;
             nomeInAgente = true;
             senza = u"@@ Senza Agente"_s;
         } else if (TipoReport == u"ZONA/AGENTE"_s) {
-            gruppo = u"x.ZonaAgente || Space(25)"_s;
+            codice = u"x.ZonaAgente"_s;
+            gruppo = codice + u" || Space(25)"_s;
             colonna = u"ZonaAgente"_s;
             chiave = u"Trim(%1)"_s;
             senza = u"@@ Senza Zona/Agente"_s;
@@ -171,36 +182,72 @@ QString CostruisciAnalisiOrdini(const QString& percorsoLavoro, const QString& Ti
             gruppo = Riempi(u"x.Articolo"_s, 60);
             colonna = u"Articolo"_s;
         }
-        QString nominato = gruppo, agente = u"x.Agente"_s, unisci;
-        if (!chiave.isEmpty()) {
-            const QString trovato = (nomeInAgente ? u"NOT "_s + Vuota(u"x.Agente"_s) + u" AND "_s : QString()) +
-                                    u"n.Agente IS NOT NULL"_s;
-            const QString conNome = u"Trim(%1) || ' ' || Nz(n.Nominativo, '')"_s.arg(gruppo);
-            nominato = u"CASE WHEN %1 THEN %2 ELSE %3 END"_s.arg(trovato, conNome, gruppo);
-            if (nomeInAgente) agente = u"CASE WHEN %1 THEN %2 ELSE x.Agente END"_s.arg(trovato, conNome);
-            unisci = u" LEFT JOIN src.Agenti n ON n.Agente = "_s + chiave.arg(gruppo);
+        // The columns of the report's table; `trovato` and `nominativo` name the agents' row found
+        // for the group.
+        auto scelta = [&](const QString& trovatoRiga, const QString& nominativo) {
+            QString nominato = gruppo, agente = u"x.Agente"_s;
+            if (!chiave.isEmpty()) {
+                const QString trovato = (nomeInAgente ? u"NOT "_s + Vuota(u"x.Agente"_s) + u" AND "_s : QString()) +
+                                        trovatoRiga + u" IS NOT NULL"_s;
+                // The code trimmed is the group trimmed, without padding it first.
+                const QString conNome = u"Trim(%1) || ' ' || Nz(%2, '')"_s.arg(codice, nominativo);
+                nominato = u"CASE WHEN %1 THEN %2 ELSE %3 END"_s.arg(trovato, conNome, gruppo);
+                if (nomeInAgente) agente = u"CASE WHEN %1 THEN %2 ELSE x.Agente END"_s.arg(trovato, conNome);
+            }
+            if (!senza.isEmpty())
+                nominato = u"CASE WHEN %1 THEN '%2' ELSE %3 END"_s.arg(Vuota(nominato), senza, nominato);
+            QStringList campi;
+            for (const char* c : {"Zona", "Agente", "ZonaAgente", "ZonaAgenteDescr", "CodiceCliente", "NomeCliente",
+                                  "nazione", "Articolo", "SerieTipo", "Colore", "Um", "l_Divisa", "VAL_UM", "prezzo", "Qta",
+                                  "Serie", "Numero", "Data", "Linea", "Produzione"}) {
+                const QString nome = QString::fromLatin1(c);
+                if (nome == colonna)
+                    campi << u"' ' AS "_s + nome;
+                else if (nome == u"Agente"_s)
+                    campi << agente + u" AS Agente"_s;
+                else if (nome == u"Um"_s)
+                    campi << u"CASE Trim(x.Um) WHEN 'PRMT' THEN 'MT' WHEN 'PRKG' THEN 'KG' WHEN 'PRYD' THEN 'YD' "
+                             "ELSE x.Um END AS Um"_s;
+                else
+                    campi << u"x."_s + nome + u" AS "_s + nome;
+            }
+            const QString tipoUM =
+                u"CASE WHEN Trim(x.Um) = 'N.' THEN (CASE Trim(Nz(x.Colore, '')) WHEN 'T+CC' THEN '9' WHEN 'CC' THEN '8' "
+                "ELSE '7' END) ELSE '0' END"_s;
+            return u"SELECT %1 AS Gruppo, %2 AS TipoUM, %3"_s.arg(nominato, tipoUM, campi.join(u", "_s));
+        };
+        const QString unisci =
+            chiave.isEmpty() ? QString() : u" LEFT JOIN src.Agenti n ON n.Agente = "_s + chiave.arg(codice);
+        const QString origine = chiave.isEmpty() && intermedia ? QString() : sorgente.percorso;
+        if (intermedia) {
+            Esegui(db, origine,
+                   scelta(u"n.Agente"_s, u"n.Nominativo"_s) + u" INTO TR_Report FROM TR_Report_App x"_s + unisci +
+                       u" ORDER BY x.rowid"_s);
+        } else {
+            // The report's table takes the columns the intermediate one would give it; then the
+            // rows are read, named and written in one statement, in the order of the orders. The
+            // group's name is looked up once per order, beside its header.
+            QString nome, trovato = u"n.Agente"_s, nominativo = u"n.Nominativo"_s;
+            if (!chiave.isEmpty()) {
+                nome = u" LEFT JOIN src.Agenti n ON n.Agente = "_s +
+                       chiave.arg(QString(codice).replace(u"x.ZonaAgente"_s, u"t.CodiceAgente"_s));
+                trovato = u"x.GruppoTrovato"_s;
+                nominativo = u"x.GruppoNominativo"_s;
+            }
+            const QString lette =
+                u"(SELECT "_s + righe +
+                u", t.Manifestazione AS OrdFiera, t.Serie AS OrdSerie, t.Numero AS OrdNumero, r.Riga AS OrdRiga"_s +
+                (chiave.isEmpty() ? QString() : u", n.Agente AS GruppoTrovato, n.Nominativo AS GruppoNominativo"_s) +
+                daCon(nome) +
+                condizioni.Where() + u") x"_s;
+            estratta = Esegui(db, origine,
+                              scelta(u"n.Agente"_s, u"n.Nominativo"_s) + u" INTO TR_Report FROM TR_Report_App x"_s +
+                                  unisci + u" WHERE 0 = 1"_s) &&
+                       Esegui(db, sorgente.percorso,
+                              u"INSERT INTO TR_Report "_s + scelta(trovato, nominativo) + u" FROM "_s + lette +
+                                  u" ORDER BY x.OrdFiera, x.OrdSerie, x.OrdNumero, x.OrdRiga"_s,
+                              condizioni.parametri);
         }
-        if (!senza.isEmpty()) nominato = u"CASE WHEN %1 THEN '%2' ELSE %3 END"_s.arg(Vuota(nominato), senza, nominato);
-        QStringList campi;
-        for (const char* c : {"Zona", "Agente", "ZonaAgente", "ZonaAgenteDescr", "CodiceCliente", "NomeCliente", "nazione",
-                              "Articolo", "SerieTipo", "Colore", "Um", "l_Divisa", "VAL_UM", "prezzo", "Qta", "Serie",
-                              "Numero", "Data", "Linea", "Produzione"}) {
-            const QString nome = QString::fromLatin1(c);
-            if (nome == colonna)
-                campi << u"' ' AS "_s + nome;
-            else if (nome == u"Agente"_s)
-                campi << agente + u" AS Agente"_s;
-            else if (nome == u"Um"_s)
-                campi << u"CASE Trim(x.Um) WHEN 'PRMT' THEN 'MT' WHEN 'PRKG' THEN 'KG' WHEN 'PRYD' THEN 'YD' ELSE x.Um END AS Um"_s;
-            else
-                campi << u"x."_s + nome + u" AS "_s + nome;
-        }
-        const QString tipoUM =
-            u"CASE WHEN Trim(x.Um) = 'N.' THEN (CASE Trim(Nz(x.Colore, '')) WHEN 'T+CC' THEN '9' WHEN 'CC' THEN '8' "
-            "ELSE '7' END) ELSE '0' END"_s;
-        Esegui(db, chiave.isEmpty() ? QString() : sorgente.percorso,
-               u"SELECT %1 AS Gruppo, %2 AS TipoUM, %3 INTO TR_Report FROM TR_Report_App x%4 ORDER BY x.rowid"_s.arg(
-                   nominato, tipoUM, campi.join(u", "_s), unisci));
     }
     if (db.hasTable(u"TR_Totali"_s)) Esegui(db, {}, u"DROP TABLE TR_Totali"_s);
     Esegui(db, {}, u"SELECT Space$(5) AS Divisa, 1000000000 AS Qta, 999999999999.99 AS Valore INTO TR_Totali"_s);

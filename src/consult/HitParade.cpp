@@ -87,9 +87,12 @@ QString FiltroUnita(const QString& hit, QVariantList& params) {
 // With `normalizza` yards go in as metres, production yards as production metres and every unit
 // of "F" as one, and with `unoPerPezzo` a piece counts one: the values a pass over the rows would
 // write, without the pass.
-bool Estrai(dao::Database& db, const QString& sorgente, const QString& tabella, const QString& colonne,
-            const QString& da, const QString& dove, const QString& gruppo, const QVariantList& params,
-            bool normalizza, bool unoPerPezzo) {
+struct Estrazione {
+    QString vuota;  // the make-table of the empty table, with `@TABELLA@` for its name
+    QString righe;  // the grouped query of its rows
+};
+Estrazione Estrazioni(const QString& colonne, const QString& da, const QString& dove, const QString& gruppo,
+                      bool normalizza, bool unoPerPezzo) {
     const QString modello = QString(colonne)
                                 .replace(u"@QTA@"_s, u"r.Qta"_s)
                                 .replace(u"@UM@"_s, u"r.Um"_s)
@@ -104,10 +107,13 @@ bool Estrai(dao::Database& db, const QString& sorgente, const QString& tabella, 
     }
     const QString righe =
         QString(colonne).replace(u"@QTA@"_s, qta).replace(u"@UM@"_s, um).replace(u"@CONTA@"_s, u"COUNT(r.Colore)"_s);
-    return EseguiDa(db, sorgente, u"SELECT "_s + modello + u" INTO "_s + tabella + u" FROM "_s + da + u" WHERE 0 = 1"_s) &&
-           EseguiDa(db, sorgente,
-                    u"INSERT INTO "_s + tabella + u" SELECT "_s + righe + u" FROM "_s + da + dove + u" GROUP BY "_s + gruppo,
-                    params);
+    return {u"SELECT "_s + modello + u" INTO @TABELLA@ FROM "_s + da + u" WHERE 0 = 1"_s,
+            u"SELECT "_s + righe + u" FROM "_s + da + dove + u" GROUP BY "_s + gruppo};
+}
+bool Estrai(dao::Database& db, const QString& sorgente, const QString& tabella, const Estrazione& e,
+            const QVariantList& params) {
+    return EseguiDa(db, sorgente, QString(e.vuota).replace(u"@TABELLA@"_s, tabella)) &&
+           EseguiDa(db, sorgente, u"INSERT INTO "_s + tabella + u" "_s + e.righe, params);
 }
 
 // Special fabrics: a row whose series names another article's serial number shows both articles.
@@ -173,17 +179,22 @@ QString CostruisciHitParade(const QString& percorsoLavoro, const SceltaHit& s) {
     QVariantList params;
     const QString dove = FiltriOrdini(sorgente, s, !confezione, params);
     // One row per order, article, series, colour and unit: the other columns follow from these.
-    const bool estratta = Estrai(
-        db, sorgente.percorso, u"TR_Hit_App"_s,
+    const Estrazione estrazione = Estrazioni(
         u"t.CodiceAgente AS CodiceAgente, t.Classificazione AS Classificazione, g.Nominativo AS nominativo, "
         "c.Nazione AS nazione, r.Articolo%1 AS Articolo, r.SerieTipo AS SerieTipo, r.Colore AS Colore, @UM@ AS Um, "
         "@QTA@ AS Qta, a.Descrizione%1 AS descrizione, %2, r.Serie AS Serie, r.Numero AS Numero"_s.arg(pad, comp.join(u", "_s)),
         u"((((src.TestateOrdiniFiera t INNER JOIN src.RigheOrdiniFiera r ON r.Manifestazione = t.Manifestazione "
         "AND r.Serie = t.Serie AND r.Numero = t.Numero) LEFT JOIN src.Agenti g ON g.Agente = t.CodiceAgente) "
         "LEFT JOIN src.Clienti c ON c.cliente = t.CodiceCliente) INNER JOIN src.Articoli a ON a.Articolo = r.Articolo)"_s,
-        dove, u"r.Manifestazione, r.Serie, r.Numero, r.Articolo, r.SerieTipo, r.Colore, r.Um"_s, params, !confezione,
+        dove, u"r.Manifestazione, r.Serie, r.Numero, r.Articolo, r.SerieTipo, r.Colore, r.Um"_s, !confezione,
         !azienda.premanta);
-    if (estratta && !confezione && azienda.tipologia == 2) EspandiSerie(db, sorgente.percorso, u"TR_Hit_App"_s);
+    // Special fabrics rewrite the order rows before they are ranked: only they are written out
+    // first. The others go from the source to the ranking in one statement.
+    const bool intermedia = !confezione && azienda.tipologia == 2;
+    bool estratta = intermedia ? Estrai(db, sorgente.percorso, u"TR_Hit_App"_s, estrazione, params)
+                               : EseguiDa(db, sorgente.percorso,
+                                          QString(estrazione.vuota).replace(u"@TABELLA@"_s, u"TR_Hit_App"_s));
+    if (estratta && intermedia) EspandiSerie(db, sorgente.percorso, u"TR_Hit_App"_s);
     if (estratta) {
         QString gruppo;
         const QString& el = s.Elaborazione;
@@ -232,13 +243,25 @@ QString CostruisciHitParade(const QString& percorsoLavoro, const SceltaHit& s) {
                 filtro = u" WHERE Um = ?"_s;
             pf << hit;
         }
-        Esegui(db,
-               u"SELECT %1 AS Gruppo, %2 AS Sort, %3 AS Articolo, Qta, %4 AS Composizioni INTO TR_HIT_W FROM TR_Hit_App%5"_s
-                   .arg(gruppo, sort, articolo, pezzi.join(u" || "_s), filtro),
-               pf);
-        Esegui(db, u"SELECT Gruppo, Sort, Articolo, Composizioni, %1 AS Qta INTO TR_HIT FROM TR_HIT_W "
-                   "GROUP BY Gruppo, Sort, Articolo, Composizioni ORDER BY Gruppo, Sort, Articolo"_s
-                       .arg(SommaEsattaSql(u"Qta"_s)));
+        const QString voci = u"SELECT %1 AS Gruppo, %2 AS Sort, %3 AS Articolo, Qta, %4 AS Composizioni"_s.arg(
+            gruppo, sort, articolo, pezzi.join(u" || "_s));
+        const QString classifica = u"SELECT Gruppo, Sort, Articolo, Composizioni, %1 AS Qta INTO TR_HIT FROM %2 "
+                                   "GROUP BY Gruppo, Sort, Articolo, Composizioni ORDER BY Gruppo, Sort, Articolo"_s;
+        if (intermedia) {
+            Esegui(db, voci + u" INTO TR_HIT_W FROM TR_Hit_App"_s + filtro, pf);
+            Esegui(db, classifica.arg(SommaEsattaSql(u"Qta"_s), u"TR_HIT_W"_s));
+        } else {
+            // The ranking's columns as the intermediate tables would give them, then its rows.
+            estratta = Esegui(db, voci + u" INTO TR_HIT_W FROM TR_Hit_App WHERE 0 = 1"_s) &&
+                       Esegui(db, u"SELECT Gruppo, Sort, Articolo, Composizioni, Qta INTO TR_HIT FROM TR_HIT_W WHERE 0 = 1"_s) &&
+                       EseguiDa(db, sorgente.percorso,
+                                QString(classifica)
+                                    .replace(u" INTO TR_HIT"_s, QString())
+                                    .prepend(u"INSERT INTO TR_HIT "_s)
+                                    .arg(SommaEsattaSql(u"Qta"_s), u"("_s + voci + u" FROM ("_s + estrazione.righe +
+                                                                      u")"_s + filtro + u")"_s),
+                                params + pf);
+        }
         // The names of zones and agents, then the groups without one.
         QString nome;
         if (el == u"PER ZONA"_s)
@@ -300,13 +323,13 @@ QString CostruisciHitParadePerCliente(const QString& percorsoLavoro, const Scelt
     QVariantList params;
     const QString dove = FiltriOrdini(sorgente, s, true, params);
     const bool estratta = Estrai(
-        db, sorgente.percorso, u"TR_Hit_App"_s,
+        db, sorgente.percorso, u"TR_Hit_App"_s, Estrazioni(
         u"r.Articolo || Space(60) AS Articolo, r.SerieTipo AS SerieTipo, a.Descrizione || Space(60) AS descrizione, "
         "r.Colore AS Colore, @UM@ AS Um, c.cliente AS Clienti, @CONTA@ AS Colori, @QTA@ AS Qta"_s,
         u"((src.RigheOrdiniFiera r INNER JOIN src.TestateOrdiniFiera t ON r.Numero = t.Numero AND "
         "r.Serie = t.Serie AND r.Manifestazione = t.Manifestazione) INNER JOIN src.Clienti c ON "
         "t.CodiceCliente = c.cliente) INNER JOIN src.Articoli a ON r.Articolo = a.Articolo"_s,
-        dove, u"r.Articolo, r.SerieTipo, r.Colore, r.Um, c.cliente"_s, params, true, false);
+        dove, u"r.Articolo, r.SerieTipo, r.Colore, r.Um, c.cliente"_s, true, false), params);
     if (estratta) {
         if (azienda.tipologia == 2) EspandiSerie(db, sorgente.percorso, u"TR_Hit_App"_s);
 

@@ -202,6 +202,22 @@ const QStringList& TabelleConsultazione() {
     return tabelle;
 }
 
+namespace {
+
+// The rankings group each order's rows by article, series, colour and unit: read in this order
+// they need no sort, and the quantity comes with the key. Without it they are only slower.
+void IndicizzaCopia(const QString& copia) {
+    try {
+        dao::Database::open(copia).execute(
+            u"CREATE INDEX RigheRaggruppate ON RigheOrdiniFiera "
+            "(Manifestazione, Serie, Numero, Articolo, SerieTipo, Colore, Um, Qta)"_s);
+    } catch (const dao::Error& e) {
+        frame::Log(kModulo, u"CreaDatabaseConsultazione"_s, copia + u": "_s + e.description());
+    }
+}
+
+}  // namespace
+
 void CreaDatabaseConsultazione(Manifestazione& fiera, QStringList* esclusi) {
     if (!CopieNostre()) return;
     const bool attiva = fiera.codice == NumeroFieraAttiva();
@@ -229,6 +245,7 @@ void CreaDatabaseConsultazione(Manifestazione& fiera, QStringList* esclusi) {
         }
         const QString copia = DatabaseConsultazione(azienda);
         QDir().mkpath(QFileInfo(copia).absolutePath());
+        bool creata = false;
         try {
             if (!QFileInfo(copia).isFile()) {
                 CreaDatabaseVuoto(copia);
@@ -243,6 +260,7 @@ void CreaDatabaseConsultazione(Manifestazione& fiera, QStringList* esclusi) {
                     x.close();
                 }
                 ModuleMain::AggiornaDatabaseAzienda(copia);
+                creata = true;
             } else {
                 dao::Database x = dao::Database::open(copia);
                 dao::Database s = dao::Database::open(origine, dao::OpenOptions{true, false});
@@ -269,6 +287,7 @@ void CreaDatabaseConsultazione(Manifestazione& fiera, QStringList* esclusi) {
                 x.commitTrans();
                 x.close();
             }
+            if (creata) IndicizzaCopia(copia);
         } catch (const dao::Error& e) {
             frame::Log(kModulo, u"CreaDatabaseConsultazione"_s, copia + u": "_s + e.description());
         }

@@ -113,9 +113,13 @@ DatabaseLavoro::DatabaseLavoro()
     if (!cartella_->isValid()) throw dao::Error(dao::errCantOpenFile, u"No folder for the work database"_s);
     percorso_ = cartella_->filePath(u"workdb.mdb"_s);
     dao::Database::copyFile(schema::EnsureTemplate(schema::DbKind::WorkDb), percorso_);
+    // Rebuilt on every run and removed with its folder: no need to wait for the disk.
+    dao::Database::setScratch(percorso_);
 }
 
-DatabaseLavoro::~DatabaseLavoro() = default;
+DatabaseLavoro::~DatabaseLavoro() {
+    dao::Database::setScratch(percorso_, false);
+}
 
 int RimuoviCartelleLavoroAbbandonate() {
     return platform::System::removeAbandonedPrivateFolders(kCartellaLavoro);

@@ -51,8 +51,14 @@ TEST_F(HitParade, TabelleDiOgniRaggruppamento) {
         EXPECT_EQ(Costruisci(c.scelta), c.modello) << c.golden;
         Confronta(c.golden, Tabelle({"TR_HIT", "TR_Titolo"}));
     }
+    // The order rows go straight into the ranking: the intermediate tables keep their columns
+    // and no rows.
     Costruisci({"TUTTO", "ARTICOLO", "MT", "QUANTITA' DECRESCENTE", "CODICE", "", "", ""});
     Confronta("hit_app_tutto_mt.txt", Tabelle({"TR_Hit_App", "TR_HIT_W"}));
+    // Special fabrics rewrite the order rows first, so theirs are written out.
+    Ditta("Tessuti Speciali", 2);
+    Costruisci({"TUTTO", "ARTICOLO", "MT", "QUANTITA' DECRESCENTE", "CODICE", "", "", ""});
+    Confronta("hit_app_tipo2_tutto_mt.txt", Tabelle({"TR_Hit_App", "TR_HIT_W"}));
 }
 
 TEST_F(HitParade, PerNumeroDiClienti) {

@@ -140,6 +140,15 @@ TEST_F(DaoTest, WritesAreCheckedAgainstTheDefinitions) {
              rs.setValue("Codice", "12345678");
          },
          errFieldTooSmall},
+        // The size counts characters, not the bytes an accented letter takes.
+        {"accented text at the size",
+         [&] { db.execute("INSERT INTO Clienti (Mastro, Codice) VALUES ('04', ?)", {QString::fromUtf8("àèìòùéç")}); },
+         0},
+        {"accented text over the size",
+         [&] {
+             db.execute("INSERT INTO Clienti (Mastro, Codice) VALUES ('04', ?)", {QString::fromUtf8("àèìòùéçà")});
+         },
+         errFieldTooSmall},
         {"zero length refused", [&] { db.execute("INSERT INTO Clienti (Mastro, Codice) VALUES ('03', '')"); },
          errZeroLength},
         {"zero length allowed",
@@ -187,8 +196,8 @@ TEST_F(DaoTest, WritesAreCheckedAgainstTheDefinitions) {
          errUpdateWithoutEdit},
     };
     for (const Case& c : cases) EXPECT_EQ(errorOf(c.write), c.error) << c.what;
-    // The refused writes left nothing behind.
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM Clienti").toInt(), 7);
+    // The refused writes left nothing behind: six rows, the blank name and the accented code.
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Clienti").toInt(), 8);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM Clienti WHERE Fido <> 1.5").toInt(), 0);
 }
 
@@ -1006,6 +1015,40 @@ TEST_F(DaoTest, TextComparesWithoutCaseIncludingAccents) {
     rs.seek("=", QVariant("CITTÀ"));
     EXPECT_FALSE(rs.noMatch());
     EXPECT_EQ(db.scalar("SELECT count(*) FROM T WHERE A = 'AB'").toInt(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A throwaway file writes no log beside it and never waits for the disk, yet a transaction still
+// rolls back; an ordinary file keeps its write-ahead log.
+TEST(DaoScratch, ThrowawayFileKeepsNoLogAndStillRollsBack) {
+    QTemporaryDir dir;
+    for (const bool scratch : {true, false}) {
+        const QString path = dir.filePath(scratch ? "scratch.mdb" : "durable.mdb");
+        Database::create(path).close();
+        if (scratch) Database::setScratch(path);
+        {
+            Database db = Database::open(path);
+            TableDef t(QStringLiteral("Righe"));
+            t.appendField(FieldInfo("N", dbLong));
+            db.appendTableDef(t);
+            db.execute("INSERT INTO Righe (N) VALUES (1)");
+            db.beginTrans();
+            db.execute("INSERT INTO Righe (N) VALUES (2)");
+            db.rollback();
+            EXPECT_EQ(db.scalar("SELECT count(*) FROM Righe").toInt(), 1) << scratch;
+            EXPECT_EQ(QFile::exists(path + "-wal"), !scratch);
+        }
+        EXPECT_EQ(Database::open(path).scalar("SELECT sum(N) FROM Righe").toInt(), 1) << scratch;
+    }
+    // Put back, the file is durable again for later connections.
+    const QString path = dir.filePath("scratch.mdb");
+    Database::setScratch(path, false);
+    Database db = Database::open(path);
+    db.execute("INSERT INTO Righe (N) VALUES (3)");
+    EXPECT_TRUE(QFile::exists(path + "-wal"));
 }
 
 }  // namespace

@@ -128,7 +128,10 @@ void fnCStr(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 void fnSpace(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    int n = qBound(0, sqlite3_value_int(argv[0]), 1 << 20);
+    const int n = qBound(0, sqlite3_value_int(argv[0]), 1 << 20);
+    // Reports pad every row with it: the usual widths come from one constant run of blanks.
+    static const std::string blanks(256, ' ');
+    if (n <= int(blanks.size())) return sqlite3_result_text(ctx, blanks.data(), n, SQLITE_STATIC);
     resultText(ctx, QString(n, QLatin1Char(' ')));
 }
 

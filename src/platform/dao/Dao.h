@@ -329,6 +329,10 @@ public:
     // True when another connection (any process) holds the file open for writing or reading
     // in a way that blocks exclusive use.
     static bool isInUse(const QString& path);
+    // A throwaway file (a print's work tables): connections opened on it afterwards keep their
+    // undo log in memory and never wait for the disk, as nothing in it outlives its run. Rollback
+    // still works. `scratch` false puts the file back to the usual durable mode for later opens.
+    static void setScratch(const QString& path, bool scratch = true);
 
     // A table or field name quoted for SQL text the code builds from names it holds itself.
     static QString quoteName(const QString& name);

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QUrl>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <QRegularExpression>
 #include <QStringEncoder>
 
@@ -1302,6 +1304,45 @@ SharedConnections::~SharedConnections() {
 
 // ---------------------------------------------------------------- Database
 
+namespace {
+
+// Nobody reads the engine's memory statistics; keeping them takes a lock on every allocation.
+// Set before the engine starts, that is before the first connection.
+const int gSenzaStatistiche = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+
+// Never destroyed: work files held by other statics are let go during the program's exit.
+struct ScratchFiles {
+    QMutex mutex;
+    QSet<QString> paths;
+};
+ScratchFiles& scratchFiles() {
+    static ScratchFiles* files = new ScratchFiles;
+    return *files;
+}
+
+QString scratchKey(const QString& path) {
+    const QFileInfo fi(path);
+    const QString real = fi.canonicalFilePath();
+    return real.isEmpty() ? fi.absoluteFilePath() : real;
+}
+
+bool isScratch(const QString& path) {
+    ScratchFiles& f = scratchFiles();
+    QMutexLocker lock(&f.mutex);
+    return !f.paths.isEmpty() && f.paths.contains(scratchKey(path));
+}
+
+}  // namespace
+
+void Database::setScratch(const QString& path, bool scratch) {
+    ScratchFiles& f = scratchFiles();
+    QMutexLocker lock(&f.mutex);
+    if (scratch)
+        f.paths.insert(scratchKey(path));
+    else
+        f.paths.remove(scratchKey(path));
+}
+
 Database Database::open(const QString& path, OpenOptions opts) {
     QFileInfo fi(path);
     if (path.isEmpty() || !fi.exists())
@@ -1351,7 +1392,10 @@ Database Database::open(const QString& path, OpenOptions opts) {
         throw Error(errCantOpenFile, QStringLiteral("Could not open '%1'.").arg(path));
     }
     if (!d->readOnly) {
-        sqlite3_exec(d->db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+        sqlite3_exec(d->db,
+                     isScratch(path) ? "PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF;"
+                                     : "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;",
+                     nullptr, nullptr, nullptr);
         if (opts.exclusive) {
             rc = sqlite3_exec(d->db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr,
                               nullptr, nullptr);

@@ -361,8 +361,12 @@ QString columnDecl(const FieldInfo& f, bool inCreateTable, bool inPrimaryKey) {
     if (f.required) decl += checkClause(errRequired, f, col + QStringLiteral(" IS NOT NULL"));
     switch (f.type) {
         case dbText:
+            // The byte count needs no pass over the text nor a copy of it, and a text has at
+            // least as many bytes as characters: the characters are counted only past it.
             decl += checkClause(errFieldTooSmall, f,
-                                QStringLiteral("length(%1) <= %2").arg(col).arg(f.effectiveSize()));
+                                QStringLiteral("length(CAST(%1 AS BLOB)) <= %2 OR length(%1) <= %2")
+                                    .arg(col)
+                                    .arg(f.effectiveSize()));
             [[fallthrough]];
         case dbMemo:
             if (!f.allowZeroLength)

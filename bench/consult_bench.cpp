@@ -5,11 +5,11 @@
 //
 //   build/bench/consult_bench
 //
-// Figures on the shared build machine (8 cores, load 5 to 20 from other builds), work tables
-// filled: Hit Parade on the live database (167,000 lines of the active fair) 0.2 to 1.1 s by
-// grouping (2 s once under load), on the copy of the three fairs (500,000 lines) 0.7 to 3.0 s;
-// order analysis 0.3 s (production) and 1.9 s (every line) on the live database, 1.1 s and
-// 7.2 s on the copy; consultation copies of two fairs 1.5 s, of three fairs 2.2 s.
+// Figures on the shared build machine (8 cores, load 3 to 4), work tables filled: Hit Parade on
+// the live database (167,000 lines of the active fair) 0.12 to 0.39 s by grouping, on the copy of
+// the three fairs (500,000 lines) 0.27 to 0.89 s; order analysis 0.18 s (production) and 0.87 s
+// (every line) on the live database, 0.49 s and 1.8 s on the copy; consultation copies of two
+// fairs 1.6 s, of three fairs 2.1 s.
 
 #include "base/Globals.h"
 #include "consult/AnalisiOrdini.h"

@@ -30,6 +30,10 @@ bool Esegui(dao::Database& db, const QString& sorgente, const QString& sql, cons
     }
 }
 
+void Elimina(dao::Database& db, const QString& tabella) {
+    if (db.hasTable(tabella)) Esegui(db, {}, u"DROP TABLE "_s + tabella);
+}
+
 QString Vuota(const QString& colonna) {
     return u"(Trim(Nz(%1, '')) = '')"_s.arg(colonna);
 }
@@ -78,18 +82,23 @@ QString CostruisciAnalisiOrdini(const QString& percorsoLavoro, const QString& Ti
     for (const QString& t : {u"TR_Report_App"_s, u"TR_Report"_s, u"TR_Titolo"_s})
         if (db.hasTable(t)) db.execute(u"DROP TABLE "_s + t);
 
-    Condizioni condizioni;
-    if (!sorgente.consultazione) condizioni.Aggiungi(u"r.Manifestazione = ?"_s, {sorgente.fiera});
-    if (!Linea.trimmed().isEmpty()) condizioni.Aggiungi(u"t.Linea = ?"_s, {Linea});
+    // The conditions on the headers and those on the rows, kept apart: the rows are joined to
+    // headers already chosen.
+    Condizioni testate, righeScelte;
+    if (!sorgente.consultazione) testate.Aggiungi(u"t.Manifestazione = ?"_s, {sorgente.fiera});
+    if (!Linea.trimmed().isEmpty()) testate.Aggiungi(u"t.Linea = ?"_s, {Linea});
     // The unit family chosen, by the unit as ordered: yards are metres, production yards production.
     if (TipoElab == u"MT"_s)
-        condizioni.Aggiungi(u"r.Um IN ('MT', 'YD')"_s);
+        righeScelte.Aggiungi(u"r.Um IN ('MT', 'YD')"_s);
     else if (TipoElab == u"KG"_s || TipoElab == u"MQ"_s)
-        condizioni.Aggiungi(u"r.Um = ?"_s, {TipoElab.trimmed()});
+        righeScelte.Aggiungi(u"r.Um = ?"_s, {TipoElab.trimmed()});
     else if (TipoElab == u"PRODUZIONE"_s)
-        condizioni.Aggiungi(u"substr(r.Um, 1, 2) = 'PR'"_s);
+        righeScelte.Aggiungi(u"substr(r.Um, 1, 2) = 'PR'"_s);
     else if (TipoElab != u"TUTTO"_s)
-        condizioni.Aggiungi(u"(r.Um = 'N.' OR substr(r.Um, 1, 1) = 'F')"_s);
+        righeScelte.Aggiungi(u"(r.Um = 'N.' OR substr(r.Um, 1, 1) = 'F')"_s);
+    Condizioni condizioni = testate;
+    condizioni.testi << righeScelte.testi;
+    condizioni.parametri << righeScelte.parametri;
     const int larghezza = azienda.tipologia == 2 ? 60 : 30;
     const bool descrizione = Layout == u"DESCRIZIONE"_s;
     // Yards become metres and, but for special fabrics, the description replaces the code as the
@@ -101,28 +110,31 @@ QString CostruisciAnalisiOrdini(const QString& percorsoLavoro, const QString& Ti
         join = u" LEFT JOIN src.Articoli d ON d.Articolo = Trim(r.Articolo)"_s;
     }
     const QString yarde = u"r.Um IN ('YD', 'PRYD')"_s;
-    const QString colonne =
+    // The columns of the intermediate table: the header's, the row's, the header's again.
+    const QString diTestata =
         u"substr(t.CodiceAgente, 1, 2) AS Zona, substr(t.CodiceAgente, 3, 3) AS Agente, "
         "t.CodiceAgente AS ZonaAgente, g.Nominativo AS ZonaAgenteDescr, t.CodiceCliente AS CodiceCliente, "
-        "c.ragione_sociale1 AS NomeCliente, c.Nazione AS nazione, %1 AS Articolo, r.SerieTipo AS SerieTipo, "
-        "r.Colore AS Colore, @UM@ AS Um, r.L_Divisa AS l_Divisa, r.Um AS VAL_UM, r.Prezzo AS prezzo, @QTA@ AS Qta, "
-        "t.Serie AS Serie, t.Numero AS Numero, t.Data AS Data, t.Linea AS Linea, t.Produzione AS Produzione"_s.arg(articolo);
-    // The headers' own joins come before the rows', so each is made once per order; `nome` adds
-    // another join of the headers.
-    auto daCon = [&join](const QString& nome) {
-        return u" FROM (((src.TestateOrdiniFiera t LEFT JOIN src.Agenti g ON g.Agente = t.CodiceAgente)"_s + nome +
-               u" INNER JOIN src.RigheOrdiniFiera r ON r.Manifestazione = t.Manifestazione AND r.Serie = t.Serie AND "
-               "r.Numero = t.Numero) INNER JOIN src.Clienti c ON c.cliente = t.CodiceCliente)"_s +
-               join;
-    };
-    const QString da = daCon(QString());
-    // The empty table takes the source's columns; the rows go in afterwards, so the ordered query
-    // runs once.
-    const QString righe =
-        QString(colonne)
+        "c.ragione_sociale1 AS NomeCliente, c.Nazione AS nazione"_s;
+    const QString diRiga =
+        u"%1 AS Articolo, r.SerieTipo AS SerieTipo, r.Colore AS Colore, @UM@ AS Um, r.L_Divisa AS l_Divisa, "
+        "r.Um AS VAL_UM, r.Prezzo AS prezzo, @QTA@ AS Qta"_s.arg(articolo);
+    const QString diTestataCoda =
+        u"t.Serie AS Serie, t.Numero AS Numero, t.Data AS Data, t.Linea AS Linea, t.Produzione AS Produzione"_s;
+    const QString colonne = diTestata + u", "_s + diRiga + u", "_s + diTestataCoda;
+    auto letta = [&yarde](const QString& c) {
+        return QString(c)
             .replace(u"@UM@"_s, u"CASE r.Um WHEN 'YD' THEN 'MT' WHEN 'PRYD' THEN 'PRMT' ELSE r.Um END"_s)
             .replace(u"@QTA@"_s, u"CASE WHEN %1 THEN %2 ELSE r.Qta END"_s.arg(yarde, YardeInMetriSql(u"r.Qta"_s)));
-    const QString ordine = u" ORDER BY t.Manifestazione, t.Serie, t.Numero, r.Riga"_s;
+    };
+    const QString testateDa =
+        u"((src.TestateOrdiniFiera t LEFT JOIN src.Agenti g ON g.Agente = t.CodiceAgente) INNER JOIN src.Clienti c "
+        "ON c.cliente = t.CodiceCliente)"_s;
+    const QString da = u" FROM ("_s + testateDa +
+                       u" INNER JOIN src.RigheOrdiniFiera r ON r.Manifestazione = t.Manifestazione AND "
+                       "r.Serie = t.Serie AND r.Numero = t.Numero)"_s +
+                       join;
+    // The empty table takes the source's columns; the rows go in afterwards, so the ordered query
+    // runs once.
     bool estratta =
         Esegui(db, sorgente.percorso,
                u"SELECT "_s + QString(colonne).replace(u"@UM@"_s, u"r.Um"_s).replace(u"@QTA@"_s, u"r.Qta"_s) +
@@ -132,7 +144,8 @@ QString CostruisciAnalisiOrdini(const QString& percorsoLavoro, const QString& Ti
     const bool intermedia = azienda.tipologia == 2;
     if (estratta && intermedia) {
         estratta = Esegui(db, sorgente.percorso,
-                          u"INSERT INTO TR_Report_App SELECT "_s + righe + da + condizioni.Where() + ordine,
+                          u"INSERT INTO TR_Report_App SELECT "_s + letta(colonne) + da + condizioni.Where() +
+                              u" ORDER BY t.Manifestazione, t.Serie, t.Numero, r.Riga"_s,
                           condizioni.parametri);
         const QString articolo = u"(SELECT %1 FROM src.Articoli a WHERE a.Articolo = Trim(TR_Report_App.Articolo) LIMIT 1)"_s;
         const QString serie =
@@ -182,9 +195,9 @@ QString CostruisciAnalisiOrdini(const QString& percorsoLavoro, const QString& Ti
             gruppo = Riempi(u"x.Articolo"_s, 60);
             colonna = u"Articolo"_s;
         }
-        // The columns of the report's table; `trovato` and `nominativo` name the agents' row found
-        // for the group.
-        auto scelta = [&](const QString& trovatoRiga, const QString& nominativo) {
+        // The group's name and the agent column as written; `trovato` and `nominativo` name the
+        // agents' row found for the group.
+        auto nomi = [&](const QString& trovatoRiga, const QString& nominativo) {
             QString nominato = gruppo, agente = u"x.Agente"_s;
             if (!chiave.isEmpty()) {
                 const QString trovato = (nomeInAgente ? u"NOT "_s + Vuota(u"x.Agente"_s) + u" AND "_s : QString()) +
@@ -196,6 +209,10 @@ QString CostruisciAnalisiOrdini(const QString& percorsoLavoro, const QString& Ti
             }
             if (!senza.isEmpty())
                 nominato = u"CASE WHEN %1 THEN '%2' ELSE %3 END"_s.arg(Vuota(nominato), senza, nominato);
+            return std::pair{nominato, agente};
+        };
+        // The columns of the report's table.
+        auto scelta = [&](const std::pair<QString, QString>& gruppoAgente) {
             QStringList campi;
             for (const char* c : {"Zona", "Agente", "ZonaAgente", "ZonaAgenteDescr", "CodiceCliente", "NomeCliente",
                                   "nazione", "Articolo", "SerieTipo", "Colore", "Um", "l_Divisa", "VAL_UM", "prezzo", "Qta",
@@ -204,7 +221,7 @@ QString CostruisciAnalisiOrdini(const QString& percorsoLavoro, const QString& Ti
                 if (nome == colonna)
                     campi << u"' ' AS "_s + nome;
                 else if (nome == u"Agente"_s)
-                    campi << agente + u" AS Agente"_s;
+                    campi << gruppoAgente.second + u" AS Agente"_s;
                 else if (nome == u"Um"_s)
                     campi << u"CASE Trim(x.Um) WHEN 'PRMT' THEN 'MT' WHEN 'PRKG' THEN 'KG' WHEN 'PRYD' THEN 'YD' "
                              "ELSE x.Um END AS Um"_s;
@@ -214,39 +231,56 @@ QString CostruisciAnalisiOrdini(const QString& percorsoLavoro, const QString& Ti
             const QString tipoUM =
                 u"CASE WHEN Trim(x.Um) = 'N.' THEN (CASE Trim(Nz(x.Colore, '')) WHEN 'T+CC' THEN '9' WHEN 'CC' THEN '8' "
                 "ELSE '7' END) ELSE '0' END"_s;
-            return u"SELECT %1 AS Gruppo, %2 AS TipoUM, %3"_s.arg(nominato, tipoUM, campi.join(u", "_s));
+            return u"SELECT %1 AS Gruppo, %2 AS TipoUM, %3"_s.arg(gruppoAgente.first, tipoUM, campi.join(u", "_s));
         };
         const QString unisci =
             chiave.isEmpty() ? QString() : u" LEFT JOIN src.Agenti n ON n.Agente = "_s + chiave.arg(codice);
         const QString origine = chiave.isEmpty() && intermedia ? QString() : sorgente.percorso;
+        const QString tipi = scelta(nomi(u"n.Agente"_s, u"n.Nominativo"_s));
         if (intermedia) {
-            Esegui(db, origine,
-                   scelta(u"n.Agente"_s, u"n.Nominativo"_s) + u" INTO TR_Report FROM TR_Report_App x"_s + unisci +
-                       u" ORDER BY x.rowid"_s);
+            Esegui(db, origine, tipi + u" INTO TR_Report FROM TR_Report_App x"_s + unisci + u" ORDER BY x.rowid"_s);
         } else {
-            // The report's table takes the columns the intermediate one would give it; then the
-            // rows are read, named and written in one statement, in the order of the orders. The
-            // group's name is looked up once per order, beside its header.
-            QString nome, trovato = u"n.Agente"_s, nominativo = u"n.Nominativo"_s;
-            if (!chiave.isEmpty()) {
-                nome = u" LEFT JOIN src.Agenti n ON n.Agente = "_s +
-                       chiave.arg(QString(codice).replace(u"x.ZonaAgente"_s, u"t.CodiceAgente"_s));
-                trovato = u"x.GruppoTrovato"_s;
-                nominativo = u"x.GruppoNominativo"_s;
-            }
-            const QString lette =
-                u"(SELECT "_s + righe +
-                u", t.Manifestazione AS OrdFiera, t.Serie AS OrdSerie, t.Numero AS OrdNumero, r.Riga AS OrdRiga"_s +
-                (chiave.isEmpty() ? QString() : u", n.Agente AS GruppoTrovato, n.Nominativo AS GruppoNominativo"_s) +
-                daCon(nome) +
-                condizioni.Where() + u") x"_s;
-            estratta = Esegui(db, origine,
-                              scelta(u"n.Agente"_s, u"n.Nominativo"_s) + u" INTO TR_Report FROM TR_Report_App x"_s +
-                                  unisci + u" WHERE 0 = 1"_s) &&
-                       Esegui(db, sorgente.percorso,
-                              u"INSERT INTO TR_Report "_s + scelta(trovato, nominativo) + u" FROM "_s + lette +
-                                  u" ORDER BY x.OrdFiera, x.OrdSerie, x.OrdNumero, x.OrdRiga"_s,
-                              condizioni.parametri);
+            // The report's table takes the columns the intermediate one would give it. The
+            // headers chosen go first into a table of their own, in order, each with its group's
+            // name when the group is the header's; then every row is read beside its header and
+            // written once, in the order of the orders.
+            const bool diTestataGruppo = colonna != u"Articolo"_s;
+            const auto nome = nomi(u"x.GruppoTrovato"_s, u"x.GruppoNominativo"_s);
+            const QString nomeColonne =
+                diTestataGruppo ? u"%1 AS GruppoTestata, %2 AS AgenteTestata, "_s.arg(nome.first, nome.second) : QString();
+            const QString trovato =
+                chiave.isEmpty() ? u"NULL AS GruppoTrovato, NULL AS GruppoNominativo"_s
+                                 : u"n.Agente AS GruppoTrovato, n.Nominativo AS GruppoNominativo"_s;
+            const QString agentiDa =
+                chiave.isEmpty() ? QString()
+                                 : u" LEFT JOIN src.Agenti n ON n.Agente = "_s +
+                                       chiave.arg(QString(codice).replace(u"x.ZonaAgente"_s, u"t.CodiceAgente"_s));
+            const std::pair<QString, QString> scritto =
+                diTestataGruppo ? std::pair{u"x.GruppoTestata"_s, u"x.AgenteTestata"_s} : nome;
+            // Its columns are all texts or taken from the source's: made empty, the ordered query
+            // runs once.
+            const QString intestazioni =
+                u"SELECT "_s + nomeColonne +
+                u"x.* INTO TR_Report_Testate FROM (SELECT t.Manifestazione AS OrdFiera, t.Serie AS OrdSerie, "
+                "t.Numero AS OrdNumero, "_s +
+                diTestata + u", "_s + diTestataCoda + u", "_s + trovato + u" FROM ("_s + testateDa + agentiDa + u")"_s +
+                u"@DOVE@ ORDER BY t.Manifestazione, t.Serie, t.Numero) x"_s;
+            Elimina(db, u"TR_Report_Testate"_s);
+            estratta =
+                Esegui(db, origine, tipi + u" INTO TR_Report FROM TR_Report_App x"_s + unisci + u" WHERE 0 = 1"_s) &&
+                Esegui(db, sorgente.percorso, QString(intestazioni).replace(u"@DOVE@"_s, u" WHERE 0 = 1"_s)) &&
+                Esegui(db, sorgente.percorso,
+                       u"INSERT INTO TR_Report_Testate "_s +
+                           QString(intestazioni).replace(u" INTO TR_Report_Testate"_s, QString()).replace(u"@DOVE@"_s, testate.Where()),
+                       testate.parametri) &&
+                Esegui(db, sorgente.percorso,
+                       u"INSERT INTO TR_Report "_s + scelta(scritto) + u" FROM (SELECT h.*, h.rowid AS OrdTestata, "_s +
+                           letta(diRiga) +
+                           u", r.Riga AS OrdRiga FROM TR_Report_Testate h INNER JOIN src.RigheOrdiniFiera r ON "
+                           "r.Manifestazione = h.OrdFiera AND r.Serie = h.OrdSerie AND r.Numero = h.OrdNumero"_s +
+                           join + righeScelte.Where() + u") x ORDER BY x.OrdTestata, x.OrdRiga"_s,
+                       righeScelte.parametri);
+            Elimina(db, u"TR_Report_Testate"_s);
         }
     }
     if (db.hasTable(u"TR_Totali"_s)) Esegui(db, {}, u"DROP TABLE TR_Totali"_s);

@@ -34,6 +34,30 @@ void Elimina(dao::Database& db, const QString& tabella) {
     if (db.hasTable(tabella)) Esegui(db, {}, u"DROP TABLE "_s + tabella);
 }
 
+// The writes of a scope unchecked against the columns' definitions.
+class SenzaControlli {
+public:
+    explicit SenzaControlli(dao::Database& db) : db_(db) {
+        try {
+            db_.setChecked(false);
+        } catch (const dao::Error& e) {
+            frame::Log(kModulo, u"ElaboraAnalisiOrdini"_s, e.description());
+        }
+    }
+    ~SenzaControlli() {
+        try {
+            db_.setChecked(true);
+        } catch (const dao::Error& e) {
+            frame::Log(kModulo, u"ElaboraAnalisiOrdini"_s, e.description());
+        }
+    }
+    SenzaControlli(const SenzaControlli&) = delete;
+    SenzaControlli& operator=(const SenzaControlli&) = delete;
+
+private:
+    dao::Database& db_;
+};
+
 QString Vuota(const QString& colonna) {
     return u"(Trim(Nz(%1, '')) = '')"_s.arg(colonna);
 }
@@ -266,6 +290,9 @@ QString CostruisciAnalisiOrdini(const QString& percorsoLavoro, const QString& Ti
                 diTestata + u", "_s + diTestataCoda + u", "_s + trovato + u" FROM ("_s + testateDa + agentiDa + u")"_s +
                 u"@DOVE@ ORDER BY t.Manifestazione, t.Serie, t.Numero) x"_s;
             Elimina(db, u"TR_Report_Testate"_s);
+            // Every value written comes from a field or an expression of the same definition as
+            // the column that takes it: the half a million rows skip the column checks.
+            SenzaControlli senzaControlli(db);
             estratta =
                 Esegui(db, origine, tipi + u" INTO TR_Report FROM TR_Report_App x"_s + unisci + u" WHERE 0 = 1"_s) &&
                 Esegui(db, sorgente.percorso, QString(intestazioni).replace(u"@DOVE@"_s, u" WHERE 0 = 1"_s)) &&

@@ -1052,3 +1052,24 @@ TEST(DaoScratch, ThrowawayFileKeepsNoLogAndStillRollsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Unchecked writes take what the definitions would refuse; set back, the same statement is
+// refused again.
+TEST(DaoUnchecked, WritesSkipTheDefinitionsUntilSetBack) {
+    QTemporaryDir dir;
+    Database db = Database::create(dir.filePath("w.mdb"));
+    TableDef t(QStringLiteral("Righe"));
+    t.appendField(FieldInfo("Codice", dbText, 3));
+    db.appendTableDef(t);
+    const QString sql = "INSERT INTO Righe (Codice) VALUES (?)";
+    EXPECT_EQ(errorOf([&] { db.execute(sql, {QString("ABCD")}); }), errFieldTooSmall);
+    db.setChecked(false);
+    EXPECT_EQ(errorOf([&] { db.execute(sql, {QString("ABCD")}); }), 0);
+    db.setChecked(true);
+    EXPECT_EQ(errorOf([&] { db.execute(sql, {QString("EFGH")}); }), errFieldTooSmall);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Righe").toInt(), 1);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include "archiveprint/StampaListini.h"
 #include "archives/frmClientiTrovati.h"
+#include "consult/AnalisiOrdini.h"
 #include "consult/HitParade.h"
 #include "archives/frmSearchClient.h"
 #include "frame/frmSceltaAzienda.h"
@@ -181,8 +182,8 @@ TEST_F(GiornataFiera, OrdineCambiatoTieneIPrezzi) {
 
 
 // The order typed in the morning, read back in the afternoon: the Hit Parade of the fair ranks its
-// two articles by the quantities typed, and the price list of the customer's area prints the
-// prices the order was taken at.
+// two articles by the quantities typed, the order analysis lists its lines under the customer, and
+// the price list of the customer's area prints the prices the order was taken at.
 TEST_F(GiornataFiera, OrdineNellaHitParadeEPrezziNelListino) {
     {
         frmOrdine& f = Apri();
@@ -201,6 +202,18 @@ TEST_F(GiornataFiera, OrdineNellaHitParadeEPrezziNelListino) {
         auto db = dao::Database::open(lavoro.Percorso());
         EXPECT_EQ(testsupport::queryRows(db, "SELECT rtrim(Articolo), Qta FROM TR_HIT ORDER BY Sort"),
                   (QStringList{"POPELINE|120", "GABARDINE|75"}));
+    }
+    {
+        // The order analysis by customer lists each line typed under the customer's name.
+        ModuloReport::DatabaseLavoro lavoro;
+        EXPECT_EQ(Modulo_Cons::CostruisciAnalisiOrdini(lavoro.Percorso(), "CLIENTE", "TUTTO", "CODICE", ""),
+                  "report.rpt");
+        auto db = dao::Database::open(lavoro.Percorso());
+        const QStringList righe = testsupport::queryRows(
+            db, "SELECT rtrim(Gruppo), rtrim(Articolo), Colore, Um, Qta, prezzo, Serie, Numero FROM TR_Report ORDER BY rowid");
+        EXPECT_EQ(righe, (QStringList{"Textiles Dupont SARL|GABARDINE|060|MT|75|16,40|A|1",
+                                      "Textiles Dupont SARL|POPELINE|001|MT|120|9,20|A|1"}))
+            << righe.join('\n').toStdString();
     }
     {
         ModuloReport::DatabaseLavoro lavoro;

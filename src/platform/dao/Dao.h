@@ -314,6 +314,10 @@ public:
     bool inTransaction() const;
 
     qint64 lastInsertId() const;
+    // With `checked` false the writes of this connection are no longer held to the fields'
+    // definitions (sizes, types, required values) until it is set back: for bulk copies whose
+    // values come, by construction, from fields of the same definitions.
+    void setChecked(bool checked);
 
     // Whole-file operations.
     static void compact(const QString& source, const QString& destination);

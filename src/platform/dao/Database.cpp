@@ -1334,6 +1334,14 @@ bool isScratch(const QString& path) {
 
 }  // namespace
 
+void Database::setChecked(bool checked) {
+    if (!d || !d->db) throw Error(errObjectInvalid, QStringLiteral("Object invalid or no longer set."));
+    // The checks are compiled into each statement: none prepared before may be reused.
+    d->clearStatementCache();
+    d->exec(checked ? QStringLiteral("PRAGMA ignore_check_constraints = OFF")
+                    : QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+}
+
 void Database::setScratch(const QString& path, bool scratch) {
     ScratchFiles& f = scratchFiles();
     QMutexLocker lock(&f.mutex);

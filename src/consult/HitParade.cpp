@@ -179,15 +179,22 @@ QString CostruisciHitParade(const QString& percorsoLavoro, const SceltaHit& s) {
     QVariantList params;
     const QString dove = FiltriOrdini(sorgente, s, !confezione, params);
     // One row per order, article, series, colour and unit: the other columns follow from these.
-    const Estrazione estrazione = Estrazioni(
-        u"t.CodiceAgente AS CodiceAgente, t.Classificazione AS Classificazione, g.Nominativo AS nominativo, "
-        "c.Nazione AS nazione, r.Articolo%1 AS Articolo, r.SerieTipo AS SerieTipo, r.Colore AS Colore, @UM@ AS Um, "
-        "@QTA@ AS Qta, a.Descrizione%1 AS descrizione, %2, r.Serie AS Serie, r.Numero AS Numero"_s.arg(pad, comp.join(u", "_s)),
-        u"((((src.TestateOrdiniFiera t INNER JOIN src.RigheOrdiniFiera r ON r.Manifestazione = t.Manifestazione "
-        "AND r.Serie = t.Serie AND r.Numero = t.Numero) LEFT JOIN src.Agenti g ON g.Agente = t.CodiceAgente) "
-        "LEFT JOIN src.Clienti c ON c.cliente = t.CodiceCliente) INNER JOIN src.Articoli a ON a.Articolo = r.Articolo)"_s,
-        dove, u"r.Manifestazione, r.Serie, r.Numero, r.Articolo, r.SerieTipo, r.Colore, r.Um"_s, !confezione,
-        !azienda.premanta);
+    // The agent's name and the customer's nation go with each row; a ranking that has no use for
+    // them leaves their lookups out (each finds one row or none, so the rows stay the same).
+    auto estrai = [&](bool nominativo, bool nazione) {
+        return Estrazioni(
+            u"t.CodiceAgente AS CodiceAgente, t.Classificazione AS Classificazione, %3 AS nominativo, "
+            "%4 AS nazione, r.Articolo%1 AS Articolo, r.SerieTipo AS SerieTipo, r.Colore AS Colore, @UM@ AS Um, "
+            "@QTA@ AS Qta, a.Descrizione%1 AS descrizione, %2, r.Serie AS Serie, r.Numero AS Numero"_s.arg(
+                pad, comp.join(u", "_s), nominativo ? u"g.Nominativo"_s : u"NULL"_s, nazione ? u"c.Nazione"_s : u"NULL"_s),
+            u"((((src.TestateOrdiniFiera t INNER JOIN src.RigheOrdiniFiera r ON r.Manifestazione = t.Manifestazione "
+            "AND r.Serie = t.Serie AND r.Numero = t.Numero)%1)%2) INNER JOIN src.Articoli a ON a.Articolo = r.Articolo)"_s
+                .arg(nominativo ? u" LEFT JOIN src.Agenti g ON g.Agente = t.CodiceAgente"_s : QString(),
+                     nazione ? u" LEFT JOIN src.Clienti c ON c.cliente = t.CodiceCliente"_s : QString()),
+            dove, u"r.Manifestazione, r.Serie, r.Numero, r.Articolo, r.SerieTipo, r.Colore, r.Um"_s, !confezione,
+            !azienda.premanta);
+    };
+    const Estrazione estrazione = estrai(true, true);
     // Special fabrics rewrite the order rows before they are ranked: only they are written out
     // first. The others go from the source to the ranking in one statement.
     const bool intermedia = !confezione && azienda.tipologia == 2;
@@ -258,7 +265,7 @@ QString CostruisciHitParade(const QString& percorsoLavoro, const SceltaHit& s) {
                                 QString(classifica)
                                     .replace(u" INTO TR_HIT"_s, QString())
                                     .prepend(u"INSERT INTO TR_HIT "_s)
-                                    .arg(SommaEsattaSql(u"Qta"_s), u"("_s + voci + u" FROM ("_s + estrazione.righe +
+                                    .arg(SommaEsattaSql(u"Qta"_s), u"("_s + voci + u" FROM ("_s + estrai(false, s.Elaborazione == u"PER NAZIONE"_s).righe +
                                                                       u")"_s + filtro + u")"_s),
                                 params + pf);
         }

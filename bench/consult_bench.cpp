@@ -5,11 +5,11 @@
 //
 //   build/bench/consult_bench
 //
-// Figures on the shared build machine (8 cores, load 1 to 4), work tables filled: Hit Parade on
-// the live database (167,000 lines of the active fair) 0.12 to 0.43 s by grouping, on the copy of
-// the three fairs (500,000 lines) 0.27 to 1.08 s; order analysis 0.18 s (production) and 0.39 s
-// (every line) on the live database, 0.51 s and 1.09 to 1.7 s on the copy (the spread is the
-// disk taking the 500,000 rows written); consultation copies of two fairs 1.6 s, of three 2.1 s.
+// Figures on the shared build machine (8 cores, load about 1), work tables filled: Hit Parade on
+// the live database (167,000 lines of the active fair) 0.11 to 0.39 s by grouping, on the copy of
+// the three fairs (500,000 lines) 0.25 to 0.85 s; order analysis 0.17 s (production) and 0.31 s
+// (every line) on the live database, 0.49 s and 0.87 to 0.89 s on the copy; consultation copies
+// of two fairs 1.6 s, of three fairs 2.1 s.
 
 #include "base/Globals.h"
 #include "consult/AnalisiOrdini.h"

@@ -1,7 +1,8 @@
 // The presences (four reports), the articles not chosen and the stock over 500,000 order lines of
 // three fairs in the live company database (50,000 orders of ten lines, 20,000 customers, 5,000
 // articles in four colours of stock, 125,000 price rows); work tables filled, the preview closed
-// unseen. Median of five runs each.
+// unseen. Median of five runs each. On the shared build machine (8 cores, load about 1): the
+// presences 0.22 to 0.67 s, the articles not chosen 0.18 s, the stock 0.63 to 0.69 s.
 //
 //   build/bench/consult_presenze_bench
 

@@ -5,11 +5,11 @@
 //
 //   build/bench/consult_bench
 //
-// Figures on the shared build machine (8 cores, load about 1), work tables filled: Hit Parade on
-// the live database (167,000 lines of the active fair) 0.11 to 0.39 s by grouping, on the copy of
-// the three fairs (500,000 lines) 0.25 to 0.85 s; order analysis 0.17 s (production) and 0.31 s
-// (every line) on the live database, 0.49 s and 0.87 to 0.89 s on the copy; consultation copies
-// of two fairs 1.6 s, of three fairs 2.1 s.
+// Figures on the shared build machine (8 cores, load 1 to 4), work tables filled: Hit Parade on
+// the live database (167,000 lines of the active fair) 0.11 to 0.41 s by grouping, on the copy of
+// the three fairs (500,000 lines) 0.26 to 0.93 s; order analysis 0.17 to 0.35 s on the live
+// database, 0.49 s (production) and 0.87 to 0.91 s (every line, by zone, article or agent) on the
+// copy; consultation copies of two fairs 1.7 s, of three fairs 2.3 s.
 
 #include "base/Globals.h"
 #include "consult/AnalisiOrdini.h"
@@ -104,11 +104,13 @@ void Analisi(const char* dove) {
         std::printf("%s Hit Parade %s %s %s: %.0f ms (%d rows, %s)\n", dove, qPrintable(s.Elaborazione),
                     qPrintable(s.TipoElaborazione), qPrintable(s.TipoHit), ms, righe, qPrintable(modello));
     }
-    for (const char* elab : {"TUTTO", "PRODUZIONE"}) {
+    const std::pair<const char*, const char*> analisi[] = {
+        {"ZONA", "TUTTO"}, {"ZONA", "PRODUZIONE"}, {"ARTICOLO", "TUTTO"}, {"CLIENTE", "MT"}, {"AGENTE", "TUTTO"}};
+    for (const auto& [tipo, elab] : analisi) {
         ModuloReport::DatabaseLavoro lavoro;
-        const double ms = Misura([&] { Modulo_Cons::CostruisciAnalisiOrdini(lavoro.Percorso(), "ZONA", elab, "CODICE", ""); });
+        const double ms = Misura([&] { Modulo_Cons::CostruisciAnalisiOrdini(lavoro.Percorso(), tipo, elab, "CODICE", ""); });
         const int righe = dao::Database::open(lavoro.Percorso()).scalar("SELECT count(*) FROM TR_Report").toInt();
-        std::printf("%s order analysis ZONA %s: %.0f ms (%d rows)\n", dove, elab, ms, righe);
+        std::printf("%s order analysis %s %s: %.0f ms (%d rows)\n", dove, tipo, elab, ms, righe);
     }
 }
 

@@ -129,8 +129,11 @@ QString CostruisciAnalisiOrdini(const QString& percorsoLavoro, const QString& Ti
     // rows are read: the same values a pass over the rows would write.
     QString articolo = Riempi(u"r.Articolo"_s, larghezza);
     QString join;
+    // The article column trimmed, without padding it first.
+    QString articoloNudo = u"Trim(r.Articolo)"_s;
     if (descrizione && azienda.tipologia != 2) {
         articolo = u"CASE WHEN d.Articolo IS NULL THEN %1 ELSE d.Descrizione END"_s.arg(articolo);
+        articoloNudo = u"CASE WHEN d.Articolo IS NULL THEN Trim(r.Articolo) ELSE Trim(d.Descrizione) END"_s;
         join = u" LEFT JOIN src.Articoli d ON d.Articolo = Trim(r.Articolo)"_s;
     }
     const QString yarde = u"r.Um IN ('YD', 'PRYD')"_s;
@@ -269,6 +272,8 @@ QString CostruisciAnalisiOrdini(const QString& percorsoLavoro, const QString& Ti
             // name when the group is the header's; then every row is read beside its header and
             // written once, in the order of the orders.
             const bool diTestataGruppo = colonna != u"Articolo"_s;
+            // The article padded to 60 from its trimmed length, read once.
+            if (!diTestataGruppo) gruppo = u"x.Articolo || Space(max(0, 60 - length(x.ArticoloNudo)))"_s;
             const auto nome = nomi(u"x.GruppoTrovato"_s, u"x.GruppoNominativo"_s);
             const QString nomeColonne =
                 diTestataGruppo ? u"%1 AS GruppoTestata, %2 AS AgenteTestata, "_s.arg(nome.first, nome.second) : QString();
@@ -302,8 +307,8 @@ QString CostruisciAnalisiOrdini(const QString& percorsoLavoro, const QString& Ti
                        testate.parametri) &&
                 Esegui(db, sorgente.percorso,
                        u"INSERT INTO TR_Report "_s + scelta(scritto) + u" FROM (SELECT h.*, h.rowid AS OrdTestata, "_s +
-                           letta(diRiga) +
-                           u", r.Riga AS OrdRiga FROM TR_Report_Testate h INNER JOIN src.RigheOrdiniFiera r ON "
+                           letta(diRiga) + u", "_s + articoloNudo +
+                           u" AS ArticoloNudo, r.Riga AS OrdRiga FROM TR_Report_Testate h INNER JOIN src.RigheOrdiniFiera r ON "
                            "r.Manifestazione = h.OrdFiera AND r.Serie = h.OrdSerie AND r.Numero = h.OrdNumero"_s +
                            join + righeScelte.Where() + u") x ORDER BY x.OrdTestata, x.OrdRiga"_s,
                        righeScelte.parametri);

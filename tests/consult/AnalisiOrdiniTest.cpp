@@ -27,6 +27,9 @@ TEST_F(AnalisiOrdini, TabelleDiOgniTipo) {
         {"analisi_agente_materiali.txt", "AGENTE", "MATERIALI", "CODICE", ""},
         {"analisi_zonaagente_kg.txt", "ZONA/AGENTE", "KG", "CODICE", ""},
         {"analisi_cliente_mq.txt", "CLIENTE", "MQ", "DESCRIZIONE", ""},
+        // Grouped by the description, padded from its own length; a code without an article
+        // keeps the code.
+        {"analisi_articolo_descrizione.txt", "ARTICOLO", "TUTTO", "DESCRIZIONE", ""},
     };
     for (const auto& c : casi) {
         EXPECT_EQ(Costruisci(c.tipo, c.elab, c.layout, c.linea), "report.rpt") << c.golden;

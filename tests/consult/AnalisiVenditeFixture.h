@@ -87,7 +87,8 @@ protected:
     void Anteprima(Copione& copione, const QString& titolo, QString& testo) {
         copione.poi<QPrintPreviewDialog>([this, titolo, &testo](QPrintPreviewDialog& d) {
             EXPECT_EQ(d.windowTitle(), titolo);
-            testo = Pulito(testsupport::PdfAnteprima(d, QDir(root()).filePath("anteprima.pdf"), true));
+            testo = Pulito(testsupport::PdfAnteprima(d, QDir(root()).filePath("anteprima.pdf"), true,
+                                                     QString(titolo).replace(' ', '_') + ".pdf"));
             d.reject();
         });
     }

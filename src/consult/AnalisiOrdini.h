@@ -7,7 +7,8 @@
 namespace Modulo_Cons {
 
 // Builds TR_Report_App, TR_Report, TR_Totali and TR_Titolo in the work database and answers the
-// template to show; empty when the source cannot be read.
+// template to show; empty when the source cannot be read. TR_Report_App holds rows only for
+// special fabrics, whose rows are rewritten before they are copied.
 QString CostruisciAnalisiOrdini(const QString& lavoro, const QString& TipoReport, const QString& TipoElab,
                                 const QString& Layout, const QString& Linea);
 

@@ -13,7 +13,8 @@ struct SceltaHit {
 
 // Builds TR_Hit_App, TR_HIT_W, TR_HIT and TR_Titolo in the work database from the source of the
 // consultations and answers the template to show ("PER CLIENTE" included). Empty when the source
-// cannot be read; the tables then stay as far as they were made.
+// cannot be read; the tables then stay as far as they were made. TR_Hit_App and TR_HIT_W hold
+// rows only for special fabrics, whose order rows are rewritten before they are ranked.
 QString CostruisciHitParade(const QString& lavoro, const SceltaHit& s);
 // The same for "PER CLIENTE": TR_Hit_App, TR_HIT_W, TR_HIT_W1, TR_HIT and TR_Titolo.
 QString CostruisciHitParadePerCliente(const QString& lavoro, const SceltaHit& s);

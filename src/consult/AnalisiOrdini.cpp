@@ -288,22 +288,22 @@ QString CostruisciAnalisiOrdini(const QString& percorsoLavoro, const QString& Ti
                 diTestataGruppo ? std::pair{u"x.GruppoTestata"_s, u"x.AgenteTestata"_s} : nome;
             // Its columns are all texts or taken from the source's: made empty, the ordered query
             // runs once.
-            const QString intestazioni =
-                u"SELECT "_s + nomeColonne +
-                u"x.* INTO TR_Report_Testate FROM (SELECT t.Manifestazione AS OrdFiera, t.Serie AS OrdSerie, "
-                "t.Numero AS OrdNumero, "_s +
-                diTestata + u", "_s + diTestataCoda + u", "_s + trovato + u" FROM ("_s + testateDa + agentiDa + u")"_s +
-                u"@DOVE@ ORDER BY t.Manifestazione, t.Serie, t.Numero) x"_s;
+            const QString intestazioni = u"SELECT "_s + nomeColonne + u"x.*"_s;
+            auto testateScelte = [&](const QString& dove) {
+                return u" FROM (SELECT t.Manifestazione AS OrdFiera, t.Serie AS OrdSerie, t.Numero AS OrdNumero, "_s +
+                       diTestata + u", "_s + diTestataCoda + u", "_s + trovato + u" FROM ("_s + testateDa + agentiDa +
+                       u")"_s + dove + u" ORDER BY t.Manifestazione, t.Serie, t.Numero) x"_s;
+            };
             Elimina(db, u"TR_Report_Testate"_s);
             // Every value written comes from a field or an expression of the same definition as
             // the column that takes it: the half a million rows skip the column checks.
             SenzaControlli senzaControlli(db);
             estratta =
                 Esegui(db, origine, tipi + u" INTO TR_Report FROM TR_Report_App x"_s + unisci + u" WHERE 0 = 1"_s) &&
-                Esegui(db, sorgente.percorso, QString(intestazioni).replace(u"@DOVE@"_s, u" WHERE 0 = 1"_s)) &&
                 Esegui(db, sorgente.percorso,
-                       u"INSERT INTO TR_Report_Testate "_s +
-                           QString(intestazioni).replace(u" INTO TR_Report_Testate"_s, QString()).replace(u"@DOVE@"_s, testate.Where()),
+                       intestazioni + u" INTO TR_Report_Testate"_s + testateScelte(u" WHERE 0 = 1"_s)) &&
+                Esegui(db, sorgente.percorso,
+                       u"INSERT INTO TR_Report_Testate "_s + intestazioni + testateScelte(testate.Where()),
                        testate.parametri) &&
                 Esegui(db, sorgente.percorso,
                        u"INSERT INTO TR_Report "_s + scelta(scritto) + u" FROM (SELECT h.*, h.rowid AS OrdTestata, "_s +

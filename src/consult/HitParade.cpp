@@ -88,8 +88,13 @@ QString FiltroUnita(const QString& hit, QVariantList& params) {
 // of "F" as one, and with `unoPerPezzo` a piece counts one: the values a pass over the rows would
 // write, without the pass.
 struct Estrazione {
-    QString vuota;  // the make-table of the empty table, with `@TABELLA@` for its name
-    QString righe;  // the grouped query of its rows
+    QString modello;  // the columns as the source defines them
+    QString da;
+    QString righe;    // the grouped query of the rows
+    // The make-table of the empty table.
+    QString Vuota(const QString& tabella) const {
+        return u"SELECT "_s + modello + u" INTO "_s + tabella + u" FROM "_s + da + u" WHERE 0 = 1"_s;
+    }
 };
 Estrazione Estrazioni(const QString& colonne, const QString& da, const QString& dove, const QString& gruppo,
                       bool normalizza, bool unoPerPezzo) {
@@ -107,12 +112,11 @@ Estrazione Estrazioni(const QString& colonne, const QString& da, const QString& 
     }
     const QString righe =
         QString(colonne).replace(u"@QTA@"_s, qta).replace(u"@UM@"_s, um).replace(u"@CONTA@"_s, u"COUNT(r.Colore)"_s);
-    return {u"SELECT "_s + modello + u" INTO @TABELLA@ FROM "_s + da + u" WHERE 0 = 1"_s,
-            u"SELECT "_s + righe + u" FROM "_s + da + dove + u" GROUP BY "_s + gruppo};
+    return {modello, da, u"SELECT "_s + righe + u" FROM "_s + da + dove + u" GROUP BY "_s + gruppo};
 }
 bool Estrai(dao::Database& db, const QString& sorgente, const QString& tabella, const Estrazione& e,
             const QVariantList& params) {
-    return EseguiDa(db, sorgente, QString(e.vuota).replace(u"@TABELLA@"_s, tabella)) &&
+    return EseguiDa(db, sorgente, e.Vuota(tabella)) &&
            EseguiDa(db, sorgente, u"INSERT INTO "_s + tabella + u" "_s + e.righe, params);
 }
 
@@ -199,8 +203,7 @@ QString CostruisciHitParade(const QString& percorsoLavoro, const SceltaHit& s) {
     // first. The others go from the source to the ranking in one statement.
     const bool intermedia = !confezione && azienda.tipologia == 2;
     bool estratta = intermedia ? Estrai(db, sorgente.percorso, u"TR_Hit_App"_s, estrazione, params)
-                               : EseguiDa(db, sorgente.percorso,
-                                          QString(estrazione.vuota).replace(u"@TABELLA@"_s, u"TR_Hit_App"_s));
+                               : EseguiDa(db, sorgente.percorso, estrazione.Vuota(u"TR_Hit_App"_s));
     if (estratta && intermedia) EspandiSerie(db, sorgente.percorso, u"TR_Hit_App"_s);
     if (estratta) {
         QString gruppo;
@@ -252,21 +255,19 @@ QString CostruisciHitParade(const QString& percorsoLavoro, const SceltaHit& s) {
         }
         const QString voci = u"SELECT %1 AS Gruppo, %2 AS Sort, %3 AS Articolo, Qta, %4 AS Composizioni"_s.arg(
             gruppo, sort, articolo, pezzi.join(u" || "_s));
-        const QString classifica = u"SELECT Gruppo, Sort, Articolo, Composizioni, %1 AS Qta INTO TR_HIT FROM %2 "
-                                   "GROUP BY Gruppo, Sort, Articolo, Composizioni ORDER BY Gruppo, Sort, Articolo"_s;
+        const QString classifica = u"SELECT Gruppo, Sort, Articolo, Composizioni, "_s + SommaEsattaSql(u"Qta"_s) + u" AS Qta"_s;
+        const QString raggruppa = u" GROUP BY Gruppo, Sort, Articolo, Composizioni ORDER BY Gruppo, Sort, Articolo"_s;
         if (intermedia) {
             Esegui(db, voci + u" INTO TR_HIT_W FROM TR_Hit_App"_s + filtro, pf);
-            Esegui(db, classifica.arg(SommaEsattaSql(u"Qta"_s), u"TR_HIT_W"_s));
+            Esegui(db, classifica + u" INTO TR_HIT FROM TR_HIT_W"_s + raggruppa);
         } else {
             // The ranking's columns as the intermediate tables would give them, then its rows.
             estratta = Esegui(db, voci + u" INTO TR_HIT_W FROM TR_Hit_App WHERE 0 = 1"_s) &&
                        Esegui(db, u"SELECT Gruppo, Sort, Articolo, Composizioni, Qta INTO TR_HIT FROM TR_HIT_W WHERE 0 = 1"_s) &&
                        EseguiDa(db, sorgente.percorso,
-                                QString(classifica)
-                                    .replace(u" INTO TR_HIT"_s, QString())
-                                    .prepend(u"INSERT INTO TR_HIT "_s)
-                                    .arg(SommaEsattaSql(u"Qta"_s), u"("_s + voci + u" FROM ("_s + estrai(false, s.Elaborazione == u"PER NAZIONE"_s).righe +
-                                                                      u")"_s + filtro + u")"_s),
+                                u"INSERT INTO TR_HIT "_s + classifica + u" FROM ("_s + voci + u" FROM ("_s +
+                                    estrai(false, s.Elaborazione == u"PER NAZIONE"_s).righe + u")"_s + filtro + u")"_s +
+                                    raggruppa,
                                 params + pf);
         }
         // The names of zones and agents, then the groups without one.

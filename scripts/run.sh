@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything and starts the desktop program (under Xvfb when there is no display).
+# Builds the two programs (not the tests and benches) and starts the desktop program
+# (under Xvfb when there is no display).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh orvelpro srvorvelpro
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/orvelpro "$@"
 fi

@@ -10,7 +10,7 @@ PACKAGES=(
   qt6-base-dev qt6-serialport-dev libgl-dev
   libsqlite3-dev libzip-dev libcurl4-openssl-dev
   libgtest-dev
-  xvfb xauth socat python3-aiosmtpd poppler-utils
+  xvfb xauth socat python3-aiosmtpd poppler-utils zbar-tools
   fonts-dejavu-core fonts-liberation2
   openssl
 )

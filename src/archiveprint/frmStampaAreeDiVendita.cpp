@@ -21,8 +21,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kModello = u"AreeDiVendita.rpt"_s;
-// The area's own row, as listed: code, description, currency and unit.
-const int kRuoloRiga = Qt::UserRole + 1;
+// The area's code, as listed.
+const int kRuoloCodice = Qt::UserRole + 1;
 
 }  // namespace
 
@@ -71,7 +71,7 @@ void frmStampaAreeDiVendita::Carica() {
             const QStringList riga{dao::text(rs.value(u"Codice"_s)), dao::text(rs.value(u"Descrizione"_s)),
                                    dao::text(rs.value(u"Divisa"_s)), dao::text(rs.value(u"UM"_s))};
             auto* voce = new QListWidgetItem(riga[0] + u" "_s + riga[1] + u" "_s + riga[2] + u"/"_s + riga[3], cmbArea);
-            voce->setData(kRuoloRiga, riga);
+            voce->setData(kRuoloCodice, riga[0]);
             voce->setSelected(true);
         }
     } catch (const dao::Error& e) {
@@ -88,18 +88,18 @@ void frmStampaAreeDiVendita::cmdStampa_Click() {
             u"SELECT Space$(3) AS Codice, Space$(11) AS Descrizione, Space$(2) AS Azienda, Space$(7) AS Raggr, "
             "Space$(5) AS Divisa, Space$(2) AS UM INTO TR_Aree;"_s);
         lavoro.execute(u"DELETE FROM TR_Aree"_s);
-        // Each selected area prints the working company's row that the entry lists.
+        // Each selected entry prints the working company's first row of its code, as the code's
+        // index finds it: entries of one code that differ in description, currency or unit print
+        // that same row.
         const QString terminale = platform::Paths::toHost(ModuleMain::PercorsoDatabaseTerminale());
         for (int i = 0; i < cmbArea->count(); ++i) {
             const QListWidgetItem* voce = cmbArea->item(i);
             if (!voce->isSelected()) continue;
-            const QStringList r = voce->data(kRuoloRiga).toStringList();
-            lavoro.executeFrom(
-                u"terminale"_s, terminale,
-                u"INSERT INTO TR_Aree (Codice, Descrizione, Azienda, Raggr, Divisa, UM) "
-                "SELECT Codice, Descrizione, Azienda, Raggr, Divisa, UM FROM terminale.AreeDiVendita "
-                "WHERE Azienda = ? AND Codice = ? AND Descrizione IS ? AND Divisa IS ? AND UM IS ? LIMIT 1"_s,
-                {gAziendaCorrente, r.value(0), r.value(1), r.value(2), r.value(3)});
+            lavoro.executeFrom(u"terminale"_s, terminale,
+                               u"INSERT INTO TR_Aree (Codice, Descrizione, Azienda, Raggr, Divisa, UM) "
+                               "SELECT Codice, Descrizione, Azienda, Raggr, Divisa, UM FROM terminale.AreeDiVendita "
+                               "WHERE Azienda = ? AND Codice = ? ORDER BY rowid LIMIT 1"_s,
+                               {gAziendaCorrente, voce->data(kRuoloCodice).toString()});
         }
     } catch (const dao::Error& e) {
         frame::Log(objectName(), u"cmdStampa_Click"_s, e.description());

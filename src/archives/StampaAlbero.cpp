@@ -1,6 +1,7 @@
 #include "archives/StampaAlbero.h"
 
 #include "base/CursoreOccupato.h"
+#include "base/ImageList.h"
 #include "reports/CPrintTreeView.h"
 
 #include <QFont>
@@ -11,6 +12,7 @@ namespace archivi {
 std::unique_ptr<CPrintTreeView> StampaAlbero(QTreeWidget* albero, const QString& titolo) {
     auto stampa = std::make_unique<CPrintTreeView>();
     stampa->setControl(albero);
+    stampa->ImageList = albero->findChild<frame::ImageList*>(QString(), Qt::FindDirectChildrenOnly);
     CPage& pagina = stampa->Page();
     pagina.TopMargin = pagina.BottomMargin = pagina.LeftMargin = pagina.RightMargin = 2;
     pagina.Footer().Text = QStringLiteral("Pag. <pag>");

@@ -10,7 +10,7 @@ class QTreeWidget;
 
 namespace archivi {
 
-// A print of the tree: 2 cm margins, "Pag. <pag>" centred at the foot, the title centred in bold
+// A print of the tree with the tree's pictures (the image list the tree holds as its child): 2 cm margins, "Pag. <pag>" centred at the foot, the title centred in bold
 // italic; every node opened, and only open nodes printed.
 std::unique_ptr<CPrintTreeView> StampaAlbero(QTreeWidget* albero, const QString& titolo);
 

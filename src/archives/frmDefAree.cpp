@@ -4,6 +4,7 @@
 #include "base/Controlli.h"
 #include "base/CursoreOccupato.h"
 #include "base/Globals.h"
+#include "base/ImageList.h"
 #include "base/ModuleMainForm.h"
 #include "base/ModuloFinestre.h"
 #include "base/Msg.h"
@@ -31,7 +32,7 @@ using ModuloDefAree::Colore;
 namespace {
 
 // The pictures 1 to 4: company, collection, price list, group.
-QIcon Figura(int immagine) {
+QPixmap Figura(int immagine) {
     static const QColor colori[] = {QColor(120, 120, 120), QColor(40, 90, 200), QColor(200, 150, 40),
                                     QColor(40, 150, 70), QColor(200, 40, 40)};
     QPixmap pm(16, 16);
@@ -42,7 +43,8 @@ QIcon Figura(int immagine) {
     p.setPen(Qt::black);
     if (immagine == ModuloDefAree::kListino) p.drawEllipse(3, 3, 10, 10);
     else p.drawRect(2, 2, 12, 12);
-    return QIcon(pm);
+    p.end();
+    return pm;
 }
 
 }  // namespace
@@ -123,6 +125,9 @@ frmDefAree::frmDefAree(QWidget* parent) : QDialog(parent), aree(ModuloDefAree::D
     for (AlberoDefAree* t : {TV_AC, TV_NEWAC}) {
         t->setAccessibleDescription(t->toolTip());
         t->setMinimumSize(340, 420);
+        // The tree's pictures, which its print draws too.
+        auto* figure = new frame::ImageList(u"ImageList1"_s, t);
+        for (int i = 0; i <= 4; ++i) figure->add(QString::number(i), Figura(i));
     }
     g->addWidget(lblAC, 1, 0);
     g->addWidget(lblNEWAC, 1, 1);
@@ -219,7 +224,8 @@ void frmDefAree::Scrivi(bool areaTree) {
         e->setText(0, nodo.testo);
         e->setData(0, kRuoloNodo, n);
         e->setData(0, Qt::UserRole + 1, nodo.chiave);
-        e->setIcon(0, Figura(nodo.immagine));
+        e->setData(0, CPrintTreeView::RuoloImmagine, QString::number(std::clamp(nodo.immagine, 0, 4)));
+        e->setIcon(0, QIcon(Figura(nodo.immagine)));
         if (nodo.colore == Colore::Rosso) {
             e->setForeground(0, QColor(255, 0, 0));
             e->setData(0, Qt::AccessibleDescriptionRole, u"Listino senza area di vendita"_s);

@@ -5,6 +5,7 @@
 #include "archives/frmSearchArt.h"
 #include "base/Controlli.h"
 #include "base/CursoreOccupato.h"
+#include "base/ImageList.h"
 #include "base/ModuleMainForm.h"
 #include "base/ModuloFinestre.h"
 #include "base/Msg.h"
@@ -23,7 +24,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QIcon Figura(bool tema) {
+QPixmap Figura(bool tema) {
     QPixmap pm(16, 16);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
@@ -34,7 +35,12 @@ QIcon Figura(bool tema) {
         p.drawRect(2, 2, 12, 12);
     else
         p.drawEllipse(3, 3, 10, 10);
-    return QIcon(pm);
+    p.end();
+    return pm;
+}
+
+QString ChiaveFigura(bool tema) {
+    return tema ? u"Tema"_s : u"Articolo"_s;
 }
 
 QString Chiave(const QString& prefisso, qint32 serial) {
@@ -85,6 +91,9 @@ frmTemi::frmTemi(QWidget* parent) : QDialog(parent) {
     TV_TEMI->setAccessibleName(u"Temi e articoli componenti"_s);
     TV_TEMI->setHeaderHidden(true);
     TV_TEMI->setMinimumSize(520, 420);
+    // The tree's pictures, which its print draws too.
+    auto* figure = new frame::ImageList(u"ImageList1"_s, TV_TEMI);
+    for (bool tema : {true, false}) figure->add(ChiaveFigura(tema), Figura(tema));
     TV_TEMI->Sposta = [this](QTreeWidgetItem* n, QTreeWidgetItem* b) { TV_TEMI_DragDrop(n, b); };
     TV_TEMI->Taglia = [this] { TagliaNodo(); };
     TV_TEMI->Incolla = [this] { IncollaNodo(); };
@@ -125,7 +134,8 @@ QTreeWidgetItem* frmTemi::NuovoNodo(QTreeWidgetItem* tema, qint32 serial, const 
     n->setText(0, testo);
     n->setData(0, kRuoloChiave, chiave);
     n->setData(0, kRuoloTema, !tema);
-    n->setIcon(0, Figura(!tema));
+    n->setData(0, CPrintTreeView::RuoloImmagine, ChiaveFigura(!tema));
+    n->setIcon(0, QIcon(Figura(!tema)));
     return n;
 }
 

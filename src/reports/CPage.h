@@ -5,6 +5,8 @@
 
 class CPage {
 public:
+    // Paper and orientation start as the system printer's are now.
+    CPage();
     int Orientation = 1;  // 1 portrait, 2 landscape
     int PaperSize = 9;    // the printer's paper code: 9 A4, 8 A3, 11 A5, 1 Letter, 5 Legal
     // Centimetres.

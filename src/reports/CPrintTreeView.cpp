@@ -8,6 +8,7 @@
 
 #include <QPixmap>
 #include <QPrinter>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include <cmath>
@@ -75,8 +76,14 @@ bool CPrintTreeView::Stampa(SuperficieStampa& s) {
     if (altezza <= 0) {
         for (QTreeWidgetItemIterator it(albero_); *it; ++it)
             if (!(*it)->icon(0).isNull()) {
-                altezza = albero_->iconSize().height();
-                larghezza = albero_->iconSize().width();
+                // A tree that sets no icon size draws its icons at the style's small size.
+                QSize dimensione = albero_->iconSize();
+                if (!dimensione.isValid()) {
+                    const int lato = albero_->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, albero_);
+                    dimensione = QSize(lato, lato);
+                }
+                altezza = dimensione.height();
+                larghezza = dimensione.width();
                 break;
             }
     }

@@ -1,5 +1,7 @@
 #include "reports/SuperficieStampa.h"
 
+#include "reports/CartaStampante.h"
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPageLayout>
@@ -101,22 +103,17 @@ double SuperficieStampante::ScaleHeight() const {
 }
 
 bool SuperficieStampante::ImpostaCarta(int codice) {
-    QPageSize::PageSizeId id;
-    switch (codice) {
-        case 1: id = QPageSize::Letter; break;
-        case 5: id = QPageSize::Legal; break;
-        case 8: id = QPageSize::A3; break;
-        case 9: id = QPageSize::A4; break;
-        case 11: id = QPageSize::A5; break;
-        default: return false;
-    }
-    if (d->iniziato) return false;
-    return d->printer.setPageSize(QPageSize(id));
+    const QPageSize::PageSizeId id = reports::IdCarta(codice);
+    if (id == QPageSize::Custom || d->iniziato || !d->printer.setPageSize(QPageSize(id))) return false;
+    reports::RicordaCarta(codice);
+    return true;
 }
 
 bool SuperficieStampante::ImpostaOrientamento(int codice) {
     if (d->iniziato || (codice != 1 && codice != 2)) return false;
-    return d->printer.setPageOrientation(codice == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    if (!d->printer.setPageOrientation(codice == 2 ? QPageLayout::Landscape : QPageLayout::Portrait)) return false;
+    reports::RicordaOrientamento(codice);
+    return true;
 }
 
 double SuperficieStampante::LarghezzaRiga(const QString& riga) const {

@@ -94,6 +94,24 @@ TEST_F(Aree, SoloLeSelezionateEOgniStampaDaCapo) {
     EXPECT_EQ(dao::Database::open(f.DatabaseLavoro()).scalar("SELECT count(*) FROM TR_Aree").toInt(), 0);
 }
 
+// An area whose rows differ in currency and unit is listed once per kind; each entry prints the
+// first row of its code, so the report holds that area twice.
+TEST_F(Aree, StessaAreaDueVolte) {
+    Terminale().execute("INSERT INTO AreeDiVendita (Azienda, Codice, Descrizione, Collezione, Raggr, Divisa, UM) "
+                        "VALUES ('01', '004', 'Nord', 'PE26', 'R4', 'EUR', 'MT'), "
+                        "('01', '004', 'Nord', 'PE26', 'R5', 'USD', 'YD')");
+    frmStampaAreeDiVendita f;
+    for (int i = 0; i < f.cmbArea->count(); ++i) f.cmbArea->item(i)->setSelected(f.cmbArea->item(i)->text().startsWith("004"));
+    EXPECT_EQ(f.cmbArea->selectedItems().size(), 2);
+    const QString t = Stampa(f);
+    dao::Database w = dao::Database::open(f.DatabaseLavoro());
+    EXPECT_EQ(w.scalar("SELECT group_concat(Codice || ':' || Raggr || ':' || Divisa || '/' || UM, ',') FROM TR_Aree")
+                  .toString(),
+              "004:R4:EUR/MT,004:R4:EUR/MT");
+    EXPECT_EQ(t.count("Nord"), 2) << t.toStdString();
+    EXPECT_FALSE(t.contains("USD")) << t.toStdString();
+}
+
 TEST_F(Aree, ModelloMancanteNellaLingua) {
     gApplicazione->FileINI().Lingua = 1;
     // The language folder holds no template file under that name (the shipped one cannot be

@@ -532,11 +532,22 @@ TEST_F(EtichetteClienti, IlTestoLungoResteIntero) {
                {QString("v").repeated(30), QString("l").repeated(25), QString("9").repeated(20)});
     frmEtiClienti f;
     Scegli(f.cmbOrdiniDa, "AB 5");
-    Stampa(f.cmdOK, "Stampa Etichette Cliente");
+    const QString testo = Stampa(f.cmdOK, "Stampa Etichette Cliente");
     const QStringList righe = Righe(f.DatabaseLavoro(), "Cliente");
     ASSERT_EQ(righe.size(), 1);
     EXPECT_GT(righe[0].size(), 255);
     EXPECT_TRUE(righe[0].endsWith(QString(16, ' ') + lunga.trimmed()));
+    // On the label: every line whole, down to the last, and the second name under the first.
+    const QStringList stampate = testo.split('\n');
+    int prima = -1, seconda = -1;
+    for (const QString& r : stampate) {
+        if (r.contains("Al'attention de " + lunga.trimmed())) prima = r.indexOf(lunga.trimmed());
+        else if (r.contains(lunga.trimmed())) seconda = r.indexOf(lunga.trimmed());
+    }
+    EXPECT_GE(prima, 0) << testo.toStdString();
+    EXPECT_EQ(seconda, prima) << testo.toStdString();
+    for (const QString& riga : righe[0].split('\r'))
+        EXPECT_TRUE(testo.contains(riga.trimmed())) << riga.toStdString() << "\n" << testo.toStdString();
 }
 
 TEST_F(EtichetteClienti, IlPannelloStampeApreLeEtichette) {

@@ -24,6 +24,7 @@
 #include "support/Installazione.h"
 #include "support/Leggibile.h"
 #include "support/RootedTest.h"
+#include "support/CodiciABarre.h"
 #include "support/TestoPdf.h"
 
 #include <QComboBox>
@@ -480,6 +481,11 @@ TEST_F(FinestraScheda, StampaSullaStampanteEChiude) {
     EXPECT_TRUE(testo.contains("*0100101n0007007*"));
     EXPECT_TRUE(testo.contains("Lanificio Rossi"));
     EXPECT_TRUE(testo.contains("001 Italia EUR/MT"));
+    // The card code as bars a scanner reads (a Code 39 font draws small letters as capitals); an
+    // empty fax prints nothing.
+    EXPECT_EQ(testsupport::CodiciABarre(QDir(stampe).filePath(Pdf()[0])), QStringList{"CODE-39:0100101N0007007"});
+    EXPECT_TRUE(testo.contains("02 1234567"));
+    EXPECT_FALSE(testo.contains(QString::fromUtf8("\u00a3"))) << testo.toStdString();
     dao::Database w = dao::Database::open(f.DatabaseLavoro());
     EXPECT_EQ(w.scalar("SELECT Collezione FROM TR_SchedaCliente").toString(), "001 Italia EUR/MT");
 }

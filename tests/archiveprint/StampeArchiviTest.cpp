@@ -18,6 +18,7 @@
 #include "reports/ModuloReport.h"
 #include "schema/ModuleMainSchema.h"
 #include "support/Anteprima.h"
+#include "support/CodiciABarre.h"
 #include "support/Copione.h"
 #include "support/Foto.h"
 #include "support/Installazione.h"
@@ -413,6 +414,9 @@ TEST_F(Listini, StampaNeiDueFormati) {
     testsupport::ConfrontaGolden(__FILE__, "listiniBC_en.txt", ultimo_);
     for (const char* atteso : {"Barcode", "000001", "000002", "50% Wool"})
         EXPECT_TRUE(bc.contains(atteso)) << atteso << "\n" << bc.toStdString();
+    // Bars a scanner reads, one per article.
+    EXPECT_EQ(testsupport::CodiciABarre(QDir(root()).filePath("stampa.pdf")),
+              QStringList({"CODE-39:000001", "CODE-39:000002"}));
 }
 
 // ------------------------------------------------------------------ the window

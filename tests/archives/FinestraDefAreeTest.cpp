@@ -9,6 +9,7 @@
 #include "support/Guasto.h"
 #include "support/Installazione.h"
 #include "support/RootedTest.h"
+#include "support/ImmaginiPdf.h"
 #include "support/TestoPdf.h"
 
 #include "archives/frmDefAree.h"
@@ -172,7 +173,9 @@ TEST_F(FinestraDefAree, StampaDelleAree) {
     const QString cartella = QFileInfo(host("C:\\STAMPE\\x")).absolutePath();
     testsupport::ScriviImpostazione("Stampante", "C:\\STAMPE");
     Copione copione;
+    size_t nodi = 0;
     copione.poi<frmDefAree>([&](frmDefAree& f) {
+        for (QTreeWidgetItemIterator it(f.TV_NEWAC); *it; ++it) ++nodi;
         f.Command4->click();
         EXPECT_FALSE(f.TV_NEWAC->topLevelItem(0)->isExpanded());
         f.cmdCancel->click();
@@ -185,6 +188,11 @@ TEST_F(FinestraDefAree, StampaDelleAree) {
     EXPECT_TRUE(testo.contains("Vecchia # USD/YD")) << testo.toStdString();
     EXPECT_TRUE(testo.contains("C1 Estero USD/YD")) << testo.toStdString();
     EXPECT_TRUE(testo.contains("Pag. 1")) << testo.toStdString();
+    // Each node with its picture, as many as the printed nodes.
+    const auto figure = testsupport::ImmaginiPdf(QDir(cartella).filePath(pdf[0]));
+    EXPECT_GE(nodi, 2u);
+    EXPECT_EQ(figure.size(), nodi);
+    for (const auto& f : figure) EXPECT_EQ(f.dimensione, QSize(16, 16));
 }
 
 TEST_F(FinestraDefAree, NuovoGruppoDialogo) {

@@ -12,6 +12,7 @@
 #include "archives/frmTaglie.h"
 #include "archives/frmTemi.h"
 #include "archives/ModuloTaglie.h"
+#include "support/ImmaginiPdf.h"
 #include "support/TestoPdf.h"
 
 #include <QApplication>
@@ -473,6 +474,13 @@ TEST_F(TemiFinestra, StampaInPdf) {
     EXPECT_TRUE(testo.contains("C1 - Comp uno"));  // every branch printed
     EXPECT_TRUE(testo.contains("Pag. 2"));
     EXPECT_EQ(testo.count("Archivio Temi"), 1);  // the title on the first page only
+    // Every node printed with its picture: 62 themes, each with one component.
+    const auto figure = testsupport::ImmaginiPdf(QDir(dir).filePath(pdf[0]));
+    EXPECT_EQ(figure.size(), 124u);
+    for (const auto& f : figure) EXPECT_EQ(f.dimensione, QSize(16, 16));
+    // Down to the last page.
+    EXPECT_EQ(figure.front().pagina, 1);
+    EXPECT_EQ(figure.back().pagina, testo.count("Pag. "));
 }
 
 }  // namespace

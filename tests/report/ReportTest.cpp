@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include "support/CodiciABarre.h"
 #include "support/TestoPdf.h"
 
 static void InitResources() {
@@ -224,10 +225,12 @@ QString ReadCode39(const QImage& img, int y) {
 }
 
 TEST_F(ReportTest, BarcodesReadBackAsCode39) {
-    AddRows(2);
+    AddRows(3);
     auto d = dao::Database::open(db);
     d.execute("UPDATE Righe SET Qta = '00012301' WHERE Qta = '1'");
-    d.execute("UPDATE Righe SET Qta = '12A' WHERE Qta = '2'");
+    d.execute("UPDATE Righe SET Qta = '12_A' WHERE Qta = '2'");
+    // Between the start and stop asterisks, as a Code 39 font prints them; letters as capitals.
+    d.execute("UPDATE Righe SET Qta = '*01n0007-A.1*' WHERE Qta = '3'");
     d.close();
     const QString tpl = WriteTemplate("BARS.RPT", R"(page A4
 margins 0 0 10 10
@@ -241,9 +244,44 @@ body Righe
     const QImage page(root() + "/bars.png");
     ASSERT_FALSE(page.isNull());
     const double dotsPerMm = 300 / 25.4;
-    // The first row's box is 10 to 25 mm down; the second row (not digits only) draws nothing.
+    // The first row's box is 10 to 25 mm down; the second row (a character Code 39 lacks) draws
+    // nothing.
     EXPECT_EQ(ReadCode39(page, int(22 * dotsPerMm)), "*00012301*");
     EXPECT_EQ(ReadCode39(page, int(52 * dotsPerMm)), "");
+    // What a scanner reads.
+    EXPECT_EQ(testsupport::CodiciABarre(pdf), QStringList({"CODE-39:00012301", "CODE-39:01N0007-A.1"}));
+}
+
+// A fitted field shows its whole text, each line unbroken, in a smaller font where it must; a
+// value that reads as the field's blank text prints nothing.
+TEST_F(ReportTest, FittedFieldsKeepEveryLineWhole) {
+    AddRows(2);
+    const QString lunga = QString("Ufficio acquisti e logistica ").repeated(2).left(50);
+    auto d = dao::Database::open(db);
+    d.execute("UPDATE Righe SET Testo = ? WHERE Qta = '1'",
+              {"Confezioni\rDupont SA\r\rVia Roma 1\r20100 Milano MI \rItalia\rTel. 0140\rAl'attention de " +
+                   lunga + "\r" + QString(16, ' ') + lunga});
+    d.execute("UPDATE Righe SET Testo = '\u00a3' WHERE Qta = '2'");
+    d.close();
+    const QString tpl = WriteTemplate("FIT.RPT", R"(page A4
+margins 0 0 10 10
+body Righe
+  band detail 45
+    field 6 2 93 35 size=7.5 mono fit blank=£ R.Testo
+)");
+    const QString pdf = root() + "/fit.pdf";
+    ASSERT_EQ(Print(tpl, pdf), 1) << lastText.toStdString();
+    const QString text = PdfText(pdf);
+    const QStringList lines = text.split('\n');
+    int first = -1, second = -1;
+    for (const QString& l : lines) {
+        if (l.contains("Al'attention de " + lunga.trimmed())) first = l.indexOf(lunga.trimmed());
+        else if (l.contains(lunga.trimmed())) second = l.indexOf(lunga.trimmed());
+    }
+    EXPECT_GE(first, 0) << text.toStdString();
+    EXPECT_EQ(second, first) << text.toStdString();
+    EXPECT_TRUE(text.contains("Tel. 0140"));
+    EXPECT_FALSE(text.contains(QString::fromUtf8("\u00a3"))) << text.toStdString();
 }
 
 TEST_F(ReportTest, RecordSelectionAndEmptyBody) {

@@ -90,7 +90,7 @@ TEST(PrimitiveStampa, SpazioSufficienteStretto) {
 TEST(PrimitiveStampa, PaginaImpostataCartaPrima) {
     SuperficieRegistrata s;
     CPage p;
-    EXPECT_EQ(p.PaperSize, 9);
+    p.PaperSize = 9;
     EXPECT_EQ(p.LeftMargin, 1.5);
     p.Orientation = 2;
     EXPECT_TRUE(ImpostaPagina(s, p));

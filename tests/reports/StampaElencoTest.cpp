@@ -6,6 +6,7 @@
 #include "support/Installazione.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QProcess>
@@ -102,6 +103,36 @@ TEST_F(StampaElenco, OrizzontaleSenzaMargini) {
     const QString info = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_TRUE(info.contains(QRegularExpression("Page size: +84[12](\\.\\d+)? x 595"))) << info.toStdString();
     EXPECT_TRUE(Testo().contains("COD001"));
+}
+
+// A page set-up starts from the printer as it stands: A4 portrait with no printer (a folder of
+// PDF files), then what the last print set on it.
+TEST_F(StampaElenco, LaPaginaParteDallaStampanteComeSta) {
+    Righe(2);
+    {
+        CPrintListView s;
+        EXPECT_EQ(s.Page().PaperSize, 9);
+        EXPECT_EQ(s.Page().Orientation, 1);
+        Prepara(s);
+        s.Page().PaperSize = 8;
+        s.Page().Orientation = 2;
+        ASSERT_TRUE(s.Stampa(false));
+    }
+    const QStringList prima = QDir(cartella).entryList({"*.pdf"});
+    ASSERT_EQ(prima.size(), 1);
+    for (const QString& f : prima) QFile::remove(QDir(cartella).filePath(f));
+    CPrintListView s;
+    EXPECT_EQ(s.Page().PaperSize, 8);
+    EXPECT_EQ(s.Page().Orientation, 2);
+    Prepara(s);
+    ASSERT_TRUE(s.Stampa(false));
+    const QStringList pdf = QDir(cartella).entryList({"*.pdf"});
+    ASSERT_EQ(pdf.size(), 1);
+    QProcess p;
+    p.start("pdfinfo", {QDir(cartella).filePath(pdf[0])});
+    p.waitForFinished(20000);
+    const QString info = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(info.contains(QRegularExpression("Page size: +119[01](\\.\\d+)? x 84[12]"))) << info.toStdString();
 }
 
 TEST_F(StampaElenco, SenzaListaNonStampa) {

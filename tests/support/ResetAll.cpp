@@ -20,6 +20,7 @@
 #include "orders/Globals.h"
 #include "orderentry/frmOrdine.h"
 #include "platform/Ui.h"
+#include "reports/CartaStampante.h"
 #include "reports/ModuloReport.h"
 #include "setup/FinestreFiere.h"
 #include "setup/Globals.h"
@@ -34,6 +35,7 @@ void ResetAll() {
     setup::ResetGlobals();
     orders::ResetGlobals();
     ModuloReport::ManifestazioniSelezionate.clear();
+    reports::DimenticaCarta();
     DwhNT::ResetGlobals();
     consult::ResetGlobals();
 

@@ -269,7 +269,10 @@ public:
     QString Value(const Element& e, const RowData* row) const {
         if (!e.when.first.isEmpty() && Ref(e.when, row).trimmed().isEmpty()) return {};
         if (e.kind == Element::Text) return e.text;
-        if (e.refs.size() == 1) return Ref(e.refs.front(), row);
+        if (e.refs.size() == 1) {
+            const QString v = Ref(e.refs.front(), row);
+            return !e.blankAs.isEmpty() && v.trimmed() == e.blankAs ? QString() : v;
+        }
         QStringList parts;
         for (const auto& r : e.refs) {
             const QString v = Ref(r, row);
@@ -398,19 +401,29 @@ public:
             PaintBand(p, *pf, nullptr, limit_, pf->height, index);
     }
 
-    // Code 39 of digits between the start and stop characters: per character five bars and four
-    // spaces, wide ones three modules, a one-module gap between characters.
-    static void PaintBarcode(QPainter& p, const QRectF& box, const QString& digits) {
-        static const char* const kDigit[] = {"000110100", "100100001", "001100001", "101100000", "000110001",
-                                             "100110000", "001110000", "000100101", "100100100", "001100100"};
-        static const char* const kStartStop = "010010100";
-        if (digits.isEmpty()) return;
-        std::vector<const char*> chars{kStartStop};
-        for (QChar c : digits) {
-            if (!c.isDigit() || c.unicode() > '9') return;
-            chars.push_back(kDigit[c.unicode() - '0']);
+    // Code 39: the start character, the text, the stop character; per character five bars and
+    // four spaces, wide ones three modules, a one-module gap between characters. Letters are read
+    // as capitals, as a Code 39 font draws them; asterisks around the text are the start and stop.
+    static void PaintBarcode(QPainter& p, const QRectF& box, QString text) {
+        static const QString kChars = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%*");
+        static const char* const kPatterns[] = {
+            "000110100", "100100001", "001100001", "101100000", "000110001", "100110000", "001110000",
+            "000100101", "100100100", "001100100", "100001001", "001001001", "101001000", "000011001",
+            "100011000", "001011000", "000001101", "100001100", "001001100", "000011100", "100000011",
+            "001000011", "101000010", "000010011", "100010010", "001010010", "000000111", "100000110",
+            "001000110", "000010110", "110000001", "011000001", "111000000", "010010001", "110010000",
+            "011010000", "010000101", "110000100", "011000100", "010101000", "010100010", "010001010",
+            "000101010", "010010100"};
+        if (text.size() >= 2 && text.startsWith(u'*') && text.endsWith(u'*')) text = text.mid(1, text.size() - 2);
+        if (text.isEmpty()) return;
+        const char* const startStop = kPatterns[kChars.size() - 1];
+        std::vector<const char*> chars{startStop};
+        for (QChar c : text.toUpper()) {
+            const qsizetype i = kChars.indexOf(c);
+            if (i < 0 || c == u'*') return;
+            chars.push_back(kPatterns[i]);
         }
-        chars.push_back(kStartStop);
+        chars.push_back(startStop);
         const double modules = chars.size() * 16.0 - 1;
         const double unit = box.width() / modules;
         double x = box.left();
@@ -426,6 +439,25 @@ public:
             x += unit;
         }
         p.restore();
+    }
+
+    // The largest size, from the element's own down to 4 points, at which every line of the text
+    // stands whole within the box; 0 when none does.
+    double FitSize(const Element& e, const QString& s) const {
+        const QStringList lines = s.split(u'\n');
+        const double w = e.w * dpmm_, h = e.h * dpmm_;
+        const auto fits = [&](double size) {
+            QFont f = Font(e);
+            f.setPointSizeF(size);
+            const QFontMetricsF m(f, dev_);
+            double widest = 0;
+            for (const QString& l : lines) widest = std::max(widest, m.horizontalAdvance(l));
+            return widest <= w && m.lineSpacing() * (lines.size() - 1) + m.height() <= h;
+        };
+        if (fits(e.size)) return e.size;
+        for (double size = std::floor(e.size * 4) / 4 - 0.25; size >= 4; size -= 0.25)
+            if (fits(size)) return size;
+        return 0;
     }
 
     void PaintBand(QPainter& p, const Band& b, const RowData* row, double y, double bandH, int index,
@@ -454,6 +486,21 @@ public:
             // No state saved and no clip path per cell: the painter clips a text itself only
             // when it overflows its box.
             p.setPen(Qt::black);
+            if (e.fit) {
+                // Unbroken lines keep a mono text's columns (an indent stays under what it follows).
+                if (const double size = FitSize(e, s)) {
+                    QFont f = Font(e);
+                    f.setPointSizeF(size);
+                    p.setFont(f);
+                    p.drawText(r, Flags(e) & ~Qt::TextWordWrap, s);
+                    continue;
+                }
+                QFont f = Font(e);
+                f.setPointSizeF(4);
+                p.setFont(f);
+                p.drawText(r, Flags(e), s);
+                continue;
+            }
             p.setFont(Font(e));
             p.drawText(r, Flags(e), s);
         }

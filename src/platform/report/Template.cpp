@@ -217,6 +217,10 @@ Template ParseTemplate(const QString& path) {
                     e.bold = true;
                 } else if (lo == u"grow") {
                     e.grow = true;
+                } else if (lo == u"fit") {
+                    e.fit = true;
+                } else if (lo.startsWith(u"blank=")) {
+                    e.blankAs = o.mid(6);
                 } else if (lo.startsWith(u"size=")) {
                     bool ok = false;
                     e.size = lo.mid(5).toDouble(&ok);

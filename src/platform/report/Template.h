@@ -16,10 +16,15 @@
 //                                columnheader groupheader detail groupfooter (the last body's)
 //   text  x y w h [opts] "literal"     elements, millimetres from the band's top-left corner
 //   field x y w h [opts] H.name [H.other ...]   opts: left|right|center, sans|mono, size=N, bold,
-//                                grow, when=H.name (only when that column is not blank)
+//                                grow, when=H.name (only when that column is not blank),
+//                                fit (the whole text in its box, each line unbroken: the font made
+//                                smaller as far as size 4, and only past that wrapped),
+//                                blank=T (a value that reads T, trimmed, prints as nothing)
 //   pages x y w h [opts] ["prefix"]    "n / m"
-//   barcode x y w h R.name       the column's trimmed digits as a Code 39 bar code filling the box
-//                                (nothing when the value holds anything but digits)
+//   barcode x y w h R.name       the column's trimmed text as a Code 39 bar code filling the box:
+//                                digits, letters (read as capitals), blank and - . $ / + %; the
+//                                start and stop asterisks may enclose it (nothing when the value
+//                                holds anything else)
 //   rule  x y w [weight mm]
 //
 // A grown cell (several lines, word wrap) makes its band taller; a band never splits across pages.
@@ -44,6 +49,8 @@ struct Element {
     bool bold = false;
     bool grow = false;
     bool barcode = false;  // a field drawn as bars
+    bool fit = false;      // shrunk to show the whole text unbroken
+    QString blankAs;       // a value that prints as nothing
     double size = 9;  // points
     double weight = 0.3;
     int line = 0;

@@ -4,10 +4,17 @@
 #include "base/Globals.h"
 #include "consult/Modulo_Cons.h"
 #include "consult/ReportConsultazione.h"
+#include "orders/ModuloOrdine.h"
+#include "platform/Vb.h"
 #include "platform/dao/Dao.h"
 #include "reports/ModuloReport.h"
 
+#include <QHash>
 #include <QStringList>
+
+#include <cmath>
+#include <optional>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -66,33 +73,48 @@ QString Riempi(const QString& colonna, int larghezza) {
     return u"%1 || Space(max(0, %2 - length(Trim(%1))))"_s.arg(colonna).arg(larghezza);
 }
 
-// Production totals per currency, in the order the currencies are first met: quantities in
-// thousandths and values in ten-millionths, summed exactly and rounded once when written.
+// Production totals per currency, in the order the currencies are first met (compared without
+// regard to case). The quantity total is brought to the nearest whole number at every addition,
+// halves to the even one, and keeps its value when it would leave a Long; the value sums the
+// rows' quantity times the price text as the orders store it ("16,40" is 16.4, "1.234,50" is
+// 1234.5), exactly in millionths, and is written once as the nearest double.
 void Totali(dao::Database& db) {
-    dao::Recordset rs = db.openRecordset(
-        u"SELECT MIN(Trim(Nz(l_Divisa, ''))) AS Divisa, MIN(rowid) AS Primo, "
-        "SUM(CAST(ROUND(Nz(Qta, 0) * 1000) AS INTEGER)) AS Millesimi, "
-        "SUM(CASE WHEN Qta IS NULL OR prezzo IS NULL THEN 0 ELSE CAST(ROUND(Qta * 1000) AS INTEGER) * "
-        "CAST(ROUND(Val(prezzo) * 10000) AS INTEGER) END) AS Valore "
-        "FROM TR_Report GROUP BY upper(Trim(Nz(l_Divisa, ''))) ORDER BY MIN(rowid)"_s,
-        {}, dao::RecordsetType::Snapshot);
-    struct Riga {
+    struct Totale {
         QString divisa;
-        qint64 qta;
-        double valore;
+        int qta = 0;
+        __int128 valore = 0;  // millionths times millionths
     };
-    std::vector<Riga> righe;
+    std::vector<Totale> totali;
+    QHash<QString, std::size_t> posizioni;
+    dao::Recordset rs = db.openRecordset(u"SELECT l_Divisa, Qta, prezzo FROM TR_Report ORDER BY rowid"_s, {},
+                                         dao::RecordsetType::Snapshot);
     for (; !rs.eof(); rs.moveNext()) {
-        const qint64 millesimi = rs.value(u"Millesimi"_s).toLongLong();
-        const qint64 valore = rs.value(u"Valore"_s).toLongLong();
-        const qint64 qta = (millesimi + (millesimi < 0 ? -500 : 500)) / 1000;
-        const qint64 centesimi = (valore + (valore < 0 ? -50000 : 50000)) / 100000;
-        righe.push_back({rs.value(u"Divisa"_s).toString().left(5), qta, double(centesimi) / 100.0});
+        const QString divisa = dao::text(rs.value(0)).trimmed();
+        auto it = posizioni.find(divisa.toCaseFolded());
+        if (it == posizioni.end()) {
+            it = posizioni.insert(divisa.toCaseFolded(), totali.size());
+            totali.push_back({divisa.left(5).trimmed()});
+        }
+        Totale& t = totali[*it];
+        const QVariant qta = rs.value(1);
+        if (dao::isNull(qta)) continue;
+        const double q = qta.toDouble();
+        try {
+            t.qta = vb::CLng(double(t.qta) + q);
+        } catch (const std::overflow_error&) {
+        }
+        const QString prezzo = dao::text(rs.value(2));
+        const std::optional<double> p = ModuloOrdine::LeggiImporto(prezzo);
+        if (p)
+            t.valore += __int128(std::llround(q * 1e6)) * std::llround(*p * 1e6);
+        else if (!prezzo.trimmed().isEmpty())
+            frame::Log(kModulo, u"ElaboraAnalisiOrdini"_s, u"prezzo illeggibile: "_s + prezzo);
     }
     rs.close();
     db.beginTrans();
-    for (const Riga& r : righe)
-        db.execute(u"INSERT INTO TR_Totali (Divisa, Qta, Valore) VALUES (?, ?, ?)"_s, {r.divisa, r.qta, r.valore});
+    for (const Totale& t : totali)
+        db.execute(u"INSERT INTO TR_Totali (Divisa, Qta, Valore) VALUES (?, ?, ?)"_s,
+                   {t.divisa, t.qta, double(static_cast<long double>(t.valore) / 1e12L)});
     db.commitTrans();
 }
 

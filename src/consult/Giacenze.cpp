@@ -23,27 +23,10 @@ QString SqlColore12(const QString& colore) {
            "ELSE substr(%1 || Space$(12), 1, 12) END"_s.arg(c);
 }
 
-}  // namespace
-
-void ElaboraGiacenze(const SceltaGiacenze& s) {
-    CorsaReport corsa(u"ElaboraGiacenze"_s, true);
+// The ordered quantities summed into the stock rows, the columns not asked for cleared, the
+// availability filter and the layout.
+void SommaOrdini(CorsaReport& corsa, const SceltaGiacenze& s) {
     const Sorgente& origine = corsa.Origine();
-    // A consultation copy holds no stock: the stock of the live company database stands against
-    // the orders of the copy. The live table is only read; the order columns start at 0 here.
-    const QString stock =
-        origine.consultazione ? platform::Paths::toHost(ModuleMain::PercorsoDatabaseAzienda(gAziendaCorrente.trimmed()))
-                              : origine.percorso;
-    corsa.EseguiDa(stock,
-                   u"SELECT g.articolo || Space$(max(0, 30 - length(trim(g.articolo)))) AS Articolo, g.colore AS Colore, "
-                   "g.[1sc_mag_mt] AS Produzione, g.[2sc_mt] AS Stock, g.campionario_mt AS Campionario, "
-                   "CAST(0 AS REAL) AS OrdiniProd, CAST(0 AS REAL) AS OrdiniCamp, CAST(0 AS REAL) AS Disponibile "
-                   "INTO TR_Giacenze FROM src.giacenze g"_s);
-    // No stock table: the orders alone.
-    if (!corsa.Lavoro().isOpen() || !corsa.Lavoro().hasTable(u"TR_Giacenze"_s))
-        corsa.Esegui(u"SELECT Space$(30) AS Articolo, Space$(12) AS Colore, CAST(0 AS REAL) AS Produzione, "
-                     "CAST(0 AS REAL) AS Stock, CAST(0 AS REAL) AS Campionario, CAST(0 AS REAL) AS OrdiniProd, "
-                     "CAST(0 AS REAL) AS OrdiniCamp, CAST(0 AS REAL) AS Disponibile INTO TR_Giacenze"_s) &&
-            corsa.Esegui(u"DELETE FROM TR_Giacenze"_s);
     corsa.Esegui(u"CREATE INDEX Indice ON TR_Giacenze (Articolo, Colore)"_s);
 
     // The ordered quantities by article and colour in millionths, yards in metres, summed exactly:
@@ -107,6 +90,34 @@ void ElaboraGiacenze(const SceltaGiacenze& s) {
         corsa.EseguiSuOrigine(u"UPDATE TR_Giacenze SET Articolo = (SELECT a.Descrizione FROM src.Articoli a WHERE "
                               "a.articolo = trim(TR_Giacenze.Articolo)) WHERE EXISTS (SELECT 1 FROM src.Articoli a "
                               "WHERE a.articolo = trim(TR_Giacenze.Articolo))"_s);
+
+}
+
+}  // namespace
+
+void ElaboraGiacenze(const SceltaGiacenze& s) {
+    CorsaReport corsa(u"ElaboraGiacenze"_s, true);
+    const Sorgente& origine = corsa.Origine();
+    // A consultation copy holds no stock: the stock of the live company database stands against
+    // the orders of the copy. The live table is only read; the order columns start at 0 here.
+    const QString stock =
+        origine.consultazione ? platform::Paths::toHost(ModuleMain::PercorsoDatabaseAzienda(gAziendaCorrente.trimmed()))
+                              : origine.percorso;
+    const bool conStock = corsa.EseguiDa(stock,
+                   u"SELECT g.articolo || Space$(max(0, 30 - length(trim(g.articolo)))) AS Articolo, g.colore AS Colore, "
+                   "g.[1sc_mag_mt] AS Produzione, g.[2sc_mt] AS Stock, g.campionario_mt AS Campionario, "
+                   "CAST(0 AS REAL) AS OrdiniProd, CAST(0 AS REAL) AS OrdiniCamp, CAST(0 AS REAL) AS Disponibile "
+                   "INTO TR_Giacenze FROM src.giacenze g"_s);
+    // No stock table: nothing to sum the orders into, so the report comes out empty; the table is
+    // made without rows so that the template still shows its title.
+    if (!conStock) {
+        corsa.Esegui(u"SELECT Space$(30) AS Articolo, Space$(12) AS Colore, CAST(0 AS REAL) AS Produzione, "
+                     "CAST(0 AS REAL) AS Stock, CAST(0 AS REAL) AS Campionario, CAST(0 AS REAL) AS OrdiniProd, "
+                     "CAST(0 AS REAL) AS OrdiniCamp, CAST(0 AS REAL) AS Disponibile INTO TR_Giacenze"_s) &&
+            corsa.Esegui(u"DELETE FROM TR_Giacenze"_s);
+    } else {
+        SommaOrdini(corsa, s);
+    }
 
     static const char* const kDisponibilita[] = {"Tutte", "Positive", "Negative"};
     ModuloReport::Titolo t;

@@ -10,8 +10,7 @@
 
 #include <QStringList>
 
-#include <cmath>
-#include <cstdlib>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -145,15 +144,17 @@ QString Colonne45(const QString& testo) {
 
 }  // namespace
 
-QString ChiaveQuantita(double qta, bool decrescente) {
-    // Cents worked from the exact millionths the totals are written in.
-    const long long micro = std::llround(qta * 1e6);
-    const long long cents = (micro + (micro < 0 ? -5000 : 5000)) / 10000;
-    QString chiave = u"%1.%2"_s.arg(cents / 100, 15, 10, QLatin1Char('0')).arg(std::llabs(cents % 100), 2, 10, QLatin1Char('0'));
+QString SqlChiaveQuantita(const QString& quantita, bool decrescente) {
+    // Cents from the exact millionths the totals are written in, halves away from zero as the
+    // picture rounds them. Built by joining: the format's "%0" would read as a placeholder.
+    const QString micro = SqlMilionesimi(quantita);
+    const QString cents = u"((("_s + micro + u") + (CASE WHEN ("_s + micro + u") < 0 THEN -5000 ELSE 5000 END)) / 10000)"_s;
+    QString chiave = u"(CASE WHEN "_s + cents + u" < 0 THEN '-' ELSE '' END || printf('%015d.%02d', abs("_s + cents +
+                     u") / 100, abs("_s + cents + u") % 100))"_s;
     if (decrescente) {
         static const QString lettere = u"LIHGFEDCBA"_s;
-        for (QChar& c : chiave)
-            if (c.isDigit()) c = lettere[c.digitValue()];
+        for (int cifra = 0; cifra <= 9; ++cifra)
+            chiave = u"replace("_s + chiave + u", '"_s + QString::number(cifra) + u"', '"_s + lettere[cifra] + u"')"_s;
     }
     return chiave;
 }
@@ -293,15 +294,7 @@ QString CostruisciHitParade(const QString& percorsoLavoro, const SceltaHit& s) {
             if (el == QLatin1String(elaborazione))
                 Esegui(db, u"UPDATE TR_HIT SET Gruppo = ? WHERE %1"_s.arg(Vuota(u"Gruppo"_s)), {QString::fromLatin1(testo)});
         if (s.Ordinamento == u"QUANTITA' DECRESCENTE"_s || s.Ordinamento == u"QUANTITA' CRESCENTE"_s) {
-            const QString cents = u"((CAST(ROUND(Qta * 1000000) AS INTEGER) + 5000) / 10000)"_s;
-            // Built by joining: the format's "%0" would read as a placeholder.
-            QString chiave = u"printf('%015d.%02d', "_s + cents + u" / 100, "_s + cents + u" % 100)"_s;
-            if (s.Ordinamento == u"QUANTITA' DECRESCENTE"_s) {
-                static const QString lettere = u"LIHGFEDCBA"_s;
-                for (int cifra = 0; cifra <= 9; ++cifra)
-                    chiave = u"replace("_s + chiave + u", '"_s + QString::number(cifra) + u"', '"_s + lettere[cifra] +
-                             u"')"_s;
-            }
+            const QString chiave = SqlChiaveQuantita(u"Qta"_s, s.Ordinamento == u"QUANTITA' DECRESCENTE"_s);
             Esegui(db, u"UPDATE TR_HIT SET Sort = %1 WHERE Qta IS NOT NULL"_s.arg(chiave));
         }
         if (conSerie) {

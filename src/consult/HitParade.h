@@ -28,10 +28,10 @@ void HitParadePerCliente(const QString& Elaborazione, const QString& TipoElabora
                          const QString& Ordinamento, const QString& Layout, const QString& Linea,
                          const QString& DataOrdine, const QString& Collezione);
 
-// The sort key of a quantity: fifteen integer digits, "." and two decimals (18 characters); for
-// the descending order every digit is a letter (0 "L", 1 "I" ... 9 "A"), so the ascending text
-// order is the descending order of the quantities.
-QString ChiaveQuantita(double qta, bool decrescente);
+// SQL of the sort key of a quantity column: fifteen integer digits, "." and two decimals (18
+// characters); for the descending order every digit is a letter (0 "L", 1 "I" ... 9 "A"), so the
+// ascending text order is the descending order of the quantities.
+QString SqlChiaveQuantita(const QString& quantita, bool decrescente);
 
 // The caption of the article column: "ARTICOLO" and, from column 31 of 45, the series or colour.
 QString IntestazioneArticolo(const QString& TipoElaborazione, const QString& TipoHit);

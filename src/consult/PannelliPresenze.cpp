@@ -6,10 +6,10 @@
 #include "base/Msg.h"
 #include "base/Traduzione.h"
 #include "consult/Globals.h"
+#include "consult/ListeConsultazioni.h"
 #include "consult/Modulo_Cons.h"
 #include "consult/Presenze.h"
 #include "consult/frmConsultazioni.h"
-#include "frame/ModuleMainFiera.h"
 #include "model/CORVEL.h"
 #include "platform/Ui.h"
 #include "platform/dao/Dao.h"
@@ -193,7 +193,7 @@ public:
     // Before every showing: the lists from the source of the moment.
     bool Prepara() {
         PreparaPresenze();
-        CaricaLinee(*ListLinee2);
+        CaricaListaLinee(ListLinee2);
         FrameLinee2->setVisible(ListLinee2->count() >= 2);
         if (finestra.UltimoPiano().ridotta) {
             Frame12->hide();
@@ -320,7 +320,7 @@ public:
         Modulo_Cons::FiltriPresenze f;
         if (cmbDataDa->currentIndex() >= 0) f.dataDa = QString::number(cmbDataDa->currentData().toInt());
         if (cmbDataA->currentIndex() >= 0) f.dataA = QString::number(cmbDataA->currentData().toInt());
-        f.linea = LineaScelta(*ListLinee2);
+        f.linea = LineaScelta(ListLinee2);
         f.soloNuoviClienti = selezione->checkedId() != 0;
         f.saltoPagina = chkSaltoPagina->isChecked();
         const bool perNazione = tipo->checkedId() == 0;
@@ -372,20 +372,6 @@ QWidget* Pannello(frmConsultazioni& f, const QString& nome) {
 
 }  // namespace
 
-void CaricaLinee(QListWidget& lista) {
-    lista.clear();
-    if (gManifestazioniSelezionate.Count() > 1) return;
-    ModuleMain::CaricaComboLinee(&lista);
-    lista.setCurrentRow(0);
-}
-
-QString LineaScelta(const QListWidget& lista) {
-    if (lista.currentRow() <= 0) return {};
-    const QString testo = lista.currentItem()->text();
-    const qsizetype blank = testo.indexOf(u' ');
-    return blank < 0 ? testo : testo.left(blank);
-}
-
 void CostruisciPresenze(frmConsultazioni& finestra) {
     QWidget* p = Pannello(finestra, u"picPresenze"_s);
     auto* pannello = new PannelloPresenze(finestra, p);
@@ -414,14 +400,14 @@ void CostruisciArticoliNonScelti(frmConsultazioni& finestra) {
     l->addStretch(1);
     const auto stampa = [lista] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        Modulo_Cons::StampaArticoliNonScelti(LineaScelta(*lista));
+        Modulo_Cons::StampaArticoliNonScelti(LineaScelta(lista));
         QApplication::restoreOverrideCursor();
     };
     QObject::connect(conferma, &QPushButton::clicked, p, stampa);
     QObject::connect(chiudi, &QPushButton::clicked, p, [&finestra, p] { finestra.ChiudiPannello(p); });
     // A company without lines to choose gets the print at once, for all lines.
     finestra.Preparazioni[p->objectName()] = [lista, stampa] {
-        CaricaLinee(*lista);
+        CaricaListaLinee(lista);
         if (lista->count() >= 2) return true;
         lista->clear();
         stampa();

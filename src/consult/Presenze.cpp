@@ -11,10 +11,15 @@
 #include "model/Mastri.h"
 #include "model/ModuleMainParametri.h"
 #include "platform/Ui.h"
+#include "platform/Vb.h"
 #include "platform/dao/Dao.h"
 #include "reports/ModuloReport.h"
 
 #include <QRegularExpression>
+
+#include <cmath>
+#include <optional>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -190,31 +195,69 @@ bool PresenzeAgenteSintetica(const FiltriPresenze& f) {
                  "INTO TR_PresenzeAgenteSint"_s);
     corsa.Esegui(u"DELETE FROM  TR_PresenzeAgenteSint"_s);
 
-    // One row per agent name, customer name and town, however its orders come; totals summed
-    // exactly in millionths and rounded once, so a customer of pieces alone is listed too.
-    const QString nome = NomeCliente(gTipoAgentiPresenze != 3);
-    const QString colore = u"trim(coalesce(r.Colore, ''))"_s;
-    const QString um = u"trim(coalesce(r.Um, ''))"_s;
-    const QString tcc = u"CASE WHEN %1 = 'T+CC' THEN %2 ELSE 0 END"_s.arg(colore, SqlMilionesimi(u"r.Qta"_s));
-    const QString mt = u"CASE WHEN %1 = 'T+CC' THEN 0 WHEN %2 = 'YD' THEN %3 WHEN %2 IN ('MT', 'KG') THEN %4 ELSE 0 END"_s
-                           .arg(colore, um, SqlYardeInMetriMilionesimi(u"r.Qta"_s), SqlMilionesimi(u"r.Qta"_s));
+    // The order lines in the order of agent name, customer name and town, read once: a customer is
+    // written as soon as the next one begins. The colour cards are brought to the nearest whole
+    // number at every addition (halves to the even one); the metres are summed exactly.
     Condizioni c = CondizioniOrdini(corsa.Origine(), f, Chiave::Agente, true);
-    const QString chiaveAgente = u"trim(coalesce(a.nominativo, ''))"_s;
-    const QString chiaveNome = u"trim(coalesce(%1, ''))"_s.arg(nome);
-    const QString chiaveLuogo = u"trim(coalesce(c.localita, ''))"_s;
-    corsa.EseguiSuOrigine(
-        u"INSERT INTO TR_PresenzeAgenteSint (Agente, Cliente, Localita, tipoInvito, nonVisto, TCC, MT, YD) "
-        "SELECT CASE WHEN %1 = '' THEN 'Senza Agente' ELSE min(a.nominativo) END, min(%2), min(c.localita), %3, ' ', "
-        "CAST(round(sum(%4) / 1000000.0) AS INTEGER), sum(%5) / 1000000.0, ' '"_s
-                .arg(chiaveAgente, nome, greldano ? u"trim(coalesce(min(c.attivita), ''))"_s : u"' '"_s, tcc, mt) +
-            kDaTestata +
-            u" INNER JOIN src.RigheOrdiniFiera r ON r.Numero = t.Numero AND r.Serie = t.Serie AND "
-            "r.Manifestazione = t.Manifestazione"_s +
-            JoinAgenti() + c.Where() + u" GROUP BY %1, %2, %3 ORDER BY %1, %4, %3"_s.arg(
-                                           chiaveAgente, chiaveNome, chiaveLuogo,
-                                           u"trim(coalesce(min(c.ragione_sociale1), '')) || ' ' || "
-                                           "trim(coalesce(min(c.ragione_sociale2), ''))"_s),
-        c.parametri);
+    const QString nome = NomeCliente(gTipoAgentiPresenze != 3);
+    // The key's values as read (a missing one stays missing) and compared trimmed, missing as empty.
+    struct Cliente {
+        QVariant agente, nome, localita;
+        QString attivita;
+        int tcc = 0;
+        qint64 milionesimi = 0;
+        bool Stesso(const Cliente& altro) const {
+            const auto uguale = [](const QVariant& a, const QVariant& b) {
+                return dao::text(a).trimmed() == dao::text(b).trimmed();
+            };
+            return uguale(agente, altro.agente) && uguale(nome, altro.nome) && uguale(localita, altro.localita);
+        }
+    };
+    const auto scrivi = [&](const Cliente& k) {
+        corsa.Esegui(
+            u"INSERT INTO TR_PresenzeAgenteSint (Agente, Cliente, Localita, tipoInvito, nonVisto, TCC, MT, YD) "
+            "VALUES (?, ?, ?, ?, ' ', ?, ?, ' ')"_s,
+            {dao::text(k.agente).trimmed().isEmpty() ? QVariant(u"Senza Agente"_s) : k.agente, k.nome, k.localita,
+             greldano ? k.attivita : u" "_s, k.tcc, double(k.milionesimi) / 1e6});
+    };
+    try {
+        dao::Database origine = dao::Database::open(corsa.Origine().percorso, dao::OpenOptions{true, false});
+        dao::Recordset righe = origine.openRecordset(
+            u"SELECT a.nominativo AS nominativo, %1 AS ragione_sociale1, c.localita AS localita, c.attivita AS attivita, "
+            "r.Colore AS Colore, r.Um AS Um, r.Qta AS Qta FROM TestateOrdiniFiera t INNER JOIN Clienti c ON "
+            "t.CodiceCliente = c.cliente INNER JOIN RigheOrdiniFiera r ON r.Numero = t.Numero AND r.Serie = t.Serie AND "
+            "r.Manifestazione = t.Manifestazione LEFT JOIN Agenti a ON a.agente = %2%3 ORDER BY a.nominativo COLLATE JET, "
+            "(trim(coalesce(c.ragione_sociale1, '')) || ' ' || trim(coalesce(c.ragione_sociale2, ''))) COLLATE JET, "
+            "c.localita COLLATE JET, t.Manifestazione, t.Serie, t.Numero, r.Riga"_s.arg(nome, AgenteDi(u"t.CodiceAgente"_s),
+                                                                                   c.Where()),
+            c.parametri, dao::RecordsetType::Snapshot);
+        std::optional<Cliente> corrente;
+        corsa.Lavoro().beginTrans();
+        for (; !righe.eof(); righe.moveNext()) {
+            const Cliente chiave{righe.value(0), righe.value(1), righe.value(2), dao::text(righe.value(3)).trimmed()};
+            if (corrente && !corrente->Stesso(chiave)) scrivi(*corrente);
+            if (!corrente || !corrente->Stesso(chiave)) corrente = chiave;
+            const QVariant qta = righe.value(6);
+            if (dao::isNull(qta)) continue;
+            const QString um = dao::text(righe.value(5)).trimmed();
+            if (dao::text(righe.value(4)).trimmed() == u"T+CC"_s) {
+                try {
+                    corrente->tcc = vb::CLng(double(corrente->tcc) + qta.toDouble());
+                } catch (const std::overflow_error&) {
+                }
+            } else if (um == u"YD"_s) {
+                corrente->milionesimi += std::llround(ConvertiYardeInMetri(qta.toDouble()) * 1e6);
+            } else if (um == u"MT"_s || um == u"KG"_s) {
+                corrente->milionesimi += std::llround(qta.toDouble() * 1e6);
+            }
+        }
+        // A customer of pieces alone is listed wherever it falls, the last one too.
+        if (corrente) scrivi(*corrente);
+        corsa.Lavoro().commitTrans();
+    } catch (const dao::Error& e) {
+        frame::Log(u"Modulo_Cons"_s, u"PresenzeAgenteSintetica"_s, e.description());
+        if (corsa.Lavoro().isOpen() && corsa.Lavoro().inTransaction()) corsa.Lavoro().rollback();
+    }
 
     // The customers carded at the active fair who ordered nothing since, whatever the dates.
     if ((greldano || duve) && f.linea.trimmed().isEmpty()) {

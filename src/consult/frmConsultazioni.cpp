@@ -241,8 +241,7 @@ void frmConsultazioni::Form_Load() {
     imgLogo->setToolTip((mobile ? u"ORVEL MOBILE - Version "_s : u"ORVELPRO - Version "_s) + versione.value_or(QString()));
     imgLogo->setAccessibleName(imgLogo->toolTip());
     const auto attiva = model::FieraAttiva();
-    lblManifestazioneAttiva->setText(ModuleMain::Traduci(u"Manifestazione Selezionata:"_s) + u"\r"_s +
-                                     (attiva ? attiva->descrizione : QString()));
+    MostraFiere(ModuleMain::Traduci(u"Manifestazione Selezionata:"_s) + u"\r"_s + (attiva ? attiva->descrizione : QString()));
     QDir().mkpath(Modulo_Cons::CartellaConsultazione());
     // The copies of the folder are this program's while the window is open, unless another holds them.
     Modulo_Cons::PrendiCopie();
@@ -255,6 +254,11 @@ void frmConsultazioni::Form_Load() {
     if (parentWidget() && !parentWidget()->window()->windowTitle().isEmpty())
         setWindowTitle(parentWidget()->window()->windowTitle());
     gManifestazioniSelezionate.Clear();
+}
+
+void frmConsultazioni::MostraFiere(const QString& titolo) {
+    // A label draws a carriage return as a blank: each one starts a line of its own.
+    lblManifestazioneAttiva->setText(QString(titolo).replace(u'\r', u'\n'));
 }
 
 void frmConsultazioni::ShowDocument() {
@@ -321,7 +325,7 @@ void frmConsultazioni::lblFunz_Click(int indice) {
         gManifestazioniSelezionate.Clear();
         FrmSceltaManif scelta;
         scelta.Form_Load();
-        if (ModuloFinestre::EseguiModale(scelta) == QDialog::Accepted) lblManifestazioneAttiva->setText(scelta.Titolo());
+        if (ModuloFinestre::EseguiModale(scelta) == QDialog::Accepted) MostraFiere(scelta.Titolo());
         Aggiorna();
         return;
     }
@@ -339,6 +343,7 @@ void frmConsultazioni::lblFunz_Click(int indice) {
     if (const auto prepara = Preparazioni.find(piano_.pannello); prepara != Preparazioni.end()) {
         if (prepara->second())
             if (auto* p = findChild<QWidget*>(piano_.pannello)) p->show();
+        Aggiorna();
         return;
     }
     Msg::Messaggio(u"OPZIONE NON DISPONIBILE"_s, platform::vbOKOnly);

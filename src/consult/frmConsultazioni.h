@@ -77,6 +77,8 @@ protected:
 private:
     bool PannelloVisibile(bool ancheNonScelti = true) const;
     void Aggiorna();
+    // The fair label: the chosen-fairs text, one line for each carriage return.
+    void MostraFiere(const QString& titolo);
     bool PassoAzienda();
     void Chiudi();
     QToolButton* acceso_ = nullptr;

@@ -67,6 +67,17 @@ QString TestoNumero(const QString& s) {
     return vb::CStr(vb::Val(s));
 }
 
+// A quantity held as text, with its decimals whichever separator it was written with ("12,5",
+// "12.5"); any other text by its leading number, nothing readable 0.
+double QuantitaMemorizzata(const QString& s) {
+    if (const auto n = ModuloOrdine::LeggiImporto(s)) return *n;
+    try {
+        return vb::Val(s);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
 QString TestoQuantita(double q) {
     return vb::CStr(q).trimmed();
 }
@@ -254,7 +265,7 @@ void PrimaFase(Riga& r, const Linea& l, const QString& lingua) {
     const QString um = l.um.trimmed();
     const QString colore = l.colore.trimmed();
     const bool vd = tpl == u"OFFQAV.RPT" || tpl == u"OFFQAD.RPT";
-    const bool sottoMinimo = l.qta < vb::Val(MinimoArticolo);
+    const bool sottoMinimo = l.qta < QuantitaMemorizzata(MinimoArticolo);
     const QString segno = sottoMinimo ? QStringLiteral("*") : QString();
     if (um == u"N.") {
         const bool gruppo = model::DittaCorrente("KORVAL") || model::DittaCorrente("FENTRA") ||
@@ -436,8 +447,8 @@ void CaricaDatiArticoloStampa(dao::Database& db, const QString& articolo, QStrin
         SerialeArticolo = a.value(QStringLiteral("Serial")).toInt();
         CodiceTagliaArticolo = Testo(a, "CodiceTaglia").trimmed();
         MinimoArticolo.clear();
-        if (serie.trimmed().isEmpty() && vb::Val(Testo(a, "raggr_fisc")) > 0)
-            MinimoArticolo = TestoNumero(Testo(a, "raggr_fisc"));
+        const double minimo = QuantitaMemorizzata(Testo(a, "raggr_fisc"));
+        if (serie.trimmed().isEmpty() && minimo > 0) MinimoArticolo = vb::CStr(minimo).trimmed();
         Descrizione2Articolo = Testo(a, "descrizione2").trimmed();
         if (tpl == u"OFFQAN.RPT") CartellaColoriTed = Testo(a, "cartella_col_ted").trimmed();
         if (stampa::Carveno()) {

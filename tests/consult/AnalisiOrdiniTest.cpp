@@ -37,10 +37,35 @@ TEST_F(AnalisiOrdini, TabelleDiOgniTipo) {
     }
 }
 
-// The Part's case: (A, 2.5, 10) twice and (B, 1, 3): A totals exactly 5 and 50, not 4.
-TEST_F(AnalisiOrdini, TotaliEsattiArrotondatiUnaVolta) {
+// (EUR, 2.5, 10,40), (USD, 1, 3), (CHF, 2.4, no price), (eur, 2.5, 10,40): the quantity total is brought
+// to a whole number at every addition, halves to the even one: EUR 2.5 gives 2, then 4.5 gives 4.
+// The prices with cents count whole: 50 m at 16,40 and 30 m at 9,20 are 1.096,00, not 1.070.
+TEST_F(AnalisiOrdini, TotaliDiProduzioneAlCentesimoEMezziAlPari) {
+    {
+        auto db = dao::Database::open(live);
+        db.execute("INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero, Data, CodiceCliente, CodiceAgente, "
+                   "Linea) VALUES (?, 'P', 1, '20260213', 'C4', '', '01')",
+                   {attiva});
+        const struct {
+            int riga;
+            const char* um;
+            double qta;
+            const char *prezzo, *divisa;
+        } righe[] = {
+            {1, "PRMT", 50, "16,40", "GBP"},  {2, "PRMT", 30, "9,20", "GBP"},
+            // 0.5 gives 0, then 0 + 1.5 gives 2, then 3 with a price that is no number (no value).
+            {3, "PRKG", 0.5, "1.234,50", "SEK"}, {4, "PRKG", 1.5, "  12,3  ", "SEK"}, {5, "PRKG", 1, "a richiesta", "SEK"},
+        };
+        for (const auto& r : righe)
+            db.execute("INSERT INTO RigheOrdiniFiera (Manifestazione, Serie, Numero, Riga, Articolo, Colore, Um, Qta, "
+                       "Prezzo, L_Divisa) VALUES (?, 'P', 1, ?, 'TWEED', '040', ?, ?, ?, ?)",
+                       {attiva, r.riga, r.um, r.qta, r.prezzo, r.divisa});
+        vivo = statoLive();
+    }
     Costruisci("ARTICOLO", "PRODUZIONE", "CODICE");
-    EXPECT_EQ(Tabelle({"TR_Totali"}), "TR_Totali: Divisa|Qta|Valore\n\"EUR\"|5|50\n\"USD\"|1|3\n\"CHF\"|2|0\n");
+    // SEK: 0.5 x 1234.5 + 1.5 x 12.3 = 617.25 + 18.45.
+    EXPECT_EQ(Tabelle({"TR_Totali"}), "TR_Totali: Divisa|Qta|Valore\n\"EUR\"|4|52\n\"USD\"|1|3\n\"CHF\"|2|0\n"
+                                      "\"GBP\"|80|1096\n\"SEK\"|3|635.7\n");
     Costruisci("ARTICOLO", "TUTTO", "CODICE");
     EXPECT_EQ(Tabelle({"TR_Totali"}), "TR_Totali: Divisa|Qta|Valore\n");
 }

@@ -44,7 +44,9 @@ protected:
 TEST_F(FinestraConsultazioni, AvvioConCartellaEFieraAttiva) {
     frmConsultazioni& f = apri();
     EXPECT_TRUE(QFileInfo(Modulo_Cons::CartellaConsultazione()).isDir());
-    EXPECT_EQ(f.lblManifestazioneAttiva->text(), "Manifestazione Selezionata:\rInverno 2026");
+    // The carriage return of the chosen-fairs text starts a second line, not a blank.
+    EXPECT_EQ(f.lblManifestazioneAttiva->text(), "Manifestazione Selezionata:\nInverno 2026");
+    EXPECT_GT(f.lblManifestazioneAttiva->sizeHint().height(), 1.5 * f.lblManifestazioneAttiva->fontMetrics().height());
     EXPECT_TRUE(f.imgLogo->toolTip().startsWith("ORVELPRO - Version "));
     for (QToolButton* b : f.lblFunz) {
         ASSERT_NE(b, nullptr);
@@ -70,7 +72,8 @@ TEST_F(FinestraConsultazioni, SceltaFiereCostruisceLeCopieEChiudendoLeElimina) {
         f.lblFunz_Click(6);
     }
     EXPECT_EQ(lista, (QStringList{"Inverno 2026*", "Primavera 2025", "Autunno 2024"}));
-    EXPECT_EQ(f.lblManifestazioneAttiva->text(), "Manifestazioni Selezionate:\rInverno 2026\rPrimavera 2025");
+    EXPECT_EQ(f.lblManifestazioneAttiva->text(), "Manifestazioni Selezionate:\nInverno 2026\nPrimavera 2025");
+    EXPECT_GT(f.lblManifestazioneAttiva->sizeHint().height(), 2.5 * f.lblManifestazioneAttiva->fontMetrics().height());
     EXPECT_TRUE(QFileInfo::exists(copia()));
     // Company 02's archive is missing: one box says so.
     ASSERT_EQ(boxTexts().size(), 1);
@@ -135,7 +138,7 @@ TEST_F(FinestraConsultazioni, FieraArchiviataRifiutataSenzaCambiare) {
     EXPECT_TRUE(aperta) << "the dialog stays open for another choice";
     EXPECT_EQ(boxTexts(), QStringList{"La Manifestazione risulta Archiviata occorre effettuare il ripristino da gestione "
                                       "DataBase prima di renderla Consultabile !!"});
-    EXPECT_EQ(f.lblManifestazioneAttiva->text(), "Manifestazione Selezionata:\rPrimavera 2025");
+    EXPECT_EQ(f.lblManifestazioneAttiva->text(), "Manifestazione Selezionata:\nPrimavera 2025");
     EXPECT_EQ(righe(copia(), "SELECT Numero FROM TestateOrdiniFiera"), QStringList{"5"});
 }
 

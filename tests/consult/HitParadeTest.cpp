@@ -107,19 +107,39 @@ TEST_F(HitParade, InterruttoriDellAzienda) {
     }
 }
 
-TEST(ChiaveQuantita, LettereDecrescentiECifreCrescenti) {
+// The key as the ranking's statement writes it, worked by the database on each quantity.
+TEST_F(HitParade, ChiaveQuantitaDellIstruzione) {
+    auto db = dao::Database::open(lavoro->Percorso());
+    const auto chiave = [&db](double qta, bool decrescente) {
+        return db.scalar("SELECT " + Modulo_Cons::SqlChiaveQuantita("?1", decrescente), {qta}).toString();
+    };
     const struct {
         double qta;
         bool decrescente;
         const char* chiave;
     } casi[] = {
-        {100, true, "LLLLLLLLLLLLILL.LL"}, {25.5, true, "LLLLLLLLLLLLLHE.EL"}, {0, true, "LLLLLLLLLLLLLLL.LL"},
-        {123456789.99, true, "LLLLLLIHGFEDCBA.AA"}, {100, false, "000000000000100.00"},
-        {25.5, false, "000000000000025.50"}, {2.675, false, "000000000000002.68"},
+        {100, true, "LLLLLLLLLLLLILL.LL"},
+        {25.5, true, "LLLLLLLLLLLLLHE.EL"},
+        {0, true, "LLLLLLLLLLLLLLL.LL"},
+        {123456789.99, true, "LLLLLLIHGFEDCBA.AA"},
+        {100, false, "000000000000100.00"},
+        {25.5, false, "000000000000025.50"},
+        // Halves of a cent away from zero, as the picture rounds: 2.675 is not its binary neighbour.
+        {2.675, false, "000000000000002.68"},
+        {1.125, false, "000000000000001.13"},
+        {0.005, false, "000000000000000.01"},
+        {0.004, false, "000000000000000.00"},
+        {16.4, false, "000000000000016.40"},
+        {-2.5, false, "-000000000000002.50"},
     };
-    for (const auto& c : casi) EXPECT_EQ(Modulo_Cons::ChiaveQuantita(c.qta, c.decrescente), c.chiave) << c.qta;
-    EXPECT_LT(Modulo_Cons::ChiaveQuantita(100, true), Modulo_Cons::ChiaveQuantita(25.5, true));
-    EXPECT_LT(Modulo_Cons::ChiaveQuantita(25.5, false), Modulo_Cons::ChiaveQuantita(100, false));
+    for (const auto& c : casi) EXPECT_EQ(chiave(c.qta, c.decrescente), c.chiave) << c.qta;
+    EXPECT_LT(chiave(100, true), chiave(25.5, true));
+    EXPECT_LT(chiave(25.5, false), chiave(100, false));
+    // The ranking's rows in the order of their keys: the quantities from the largest down.
+    Costruisci({"TUTTO", "ARTICOLO", "MT", "QUANTITA' DECRESCENTE", "CODICE", "", "", ""});
+    const QStringList qta = testsupport::queryRows(db, "SELECT Qta FROM TR_HIT ORDER BY Sort, Articolo");
+    ASSERT_GE(qta.size(), 2);
+    for (int i = 1; i < qta.size(); ++i) EXPECT_GE(qta[i - 1].toDouble(), qta[i].toDouble()) << i;
 }
 
 TEST(IntestazioneArticolo, ColonnaDiSerieEColore) {

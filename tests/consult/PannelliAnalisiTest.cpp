@@ -186,8 +186,9 @@ TEST_F(PannelliAnalisi, AnalisiOrdiniDalMenu) {
         Anteprima(copione, "Report Parade", testo);
         p.Command2->click();
     }
+    // EUR 2.5 twice: 2, then 4.5 brought to the even 4; 2.5 m at 10,40 twice.
     EXPECT_EQ(Tabelle({"TR_Totali"}, Modulo_Cons::UltimoDatabaseLavoro()),
-              "TR_Totali: Divisa|Qta|Valore\n\"EUR\"|5|50\n\"USD\"|1|3\n\"CHF\"|2|0\n");
+              "TR_Totali: Divisa|Qta|Valore\n\"EUR\"|4|52\n\"USD\"|1|3\n\"CHF\"|2|0\n");
     EXPECT_EQ(Titolo("Sottotitolo"), "ZONA");
     f.setWindowState(Qt::WindowNoState);
     testsupport::MostraA1280(&f);

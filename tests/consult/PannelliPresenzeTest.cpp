@@ -24,6 +24,8 @@
 #include <QRadioButton>
 #include <QTableWidget>
 
+#include <tuple>
+
 namespace {
 
 class Pannelli : public ConsultTest {
@@ -318,6 +320,28 @@ TEST_F(Pannelli, ClassiInSolaLetturaConLaCopia) {
     EXPECT_EQ(griglia->rowCount(), 6) << "every order of the copy, both fairs";
     for (int r = 0; r < griglia->rowCount(); ++r)
         EXPECT_FALSE(griglia->item(r, 4)->flags() & Qt::ItemIsEditable) << "never typed into a copy deleted on closing";
+}
+
+// One earlier fair chosen for consultation: the lines lists hold the company's lines in that fair
+// (line 01 only), not in the active one (01 and 02). Every entry that opens a panel ends with the
+// window's refresh, which lays the panels out again over the window as it now is.
+TEST_F(Pannelli, LineeDellaFieraConsultataERinfrescoDopoLaVoce) {
+    ASSERT_TRUE(Modulo_Cons::PrendiCopie());
+    Modulo_Cons::PreparaManifestazioniSelezionate({prima}, false);
+    const auto testi = [](QListWidget* l) {
+        QStringList v;
+        for (int i = 0; i < l->count(); ++i) v << l->item(i)->text();
+        return v;
+    };
+    for (const auto& [indice, pannello, lista, chiudi] :
+         {std::tuple{7, "picPresenze", "ListLinee2", "Command11"}, std::tuple{3, "PicArticoliNonScelti", "ListLinee3", "Command14"}}) {
+        finestra->resize(900 + 40 * indice, 700);
+        QWidget* p = voce(indice, pannello);
+        ASSERT_TRUE(p && p->isVisibleTo(finestra.get())) << pannello;
+        EXPECT_EQ(testi(c<QListWidget>(lista)), (QStringList{"Tutte le Linee", "01 Tessuti"})) << pannello;
+        EXPECT_EQ(p->width(), finestra->width()) << pannello;
+        c<QPushButton>(chiudi)->click();
+    }
 }
 
 }  // namespace

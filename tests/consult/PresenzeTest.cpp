@@ -45,7 +45,7 @@ protected:
         auto db = dao::Database::open(live, dao::OpenOptions{true, false});
         QString s = statoLive();
         for (const char* t : {"giacenze", "Articoli", "articoli_in_listino", "clientiSchedati"})
-            s += testsupport::dumpRows(db, QLatin1String(t));
+            if (db.hasTable(QLatin1String(t))) s += testsupport::dumpRows(db, QLatin1String(t));
         return s;
     }
 
@@ -209,11 +209,40 @@ TEST_F(Presenze, AgenteAnaliticaTelefonoAttenzioneELayout) {
               QStringList{"/Gabardine di lana"});
 }
 
-TEST_F(Presenze, AgenteSinteticaTotaliEsattiEClienteDiSoliPezzi) {
+TEST_F(Presenze, AgenteSinteticaRotturaPerClienteMezziEClienteDiSoliPezziUltimo) {
+    {
+        auto db = dao::Database::open(live);
+        // Three customers "Neri" of Rossi: the query puts them in the order of their whole names,
+        // and the one in Milano falls between the two in Roma. Zeta Pezzi, of pieces alone, last.
+        const char* const clienti[] = {"('C6', '01', '00006', 'Neri', 'A', 'Roma')", "('C7', '01', '00007', 'Neri', 'B', 'Milano')",
+                                       "('C8', '01', '00008', 'Neri', 'C', 'Roma')",
+                                       "('C9', '01', '00009', 'Zeta Pezzi', NULL, 'Zurigo')"};
+        for (const char* c : clienti)
+            db.execute(QString("INSERT INTO Clienti (cliente, mastro, sotconto, ragione_sociale1, ragione_sociale2, localita) "
+                               "VALUES %1").arg(c));
+        for (int n = 6; n <= 9; ++n)
+            db.execute("INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero, Data, CodiceCliente, CodiceAgente, "
+                       "Linea) VALUES (?, 'C', ?, '20260214', ?, '01AAA', '01')",
+                       {attiva, n, QString("C%1").arg(n)});
+        const struct {
+            int numero, riga;
+            const char *colore, *um;
+            double qta;
+        } righe[] = {{6, 1, "T+CC", "N.", 2.5}, {6, 2, "T+CC", "N.", 2.5}, {6, 3, "060", "MT", 16.4},
+                     {7, 1, "060", "MT", 0.35},   {7, 2, "061", "KG", 1.05},  {8, 1, "T+CC", "N.", 1.5},
+                     {8, 2, "062", "YD", 2.5},    {9, 1, "010", "N.", 3}};
+        for (const auto& r : righe)
+            db.execute("INSERT INTO RigheOrdiniFiera (Manifestazione, Serie, Numero, Riga, Articolo, Colore, Um, Qta) "
+                       "VALUES (?, 'C', ?, ?, 'GABARDINE', ?, ?, ?)",
+                       {attiva, r.numero, r.riga, r.colore, r.um, r.qta});
+        prima_ = statoCompleto();
+    }
     const QString t = Pdf([] { EXPECT_TRUE(Modulo_Cons::PresenzeAgenteSintetica({})); }, "Presenze per Agente Sintetica");
-    // Pezzi Spa, last of its agent and of the query, ordered pieces alone: listed all the same.
+    // Neri of Roma twice, around Neri of Milano; colour cards 2.5 + 2.5 brought to 2, then 4.5 to 4;
+    // 1.5 to 2; 2.5 yards 2.4 metres. Zeta Pezzi, last of the query, listed all the same.
     Oro("TR_PresenzeAgenteSint", "presenze_agente_sintetica.csv");
-    EXPECT_TRUE(t.contains("Pezzi Spa")) << t.toStdString();
+    EXPECT_TRUE(t.contains("Zeta Pezzi")) << t.toStdString();
+    EXPECT_EQ(tabella("SELECT Cliente FROM TR_PresenzeAgenteSint ORDER BY rowid DESC LIMIT 1"), QStringList{"Zeta Pezzi"});
     EXPECT_EQ(tabella("SELECT Nota2 FROM TR_Titolo"), QStringList{"MT"});
 }
 
@@ -319,6 +348,19 @@ TEST_F(Presenze, GiacenzeScelteDelPannello) {
         righe.sort();
         EXPECT_EQ(righe, attese) << c.nome;
     }
+}
+
+// A company database without a stock table: no stock row to sum the orders into, so the report
+// comes out empty, under its title.
+TEST_F(Presenze, GiacenzeSenzaTabellaDelleGiacenze) {
+    dao::Database::open(live).execute("DROP TABLE giacenze");
+    prima_ = statoCompleto();
+    const QString t = Pdf([] { Modulo_Cons::ElaboraGiacenze({}); }, "Giacenze");
+    EXPECT_EQ(tabella("SELECT count(*) FROM TR_Giacenze"), QStringList{"0"});
+    EXPECT_EQ(tabella("SELECT Titolo, Sottotitolo, Manifestazione FROM TR_Titolo"),
+              QStringList{"Giacenze|Disponibilita' : Tutte |Inverno 2026"});
+    EXPECT_TRUE(t.contains("Giacenze")) << t.toStdString();
+    EXPECT_FALSE(t.contains("FLANELLA")) << t.toStdString();
 }
 
 // ------------------------------------------------------------------ consultation copies

@@ -61,6 +61,13 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRiga{"metres", "TESSITURA ESEMPIO SPA", "OFFSTD.RPT", "101", "MT", 25.5, "", "25,5 MT  | |        7/101"},
         CasoRiga{"metres_below_min", "TESSITURA ESEMPIO SPA", "OFFSTD.RPT", "101", "MT", 25, "50",
                  "25   *MT | |        7/101"},
+        // A minimum with decimals counts whole, with either separator.
+        CasoRiga{"metres_below_min_with_decimals", "TESSITURA ESEMPIO SPA", "OFFSTD.RPT", "101", "MT", 2.2, "2,5",
+                 "2,2  *MT | |        7/101"},
+        CasoRiga{"metres_below_min_with_point", "TESSITURA ESEMPIO SPA", "OFFSTD.RPT", "101", "MT", 2.2, "2.5",
+                 "2,2  *MT | |        7/101"},
+        CasoRiga{"metres_at_min_with_decimals", "TESSITURA ESEMPIO SPA", "OFFSTD.RPT", "101", "MT", 2.5, "2,5",
+                 "2,5  MT  | |        7/101"},
         CasoRiga{"yards_qax", "TESSITURA ESEMPIO SPA", "OFFQAX.RPT", "101", "PRYD", 12.5, "", "12,50 YD| |        7/101"},
         CasoRiga{"metres_qav", "TESSITURA ESEMPIO SPA", "OFFQAV.RPT", "123/B", "MT", 12.5, "", "12.5|MT|        7/123"},
         CasoRiga{"sq_qap", "TESSITURA ESEMPIO SPA", "OFFQAP.RPT", "101", "MQ", 4, "", "4    CM  | |        7/101"},

@@ -18,12 +18,12 @@ INSERT INTO RigheOrdiniFiera (Manifestazione, Serie, Numero, Riga, Articolo, Col
 INSERT INTO RigheOrdiniFiera (Manifestazione, Serie, Numero, Riga, Articolo, Colore, Um, Qta, L_Collezione) VALUES ({ATTIVA}, 'A', 2, 5, 'FODERA', '070', 'FA', 10, 'PE26');
 INSERT INTO RigheOrdiniFiera (Manifestazione, Serie, Numero, Riga, Articolo, Colore, Um, Qta, L_Collezione) VALUES ({ATTIVA}, 'A', 2, 6, 'FODERA', '071', 'FB', 5, 'PE26');
 INSERT INTO RigheOrdiniFiera (Manifestazione, Serie, Numero, Riga, Articolo, Colore, SerieTipo, Um, Qta, L_Collezione) VALUES ({ATTIVA}, 'A', 2, 7, 'TWEED', '031', '3', 'MQ', 6, 'PE26');
-INSERT INTO RigheOrdiniFiera (Manifestazione, Serie, Numero, Riga, Articolo, Colore, Um, Qta, Prezzo, L_Divisa, L_Collezione) VALUES ({ATTIVA}, 'A', 2, 8, 'GABARDINE', '062', 'PRMT', 2.5, '10', 'EUR', 'PE26');
+INSERT INTO RigheOrdiniFiera (Manifestazione, Serie, Numero, Riga, Articolo, Colore, Um, Qta, Prezzo, L_Divisa, L_Collezione) VALUES ({ATTIVA}, 'A', 2, 8, 'GABARDINE', '062', 'PRMT', 2.5, '10,40', 'EUR', 'PE26');
 INSERT INTO RigheOrdiniFiera (Manifestazione, Serie, Numero, Riga, Articolo, Colore, Um, Qta, Prezzo, L_Divisa, L_Collezione) VALUES ({ATTIVA}, 'A', 2, 9, 'TWEED', '032', 'PRKG', 1, '3', 'USD', 'PE26');
 INSERT INTO RigheOrdiniFiera (Manifestazione, Serie, Numero, Riga, Articolo, Colore, Um, Qta, L_Divisa, L_Collezione) VALUES ({ATTIVA}, 'A', 2, 10, 'GABARDINE', '064', 'PRYD', 2.5, 'CHF', 'PE26');
 INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero, Data, CodiceCliente, CodiceAgente, Classificazione, Linea) VALUES ({ATTIVA}, 'A', 3, '20260211', 'C4', '', '', '01');
-INSERT INTO RigheOrdiniFiera (Manifestazione, Serie, Numero, Riga, Articolo, Colore, SerieTipo, Um, Qta, Prezzo, L_Divisa, L_Collezione) VALUES ({ATTIVA}, 'A', 3, 1, 'GABARDINE', '060', '2', 'MT', 2.5, '10', 'EUR', 'AI26');
+INSERT INTO RigheOrdiniFiera (Manifestazione, Serie, Numero, Riga, Articolo, Colore, SerieTipo, Um, Qta, Prezzo, L_Divisa, L_Collezione) VALUES ({ATTIVA}, 'A', 3, 1, 'GABARDINE', '060', '2', 'MT', 2.5, '10,40', 'EUR', 'AI26');
 INSERT INTO RigheOrdiniFiera (Manifestazione, Serie, Numero, Riga, Articolo, Colore, Um, Qta, L_Collezione) VALUES ({ATTIVA}, 'A', 3, 2, 'GABARDINE', 'CC', 'N.', 2, 'AI26');
 INSERT INTO RigheOrdiniFiera (Manifestazione, Serie, Numero, Riga, Articolo, Colore, Um, Qta, L_Collezione) VALUES ({ATTIVA}, 'A', 3, 3, 'FLANELLA', '011', 'YD', 1.1, 'AI26');
-INSERT INTO RigheOrdiniFiera (Manifestazione, Serie, Numero, Riga, Articolo, Colore, Um, Qta, Prezzo, L_Divisa, L_Collezione) VALUES ({ATTIVA}, 'A', 3, 4, 'GABARDINE', '063', 'PRMT', 2.5, '10', 'eur', 'AI26');
+INSERT INTO RigheOrdiniFiera (Manifestazione, Serie, Numero, Riga, Articolo, Colore, Um, Qta, Prezzo, L_Divisa, L_Collezione) VALUES ({ATTIVA}, 'A', 3, 4, 'GABARDINE', '063', 'PRMT', 2.5, '10,40', 'eur', 'AI26');
 INSERT INTO RigheOrdiniFiera (Manifestazione, Serie, Numero, Riga, Articolo, Colore, Um, Qta, L_Collezione) VALUES ({ATTIVA}, 'A', 3, 5, 'SCONOSCIUTO', '001', 'MT', 99, 'AI26');

@@ -22,6 +22,11 @@
 
 namespace bench {
 
+// The size given as the first argument (the sanitizer run passes a small one), else the default.
+inline int Misura(int argc, char** argv, int predefinita, int minima = 1) {
+    return argc > 1 ? std::max(minima, QString::fromLocal8Bit(argv[1]).toInt()) : predefinita;
+}
+
 // Host path of a file of the data folder.
 inline QString Dati(const QString& nome) {
     return platform::Paths::toHost(QStringLiteral("C:\\KALMIR\\ORVELPRO\\") + nome);

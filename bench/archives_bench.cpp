@@ -2,7 +2,7 @@
 // headers; the definition window's filling, save and full rebuild for three companies of 500
 // price lists each (five collections of 100 headers), and the window itself opened on them.
 //
-//   build/bench/archives_bench
+//   build/bench/archives_bench [headers per collection, default 100; the import takes 20 times that]
 
 #include "DatiGrandi.h"
 
@@ -18,9 +18,7 @@
 namespace {
 
 constexpr int kGiri = 5;
-constexpr int kTestateImport = 2000;
 constexpr int kCollezioni = 5;
-constexpr int kTestatePerCollezione = 100;
 const QStringList kAziende{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")};
 
 using bench::Dati;
@@ -41,6 +39,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     bench::Ambiente ambiente;
+    const int testatePerCollezione = bench::Misura(argc, argv, 100);
+    const int testateImport = 20 * testatePerCollezione;
 
     // The fair: three companies, five collections each.
     std::vector<ModuloDefAree::Voce> voci;
@@ -66,14 +66,14 @@ int main(int argc, char** argv) {
                           "DescrizioneCollezione) VALUES (?, ?, '  ', ?, 'Collezione')",
                           {fiera, a, listino});
                 voci.push_back({a, listino, "Collezione"});
-                Testate(a, listino, kTestatePerCollezione);
+                Testate(a, listino, testatePerCollezione);
             }
         }
         c.execute("DELETE FROM ManifestazioneAttiva");
         c.execute("INSERT INTO ManifestazioneAttiva (Manifestazione) VALUES (?)", {fiera});
     }
     // The import's rebuild: four price lists of 500 headers on the same 500 groupings, 500 areas.
-    for (int l = 1; l <= 4; ++l) Testate("01", QStringLiteral("X%1").arg(l), kTestateImport / 4);
+    for (int l = 1; l <= 4; ++l) Testate("01", QStringLiteral("X%1").arg(l), testateImport / 4);
     gAziendaCorrente = "01";
 
     double tImport = 0;
@@ -107,9 +107,9 @@ int main(int argc, char** argv) {
     });
     finestra.reset();
 
-    std::printf("archives_bench: %d import headers; %d companies x %d price lists in the fair\n", kTestateImport,
-                int(kAziende.size()), kCollezioni * kTestatePerCollezione);
-    std::printf("  automatic rebuild after an import (%d headers)            %8.2f ms\n", kTestateImport, tImport);
+    std::printf("archives_bench: %d import headers; %d companies x %d price lists in the fair\n", testateImport,
+                int(kAziende.size()), kCollezioni * testatePerCollezione);
+    std::printf("  automatic rebuild after an import (%d headers)            %8.2f ms\n", testateImport, tImport);
     std::printf("  definition: full rebuild with reload (%zu areas)          %8.2f ms\n", gruppi, tRicostruzione);
     std::printf("  definition: both trees filled (%d price lists)          %8.2f ms\n", listini, tPrepara);
     std::printf("  definition: save                                        %8.2f ms\n", tSalva);

@@ -3,7 +3,7 @@
 // reads the sales areas), the article panel opened from the menu (company lists loaded and the
 // article list filled) and its list alone, the agent panel and its list refilled after a card.
 //
-//   build/bench/archives_window_bench
+//   build/bench/archives_window_bench [articles, default 20000; 25 price rows each, one agent in ten]
 
 #include "DatiGrandi.h"
 
@@ -23,9 +23,6 @@
 namespace {
 
 constexpr int kClienti = 1000;
-constexpr int kArticoli = 20000;
-constexpr int kPrezzi = 500000;
-constexpr int kAgenti = 2000;
 constexpr int kGiri = 7;
 
 using bench::Dati;
@@ -37,6 +34,9 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     bench::Ambiente ambiente;
+    const int kArticoli = bench::Misura(argc, argv, 20000, 50);
+    const int kPrezzi = 25 * kArticoli;
+    const int kAgenti = std::max(50, kArticoli / 10);
     bench::FieraConListini();
     {
         dao::Database db = dao::Database::open(Dati("Azienda01\\kalmir.mdb"));

@@ -3,7 +3,7 @@
 // the Hit Parade of every grouping and the order analysis, work tables filled, on the live
 // database and on the copy of the three fairs.
 //
-//   build/bench/consult_bench
+//   build/bench/consult_bench [order lines, default 500000]
 //
 // Figures on the shared build machine (8 cores, load 1 to 4), work tables filled: Hit Parade on
 // the live database (167,000 lines of the active fair) 0.11 to 0.41 s by grouping, on the copy of
@@ -28,11 +28,11 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
-constexpr int kRighe = 500000;
 constexpr int kRighePerOrdine = 10;
 
 // One fair's orders, lines spread over units, colours, articles, customers and agents.
@@ -119,6 +119,8 @@ void Analisi(const char* dove) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Whole orders, the same number in each of the three fairs.
+    const int kRighe = std::max(30, (argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 500000) / 30 * 30);
     QTemporaryDir dir;
     platform::Ui::setUnattended(true);
     platform::Paths::setRoot(dir.path());

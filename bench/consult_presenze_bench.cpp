@@ -4,7 +4,7 @@
 // unseen. Median of five runs each. On the shared build machine (8 cores, load about 1): the
 // presences 0.22 to 0.67 s, the articles not chosen 0.18 s, the stock 0.63 to 0.69 s.
 //
-//   build/bench/consult_presenze_bench
+//   build/bench/consult_presenze_bench [orders, default 50000; customers and articles in proportion]
 
 #include "DatiGrandi.h"
 #include "base/ModuloFinestre.h"
@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
                   "DescrizioneMastro, Serie, NumeroPartenza) VALUES (?, '01', 'C1', '  ', 'Clienti', 'A', 1)",
                   {fiera});
     }
-    const int clienti = 20000, articoli = 5000, ordini = 50000, righe = 10;
+    const int ordini = bench::Misura(argc, argv, 50000, 100), righe = 10;
+    const int clienti = std::max(100, ordini * 2 / 5), articoli = std::max(400, ordini / 10);
     {
         dao::Database db = dao::Database::open(bench::Dati("Azienda01\\kalmir.mdb"));
         dao::Transaction tx(db);

@@ -1,7 +1,7 @@
 // The price lists of a sales area with 20,000 articles (one list of five price rows each, in a
 // company of 500,000 price rows), filled into the work table and printed to a PDF file.
 //
-//   build/bench/reports_bench
+//   build/bench/reports_bench [articles, default 20000; 25 price rows each]
 
 #include "DatiGrandi.h"
 #include "archiveprint/StampaListini.h"
@@ -16,11 +16,12 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     bench::Ambiente ambiente;
+    const int quanti = bench::Misura(argc, argv, 20000);
     bench::FieraConListini();
     {
         dao::Database db = dao::Database::open(bench::Dati("Azienda01\\kalmir.mdb"));
         dao::Transaction tx(db);
-        bench::Anagrafiche(db, 1000, 20000, 500000);
+        bench::Anagrafiche(db, 1000, quanti, 25 * quanti);
         db.execute("UPDATE Articoli SET Descrizione2 = 'FINISSAGGIO MORBIDO', Peso = '280', Altezza = '150', "
                    "Comp1 = 'WO', Perc1 = '70', Comp2 = 'PA', Perc2 = '30'");
         db.execute("INSERT INTO Composizioni (Codice, Comp_Ita) VALUES ('WO', 'LANA')");

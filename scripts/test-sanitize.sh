@@ -38,6 +38,15 @@ benches=(
   "orderprint_bench"
   "orders_bench"
   "orderwindow_bench"
+  "archives_bench 5"
+  "archives_window_bench 500"
+  "consult_bench 3000"
+  "consult_presenze_bench 500"
+  "controlli_bench 1000"
+  "dwh_bench 500 2000"
+  "reports_bench 500"
+  "reports_lista_bench 200"
+  "terminals_bench 25"
 )
 for b in "${benches[@]}"; do
   read -r -a comando <<<"$b"

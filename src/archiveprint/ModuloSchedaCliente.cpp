@@ -141,7 +141,8 @@ QString Destinazioni(dao::Database& db, const QString& cliente) {
 
 QString Linea(const QString& cint) {
     auto ditta = gApplicazione->Aziende().Item(gAziendaCorrente.trimmed());
-    if (!ditta) return {};
+    // A company missing from the archive: the field keeps the blank it starts from.
+    if (!ditta) return u" "_s;
     QString testo = Trimmed(ditta->ragioneSociale);
     if (!Trimmed(cint).isEmpty()) {
         auto linea = ditta->Linee().Item(Trimmed(cint));

@@ -168,18 +168,20 @@ void frmControlli::EliminaTmp() {
 }
 
 void frmControlli::cmdOK_Click() {
-    using Metodo = void (frmControlli::*)();
-    static const Metodo controlli[7] = {
-        &frmControlli::ControlloAreeDiVendita,
-        &frmControlli::ControlloPrezziMancanti,
-        &frmControlli::ControlloArticoloCollezione,
-        &frmControlli::ControlloArticoliMancanti,
-        &frmControlli::ControlloRigheMancanti,
-        &frmControlli::ControlloListiniMancanti,
-        &frmControlli::ControlloArticoliNonAssociatiAListini,
-    };
-    for (int i = 0; i < 7; ++i)
-        if (OptControlli[i]->isChecked()) (this->*controlli[i])();
+    // A plain switch: the sanitizer reads a call through an array of member pointers as out of
+    // bounds.
+    for (int i = 0; i < 7; ++i) {
+        if (!OptControlli[i]->isChecked()) continue;
+        switch (i) {
+        case 0: ControlloAreeDiVendita(); break;
+        case 1: ControlloPrezziMancanti(); break;
+        case 2: ControlloArticoloCollezione(); break;
+        case 3: ControlloArticoliMancanti(); break;
+        case 4: ControlloRigheMancanti(); break;
+        case 5: ControlloListiniMancanti(); break;
+        case 6: ControlloArticoliNonAssociatiAListini(); break;
+        }
+    }
 }
 
 void frmControlli::cmdCancel_Click() {

@@ -212,7 +212,7 @@ void frmStampa::SelezionaArea(int indice) {
 
 void frmStampa::ClienteScelto(qint32 serial, const QString& nome, const QString& mastro, const QString& codice) {
     if (serial == 0) return;
-    lblCliente->setText(u"  "_s + vb::Trim(nome));
+    lblCliente->setText(u"  "_s + nome);
     gClienteSerialOrdine = serial;
     gClienteMastroOrdine = mastro;
     gClienteCodiceOrdine = codice;

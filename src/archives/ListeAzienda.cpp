@@ -2,6 +2,8 @@
 
 #include "archives/GlobaliArticoli.h"
 #include "base/Globals.h"
+#include "model/CORVEL.h"
+#include "model/Manifestazione.h"
 #include "orders/ComboAzienda.h"
 #include "orders/Globals.h"
 
@@ -16,7 +18,12 @@ void RendiCorrentiListe(const QString& codiceAzienda) {
 void CostruisciListeAziendaCorrente() {
     auto combo = std::make_shared<ComboAzienda>();
     combo->Azienda = gAziendaCorrente.trimmed();
-    for (const QString& c : CollezioniFieraAttiva()) combo->AggiungiCollezione(c);
+    // Every entry of the company in the fair names its collection, as the order window's lists do.
+    frame::ProvaMuta([&] {
+        if (auto fiera = gApplicazione->Manifestazione())
+            for (const auto& voce : fiera->AziendeManifestazione())
+                if (voce->codice.trimmed() == gAziendaCorrente.trimmed()) combo->AggiungiCollezione(voce->collezione);
+    });
     combo->CaricaComboOrdine();
     gComboAziende.Clear();
     gComboAziende.Add(combo);

@@ -114,6 +114,9 @@ void Pulisci(const std::vector<Voce>& voci, const QString& proc) {
     for (const Voce& v : voci) {
         if (QFileInfo::exists(v.vivo)) EliminaQuieta(Riserva(v.vivo), proc);
         RimuoviDatate(v.vivo, proc);
+        // A copy cut by a kill never became the file it was meant to be.
+        for (const QString& copia : {v.nuovo, Riserva(v.vivo)})
+            EliminaQuieta(dao::Database::copyInProgress(copia), proc);
     }
 }
 

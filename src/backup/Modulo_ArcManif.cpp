@@ -69,7 +69,7 @@ void Segna(int fiera, const QString& data) {
 
 // The archive's name for the label text and fair.
 QString NomeArchivio(const QString& etichetta, int fiera) {
-    return etichetta.trimmed() + QStringLiteral("manif") + QString::number(fiera) + QStringLiteral(".zip");
+    return Modulo_GestDB::PercorsoArchivio(etichetta, QStringLiteral("manif%1.zip").arg(fiera));
 }
 
 }  // namespace
@@ -98,13 +98,10 @@ QList<std::pair<int, QString>> FiereArchiviabili() {
 }
 
 QList<std::pair<int, QString>> FiereArchiviate(const QString& etichetta) {
-    const QString host = platform::Paths::toHost(etichetta.trimmed() + QStringLiteral("x"));
-    const QFileInfo fi(host);
-    QString prefisso = fi.fileName();
-    prefisso.chop(1);
+    const auto [cartella, prefisso] = Modulo_GestDB::CartellaEPrefisso(etichetta);
     static const QRegularExpression cifre(QStringLiteral("^[0-9]+$"));
     QList<std::pair<int, QString>> out;
-    for (const QString& f : QDir(fi.absolutePath()).entryList({prefisso + QStringLiteral("manif*.zip")}, QDir::Files)) {
+    for (const QString& f : QDir(cartella).entryList({prefisso + QStringLiteral("manif*.zip")}, QDir::Files)) {
         const QString nome = f.mid(prefisso.size());
         const QString resto = nome.mid(5, nome.size() - 9);
         if (!cifre.match(resto).hasMatch()) continue;

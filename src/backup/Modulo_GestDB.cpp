@@ -37,15 +37,6 @@ void ErroreCopia(const QString& percorso, const QString& errore) {
                              platform::vbOKOnly | platform::vbExclamation, QStringLiteral("Attenzione"));
 }
 
-// The host folder and name prefix of a label text used as the start of a path.
-std::pair<QString, QString> CartellaEPrefisso(const QString& etichetta) {
-    const QString host = platform::Paths::toHost(etichetta.trimmed() + QStringLiteral("x"));
-    const QFileInfo fi(host);
-    QString prefisso = fi.fileName();
-    prefisso.chop(1);
-    return {fi.absolutePath(), prefisso};
-}
-
 // Asks for the disk until drive A answers; false when the user cancels.
 bool Dischetto(const QString& domanda, int stile) {
     for (;;) {
@@ -91,8 +82,8 @@ QString BrowseForFolder(const QString& prompt) {
 QString ScegliCartella(const QString& attuale) {
     QString percorso = BrowseForFolder(QStringLiteral("Destinazione File di Esportazione ")).trimmed();
     if (percorso.isEmpty()) return attuale;
-    if (!percorso.endsWith(QLatin1Char('\\'))) percorso += QLatin1Char('\\');
-    return percorso;
+    // A host path gets a slash: a backslash there would be part of the archive's name.
+    return platform::Paths::asFolder(percorso);
 }
 
 void VerificaIntegrita(const QString& percorso) {
@@ -118,6 +109,26 @@ QString DescrizioneArchivio(const QString& nome) {
 
 QString ArchivioDaDescrizione(const QString& t) {
     return t.mid(0, 2) + t.mid(3, 2) + t.mid(10, 2) + t.mid(13, 2) + QStringLiteral(".zip");
+}
+
+// A host path may carry the closing backslash that earlier versions added to every chosen folder.
+std::pair<QString, QString> CartellaEPrefisso(const QString& etichetta) {
+    const QString t = etichetta.trimmed();
+    QString senza = t;
+    while (senza.size() > 1 && (senza.endsWith(QLatin1Char('\\')) || senza.endsWith(QLatin1Char('/')))) senza.chop(1);
+    if (!t.isEmpty()) {
+        const QString cartella = platform::Paths::toHost(senza);
+        if (senza.size() < t.size() || QFileInfo(cartella).isDir()) return {cartella, QString()};
+    }
+    const QFileInfo fi(platform::Paths::toHost(t + QStringLiteral("x")));
+    QString prefisso = fi.fileName();
+    prefisso.chop(1);
+    return {fi.absolutePath(), prefisso};
+}
+
+QString PercorsoArchivio(const QString& etichetta, const QString& nome) {
+    const auto [cartella, prefisso] = CartellaEPrefisso(etichetta);
+    return platform::Paths::toWindows(QDir(cartella).filePath(prefisso + nome));
 }
 
 QStringList ArchiviSalvataggio(const QString& etichetta) {
@@ -164,7 +175,7 @@ bool Salvataggio(const QString& etichetta, QWidget* proprietario) {
         gApplicazione->FileINI().AppPathSalvaRipristinaDB = etichetta;
         gApplicazione->FileINI().Save();
 
-        ModuleZip::ZipFileName = etichetta.trimmed() + stampa;
+        ModuleZip::ZipFileName = PercorsoArchivio(etichetta, stampa);
         ModuleZip::ZipItemList = CartellaLavoro() + QStringLiteral("\\*.*");
         ModuleZip::ZipAction = QStringLiteral("ADD");
         const int risposta = ModuleZip::Esegui(proprietario);
@@ -231,7 +242,7 @@ bool Ripristino(const QString& etichetta, QWidget* proprietario) {
             return true;
         }
         SvuotaCartella(lavoro);
-        ModuleZip::ZipFileName = etichetta.trimmed() + scelto;
+        ModuleZip::ZipFileName = PercorsoArchivio(etichetta, scelto);
         ModuleZip::ZipItemList = CartellaLavoro();
         ModuleZip::ZipAction = QStringLiteral("EXT");
         if (ModuleZip::Esegui(proprietario) != 0) {

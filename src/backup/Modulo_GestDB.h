@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 class QWidget;
 
 namespace Modulo_GestDB {
@@ -25,7 +27,8 @@ QStringList AziendeFieraAttiva();
 // cancelled.
 QString BrowseForFolder(const QString& prompt);
 // The folder of the archives as the windows show it: chosen through the browser, trimmed, with
-// a closing backslash; `attuale` when the browser is cancelled.
+// a closing separator (a backslash, a slash for a host path); `attuale` when the browser is
+// cancelled.
 QString ScegliCartella(const QString& attuale);
 
 // Raises dao::Error unless the file is a database that passes the engine's integrity check.
@@ -36,6 +39,14 @@ bool VoceRipristinabile(const QString& nome);
 // "dd/mm Ore:hh:mm" of an archive name, and back.
 QString DescrizioneArchivio(const QString& nome);
 QString ArchivioDaDescrizione(const QString& descrizione);
+// The host folder of the archives that the label text names and the start of their names in it:
+// the folder itself (a closing separator of either kind, or a folder that exists) and no start,
+// else the folder above and the label's last part.
+std::pair<QString, QString> CartellaEPrefisso(const QString& etichetta);
+// Where an archive of that name goes for the label text: inside the folder the label names (a
+// closing separator, or a folder that exists), else beside it with the label's last part as the
+// start of its name. A Windows path under the drive root, else a host path.
+QString PercorsoArchivio(const QString& etichetta, const QString& nome);
 // The archive names of the restore list for the label text (files matching label + "*.zip",
 // twelve characters whose first eight are digits).
 QStringList ArchiviSalvataggio(const QString& etichetta);

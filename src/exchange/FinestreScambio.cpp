@@ -46,11 +46,12 @@ void RegistraFinestre() {
     frmArchivi::RegistraImportazione(0, [](QWidget*) { DwhNT::AvviaAggiornamentoDwh(); });
     frmArchivi::RegistraCopiaDataWareHouse([](QWidget*) { Funzioni::CopiaArchiviDwhInAzienda(); });
     frmArchivi::RegistraTerminali(
-        [](QWidget* proprietario) {
+        [](QWidget*) {
             // Articles priced twice are brought to one price first; "Chiudi" there loads nothing.
+            // The clean-up window has no owner.
             if (!ModuloArchivi::ControlloListiniTerminalino()) return true;
             {
-                frmCntArt finestra(proprietario);
+                frmCntArt finestra;
                 ModuloFinestre::EseguiModale(finestra);
             }
             if (!gSceltaAnnullata) return true;

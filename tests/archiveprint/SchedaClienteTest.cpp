@@ -201,6 +201,14 @@ TEST_F(SchedaCliente, RigaDiLavoro) {
     EXPECT_EQ(s["codice_cliente"], "*01000C200000002*");
 }
 
+// A company missing from the companies archive: the line field keeps its one blank.
+TEST_F(SchedaCliente, AziendaMancanteDallArchivioLineaDiUnoSpazio) {
+    testsupport::CreaDatabaseAzienda("06");
+    gAziendaCorrente = "06";
+    Cliente({{"cliente", "C6"}, {"Cint", "01"}});
+    EXPECT_EQ(Riga("C6")["linea"], " ");
+}
+
 TEST_F(SchedaCliente, StagioniVuoteEArrotondamenti) {
     gApplicazione->FileINI().AppSchedaClienteConInfoStag = "1";
     Cliente({{"cliente", "C1"}});
@@ -328,7 +336,8 @@ TEST_F(FinestraScheda, RicercaConUnaSolaArea) {
     Copione copione;
     Ricerca(copione, rossi, "Lanificio Rossi", "01n0007");
     f.Form_Load();
-    EXPECT_EQ(f.lblCliente->text(), "  Lanificio Rossi");
+    // Two blanks before the name as the search gives it (its own two blanks included), untrimmed.
+    EXPECT_EQ(f.lblCliente->text(), "    Lanificio Rossi");
     EXPECT_EQ(gClienteCodiceOrdine, "01n0007");
     EXPECT_EQ(Voci(*f.cmbArea), QStringList({"002 Estero USD/YD", "003 Europa EUR/MT", "001 Italia EUR/MT*"}));
     EXPECT_TRUE(f.cmbArea->isEnabled());
@@ -440,13 +449,13 @@ TEST_F(FinestraScheda, NuovoClienteSoloLeAreeDelSuoRaggruppamento) {
     f.Form_Load();
     copione.poi<frmNewClient>([&](frmNewClient& n) {
         n.ClienteSerial = bianchi;
-        n.Cliente = "Bianchi";
+        n.Cliente = "Bianchi   ";  // as stored, padded
         n.ClienteMastro = "C2";
         n.ClienteCodice = "C200";
         n.accept();
     });
     f.cmdCliente->click();  // no chooser, though two areas fit
-    EXPECT_EQ(f.lblCliente->text(), "  Bianchi");
+    EXPECT_EQ(f.lblCliente->text(), "  Bianchi   ");
     EXPECT_EQ(Voci(*f.cmbArea), QStringList({"Estero USD/YD", "Europa EUR/MT"}));
     EXPECT_EQ(f.lblatt->text(), "Scheda Cliente senza Area di Vendita");
 
@@ -456,7 +465,7 @@ TEST_F(FinestraScheda, NuovoClienteSoloLeAreeDelSuoRaggruppamento) {
     f.cmdCliente->click();
     EXPECT_EQ(f.cmbArea->currentIndex(), -1);
     EXPECT_EQ(f.cmbArea->count(), 2);
-    EXPECT_EQ(f.lblCliente->text(), "  Bianchi");
+    EXPECT_EQ(f.lblCliente->text(), "  Bianchi   ");
 }
 
 TEST_F(FinestraScheda, StampaSullaStampanteEChiude) {

@@ -42,7 +42,7 @@ TEST_F(SchedaDaArchivi, DalPannelloClientiAllaStampa) {
         r.accept();
     });
     copione.poi<frmStampa>([&](frmStampa& s) {
-        EXPECT_EQ(s.lblCliente->text(), "  " + nome);
+        EXPECT_EQ(s.lblCliente->text(), "    " + nome);
         s.cmdStampa->click();
     });
     a.ImageCli[2]->click();

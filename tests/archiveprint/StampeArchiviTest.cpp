@@ -6,7 +6,9 @@
 #include "archiveprint/StampaListini.h"
 #include "archiveprint/ModuloSchedaCliente.h"
 #include "archiveprint/StampeAnagrafiche.h"
+#include "archiveprint/frmControlli.h"
 #include "archiveprint/frmListini.h"
+#include "archiveprint/frmStampaAreeDiVendita.h"
 #include "archives/frmArchivi.h"
 #include "base/Globals.h"
 #include "base/Traduzione.h"
@@ -177,10 +179,56 @@ TEST_F(Agenti, DallaFinestraArchivi) {
     Pdf([&] { a.StampaFunzione(frmArchivi::Funzione::StampaNuoviClienti); }, "Nuovi Clienti");
     Pdf([&] { a.StampaFunzione(frmArchivi::Funzione::ListaClienti); }, "Nuovi Clienti");
     {
+        // The two dialogs are kept for the next use: the second print starts from the first's choices.
+        Area("01", "001", "Italia", "A1", "R1", "EUR", "MT");
+        Area("01", "002", "Estero", "A", "R2", "USD", "YD");
+        testsupport::CreaDatabaseAzienda("02");
         Copione copione;
-        copione.poi<frmListini>([&](frmListini& f) { EXPECT_EQ(f.parentWidget(), &a); });
+        frmListini* listini = nullptr;
+        frmStampaAreeDiVendita* aree = nullptr;
+        copione.poi<frmListini>([&](frmListini& f) {
+            EXPECT_EQ(f.parentWidget(), &a);
+            EXPECT_FALSE(f.chkBarCode->isChecked());
+            f.chkBarCode->setChecked(true);
+            listini = &f;
+        });
+        copione.poi<frmStampaAreeDiVendita>([&](frmStampaAreeDiVendita& f) {
+            EXPECT_EQ(f.parentWidget(), &a);
+            ASSERT_EQ(f.cmbArea->count(), 2);
+            EXPECT_TRUE(f.cmbArea->item(0)->isSelected());
+            f.cmbArea->item(0)->setSelected(false);
+            aree = &f;
+        });
+        copione.poi<frmListini>([&](frmListini& f) {
+            EXPECT_EQ(&f, listini);
+            EXPECT_TRUE(f.chkBarCode->isChecked());
+        });
+        copione.poi<frmStampaAreeDiVendita>([&](frmStampaAreeDiVendita& f) {
+            EXPECT_EQ(&f, aree);
+            EXPECT_FALSE(f.cmbArea->item(0)->isSelected());
+            EXPECT_TRUE(f.cmbArea->item(1)->isSelected());
+        });
+        for (int volta = 0; volta < 2; ++volta) {
+            a.StampaFunzione(frmArchivi::Funzione::StampaListini);
+            a.StampaFunzione(frmArchivi::Funzione::StampaAreeDiVendita);
+        }
+        // Another company: its own lists, from the defaults.
+        gAziendaCorrente = "02";
+        copione.poi<frmListini>([&](frmListini& f) { EXPECT_FALSE(f.chkBarCode->isChecked()); });
         a.StampaFunzione(frmArchivi::Funzione::StampaListini);
+        EXPECT_EQ(a.findChildren<frmListini*>().size(), 1);
+        gAziendaCorrente = "01";
     }
+    {
+        // The checks of the imported data open without an owner.
+        Copione copione;
+        copione.poi<frmControlli>([](frmControlli& f) {
+            EXPECT_EQ(f.parentWidget(), nullptr);
+            f.reject();
+        });
+        a.cmdImportazione_Click(3);
+    }
+    frmArchivi::RegistraImportazione(3, {});
     EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
     for (auto f : {frmArchivi::Funzione::StampaAreeDiVendita, frmArchivi::Funzione::ListaAgenti,
                    frmArchivi::Funzione::StampaNuoviClienti, frmArchivi::Funzione::ListaClienti,

@@ -87,6 +87,23 @@ TEST_F(ArchiviazioneTest, ArchivingPacksEachCompanyDeletesTheFoldersAndTheRestor
     EXPECT_EQ(DataArc(chiusa), " ");
 }
 
+// A folder outside the drives, with the closing backslash earlier versions stored, or with no
+// closing separator: the archive goes inside it and the restore finds it there.
+TEST_F(ArchiviazioneTest, AHostFolderHoldsTheFairArchive) {
+    const QString usb = QDir(root()).filePath("media/usb");
+    ASSERT_TRUE(QDir().mkpath(usb));
+    ui->answer(platform::vbYes);
+    ASSERT_TRUE(Modulo_ArcManif::Archivia(chiusa, usb + "\\", nullptr));
+    EXPECT_EQ(boxTexts().last(), "Salvataggio Terminato");
+    EXPECT_EQ(QDir(usb).entryList(QDir::Files), QStringList{QStringLiteral("manif%1.zip").arg(chiusa)});
+    EXPECT_EQ(QDir(QDir(root()).filePath("media")).entryList(QDir::Files), QStringList{});
+
+    ui->clear();
+    ui->answer(platform::vbYes);
+    ASSERT_TRUE(Modulo_ArcManif::Ripristina(usb, nullptr));
+    EXPECT_EQ(boxTexts(), (QStringList{"Ripristinare la manifestazione Pitti Filati ?", "Ripristino Terminato"}));
+}
+
 TEST_F(ArchiviazioneTest, AFailedCopyOrAnUnreadableArchiveDeletesNothing) {
     struct Caso {
         const char* nome;

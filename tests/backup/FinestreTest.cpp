@@ -69,6 +69,22 @@ TEST_F(FinestreTest, TheManagementWindowShowsItsPanelForBackupAndRestoreAndHides
     EXPECT_TRUE(QFileInfo::exists(platform::Paths::toHost("c:\\ultimi\\03030905.zip")));
 }
 
+// A folder outside the drives (a USB stick) is a host path: it closes with a slash, and the
+// backup lands inside it.
+TEST_F(FinestreTest, AHostFolderChosenInTheManagementWindowHoldsTheBackup) {
+    const QString usb = QDir(root()).filePath("media/usb");
+    ASSERT_TRUE(QDir().mkpath(usb));
+    frmGestDB w;
+    w.lblFunz[0]->click();
+    ui->answerText(usb);
+    w.Command1->click();
+    EXPECT_EQ(w.lblDest->text(), usb + "/");
+    w.cmdOK->click();
+    EXPECT_EQ(boxTexts().last(), "Salvataggio Terminato");
+    EXPECT_EQ(QDir(usb).entryList(QDir::Files), QStringList{"03030905.zip"});
+    EXPECT_EQ(QDir(QDir(root()).filePath("media")).entryList(QDir::Files), QStringList{});
+}
+
 TEST_F(FinestreTest, TheMobileEditionShowsItsLogo) {
     testsupport::ScriviImpostazione("TipoImportazione", "2");
     frmGestDB w;

@@ -237,9 +237,9 @@ TEST_F(SalvataggioDatabaseTest, TheRestoreListTakesOnlyBackupArchivesAndTheChoos
     QStringList trovati = Modulo_GestDB::ArchiviSalvataggio(kCartella);
     trovati.sort();
     EXPECT_EQ(trovati, attesi);
-    // A label without its closing backslash is the start of the names.
-    ScriviFile(platform::Paths::toHost("c:\\Salvataggi03030905.zip"), "x");
-    EXPECT_EQ(Modulo_GestDB::ArchiviSalvataggio("c:\\Salvataggi"), QStringList{"03030905.zip"});
+    // A label naming no folder, without its closing backslash, is the start of the names.
+    ScriviFile(platform::Paths::toHost("c:\\Copia03030905.zip"), "x");
+    EXPECT_EQ(Modulo_GestDB::ArchiviSalvataggio("c:\\Copia"), QStringList{"03030905.zip"});
 
     EXPECT_EQ(Modulo_GestDB::DescrizioneArchivio("15071730.zip"), "15/07 Ore:17:30");
     EXPECT_EQ(Modulo_GestDB::ArchivioDaDescrizione("15/07 Ore:17:30"), "15071730.zip");
@@ -263,6 +263,71 @@ TEST_F(SalvataggioDatabaseTest, TheRestoreListTakesOnlyBackupArchivesAndTheChoos
     EXPECT_TRUE(f.cmdConferma->isEnabled());
     f.cmdConferma->click();
     EXPECT_EQ(f.NomeFile, "15071730.zip");
+}
+
+// The archive goes inside the folder the label names, however it is written, and the restore
+// takes it from there.
+TEST_F(SalvataggioDatabaseTest, TheArchiveLandsInsideTheChosenFolderAndTheRestoreFindsItThere) {
+    const QString usb = QDir(root()).filePath("media/usb");  // outside the drives: a host path
+    ASSERT_TRUE(QDir().mkpath(usb));
+    ASSERT_TRUE(QDir().mkpath(platform::Paths::toHost("c:\\Salvataggi")));
+    struct Caso {
+        QString etichetta;
+        QString cartella;  // host folder that must hold the archive
+    };
+    const std::vector<Caso> casi = {
+        {usb + "/", usb},
+        {usb + "\\", usb},  // what earlier versions stored for a host folder
+        {usb, usb},
+        {"  " + usb + "/  ", usb},
+        {"C:\\Salvataggi\\", platform::Paths::toHost("c:\\salvataggi")},
+        {"c:\\SALVATAGGI", platform::Paths::toHost("c:\\salvataggi")},
+        {"c:\\nuova\\cartella\\", platform::Paths::toHost("c:\\nuova\\cartella")},
+        {"c:/avanti/", platform::Paths::toHost("c:\\avanti")},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.etichetta.toStdString());
+        const QString padre = QFileInfo(c.cartella).absolutePath();
+        const QStringList prima = QDir(padre).entryList(QDir::Files);
+        ui->clear();
+        ASSERT_TRUE(Modulo_GestDB::Salvataggio(c.etichetta, nullptr));
+        EXPECT_EQ(boxTexts(), QStringList{"Salvataggio Terminato"});
+        EXPECT_EQ(QDir(c.cartella).entryList(QDir::Files), QStringList{"03030905.zip"});
+        EXPECT_EQ(QDir(padre).entryList(QDir::Files), prima) << "nothing beside the folder";
+        const QString out = QDir(root()).filePath("estratto");
+        QDir(out).removeRecursively();
+        ASSERT_EQ(backup::ArchivioZip::Estrai(QDir(c.cartella).filePath("03030905.zip"), out, {}, {}), 0);
+        EXPECT_EQ(TuttiIFile(out), (QStringList{"01.mdb", "02.mdb", "conf.mdb", "term.mdb"}));
+
+        EXPECT_EQ(Modulo_GestDB::ArchiviSalvataggio(c.etichetta), QStringList{"03030905.zip"});
+        Segna(Azienda("01"), "dopo");
+        ui->clear();
+        ui->answer(platform::vbYes);  // the one archive
+        ui->answer(platform::vbYes);  // the warning
+        ASSERT_TRUE(Modulo_GestDB::Ripristino(c.etichetta, nullptr));
+        EXPECT_EQ(boxTexts().value(0), "Ripristinare il salvataggio del 03/03 Ore:09:05 ?");
+        EXPECT_EQ(boxTexts().last(), "Ripristino Terminato");
+        EXPECT_EQ(Segno(Azienda("01")), "azienda 01");
+        QFile::remove(QDir(c.cartella).filePath("03030905.zip"));
+    }
+}
+
+// A folder that cannot be written: the zip window's box and the question, never the end.
+TEST_F(SalvataggioDatabaseTest, AFolderThatCannotBeWrittenGivesABoxNeverTheEnd) {
+    ScriviFile(QDir(root()).filePath("media/file"), "x");  // a file where the folder should be
+    const QString bloccato = QDir(root()).filePath("media/file");
+    for (const QString& etichetta : {bloccato + "/", bloccato + "\\", QStringLiteral("/proc/self/")}) {
+        SCOPED_TRACE(etichetta.toStdString());
+        ui->clear();
+        ui->answer(platform::vbOK);  // the zip window's error box
+        ui->answer(platform::vbNo);  // no retry
+        Modulo_GestDB::Salvataggio(etichetta, nullptr);
+        const QStringList testi = boxTexts();
+        ASSERT_EQ(testi.size(), 2) << testi.join(" | ").toStdString();
+        EXPECT_TRUE(testi[0].startsWith("ZIP error: ")) << testi[0].toStdString();
+        EXPECT_EQ(testi[1], "Salvataggio Fallito!!! Vuoi riprovare ?");
+        EXPECT_EQ(QDir(QDir(root()).filePath("media")).entryList(QDir::Files), QStringList{"file"});
+    }
 }
 
 TEST_F(SalvataggioDatabaseTest, NoArchiveInTheFolderSaysSo) {

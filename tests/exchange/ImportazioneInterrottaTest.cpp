@@ -137,6 +137,13 @@ TEST_P(XMLInterrottiTest, AlRiavvioTuttoPrimaOTuttoImportato) {
     ASSERT_TRUE(vecchio.contains("IOSLungBarcodeArticolo=8"));
 
     UccisoA(a.punto, [this] { Importa(); });
+    // The temporary file of a save of the new settings cut by a kill, as a file system without
+    // unnamed temporary files keeps it; the restart removes it with the journal.
+    if (QFileInfo::exists(ModuloArchivi::PercorsoGiornaleImportazione())) {
+        QFile f(platform::Paths::toHost(gPercorsoDati + "\\Orvel.ini.nuovo.k3Jx9Q"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[GENERAL]\r\nIOSLungBarcodeArt");
+    }
     ControllaRiavvio(a, ModuloArchivi::CompletaImportazioneInterrotta());
     const QString dopo = stato();
     EXPECT_TRUE(Avanzi().isEmpty()) << Avanzi().join(", ").toStdString();

@@ -87,6 +87,7 @@ TEST_F(TerminaliMobileTest, TheTerminalTypesAsTheProgramRegistersThem) {
     {
         Copione copione;
         copione.poi<frmCntArt>([](frmCntArt& f) {
+            EXPECT_EQ(f.parentWidget(), nullptr);  // no owner
             EXPECT_EQ(f.LV->topLevelItemCount(), 2);
             f.cmdCancel->click();
         });

@@ -29,7 +29,8 @@ TEST_F(SchedaDaOrdine, IlQuartoModoApreLaSchedaCliente) {
     });
     copione.poi<frmStampa>([&](frmStampa& s) {
         modoInScheda = gListeDaOrdine;
-        EXPECT_EQ(s.lblCliente->text(), "  ROSSI SPA");
+        // Two blanks before the name as the search gives it.
+        EXPECT_EQ(s.lblCliente->text(), "    ROSSI SPA");
         EXPECT_EQ(s.cmbArea->currentText(), "001 ITALIA EUR/MT");
         EXPECT_EQ(s.lblCodiceSchedaCliente[1]->text(), "01001C100001007");
         s.cmdUscita->click();

@@ -19,6 +19,7 @@
 #include <csignal>
 #include <functional>
 #include <map>
+#include <thread>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -167,6 +168,39 @@ TEST_F(RipristinoUcciso, AlRiavvioOgniDatabaseDellArchivioOOgnunoComePrima) {
         EXPECT_EQ(Stato(), c.completato ? archivio : prima);
         EXPECT_EQ(Avanzi(), QStringList{});
     }
+}
+
+// Killed in the middle of a database copy: the copy's own file stands beside the live database,
+// and the program started again removes it with the rest.
+TEST_F(RipristinoUcciso, UnaCopiaTroncataDaUnaUccisioneNonRestaAlRiavvio) {
+    {
+        // A company large enough that its copy is still being written when the kill comes.
+        dao::Database db = dao::Database::open(Az());
+        db.execute("SELECT zeroblob(?) AS b INTO Zavorra", {32 * 1024 * 1024});
+    }
+    ASSERT_TRUE(Modulo_GestDB::Salvataggio(kCartella, nullptr));
+    ASSERT_EQ(boxTexts().last(), "Salvataggio Terminato");
+    if (gApplicazione.Esiste()) gApplicazione.Rilascia();
+    gDbCondiviso.close();
+    Cambia();
+    const auto prima = Stato();
+
+    // The company's new database comes first; the kill as soon as its copy has begun.
+    ASSERT_NO_FATAL_FAILURE(RipristinoUccisoDa([](const QString& op, const QString& percorso) {
+        if (op == "COPIA" && percorso.endsWith("kalmir.mdb.tmp"))
+            std::thread([inCorso = QFile::encodeName(dao::Database::copyInProgress(percorso))] {
+                while (::access(inCorso.constData(), F_OK) != 0) {
+                }
+                ::raise(SIGKILL);
+            }).detach();
+        return false;
+    }));
+    ASSERT_TRUE(Avanzi().contains("kalmir.mdb.tmp.tmp-copy")) << Avanzi().join(", ").toStdString();
+    ASSERT_TRUE(Avanzi().contains("giornale"));
+
+    ASSERT_TRUE(ServerUccisoQuando(root(), [] { return !QFileInfo::exists(Modulo_GestDB::PercorsoGiornale()); }));
+    EXPECT_EQ(Stato(), prima);
+    EXPECT_EQ(Avanzi(), QStringList{});
 }
 
 }  // namespace

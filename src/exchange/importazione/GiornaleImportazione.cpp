@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <array>
@@ -100,6 +101,17 @@ void Scrivi(const QByteArray& testo) {
         throw dao::Error(dao::errGeneric, ModuleMain::Traduci(QStringLiteral("Impossibile scrivere il giornale "
                                                                              "dell'importazione '%1'."))
                                               .arg(QDir::toNativeSeparators(percorso)));
+}
+
+// The new settings and what a save of them cut by a kill left beside them (its own temporary
+// file, the name and six characters).
+void RimuoviImpostazioniNuove(const QString& iniNuovo) {
+    if (iniNuovo.isEmpty()) return;
+    QFile::remove(iniNuovo);
+    const QFileInfo fi(iniNuovo);
+    static const QRegularExpression coda(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
+    for (const QString& n : fi.dir().entryList({fi.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden))
+        if (coda.match(n.mid(fi.fileName().size())).hasMatch()) QFile::remove(fi.dir().filePath(n));
 }
 
 // Puts in place what the committed run set aside; each step can run again.
@@ -262,7 +274,6 @@ QString CompletaImportazioneInterrotta() {
             esito = ModuleMain::Traduci(QStringLiteral("Un'importazione interrotta è stata completata: dati, aree "
                                                        "di vendita e impostazioni sono quelli importati."));
         } else {
-            if (!v.iniNuovo.isEmpty()) QFile::remove(v.iniNuovo);
             esito = ModuleMain::Traduci(QStringLiteral("Un'importazione interrotta è stata annullata: dati, aree "
                                                        "di vendita e impostazioni sono quelli di prima."));
         }
@@ -271,6 +282,7 @@ QString CompletaImportazioneInterrotta() {
         return ModuleMain::Traduci(QStringLiteral("Un'importazione interrotta non si è potuta completare: il "
                                                   "prossimo avvio riprova."));
     }
+    RimuoviImpostazioniNuove(v.iniNuovo);
     QFile::remove(giornale.absoluteFilePath());
     frame::Log(kModulo, proc, esito);
     return esito;

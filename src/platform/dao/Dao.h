@@ -330,6 +330,8 @@ public:
     static void verify(const QString& path, bool thorough = false);
     // Consistent copy of a database file, even while another connection has it open.
     static void copyFile(const QString& source, const QString& destination);
+    // The file copyFile writes before it renames it over the destination: what a kill leaves.
+    static QString copyInProgress(const QString& destination);
     // True when another connection (any process) holds the file open for writing or reading
     // in a way that blocks exclusive use.
     static bool isInUse(const QString& path);

@@ -1796,10 +1796,14 @@ void backupInto(sqlite3* from, const QString& destination) {
 
 }  // namespace
 
+QString Database::copyInProgress(const QString& destination) {
+    return destination + QStringLiteral(".tmp-copy");
+}
+
 void Database::copyFile(const QString& source, const QString& destination) {
     Database src = openSource(source);
     releaseFile(destination);
-    const QString tmp = destination + QStringLiteral(".tmp-copy");
+    const QString tmp = copyInProgress(destination);
     QFile::remove(tmp);
     // Made with the mode of the file it replaces, or of a new one, before any byte goes in.
     if (!platform::ModoFile::Applica(tmp, destination))

@@ -183,7 +183,7 @@ TEST_F(PannelliAnalisi, AnalisiOrdiniDalMenu) {
     {
         Copione copione;
         QString testo;
-        Anteprima(copione, "Report Parade", testo);
+        Anteprima(copione, "Analisi Ordini", testo);
         p.Command2->click();
     }
     EXPECT_EQ(Tabelle({"TR_Totali"}, Modulo_Cons::UltimoDatabaseLavoro()),

@@ -74,17 +74,20 @@ void PreparaEtichetteTuttiArticoli(dao::Database& lavoro) {
 namespace etichette {
 
 bool LavoroEtichette::Prepara(const QString& finestra, const std::function<void(dao::Database&)>& riempi) {
+    QString motivo;
     try {
+        db_.reset();
         db_ = std::make_shared<ModuloReport::DatabaseLavoro>();
         dao::Database lavoro = dao::Database::open(db_->Percorso());
         riempi(lavoro);
         return true;
     } catch (const dao::Error& e) {
         frame::Log(finestra, u"cmdOK_Click"_s, e.description());
-        Msg::Messaggio(ModuleMain::TraduciTesto(u"Etichette non preparate: %1"_s).arg(e.description()),
-                       platform::vbCritical);
-        return false;
+        // The user reads what failed in their words; the machine's text stays in the log.
+        motivo = db_ ? ModuloReport::MotivoDati(e) : ModuloReport::MotivoLavoroNonCreato();
     }
+    Msg::Messaggio(ModuleMain::TraduciTesto(u"Etichette non preparate: %1"_s).arg(motivo), platform::vbCritical);
+    return false;
 }
 
 QString LavoroEtichette::Percorso() const {

@@ -14,6 +14,8 @@
 #include "platform/Ui.h"
 #include "platform/Vb.h"
 #include "platform/dao/Dao.h"
+#include "reports/ModuloReport.h"
+#include "reports/Stampante.h"
 #include "schema/ModuleMainSchema.h"
 
 #include <QHash>
@@ -85,10 +87,11 @@ QString Composizione(const Articolo& a, const QHash<QString, QString>& nomi, boo
     return t;
 }
 
+const QString kTitolo = u"Stampa listini"_s;
+
 void NonDisponibile(const QString& percorso, const dao::Error& e) {
-    frame::Log(kModulo, u"StampaListini"_s, e.description());
-    Msg::Messaggio(ModuleMain::TraduciTesto(u"Stampa non eseguita: archivio %1 non disponibile"_s).arg(percorso),
-                   platform::vbCritical);
+    reports::StampaNonRiuscita(kModulo, u"StampaListini"_s, kTitolo, ModuloReport::MotivoDati(e),
+                               percorso + u": "_s + e.description());
 }
 
 std::optional<dao::Database> Apri(const QString& percorso) {
@@ -252,9 +255,8 @@ bool PreparaListini(const QString& percorsoLavoro, const QString& codiceArea, co
             RagioneSociale() + u" - "_s + ModuloReport::TestoManifestazione() + TestoLinea(lineaScelta);
         ModuloReport::PreparaTitolo(lavoro, ModuloReport::CreaTitolo, t);
     } catch (const dao::Error& e) {
-        frame::Log(kModulo, u"StampaListini"_s, e.description());
-        Msg::Messaggio(ModuleMain::TraduciTesto(u"Stampa non eseguita: %1"_s).arg(e.description()),
-                       platform::vbCritical);
+        reports::StampaNonRiuscita(kModulo, u"StampaListini"_s, kTitolo, ModuloReport::MotivoDati(e),
+                                   e.description());
         return false;
     }
     return true;
@@ -267,12 +269,13 @@ Lavoro StampaListini(const QString& codiceArea, const QString& lineaScelta, bool
         try {
             run = std::make_unique<ModuloReport::DatabaseLavoro>();
         } catch (const dao::Error& e) {
-            frame::Log(kModulo, u"StampaListini"_s, e.description());
+            reports::StampaNonRiuscita(kModulo, u"StampaListini"_s, kTitolo, ModuloReport::MotivoLavoroNonCreato(),
+                                       e.description());
             return run;
         }
         if (!PreparaListini(run->Percorso(), codiceArea, lineaScelta, barcode)) return run;
     }
-    ModuloReport::MostraReport(run->Percorso(), barcode ? u"listiniBC.rpt"_s : u"listini.rpt"_s, u"Stampa listini"_s);
+    ModuloReport::MostraReport(run->Percorso(), barcode ? u"listiniBC.rpt"_s : u"listini.rpt"_s, kTitolo);
     return run;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "platform/dao/Dao.h"
+#include "reports/Stampante.h"
 #include "schema/ModuleMainSchema.h"
 
 #include <QHash>
@@ -31,10 +32,8 @@ QString DatabaseAzienda() {
 // A source that cannot be read, or a work table that cannot be written, stops the print with a
 // message in the user's language: the preview would show an empty or a partial list as if it were
 // the whole one.
-void StampaNonEseguita(const QString& procedura, const dao::Error& e) {
-    frame::Log(kModulo, procedura, e.description());
-    Msg::Messaggio(ModuleMain::TraduciTesto(u"Stampa non eseguita: %1"_s).arg(e.description()),
-                   platform::vbCritical);
+void StampaNonEseguita(const QString& procedura, const QString& titolo, const dao::Error& e) {
+    reports::StampaNonRiuscita(kModulo, procedura, titolo, ModuloReport::MotivoDati(e), e.description());
 }
 
 // The title row of the customer lists: only the fair text.
@@ -140,14 +139,15 @@ Lavoro Esegui(const QString& procedura, bool clessidra, const std::function<void
         try {
             run = std::make_unique<ModuloReport::DatabaseLavoro>();
         } catch (const dao::Error& e) {
-            frame::Log(kModulo, procedura, e.description());
+            reports::StampaNonRiuscita(kModulo, procedura, titolo, ModuloReport::MotivoLavoroNonCreato(),
+                                       e.description());
             return run;
         }
         try {
             dao::Database lavoro = dao::Database::open(run->Percorso());
             riempi(lavoro);
         } catch (const dao::Error& e) {
-            StampaNonEseguita(procedura, e);
+            StampaNonEseguita(procedura, titolo, e);
             return run;
         }
     }
@@ -173,7 +173,7 @@ Lavoro StampaListaAgenti() {
             t.Manifestazione = ModuloReport::TestoManifestazione();
             ModuloReport::PreparaTitolo(lavoro, ModuloReport::CreaTitolo, t);
         },
-        u"Agenti.rpt"_s, u"Hit Parade"_s);
+        u"Agenti.rpt"_s, ModuleMain::Traduci(u"Elenco Agenti"_s).trimmed());
 }
 
 Lavoro StampaNuoviClienti() {

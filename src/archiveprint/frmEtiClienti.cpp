@@ -23,9 +23,10 @@ namespace {
 
 const QString kCR = u"\r"_s;
 
-// The key the selection computes for every order header, as the entries' keys are made.
+// The key the selection computes for every order header, as the entries' keys are made from
+// their trimmed series.
 const QString kChiaveSql =
-    u"(TestateOrdiniFiera.Serie || ' ' || printf('%09d', TestateOrdiniFiera.Numero))"_s;
+    u"(trim(TestateOrdiniFiera.Serie) || ' ' || printf('%09d', TestateOrdiniFiera.Numero))"_s;
 
 QString Valore(const dao::Recordset& rs, const QString& campo) {
     if (rs.fieldIndex(campo) < 0) return {};
@@ -112,10 +113,14 @@ void frmEtiClienti::Form_Load() {
 }
 
 QString frmEtiClienti::ChiaveOrdine(const QString& voce) {
-    const QString numero = voce.mid(2).trimmed();
+    // The number follows the last blank: a series of one letter ("A 1") is as good as one of two.
+    const QString testo = voce.trimmed();
+    const qsizetype spazio = testo.lastIndexOf(u' ');
+    const QString serie = spazio < 0 ? QString() : testo.left(spazio).trimmed();
+    const QString numero = testo.mid(spazio + 1);
     bool ok = false;
     const qint64 n = numero.toLongLong(&ok);
-    return voce.left(2) + u" "_s + (ok && n >= 0 ? QString::number(n).rightJustified(9, u'0') : numero);
+    return serie + u" "_s + (ok && n >= 0 ? QString::number(n).rightJustified(9, u'0') : numero);
 }
 
 QString frmEtiClienti::TestoEtichetta(const dao::Recordset& r) {

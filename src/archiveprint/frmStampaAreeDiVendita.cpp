@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "platform/dao/Dao.h"
 #include "reports/ModuloReport.h"
+#include "reports/Stampante.h"
 #include "schema/ModuleMainSchema.h"
 
 #include <QDir>
@@ -21,6 +22,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kModello = u"AreeDiVendita.rpt"_s;
+const QString kTitolo = u"Stampa Aree Di Vendita"_s;
 // The area's code, as listed.
 const int kRuoloCodice = Qt::UserRole + 1;
 
@@ -80,6 +82,7 @@ void frmStampaAreeDiVendita::Carica() {
 }
 
 void frmStampaAreeDiVendita::cmdStampa_Click() {
+    d->lavoro.reset();
     try {
         d->lavoro = std::make_unique<ModuloReport::DatabaseLavoro>();
         dao::Database lavoro = dao::Database::open(d->lavoro->Percorso());
@@ -102,13 +105,15 @@ void frmStampaAreeDiVendita::cmdStampa_Click() {
                                {gAziendaCorrente, voce->data(kRuoloCodice).toString()});
         }
     } catch (const dao::Error& e) {
-        frame::Log(objectName(), u"cmdStampa_Click"_s, e.description());
+        reports::StampaNonRiuscita(objectName(), u"cmdStampa_Click"_s, kTitolo,
+                                   d->lavoro ? ModuloReport::MotivoDati(e) : ModuloReport::MotivoLavoroNonCreato(),
+                                   e.description());
         return;
     }
     // The old copy goes first, so a template missing from the language folder is always reported.
     const QString vecchia = ModuloReport::TrovaReport(kModello);
     if (!vecchia.isEmpty()) QFile::remove(vecchia);
-    ModuloReport::MostraReport(d->lavoro->Percorso(), kModello, u"Stampa Aree Di Vendita"_s);
+    ModuloReport::MostraReport(d->lavoro->Percorso(), kModello, kTitolo);
 }
 
 void frmStampaAreeDiVendita::cmdUscita_Click() {

@@ -1,12 +1,16 @@
 #include "base/Traduzione.h"
 
 #include "base/Globals.h"
+#include "base/Lingue.h"
 #include "base/TabellaStringhe.h"
 #include "platform/Ui.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -16,6 +20,7 @@
 #include <QTreeView>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -63,7 +68,29 @@ void traduciIntestazioni(QAbstractItemModel* model) {
 
 namespace ModuleMain {
 
+bool CaricaTraduzioniQt() {
+    // Qt's own dialogs (print, page set-up, files, folders) in the user's language.
+    static QTranslator* qt = nullptr;
+    if (qt) {
+        QCoreApplication::removeTranslator(qt);
+        delete qt;
+        qt = nullptr;
+    }
+    static const char* const kFile[][2] = {{"qtbase_it", ""}, {"qtbase_en", ""},  {"qtbase_fr", ""},
+                                           {"qtbase_de", ""}, {"qtbase_es", ""},  {"qtbase_pt", "qtbase_pt_BR"}};
+    const auto& nomi = kFile[LinguaValida(gLinguaUtente) - 1];
+    const QString cartella = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto t = std::make_unique<QTranslator>();
+    for (const char* nome : nomi)
+        if (*nome && t->load(QString::fromLatin1(nome), cartella)) {
+            qt = t.release();
+            return QCoreApplication::installTranslator(qt);
+        }
+    return false;
+}
+
 void CaricaDizionario() {
+    CaricaTraduzioniQt();
     // The boxes' buttons speak the user's language, read at each box so a change of language
     // shows at once.
     platform::Ui::setButtonText([](int risposta) -> QString {

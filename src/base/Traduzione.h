@@ -8,6 +8,9 @@ class QWidget;
 namespace ModuleMain {
 
 void CaricaDizionario();
+// Qt's translation of its own dialogs for the user's language, from the system's Qt
+// translations (qt6-translations-l10n); false when none is installed for it.
+bool CaricaTraduzioniQt();
 QString Traduci(const QString& testo);
 // A message's wording in the user's language as the table has it, not padded (a text without a
 // row is itself). A message with a variable part is a pattern with %1, %2, ... filled afterwards,

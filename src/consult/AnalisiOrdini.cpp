@@ -2,6 +2,7 @@
 
 #include "base/CursoreOccupato.h"
 #include "base/Globals.h"
+#include "base/Traduzione.h"
 #include "consult/Modulo_Cons.h"
 #include "consult/ReportConsultazione.h"
 #include "orders/ModuloOrdine.h"
@@ -366,6 +367,15 @@ QString CostruisciAnalisiOrdini(const QString& percorsoLavoro, const QString& Ti
     return azienda.tipologia == 3 ? u"reportconf.rpt"_s : u"report.rpt"_s;
 }
 
+namespace {
+
+// The preview carries the report's own title, as its title row does.
+QString TitoloAnteprima() {
+    return ModuleMain::Traduci(u"Analisi Ordini"_s).trimmed();
+}
+
+}  // namespace
+
 void ElaboraAnalisiOrdini(const QString& TipoReport, const QString& TipoElab, const QString& Layout,
                           const QString& Linea) {
     if (!SorgenteLeggibile()) return;
@@ -379,9 +389,12 @@ void ElaboraAnalisiOrdini(const QString& TipoReport, const QString& TipoElab, co
             frame::Log(kModulo, u"ElaboraAnalisiOrdini"_s, e.description());
         }
     }
-    if (percorso.isEmpty()) return;
+    if (percorso.isEmpty()) {
+        LavoroNonCreato(u"ElaboraAnalisiOrdini"_s, TitoloAnteprima());
+        return;
+    }
     if (modello.isEmpty()) modello = AziendaCorrenteReport().tipologia == 3 ? u"reportconf.rpt"_s : u"report.rpt"_s;
-    ModuloReport::MostraReport(percorso, modello, u"Report Parade"_s);
+    ModuloReport::MostraReport(percorso, modello, TitoloAnteprima());
 }
 
 }  // namespace Modulo_Cons

@@ -393,7 +393,10 @@ void Mostra(const SceltaHit& s, bool perCliente) {
     if (modello.isEmpty())
         modello = perCliente ? (s.TipoElaborazione == u"ARTICOLO/COLORE"_s ? u"HitParade_cc.rpt"_s : u"HitParade_c.rpt"_s)
                              : (s.Elaborazione == u"TUTTO"_s ? u"HitParade.rpt"_s : u"HitParade_g.rpt"_s);
-    if (percorso.isEmpty()) return;
+    if (percorso.isEmpty()) {
+        LavoroNonCreato(u"ElaboraHitParade"_s, u"Hit Parade"_s);
+        return;
+    }
     ModuloReport::MostraReport(percorso, modello, u"Hit Parade"_s);
 }
 

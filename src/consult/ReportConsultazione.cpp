@@ -5,6 +5,7 @@
 #include "base/Traduzione.h"
 #include "model/CORVEL.h"
 #include "platform/Ui.h"
+#include "reports/Stampante.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -175,7 +176,15 @@ void CorsaReport::Puntatore(bool attesa) {
 bool CorsaReport::Mostra(const QString& modello, const QString& titolo) {
     Puntatore(false);
     if (lavoro_.isOpen()) lavoro_.close();
-    return gUltimoLavoro && ModuloReport::MostraReport(gUltimoLavoro->Percorso(), modello, titolo);
+    if (!gUltimoLavoro) {
+        LavoroNonCreato(procedura_, titolo);
+        return false;
+    }
+    return ModuloReport::MostraReport(gUltimoLavoro->Percorso(), modello, titolo);
+}
+
+void LavoroNonCreato(const QString& procedura, const QString& titolo) {
+    reports::StampaNonRiuscita(kModulo, procedura, titolo, ModuloReport::MotivoLavoroNonCreato());
 }
 
 }  // namespace Modulo_Cons

@@ -40,6 +40,8 @@ QString SommaEsattaSql(const QString& colonna);
 QString UltimoDatabaseLavoro();
 // A fresh work database for a run, replacing the last one.
 ModuloReport::DatabaseLavoro& NuovoDatabaseLavoro();
+// The user told that the report `titolo` has no work database (none could be made).
+void LavoroNonCreato(const QString& procedura, const QString& titolo);
 
 // The source of the current company's reports exists; else a message names the company and
 // nothing runs.

@@ -520,6 +520,21 @@ QString UltimoErroreStampa() {
 
 // ------------------------------------------------------------------ printing one template
 
+// The failed print told the user (or the caller, or the server's log).
+void Comunica(const QString& messaggio, const QString& titoloBox) {
+    gUltimoErrore = messaggio;
+    if (gErroriAlChiamante) {
+        frame::Log(QStringLiteral("ModuloOrdine"), QStringLiteral("StampaReport"), messaggio);
+        return;
+    }
+    if (gModalitaServer) {
+        gErroreServer = messaggio;
+        frame::Log(QStringLiteral("ModuloOrdine"), QStringLiteral("StampaReport"), messaggio);
+    } else {
+        platform::Ui::messageBox(messaggio, platform::vbOKOnly | platform::vbSystemModal, titoloBox);
+    }
+}
+
 bool ErrorTrap(const QString& titolo, int job) {
     const int codice = report::GetErrorCode(job);
     if (codice == 0) return false;
@@ -533,17 +548,7 @@ bool ErrorTrap(const QString& titolo, int job) {
         if (testo.isEmpty()) testo = QStringLiteral("Error in ErrorTrap routine");
         messaggio = titolo + QStringLiteral(" caused an error: ") + testo;
     }
-    gUltimoErrore = messaggio;
-    if (gErroriAlChiamante) {
-        frame::Log(QStringLiteral("ModuloOrdine"), QStringLiteral("StampaReport"), messaggio);
-        return true;
-    }
-    if (gModalitaServer) {
-        gErroreServer = messaggio;
-        frame::Log(QStringLiteral("ModuloOrdine"), QStringLiteral("StampaReport"), messaggio);
-    } else {
-        platform::Ui::messageBox(messaggio, platform::vbOKOnly | platform::vbSystemModal, titoloBox);
-    }
+    Comunica(messaggio, titoloBox);
     return true;
 }
 
@@ -563,9 +568,15 @@ bool StampaReport(const QString& percorsoReport, int copie, int margineSuperiore
     report::SetMargins(job, l, r, t, b);
     bool ok = true;
     const QString stampante = gApplicazione->FileINI().Stampante.trimmed();
-    const QString cartella = stampante.isEmpty() ? QString() : platform::Paths::toHost(stampante);
+    QString erroreCartella;
+    const QString cartella = reports::CartellaStampe(stampante, &erroreCartella);
+    if (!erroreCartella.isEmpty()) {
+        Comunica(erroreCartella, ModuleMain::Traduci(QStringLiteral("ERRORE IN FASE DI STAMPA !!!")).trimmed());
+        report::ClosePrintJob(job);
+        return false;
+    }
     QString file;
-    if (!stampante.isEmpty() && QFileInfo(cartella).isDir()) {
+    if (!cartella.isEmpty()) {
         const QString chiave = gChiaveStampa.isEmpty() ? QStringLiteral("stampa") : gChiaveStampa;
         // A reprint gets a name of its own: the earlier PDF files stay as they were.
         file = report::ReservePdfFile(cartella,

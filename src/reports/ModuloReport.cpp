@@ -3,6 +3,7 @@
 #include "base/Globals.h"
 #include "base/ModuloFinestre.h"
 #include "base/Msg.h"
+#include "base/Traduzione.h"
 #include "model/CORVEL.h"
 #include "model/Globals.h"
 #include "platform/Paths.h"
@@ -13,6 +14,7 @@
 #include "reports/Stampante.h"
 #include "schema/ModuleMainSchema.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -81,6 +83,62 @@ bool RendiCorrente(const QString& nome) {
     return true;
 }
 
+// Prints the open job where the setting "Stampante" says. Empty when it went, else the reason
+// for the user (the log has the engine's own text); a PDF written goes into `pdf`.
+QString StampaLavoro(int job, const QString& nome, const QString& documento, QString* pdf) {
+    const QString stampante = reports::ImpostazioneStampante();
+    QString motivo;
+    QPrinter uscita;
+    if (!reports::PreparaStampante(uscita, documento, &motivo)) {
+        // said as it is: the printer or the folder, and how to mend it
+    } else if (uscita.outputFormat() == QPrinter::PdfFormat) {
+        report::OutputToPdf(job, 1, uscita.outputFileName());
+    } else {
+        report::OutputToPrinter(job, 1, stampante);
+    }
+    // A job without its output is not started: the start would only repeat the error.
+    if (motivo.isEmpty() && report::GetErrorCode(job) == 0) report::StartPrintJob(job, true);
+    if (motivo.isEmpty() && report::GetErrorCode(job) == report::errPrinter) {
+        motivo = reports::TestoStampanteNonDisponibile(stampante);
+    } else if (motivo.isEmpty() && (report::GetErrorCode(job) != 0 || report::PagesPrinted(job) <= 0)) {
+        frame::Log(kModulo, u"Stampa"_s,
+                   report::GetErrorText(job).isEmpty() ? u"Nessuna pagina stampata: "_s + nome
+                                                       : report::GetErrorText(job));
+        const int codice = report::GetErrorCode(job);
+        motivo = codice == report::errTemplateMissing || codice == report::errTemplateSyntax ||
+                         codice == report::errTemplateField
+                     ? ModuleMain::TraduciTesto(u"Il modello di stampa %1 non e' leggibile."_s).arg(nome)
+                 : codice == report::errDataSource
+                     ? ModuleMain::TraduciTesto(u"I dati della stampa non si possono leggere o scrivere."_s)
+                     : ModuleMain::TraduciTesto(u"Il modello di stampa %1 non ha prodotto pagine."_s).arg(nome);
+    }
+    const QString file = uscita.outputFormat() == QPrinter::PdfFormat ? uscita.outputFileName() : QString();
+    // The name reserved for a job that wrote nothing goes again.
+    if (!motivo.isEmpty() && !file.isEmpty() && QFileInfo(file).size() == 0) QFile::remove(file);
+    if (pdf) *pdf = motivo.isEmpty() ? file : QString();
+    return motivo;
+}
+
+// The preview's Print button prints where every other print goes, with no print dialog; the
+// preview closes once the job went, as Qt's own button does.
+void StampaDallAnteprima(QPrintPreviewDialog& anteprima, int job, const QString& nome, const QString& titolo) {
+    const QString testo = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    for (QAction* azione : anteprima.findChildren<QAction*>()) {
+        if (azione->text() != testo) continue;
+        azione->setObjectName(u"actStampa"_s);
+        QObject::disconnect(azione, nullptr, &anteprima, nullptr);
+        QObject::connect(azione, &QAction::triggered, &anteprima, [&anteprima, job, nome, titolo] {
+            const QString motivo = StampaLavoro(job, nome, titolo, nullptr);
+            if (motivo.isEmpty())
+                anteprima.accept();
+            else
+                reports::StampaNonRiuscita(kModulo, u"MostraReport"_s, titolo, motivo);
+        });
+        return;
+    }
+    frame::Log(kModulo, u"MostraReport"_s, u"Pulsante di stampa dell'anteprima non trovato"_s);
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ the report folder
@@ -119,6 +177,23 @@ DatabaseLavoro::DatabaseLavoro()
 
 DatabaseLavoro::~DatabaseLavoro() {
     dao::Database::setScratch(percorso_, false);
+}
+
+QString MotivoDati(const dao::Error& e) {
+    const QString azienda = gAziendaCorrente.trimmed();
+    const bool manca = e.number() == dao::errCantFindFile || e.number() == dao::errCantOpenFile;
+    // The company's own database, not another file the print reads (the terminal database).
+    const QFileInfo origine(DatabaseOrigine());
+    if (manca && !azienda.isEmpty() && !origine.exists() &&
+        e.description().contains(origine.dir().dirName(), Qt::CaseInsensitive))
+        return ModuleMain::TraduciTesto(u"L'azienda %1 non e' nell'archivio delle aziende o il suo database non esiste."_s)
+            .arg(azienda);
+    return ModuleMain::TraduciTesto(u"I dati della stampa non si possono leggere o scrivere."_s);
+}
+
+QString MotivoLavoroNonCreato() {
+    return ModuleMain::TraduciTesto(
+        u"Il database di lavoro della stampa non si puo' creare: spazio o permessi della cartella temporanea."_s);
 }
 
 int RimuoviCartelleLavoroAbbandonate() {
@@ -182,9 +257,9 @@ bool MostraReport(const QString& databaseLavoro, const QString& nome, const QStr
     }
     const int job = report::OpenPrintJob(TrovaReport(nome));
     if (job == 0) {
-        const QString errore = report::GetErrorText(0);
-        frame::Log(kModulo, u"MostraReport"_s, errore);
-        Msg::Messaggio(errore, platform::vbCritical);
+        reports::StampaNonRiuscita(kModulo, u"MostraReport"_s, titolo,
+                                   ModuleMain::TraduciTesto(u"Il modello di stampa %1 non e' leggibile."_s).arg(nome),
+                                   report::GetErrorText(0));
         return false;
     }
     report::SetDataSource(job, databaseLavoro);
@@ -199,6 +274,7 @@ bool MostraReport(const QString& databaseLavoro, const QString& nome, const QStr
         auto ditta = gApplicazione->Aziende().Item(gAziendaCorrente.trimmed());
         if (ditta) anteprima->printer()->setDocName(ditta->ragioneSociale);
     }
+    StampaDallAnteprima(*anteprima, job, nome, titolo);
     ModuloFinestre::EseguiModale(*anteprima);
     report::ClosePrintJob(job);
     return true;
@@ -208,34 +284,18 @@ EsitoStampa StampaDiretta(const QString& databaseLavoro, const QString& nome, co
                           QString* errore, QString* file) {
     InstallaReport();
     if (!NomeNudo(nome) || !RendiCorrente(nome) || TrovaReport(nome).isEmpty()) return EsitoStampa::ModelloNonTrovato;
-    const QString stampante = reports::ImpostazioneStampante();
     QString motivo;
-    QPrinter uscita;
+    QString pdf;
     const int job = report::OpenPrintJob(TrovaReport(nome));
     if (job == 0) {
-        motivo = report::GetErrorText(0);
+        frame::Log(kModulo, u"StampaDiretta"_s, report::GetErrorText(0));
+        motivo = ModuleMain::TraduciTesto(u"Il modello di stampa %1 non e' leggibile."_s).arg(nome);
     } else {
         report::SetDataSource(job, databaseLavoro);
-        if (!reports::PreparaStampante(uscita, documento)) {
-            motivo = reports::TestoStampanteNonDisponibile(stampante);
-        } else if (uscita.outputFormat() == QPrinter::PdfFormat) {
-            report::OutputToPdf(job, 1, uscita.outputFileName());
-        } else {
-            report::OutputToPrinter(job, 1, stampante);
-        }
-        // A job without its output is not started: the start would only repeat the error.
-        if (motivo.isEmpty() && report::GetErrorCode(job) == 0) report::StartPrintJob(job, true);
-        if (motivo.isEmpty() && report::GetErrorCode(job) == report::errPrinter)
-            motivo = reports::TestoStampanteNonDisponibile(stampante);
-        else if (motivo.isEmpty() && (report::GetErrorCode(job) != 0 || report::PagesPrinted(job) <= 0))
-            motivo = report::GetErrorText(job).isEmpty() ? u"Nessuna pagina stampata: "_s + nome
-                                                         : report::GetErrorText(job);
+        motivo = StampaLavoro(job, nome, documento, &pdf);
         report::ClosePrintJob(job);
     }
-    const QString pdf = uscita.outputFormat() == QPrinter::PdfFormat ? uscita.outputFileName() : QString();
     if (!motivo.isEmpty()) {
-        // The name reserved for a job that wrote nothing goes again.
-        if (!pdf.isEmpty() && QFileInfo(pdf).size() == 0) QFile::remove(pdf);
         frame::Log(kModulo, u"StampaDiretta"_s, motivo);
         if (errore) *errore = motivo;
         return EsitoStampa::NonStampato;

@@ -12,6 +12,7 @@ class QTemporaryDir;
 
 namespace dao {
 class Database;
+class Error;
 }
 
 namespace ModuloReport {
@@ -49,6 +50,13 @@ private:
 // Removes the work folders that programs ended by a signal left in the temporary folder (those
 // of running programs stay); the programs call it as they start.
 int RimuoviCartelleLavoroAbbandonate();
+
+// The user's words for a print that failed on its data, never a machine path (the log keeps the
+// engine's text): the current company named when its database is missing (a company not in the
+// companies archive), else the data that could not be read or written.
+QString MotivoDati(const dao::Error& e);
+// The user's words for a work database that could not be made.
+QString MotivoLavoroNonCreato();
 
 // ------------------------------------------------------------------ the run
 // The consultation copy of the current company exists.

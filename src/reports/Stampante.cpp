@@ -4,6 +4,7 @@
 #include "base/Traduzione.h"
 #include "platform/Paths.h"
 #include "platform/ProfileIni.h"
+#include "platform/Ui.h"
 #include "platform/report/Report.h"
 
 #include <QDateTime>
@@ -22,19 +23,60 @@ QString ImpostazioneStampante() {
     return platform::ProfileIni::read(ini, u"GENERAL"_s, u"Stampante"_s, QString()).trimmed();
 }
 
+namespace {
+
+QString gUltimoErrore;
+
+// A printer's name holds no slash; a Windows drive ("C:") or a path does.
+bool NomeCartella(const QString& impostazione) {
+    return impostazione.contains(u'/') || impostazione.contains(u'\\') ||
+           QRegularExpression(u"^[A-Za-z]:"_s).match(impostazione).hasMatch();
+}
+
+}  // namespace
+
+QString CartellaStampe(const QString& impostazione, QString* errore) {
+    const QString valore = impostazione.trimmed();
+    if (valore.isEmpty()) return {};
+    const QString cartella = platform::Paths::toHost(valore);
+    if (QFileInfo(cartella).isDir()) return cartella;
+    if (!NomeCartella(valore)) return {};
+    if (QDir().mkpath(cartella)) {
+        frame::Log(u"Stampante"_s, u"CartellaStampe"_s, u"Cartella delle stampe creata: "_s + cartella);
+        return cartella;
+    }
+    frame::Log(u"Stampante"_s, u"CartellaStampe"_s, u"Cartella delle stampe non creata: "_s + cartella);
+    if (errore) *errore = TestoCartellaNonCreata(valore);
+    return {};
+}
+
+QString TestoCartellaNonCreata(const QString& impostazione) {
+    return ModuleMain::TraduciTesto(u"La cartella delle stampe %1 non esiste e non si puo' creare."_s)
+               .arg(impostazione) +
+           u'\n' +
+           ModuleMain::TraduciTesto(u"Crearla con i permessi di scrittura, oppure indicare in Orvel.ini, sezione "
+                                    "GENERAL, alla voce Stampante un'altra cartella o una stampante."_s);
+}
+
 bool PreparaStampante(QPrinter& printer, const QString& documento, QString* errore) {
     const QString impostazione = ImpostazioneStampante();
     printer.setDocName(documento);
     if (impostazione.isEmpty()) return true;
-    const QString cartella = platform::Paths::toHost(impostazione);
-    if (QFileInfo(cartella).isDir()) {
+    QString erroreCartella;
+    const QString cartella = CartellaStampe(impostazione, &erroreCartella);
+    if (!erroreCartella.isEmpty()) {
+        if (errore) *errore = erroreCartella;
+        return false;
+    }
+    if (!cartella.isEmpty()) {
         // Only a plain file name of our own goes inside the folder.
         QString nome = documento.left(60);
         nome.replace(QRegularExpression(u"[^A-Za-z0-9_-]"_s), u"_"_s);
         const QString file = report::ReservePdfFile(
             cartella, nome + u"_"_s + QDateTime::currentDateTime().toString(u"yyyyMMdd_HHmmss_zzz"_s));
         if (file.isEmpty()) {
-            if (errore) *errore = u"Cartella delle stampe non scrivibile: "_s + cartella;
+            frame::Log(u"Stampante"_s, u"PreparaStampante"_s, u"Cartella delle stampe non scrivibile: "_s + cartella);
+            if (errore) *errore = TestoCartellaNonCreata(impostazione);
             return false;
         }
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -43,7 +85,7 @@ bool PreparaStampante(QPrinter& printer, const QString& documento, QString* erro
     }
     const QPrinterInfo info = QPrinterInfo::printerInfo(impostazione);
     if (info.isNull()) {
-        if (errore) *errore = u"Stampante non trovata: "_s + impostazione;
+        if (errore) *errore = TestoStampanteNonDisponibile(impostazione);
         return false;
     }
     printer.setPrinterName(impostazione);
@@ -63,17 +105,35 @@ QString TestoStampanteNonDisponibile(const QString& stampante) {
 }
 
 bool Stampa(const QString& documento, const QString& modulo, const std::function<bool(QPrinter&)>& stampa) {
+    gUltimoErrore.clear();
     QPrinter printer(QPrinter::HighResolution);
     QString errore;
     if (!PreparaStampante(printer, documento, &errore)) {
         frame::Log(modulo, u"Stampa"_s, errore);
+        gUltimoErrore = errore;
         return false;
     }
     const bool stampato = stampa(printer);
     // The name reserved for a PDF that nothing was written to goes again.
     const QString file = printer.outputFileName();
     if (!stampato && !file.isEmpty() && QFileInfo(file).size() == 0) QFile::remove(file);
+    if (!stampato && printer.printerState() == QPrinter::Error)
+        gUltimoErrore = TestoStampanteNonDisponibile(ImpostazioneStampante());
     return stampato;
+}
+
+QString UltimoErrore() {
+    return gUltimoErrore;
+}
+
+void StampaNonRiuscita(const QString& modulo, const QString& procedura, const QString& stampa, const QString& motivo,
+                       const QString& dettaglio) {
+    frame::Log(modulo, procedura,
+               u"Stampa non riuscita: "_s + stampa + (dettaglio.isEmpty() ? QString() : u" | "_s + dettaglio));
+    QString testo = ModuleMain::TraduciTesto(u"Stampa non riuscita: %1"_s).arg(stampa.trimmed());
+    if (!motivo.trimmed().isEmpty()) testo += u'\n' + motivo.trimmed();
+    platform::Ui::messageBox(testo, platform::vbOKOnly | platform::vbCritical | platform::vbSystemModal,
+                             ModuleMain::Traduci(u"ERRORE IN FASE DI STAMPA !!!"_s).trimmed());
 }
 
 }  // namespace reports

@@ -11,6 +11,11 @@ class QPrinter;
 namespace reports {
 
 QString ImpostazioneStampante();
+// The host folder the setting names (a Windows or host path, where a printer's name has no
+// slash), made when it does not exist yet; empty when the setting names a printer or nothing.
+// A folder that cannot be made: empty, and the user's text saying how to make it in `errore`.
+QString CartellaStampe(const QString& impostazione, QString* errore = nullptr);
+QString TestoCartellaNonCreata(const QString& impostazione);
 // Points the printer at the configured output; a PDF job in a folder is named after the
 // document and the moment, never over an existing file. False (with the reason) when the named
 // printer does not exist or the folder takes no new file.
@@ -23,5 +28,13 @@ bool PreparaStampante(QPrinter& printer, const QString& documento, QString* erro
 QString TestoStampanteNonDisponibile(const QString& stampante);
 
 bool Stampa(const QString& documento, const QString& modulo, const std::function<bool(QPrinter&)>& stampa);
+// Why the last Stampa failed, for the user: the printer or folder and how to mend it; empty when
+// it failed with nothing to mend there (nothing to print).
+QString UltimoErrore();
+
+// Tells the user in their language that the print `stampa` (its name as the user knows it)
+// failed, with `motivo` (a text for the user, no machine paths); the log gets `dettaglio` too.
+void StampaNonRiuscita(const QString& modulo, const QString& procedura, const QString& stampa,
+                       const QString& motivo = {}, const QString& dettaglio = {});
 
 }  // namespace reports

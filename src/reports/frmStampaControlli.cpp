@@ -12,6 +12,7 @@
 #include "platform/Vb.h"
 #include "platform/dao/Dao.h"
 #include "reports/CPrintListView.h"
+#include "reports/Stampante.h"
 #include "schema/ModuleMainSchema.h"
 
 #include <QHBoxLayout>
@@ -185,7 +186,8 @@ void frmStampaControlli::StampaLista() {
         oSLV->Title().Text = windowTitle();
     }
     if (!oSLV->Stampa(false))
-        frame::Log(objectName(), u"StampaLista"_s, u"Nessuna pagina stampata: "_s + Label7->text().trimmed());
+        reports::StampaNonRiuscita(objectName(), u"StampaLista"_s, windowTitle(), reports::UltimoErrore(),
+                                   u"Nessuna pagina stampata: "_s + Label7->text().trimmed());
 }
 
 void frmStampaControlli::cmdOK_Click() {

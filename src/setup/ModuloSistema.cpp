@@ -2,6 +2,7 @@
 
 #include "base/FileINI.h"
 #include "base/Globals.h"
+#include "base/Traduzione.h"
 #include "model/CORVEL.h"
 #include "model/DbConfigurazione.h"
 #include "model/Globals.h"
@@ -156,7 +157,10 @@ bool SalvaImpostazioni(const SceltePannello& scelte, const CopiaCaratteri& carat
         return false;
     }
 
-    if (lingua) gLinguaUtente = *lingua;
+    if (lingua) {
+        gLinguaUtente = *lingua;
+        ModuleMain::CaricaTraduzioniQt();
+    }
     gTipoImportazione = tipo;
     if (porta) gComPort = QString::number(*porta);
     gComSpeed = scelte.velocita.isEmpty() ? QString::fromLatin1(kVelocitaCom[0]) : scelte.velocita;

@@ -21,6 +21,8 @@
 #include <QPrinter>
 #include <QPushButton>
 
+#include <functional>
+
 namespace {
 
 class Aree : public RootedTest {
@@ -110,6 +112,38 @@ TEST_F(Aree, StessaAreaDueVolte) {
               "004:R4:EUR/MT,004:R4:EUR/MT");
     EXPECT_EQ(t.count("Nord"), 2) << t.toStdString();
     EXPECT_FALSE(t.contains("USD")) << t.toStdString();
+}
+
+// A print that cannot gather its rows says so in a box, with no preview; the log keeps the rest.
+TEST_F(Aree, StampaNonRiuscitaLoDice) {
+    frmStampaAreeDiVendita f;
+    const QString terminale = platform::Paths::toHost(ModuleMain::PercorsoDatabaseTerminale());
+    struct Caso {
+        const char* nome;
+        std::function<void()> guasto, rimedio;
+        QString motivo;
+    };
+    const QByteArray tmp = qgetenv("TMPDIR");
+    const Caso casi[] = {
+        {"terminal.mdb sparito", [&] { QFile::rename(terminale, terminale + ".via"); },
+         [&] { QFile::rename(terminale + ".via", terminale); },
+         "I dati della stampa non si possono leggere o scrivere."},
+        {"nessuna cartella temporanea", [&] { qputenv("TMPDIR", "/proc"); },
+         [&] { tmp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", tmp); },
+         "Il database di lavoro della stampa non si puo' creare: spazio o permessi della cartella temporanea."},
+    };
+    for (const Caso& c : casi) {
+        ui->clear();
+        c.guasto();
+        {
+            Copione nessuna;
+            f.cmdStampa->click();
+        }
+        c.rimedio();
+        EXPECT_EQ(boxTexts(), QStringList{"Stampa non riuscita: Stampa Aree Di Vendita\n" + c.motivo})
+            << c.nome << ": " << boxTexts().join("|").toStdString();
+        EXPECT_FALSE(boxTexts().join("").contains('/')) << c.nome;
+    }
 }
 
 TEST_F(Aree, ModelloMancanteNellaLingua) {

@@ -521,6 +521,36 @@ TEST_F(EtichetteClienti, TestoDelleEtichette) {
     EXPECT_TRUE(testo.contains("Ordine")) << testo.toStdString();
 }
 
+// The README's series of one letter: its entries ("A 1") key like those of two ("AB 5").
+TEST_F(EtichetteClienti, SerieDiUnaLettera) {
+    dao::Database db = Azienda("01");
+    const std::pair<int, const char*> ordini[] = {{1, "C1"}, {2, "C2"}, {10, "C3"}};
+    for (const auto& [numero, cliente] : ordini)
+        db.execute("INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero, CodiceCliente, Linea) "
+                   "VALUES (1, 'A', ?, ?, '01')",
+                   {numero, cliente});
+    frmEtiClienti f;
+    struct Caso {
+        const char *da, *a;
+        QStringList ordini;
+        const char* cliente;  // one name the page shows
+    };
+    const Caso casi[] = {
+        {"A 1", "", {"A 1"}, "Rossi Spa"},
+        {"A 1", "A 10", {"A 1", "A 2", "A 10"}, "Miller Ltd"},
+        {"A 2", "AB 5", {"A 2", "A 10", "AB 5"}, "Dupont SA"},  // AA 1 has no known customer
+    };
+    for (const Caso& c : casi) {
+        Scegli(f.cmbOrdiniDa, c.da);
+        Scegli(f.cmbOrdiniA, c.a);
+        const QString testo = Stampa(f.cmdOK, "Stampa Etichette Cliente");
+        EXPECT_EQ(Righe(f.DatabaseLavoro(), "Ordine"), c.ordini) << c.da << " - " << c.a;
+        EXPECT_TRUE(testo.contains(c.cliente)) << c.da << " - " << c.a << ": " << testo.toStdString();
+    }
+    EXPECT_EQ(frmEtiClienti::ChiaveOrdine("A 12"), "A 000000012");
+    EXPECT_EQ(frmEtiClienti::ChiaveOrdine("AB 12"), "AB 000000012");
+}
+
 TEST_F(EtichetteClienti, IlTestoLungoResteIntero) {
     dao::Database db = Azienda("01");
     const QString lunga = QString("Ufficio acquisti e logistica ").repeated(2).left(50);

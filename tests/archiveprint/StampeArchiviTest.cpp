@@ -122,7 +122,8 @@ protected:
 TEST_F(Agenti, SoloAgentiDiZoneVereConZonaEAgente) {
     Lingua(2);
     archiveprint::Lavoro l;
-    const QString t = Pdf([&] { l = archiveprint::StampaListaAgenti(); }, "Hit Parade");
+    // The preview carries the list's own title, in the user's language.
+    const QString t = Pdf([&] { l = archiveprint::StampaListaAgenti(); }, "Agents List");
     ASSERT_TRUE(l);
     EXPECT_EQ(Valore(l, "SELECT group_concat(Agente || ':' || Expr1 || ':' || Expr2, ',') FROM "
                         "(SELECT * FROM TR_agenti ORDER BY Agente)").toString(),
@@ -144,7 +145,7 @@ TEST_F(Agenti, DallaCopiaDiConsultazioneConLeFiereScelte) {
     dao::Database::open(copia).execute("DELETE FROM Agenti WHERE Agente <> '02005'");
     ModuloReport::ManifestazioniSelezionate = "\rManifestazioni Selezionate:\rFiera A\rFiera B";
     archiveprint::Lavoro l;
-    Pdf([&] { l = archiveprint::StampaListaAgenti(); }, "Hit Parade");
+    Pdf([&] { l = archiveprint::StampaListaAgenti(); }, "Elenco Agenti");
     EXPECT_EQ(Valore(l, "SELECT group_concat(Agente, ',') FROM TR_agenti").toString(), "02005");
     EXPECT_EQ(Valore(l, "SELECT trim(Titolo) || '|' || Manifestazione FROM TR_Titolo").toString(),
               "Elenco Agenti|,Manifestazioni Selezionate:,Fiera A,Fiera B");
@@ -153,18 +154,39 @@ TEST_F(Agenti, DallaCopiaDiConsultazioneConLeFiereScelte) {
 TEST_F(Agenti, AziendaSenzaAgentiListaVuota) {
     Azienda().execute("DELETE FROM Agenti");
     archiveprint::Lavoro l;
-    const QString t = Pdf([&] { l = archiveprint::StampaListaAgenti(); }, "Hit Parade");
+    const QString t = Pdf([&] { l = archiveprint::StampaListaAgenti(); }, "Elenco Agenti");
     EXPECT_EQ(Valore(l, "SELECT count(*) FROM TR_agenti").toInt(), 0);
     EXPECT_TRUE(t.contains("Elenco Agenti"));
 }
 
+// The box names the print and the company in the user's words; the machine's path and the
+// engine's English stay in the log.
 TEST_F(Agenti, ArchivioAziendaMancanteUnMessaggioNessunaAnteprima) {
-    QFile::remove(platform::Paths::toHost(ModuleMain::PercorsoDatabaseAzienda("01")));
+    const QString percorso = platform::Paths::toHost(ModuleMain::PercorsoDatabaseAzienda("01"));
+    QFile::remove(percorso);
     Copione nessuna;
     archiveprint::StampaListaAgenti();
-    ASSERT_EQ(boxTexts().size(), 1);
-    EXPECT_TRUE(boxTexts()[0].startsWith("Stampa non eseguita: ")) << boxTexts()[0].toStdString();
-    EXPECT_TRUE(boxTexts()[0].contains("kalmir.mdb")) << boxTexts()[0].toStdString();
+    EXPECT_EQ(boxTexts(), QStringList{"Stampa non riuscita: Elenco Agenti\nL'azienda 01 non e' nell'archivio delle "
+                                      "aziende o il suo database non esiste."});
+    EXPECT_TRUE(logLines.join("\n").contains(percorso)) << logLines.join("\n").toStdString();
+    EXPECT_TRUE(nessuna.aperte.isEmpty());
+}
+
+// A work database that cannot be made (no temporary folder) is told, not only logged.
+TEST_F(Agenti, DatabaseDiLavoroNonCreato) {
+    const QByteArray prima = qgetenv("TMPDIR");
+    qputenv("TMPDIR", "/proc");  // no folder can be made there, not even by root
+    Copione nessuna;
+    archiveprint::StampaListaAgenti();
+    archiveprint::StampaListini("001", "", false);
+    if (prima.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", prima);
+    const QString motivo =
+        "\nIl database di lavoro della stampa non si puo' creare: spazio o permessi della cartella temporanea.";
+    EXPECT_EQ(boxTexts(), QStringList({"Stampa non riuscita: Elenco Agenti" + motivo,
+                                       "Stampa non riuscita: Stampa listini" + motivo}));
     EXPECT_TRUE(nessuna.aperte.isEmpty());
 }
 
@@ -174,7 +196,7 @@ TEST_F(Agenti, ArchivioAziendaMancanteUnMessaggioNessunaAnteprima) {
 TEST_F(Agenti, DallaFinestraArchivi) {
     archiveprint::RegistraFinestre();
     frmArchivi a;
-    const QString t = Pdf([&] { a.Command14_Click(); }, "Hit Parade");
+    const QString t = Pdf([&] { a.Command14_Click(); }, "Elenco Agenti");
     EXPECT_TRUE(t.contains("Rossi Mario"));
     Pdf([&] { a.StampaFunzione(frmArchivi::Funzione::StampaNuoviClienti); }, "Nuovi Clienti");
     Pdf([&] { a.StampaFunzione(frmArchivi::Funzione::ListaClienti); }, "Nuovi Clienti");
@@ -448,7 +470,8 @@ TEST_F(Listini, TerminaleMancanteUnMessaggio) {
     Copione nessuna;
     archiveprint::StampaListini("001", "", false);
     ASSERT_EQ(boxTexts().size(), 1);
-    EXPECT_TRUE(boxTexts()[0].startsWith("Stampa non eseguita: archivio ")) << boxTexts()[0].toStdString();
+    EXPECT_EQ(boxTexts()[0],
+              "Stampa non riuscita: Stampa listini\nI dati della stampa non si possono leggere o scrivere.");
 }
 
 TEST_F(Listini, StampaNeiDueFormati) {

@@ -93,7 +93,7 @@ TEST_F(AnalisiOrdini, Anteprima) {
     QString testo;
     {
         Copione copione;
-        Anteprima(copione, "Report Parade", testo);
+        Anteprima(copione, "Analisi Ordini", testo);
         Modulo_Cons::ElaboraAnalisiOrdini("ZONA", "PRODUZIONE", "CODICE", "");
     }
     Confronta("analisi_zona_produzione.pdf.txt", testo);

@@ -183,7 +183,7 @@ TEST_F(PannelliAnalisi, AnalisiOrdiniDalMenu) {
     {
         Copione copione;
         QString testo;
-        Anteprima(copione, "Report Parade", testo);
+        Anteprima(copione, "Analisi Ordini", testo);
         p.Command2->click();
     }
     // EUR 2.5 twice: 2, then 4.5 brought to the even 4; 2.5 m at 10,40 twice.

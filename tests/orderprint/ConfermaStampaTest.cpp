@@ -6,8 +6,11 @@
 #include "base/Globals.h"
 #include "platform/Ui.h"
 #include "platform/report/Report.h"
+#include "support/Installazione.h"
+#include "support/TestoPdf.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -139,6 +142,29 @@ TEST_F(ConfermaStampaTest, ErroreDelMotoreNelSuoBox) {
     ASSERT_TRUE(ModuloOrdine::StampaOrdine(fiera, "A", 51, 1, true));
     EXPECT_TRUE(ui->messageBoxes().isEmpty());
     EXPECT_TRUE(ModuloOrdine::UltimoErroreStampa().isEmpty());
+}
+
+// The confirmation's folder is made at its first print, as every other print's is; one that
+// cannot be made stops the print with a box that says how to make it, and no engine error.
+TEST_F(ConfermaStampaTest, CartellaDelleStampeCreataOSpiegata) {
+    OrdineSemplice("A", 52);
+    testsupport::ScriviImpostazione("Stampante", "C:\\STAMPE\\CONFERME\\OGGI");
+    gApplicazione->FileINI().Load();
+    ASSERT_TRUE(ModuloOrdine::StampaOrdine(fiera, "A", 52, 1, true));
+    EXPECT_TRUE(ui->messageBoxes().isEmpty());
+    EXPECT_EQ(QFileInfo(UltimoPdf()).absolutePath(), stampe + "/CONFERME/OGGI");
+    EXPECT_TRUE(testsupport::TestoPdf(UltimoPdf()).contains("FLANELLA"));
+
+    QFile blocco(stampe + "/BLOCCO");
+    ASSERT_TRUE(blocco.open(QIODevice::WriteOnly));
+    blocco.close();
+    testsupport::ScriviImpostazione("Stampante", "C:\\STAMPE\\BLOCCO\\OGGI");
+    gApplicazione->FileINI().Load();
+    EXPECT_FALSE(ModuloOrdine::StampaOrdine(fiera, "A", 52, 1, true));
+    ASSERT_EQ(ui->messageBoxes().size(), 1);
+    EXPECT_TRUE(ui->messageBoxes()[0].text.startsWith(
+        "La cartella delle stampe C:\\STAMPE\\BLOCCO\\OGGI non esiste e non si puo' creare.\nCrearla"))
+        << ui->messageBoxes()[0].text.toStdString();
 }
 
 // An order whose customer is not in the archive hands the line preparation no language: the

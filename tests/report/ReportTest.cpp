@@ -323,6 +323,8 @@ TEST_F(ReportTest, BrokenTemplatesAreRefusedNamingTheFile) {
         {"body Righe\n  where Colore maybe\n", "unknown selection"},
         {"body Righe\n  band detail 5\n    field 0 0 10 5 X.Testo\n", "unknown source"},
         {"body Righe\n  across 0 60\n", "not a count"},
+        {"", "holds nothing to print"},  // an empty file would preview blank pages without a word
+        {"page A4\nmargins 10 10 10 10\nbody Righe\n  band detail 5\n", "holds nothing to print"},
     };
     for (const Case& c : cases) {
         const QString p = WriteTemplate("BROKEN.RPT", c.text);
@@ -344,7 +346,7 @@ TEST_F(ReportTest, FieldsTheDataLackAreAnErrorNamingTheFile) {
         {"header Nessuna\nband pageheader 5\n  field 0 0 10 5 H.Titolo\n", "no table 'Nessuna'"},
         {"header Testa\nband pageheader 5\n  field 0 0 10 5 H.Manca\n", "no field 'Manca'"},
         {"body Righe\n  band detail 5\n    field 0 0 10 5 R.Manca\n", "no field 'Manca'"},
-        {"body Righe\n  order Manca\n", "no field 'Manca'"},
+        {"body Righe\n  order Manca\n  band detail 5\n    text 0 0 10 5 \"x\"\n", "no field 'Manca'"},
         {"header Testa\nband pageheader 5\n  text 0 0 10 5 when=H.Manca \"x\"\n", "no field 'Manca'"},
     };
     for (const auto& c : cases) {

@@ -3,6 +3,7 @@
 // back as PDF text), or refused with the system's message.
 
 #include "base/Globals.h"
+#include "base/Traduzione.h"
 #include "model/CORVEL.h"
 #include "platform/Paths.h"
 #include "platform/dao/Dao.h"
@@ -13,10 +14,13 @@
 #include "support/RootedTest.h"
 #include "support/TestoPdf.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QTimer>
 
 namespace {
 
@@ -201,6 +205,116 @@ TEST_F(Runner, ModelloRottoNominaIlFile) {
     EXPECT_FALSE(ModuloReport::MostraReport(lavoro.Percorso(), "Agenti.rpt", "Titolo"));
     ASSERT_EQ(boxTexts().size(), 1);
     EXPECT_TRUE(boxTexts()[0].contains("Agenti.rpt")) << boxTexts()[0].toStdString();
+}
+
+// An empty template, or one of set-up lines alone, would preview blank pages without a word: the
+// user is told which print and which template, in their language, and the log keeps the rest.
+TEST_F(Runner, ModelloVuotoLoDice) {
+    struct Caso {
+        int lingua;
+        QByteArray modello;
+        QString box;
+    };
+    const Caso casi[] = {
+        {1, "", "Stampa non riuscita: Elenco Agenti\nIl modello di stampa Agenti.rpt non e' leggibile."},
+        {2, "page A4\nmargins 10 10 10 10\n",
+         "Print failed: Elenco Agenti\nThe report template Agenti.rpt cannot be read."},
+    };
+    for (const Caso& c : casi) {
+        gApplicazione->FileINI().Lingua = c.lingua;
+        gLinguaUtente = c.lingua;
+        ModuleMain::CaricaDizionario();
+        Scrivi(QDir(Cartella()).filePath(QString("%1/Agenti.rpt").arg(c.lingua)), c.modello);
+        ui->clear();
+        logLines.clear();
+        ModuloReport::DatabaseLavoro lavoro;
+        Copione nessuna;  // no blank preview
+        EXPECT_FALSE(ModuloReport::MostraReport(lavoro.Percorso(), "Agenti.rpt", "Elenco Agenti"));
+        EXPECT_EQ(boxTexts(), QStringList{c.box});
+        EXPECT_TRUE(logLines.join("\n").contains("holds nothing to print")) << logLines.join("\n").toStdString();
+    }
+}
+
+// The preview's Print button prints where the setting "Stampante" says, with no print dialog: a
+// folder that does not exist yet is made. Qt's own texts speak the user's language.
+TEST_F(Runner, AnteprimaStampaDoveDiceStampante) {
+    gLinguaUtente = 1;
+    gApplicazione->FileINI().Lingua = 1;
+    ModuleMain::CaricaDizionario();
+    Scrivi(QDir(Cartella()).filePath("1/Agenti.rpt"));
+    struct Caso {
+        QString impostazione, cartella;
+    };
+    const Caso casi[] = {
+        {"C:\\STAMPE\\NUOVE", host("C:\\STAMPE\\NUOVE")},
+        {root() + "/stampe/di/oggi", root() + "/stampe/di/oggi"},
+    };
+    ModuloReport::DatabaseLavoro lavoro;
+    dao::Database db = dao::Database::open(lavoro.Percorso());
+    Riempi(db);
+    db.close();
+    for (const Caso& c : casi) {
+        ASSERT_FALSE(QFileInfo::exists(c.cartella));
+        testsupport::ScriviImpostazione("Stampante", c.impostazione);
+        QStringList dialoghi;  // any other modal window (Qt's print dialog) is noted and closed
+        QTimer guardia;
+        QObject::connect(&guardia, &QTimer::timeout, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (w && !qobject_cast<QPrintPreviewDialog*>(w)) {
+                dialoghi << w->metaObject()->className();
+                w->close();
+            }
+        });
+        guardia.start(200);
+        int esito = -1;
+        Copione copione;
+        copione.poi<QPrintPreviewDialog>([&](QPrintPreviewDialog& d) {
+            QAction* stampa = d.findChild<QAction*>("actStampa");
+            ASSERT_NE(stampa, nullptr);
+            EXPECT_EQ(stampa->text(), "Stampa");  // Qt's own words, in Italian
+            stampa->trigger();
+            esito = d.result();
+            EXPECT_FALSE(d.isVisible()) << "the preview closes once printed";
+        });
+        EXPECT_TRUE(ModuloReport::MostraReport(lavoro.Percorso(), "Agenti.rpt", "Elenco Agenti"));
+        guardia.stop();
+        EXPECT_TRUE(dialoghi.isEmpty()) << dialoghi.join(", ").toStdString();
+        EXPECT_EQ(esito, QDialog::Accepted);
+        EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+        const QStringList pdf = QDir(c.cartella).entryList({"*.pdf"}, QDir::Files);
+        ASSERT_EQ(pdf.size(), 1) << c.impostazione.toStdString();
+        const QString testo = testsupport::TestoPdf(QDir(c.cartella).filePath(pdf[0]));
+        EXPECT_TRUE(testo.contains("Rossi Mario")) << testo.toStdString();
+        EXPECT_TRUE(testo.contains("Elenco Agenti")) << testo.toStdString();
+    }
+}
+
+// A print folder that cannot be made: the box says how to make it; the preview stays open.
+TEST_F(Runner, AnteprimaCartellaNonCreabile) {
+    gApplicazione->FileINI().Lingua = 1;
+    Scrivi(QDir(Cartella()).filePath("1/Agenti.rpt"));
+    QDir().mkpath(host("C:\\"));
+    QFile blocco(host("C:\\BLOCCO"));
+    ASSERT_TRUE(blocco.open(QIODevice::WriteOnly));  // a file where the folder's parent would be
+    blocco.close();
+    testsupport::ScriviImpostazione("Stampante", "C:\\BLOCCO\\STAMPE");
+    ModuloReport::DatabaseLavoro lavoro;
+    dao::Database db = dao::Database::open(lavoro.Percorso());
+    Riempi(db);
+    db.close();
+    bool aperta = false;
+    Copione copione;
+    copione.poi<QPrintPreviewDialog>([&](QPrintPreviewDialog& d) {
+        d.findChild<QAction*>("actStampa")->trigger();
+        aperta = d.isVisible();
+    });
+    ModuloReport::MostraReport(lavoro.Percorso(), "Agenti.rpt", "Elenco Agenti");
+    EXPECT_TRUE(aperta);
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts()[0].startsWith("Stampa non riuscita: Elenco Agenti\n"
+                                         "La cartella delle stampe C:\\BLOCCO\\STAMPE non esiste e non si puo' "
+                                         "creare.\nCrearla"))
+        << boxTexts()[0].toStdString();
 }
 
 TEST_F(Runner, SenzaCopiaUsaLaCartellaDelReport) {

@@ -12,6 +12,8 @@
 #include "support/RootedTest.h"
 #include "support/TestoPdf.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -128,6 +130,26 @@ TEST_F(Controlli, StampaConLaTestataDelChiamante) {
     EXPECT_TRUE(t.contains(QRegularExpression("GAB +12[.,]5"))) << t.toStdString();
     EXPECT_TRUE(t.contains("seconda"));
     EXPECT_EQ(f.Stampante()->Page().LeftMargin, 2);
+}
+
+// The print folder is made when missing; one that cannot be made is told with how to mend it.
+TEST_F(Controlli, StampaInUnaCartellaNuovaONonCreabile) {
+    testsupport::ScriviImpostazione("Stampante", "C:\\CONTROLLI\\OGGI");
+    frmStampaControlli f(query);
+    f.setWindowTitle("Risultato");
+    f.cmdOK->click();
+    EXPECT_EQ(QDir(host("C:\\CONTROLLI\\OGGI")).entryList({"*.pdf"}).size(), 1);
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+
+    QFile blocco(host("C:\\BLOCCO"));
+    ASSERT_TRUE(blocco.open(QIODevice::WriteOnly));
+    blocco.close();
+    testsupport::ScriviImpostazione("Stampante", "C:\\BLOCCO\\STAMPE");
+    f.cmdOK->click();
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts()[0].startsWith("Stampa non riuscita: Risultato\nLa cartella delle stampe C:\\BLOCCO\\STAMPE "
+                                         "non esiste e non si puo' creare.\nCrearla"))
+        << boxTexts()[0].toStdString();
 }
 
 TEST_F(Controlli, ListaDelleAreeConAvviso) {

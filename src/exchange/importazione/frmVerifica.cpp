@@ -12,6 +12,7 @@
 #include "platform/Ui.h"
 #include "platform/dao/Dao.h"
 #include "reports/CPrintListView.h"
+#include "reports/Stampante.h"
 #include "schema/ModuleMainSchema.h"
 
 #include <QAbstractTableModel>
@@ -505,5 +506,6 @@ void frmVerifica::Command1_Click() {
     }
     PopulateListView();
     oSLV->Title().Text = windowTitle() + u": "_s + CmbFile->currentText();
-    if (!oSLV->Stampa(false)) frame::Log(u"frmVerifica"_s, u"Command1_Click"_s, u"Stampa non eseguita"_s);
+    if (!oSLV->Stampa(false))
+        reports::StampaNonRiuscita(u"frmVerifica"_s, u"Command1_Click"_s, oSLV->Title().Text, reports::UltimoErrore());
 }

@@ -266,8 +266,15 @@ Template ParseTemplate(const QString& path) {
         }
     };
     for (const Band& b : t.bands) checkSources(b, nullptr);
+    size_t elements = 0;
+    for (const Band& b : t.bands) elements += b.elements.size();
     for (const Body& bo : t.bodies)
-        for (const Band& b : bo.bands) checkSources(b, &bo);
+        for (const Band& b : bo.bands) {
+            checkSources(b, &bo);
+            elements += b.elements.size();
+        }
+    // An empty file (or one of set-up lines alone) would print blank pages without a word.
+    if (elements == 0) Fail(path, 0, QStringLiteral("holds nothing to print"));
     return t;
 }
 

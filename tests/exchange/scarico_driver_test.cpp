@@ -214,9 +214,17 @@ TEST_F(ScaricoDriverTest, theStagingIsOneTransaction) {
     scarica();
     EXPECT_EQ(staging("Azienda, SerialArticolo"), QStringList({"01|000001", "02|000001"}));
     EXPECT_TRUE(gruppi().isEmpty());
-    EXPECT_TRUE(QFileInfo::exists(scarico::PercorsoR5()));
+    // The received choices are kept for the next download, which takes them up first.
+    EXPECT_EQ(sospesi(), 1);
     ASSERT_EQ(boxTexts().size(), 1);
     EXPECT_TRUE(boxTexts()[0].contains("ERRORE DATABASE DI SCARICO")) << boxTexts()[0].toStdString();
+    EXPECT_TRUE(boxTexts()[0].contains("saranno riprese al prossimo Scarico Ordine")) << boxTexts()[0].toStdString();
+
+    sqlDiretto(platform::Paths::toHost(ModuleMain::PercorsoDatabaseTerminale()), "DROP TRIGGER rifiuta");
+    scarico::ScaricoOrdine(apri(), false, nullptr);
+    EXPECT_EQ(staging("Azienda, SerialArticolo"), QStringList({"01|000003", "01|000666", "02|000004"}));
+    EXPECT_EQ(gruppi(), QStringList({gruppo("01", "", 2), gruppo("02", "", 1)}));
+    EXPECT_EQ(sospesi(), 0);
 }
 
 TEST_F(ScaricoDriverTest, aStagingDatabaseThatCannotBeUsedStopsTheDownloadWithItsReason) {
@@ -257,7 +265,7 @@ TEST_F(ScaricoDriverTest, aStagingDatabaseThatCannotBeUsedStopsTheDownloadWithIt
             scarica();
             ASSERT_EQ(boxTexts().size(), boxPrima + 1);
             EXPECT_TRUE(boxTexts().last().startsWith("ERRORE DATABASE DI SCARICO"));
-            EXPECT_TRUE(QFileInfo::exists(scarico::PercorsoR5()));
+            EXPECT_EQ(sospesi(), 1);
         }
         EXPECT_TRUE(gruppi().isEmpty());
         EXPECT_EQ(logLines.filter("ERRORE DATABASE DI SCARICO").size(), 1);

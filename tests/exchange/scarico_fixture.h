@@ -9,6 +9,7 @@
 #include "base/Globals.h"
 #include "exchange/scarico/Scarico.h"
 #include "exchange/scarico/ScaricoDriver.h"
+#include "exchange/scarico/ScarichiSospesi.h"
 #include "model/CORVEL.h"
 #include "orderentry/frmOrdine.h"
 #include "orders/Globals.h"
@@ -31,11 +32,13 @@ protected:
         OrdiniTest::SetUp();
         // A terminal type that fetches nothing and whose record file holds 54-byte records.
         testsupport::ScriviImpostazione("TipoTerm", "0");
-        // These tests look at the grouping alone; the builder has its own tests.
-        scarico::ImpostaCostruttoreOrdine([](frmOrdine&, const CDMOrdine*) {});
+        // These tests look at the grouping alone; the builder has its own tests. The user leaves
+        // each order, so no group is kept for the next download.
+        scarico::ImpostaCostruttoreOrdine([](frmOrdine& f, const CDMOrdine*) { f.Scarico.OrdineAbbandonato = true; });
     }
     void TearDown() override {
         scarico::ImpostaCostruttoreOrdine({});
+        scarico::ImpostaArrestoPerTest({});
         finestra.reset();
         OrdiniTest::TearDown();
     }
@@ -143,6 +146,9 @@ protected:
     }
 
     static dao::Database configurazione() { return testsupport::Configurazione(); }
+
+    // The received files kept for a later download.
+    static qsizetype sospesi() { return qsizetype(scarico::Sospesi().size()); }
 
     std::map<QString, QString> databaseAziende;
     std::unique_ptr<frmOrdine> finestra;

@@ -42,11 +42,17 @@ TEST_F(FontiTest, RigheDensoInRecordSenzaRigheVuoteNeValoriPrecedenti) {
         denso("01", "001", "01", "C100001", "000042", "AB", "ROSSO", "S1", "4", "12.5", "000001500", "OP") + "\r\n" +
         "        \r\n" + denso("01", "001", "01", "C100001", "0000X2", "AB", "BLU", "", "0", "3", "000000100", "OP") +
         denso("01", "001", "01", "C100001", "000043", "AB", "VERDE", "", "0", "3", "     12A ", "OP") +
-        denso("02", "002", "01", "C100001", "000044", "  ", "NERO", "", "1", "7", "    12,50", "");
+        denso("02", "002", "01", "C100001", "000044", "  ", "NERO", "", "1", "7", "    12,50", "") +
+        // One character past the operator: not the terminal's record, never stored cut.
+        denso("01", "001", "01", "C100001", "000045", "AB", "GIALLO", "", "0", "3", "000000100", "OP").chopped(2) +
+        "X\r\n" +
+        // Blanks past the operator hold nothing that could be cut.
+        denso("01", "001", "01", "C100001", "000046", "AB", "GRIGIO", "", "0", "3", "000000100", "OP").chopped(2) +
+        "   \r\n";
     RecordR5 lavoro;
     const auto esito = scarico::ConvertiDenso(lavoro, metti(u"c:\\r5.dat"_s, file), r5());
     const auto r = records(r5());
-    ASSERT_EQ(r.size(), 2u);
+    ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[0].Azienda, u"01"_s);
     EXPECT_EQ(r[0].CodiceArea, u"001"_s);
     EXPECT_EQ(r[0].AziendaCli, u"01"_s);
@@ -66,12 +72,18 @@ TEST_F(FontiTest, RigheDensoInRecordSenzaRigheVuoteNeValoriPrecedenti) {
     EXPECT_EQ(r[1].Prezzo, 12);  // 12,50 rounded half to even
     EXPECT_EQ(r[1].CodiceOperatore, u"  "_s);
 
-    ASSERT_EQ(esito.rifiutate.size(), 2);
+    EXPECT_EQ(r[2].SerialArticolo, 46);
+    EXPECT_EQ(r[2].CodiceOperatore, u"OP"_s);
+
+    ASSERT_EQ(esito.rifiutate.size(), 3);
     EXPECT_EQ(esito.rifiutate[0].numero, 4);
     EXPECT_EQ(esito.rifiutate[0].motivo, u"articolo non numerico '0000X2'"_s);
     EXPECT_EQ(esito.rifiutate[1].numero, 5);
     EXPECT_EQ(esito.rifiutate[1].motivo, u"prezzo non numerico '     12A '"_s);
-    EXPECT_EQ(lavoro.SerialArticolo, 44);
+    EXPECT_EQ(esito.rifiutate[2].numero, 7);
+    EXPECT_EQ(esito.rifiutate[2].motivo, u"riga di 62 caratteri, oltre i 61 del tracciato"_s);
+    EXPECT_TRUE(esito.rifiutate[2].testo.contains(u"GIALLO"_s));
+    EXPECT_EQ(lavoro.SerialArticolo, 46);
 }
 
 // ==================================================================== Denso transfer program
@@ -175,7 +187,7 @@ TEST_F(DensoTest, FinestraDelTrasferimentoLeggibile) {
         visto << testsupport::TestiTagliati(&finestra) << testsupport::NomiMancantiOValori(&finestra);
     });
     EXPECT_FALSE(finestra.UploadOrdineDaTerminalino(u"c:\\r5.dat"_s).isEmpty()) << finestra.ErroreTrasferimento.toStdString();
-    EXPECT_EQ(visto, QStringList{u"Ricezione ordini dal terminale in corso..."_s});
+    EXPECT_EQ(visto, QStringList{u"Ricezione dati"_s});
 }
 
 TEST_F(DensoTest, PercorsoVuotoNessunTrasferimento) {

@@ -152,12 +152,21 @@ TEST_F(ScaricoOrdineRighe, RigheRifiutateNominate) {
     scelta(2, "BLU", "4", "30");
     scelta(1, "ROSSO", "9", "");
     scelta(2, "BLU", "0", "7");
+    // Nothing or less than nothing ordered, as a count of pieces too.
+    scelta(2, "BLU", "0", "0");
+    scelta(1, "ROSSO", "0", "-3");
+    scelta(2, "BLU", "9", "00150");
+    scelta(1, "ROSSO", "0", "0,0");
     QStringList scartate;
     const QStringList g = righe(&scartate);
     EXPECT_EQ(scartate, (QStringList{"RIGA 2: ARTICOLO 42 NON PRESENTE IN ARCHIVIO",
                                      "RIGA 3: ARTICOLO ART1 QUANTITA' NON VALIDA \"cinque\"",
                                      "RIGA 4: ARTICOLO ART2 SENZA TAGLIO MINIMO",
-                                     "RIGA 5: ARTICOLO ART1 QUANTITA' NON VALIDA \"\""}));
+                                     "RIGA 5: ARTICOLO ART1 QUANTITA' NON VALIDA \"\"",
+                                     "RIGA 7: ARTICOLO ART2 COLORE BLU QUANTITA' NON POSITIVA \"0\"",
+                                     "RIGA 8: ARTICOLO ART1 COLORE ROSSO QUANTITA' NON POSITIVA \"-3\"",
+                                     "RIGA 9: ARTICOLO ART2 COLORE BLU QUANTITA' NON POSITIVA \"00150\"",
+                                     "RIGA 10: ARTICOLO ART1 COLORE ROSSO QUANTITA' NON POSITIVA \"0,0\""}));
     ASSERT_EQ(g.size(), 2);
     EXPECT_TRUE(g[0].startsWith("01|ART1|")) << g[0].toStdString();
     EXPECT_TRUE(g[1].startsWith("02|ART2|Velluto|       |BLU|C|3|7|N.|")) << g[1].toStdString();

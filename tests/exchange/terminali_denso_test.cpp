@@ -4,6 +4,8 @@
 
 #include "TerminaliFixture.h"
 
+#include "base/TabellaStringhe.h"
+#include "base/Traduzione.h"
 #include "exchange/scarico/frmControlloDenso.h"
 #include "exchange/terminali/CaricaTerminalinoDenso.h"
 #include "exchange/terminali/ImpaccaListino.h"
@@ -452,6 +454,17 @@ TEST_F(TerminaliDensoTest, TypeThreeRebuildsTheDatabaseAloneAndSaysSo) {
 
 // ==================================================================== window
 
+// The window is kept out of the captions' translation: its texts are Italian in any language,
+// even where the dictionary knows them.
+TEST_F(TerminaliDensoTest, TheWindowKeepsItsItalianTextsInAnyLanguage) {
+    ModuleMain::CaricaDizionario();
+    gDizionario.insert(frame::TabellaStringhe::Chiave("Abort"), 10315);
+    gLinguaUtente = 2;
+    frmControlloDenso finestra;
+    EXPECT_EQ(finestra.cmdAbort->text(), "Abort");
+    EXPECT_EQ(ModuleMain::Traduci("Abort").trimmed(), "Data sending not completed successfully !!! Do you want to retry ?");
+}
+
 TEST_F(TerminaliDensoTest, TheWindowShowsTheFileAndTheMovingArrow) {
     ScriviFileDenso();
     ScriviFile(root() + "/lento", "#!/bin/sh\nsleep 0.6\n");
@@ -473,7 +486,7 @@ TEST_F(TerminaliDensoTest, TheWindowShowsTheFileAndTheMovingArrow) {
         });
         if (ricevi) {
             finestra.UploadOrdineDaTerminalino("c:\\r5.dat");
-            EXPECT_EQ(visto, (QStringList{"Ricezione dati...", "Ricezione ordini dal terminale in corso..."}));
+            EXPECT_EQ(visto, (QStringList{"Ricezione dati...", "Ricezione dati"}));
             ASSERT_GE(frecce.size(), 2);
             EXPECT_EQ(frecce[0], QString(32, ' ') + "<-");
             EXPECT_EQ(frecce[1], QString(31, ' ') + "<-" + " ");

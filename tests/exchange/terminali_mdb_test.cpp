@@ -2,6 +2,9 @@
 
 #include "TerminaliFixture.h"
 
+#include "archives/frmArchivi.h"
+#include "exchange/FinestreScambio.h"
+
 using namespace ModuloArchivi;
 
 TEST_F(TerminaliTest, RebuildFillsTheEightTablesFromEveryCompany) {
@@ -130,4 +133,25 @@ TEST_F(TerminaliTest, RowsRefusedByAKeyAreCountedAndLogged) {
     EXPECT_EQ(Righe("SELECT count(*) FROM Articoli WHERE Azienda = '01' AND Serial = 12"), QStringList{"1"});
     EXPECT_TRUE(logLines.filter("Azienda 01, tabella Articoli: 1 righe escluse").size() == 1)
         << logLines.join('\n').toStdString();
+}
+
+// A company database that will not let go once the rebuild is stored: the archives window's
+// loading goes on to its end, the rebuild kept and the failure in the log.
+TEST_F(TerminaliTest, ACompanyDatabaseThatWillNotLetGoStaysInsideTheWindowsLoading) {
+    exchange::RegistraFinestre();
+    // The settings are written back when the application object goes: released first.
+    gApplicazione.Rilascia();
+    testsupport::ScriviImpostazione("TipoTerm", "3");
+    // Let go already, by another hand on the same connection: the rebuild's own detach fails.
+    ImpostaDopoRicostruzionePerTest([](dao::Database& t) { t.detach("azienda1"); });
+    frmArchivi finestra;
+    finestra.Form_Load();
+    EXPECT_NO_THROW(finestra.lblFunz_Click(3));
+    ImpostaDopoRicostruzionePerTest({});
+    EXPECT_EQ(Righe("SELECT Azienda FROM Parametri ORDER BY Azienda"), (QStringList{"01", "02"}));
+    EXPECT_EQ(boxTexts(), QStringList{"Trasferimento Terminato."});
+    EXPECT_EQ(logLines.filter("Database azienda1 non scollegato dal database dei terminalini").size(), 1)
+        << logLines.join('\n').toStdString();
+    // The terminal database is free for the next loading.
+    EXPECT_TRUE(PreparaTerminalMdb());
 }

@@ -9,6 +9,7 @@
 #include "exchange/scarico/frmPalmOrdini.h"
 #include "orderentry/frmOrdine.h"
 #include "platform/Codec1252.h"
+#include "platform/ModoFile.h"
 #include "platform/Paths.h"
 #include "platform/ProfileIni.h"
 #include "platform/Ui.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QStringDecoder>
 
 using namespace Qt::StringLiterals;
@@ -28,6 +30,7 @@ namespace scarico {
 namespace {
 
 constexpr int kLarghezzaQta = 5;
+constexpr int kLunghezzaRigaDenso = 61;  // the last field, the operator, ends at 61
 constexpr int kMassimoAvviso = 20;  // refused lines named in the warning; the log has them all
 
 QString g_filePalmScelto;
@@ -48,18 +51,26 @@ std::optional<QStringList> LeggiRighe(const QString& percorso) {
     return righe;
 }
 
-// The record file, begun afresh for a conversion.
+// The record file, begun afresh for a conversion. It appears whole when the conversion ends, never
+// half-written: a download killed meanwhile leaves the source to read again, not part of it.
 class FileRecord {
 public:
-    explicit FileRecord(const QString& percorso) : file_(percorso) {
+    explicit FileRecord(const QString& percorso) : file_(percorso), modo_(0) {
         QDir().mkpath(QFileInfo(percorso).absolutePath());
+        modo_ = platform::ModoFile::Per(percorso);
     }
-    bool Apri() { return file_.open(QIODevice::WriteOnly | QIODevice::Truncate); }
+    ~FileRecord() {
+        if (file_.isOpen()) file_.commit();
+    }
+    FileRecord(const FileRecord&) = delete;
+    FileRecord& operator=(const FileRecord&) = delete;
+    bool Apri() { return file_.open(QIODevice::WriteOnly) && platform::ModoFile::Applica(file_, modo_); }
     bool Scrivi(const RecordR5& r) { return file_.write(r.Codifica()) == RecordR5::Lunghezza; }
     QString Errore() const { return file_.errorString(); }
 
 private:
-    QFile file_;
+    QSaveFile file_;
+    mode_t modo_;
 };
 
 // A quantity the record cannot hold whole is refused rather than cut: "12345,5" is not "12345".
@@ -283,6 +294,13 @@ EsitoFonte ConvertiSceltaXml(RecordR5& lavoro, const QString& scelta, const QStr
 
 bool RigaDensoInRecord(const QString& riga, RecordR5& record, QString& motivo) {
     auto pos = [&](int da, int a) { return vb::Mid(riga, da, a - da + 1); };
+    // Characters past the operator belong to no field: the line is not the terminal's record, and
+    // cutting it would store a choice nobody made.
+    const qsizetype oltre = riga.size() - kLunghezzaRigaDenso;
+    if (oltre > 0 && !riga.mid(kLunghezzaRigaDenso).trimmed().isEmpty()) {
+        motivo = u"riga di %1 caratteri, oltre i %2 del tracciato"_s.arg(riga.size()).arg(kLunghezzaRigaDenso);
+        return false;
+    }
     const auto serial = LeggiIntero(pos(17, 22));
     if (!serial) {
         motivo = u"articolo non numerico '%1'"_s.arg(pos(17, 22));

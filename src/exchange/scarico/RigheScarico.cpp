@@ -267,6 +267,12 @@ QStringList RigheScarico(frmOrdine& finestra, dao::Database& dbAzienda, dao::Dat
             scarta(u"ARTICOLO "_s + codice + u" "_s + q.errore);
             continue;
         }
+        // Nothing ordered, or less than nothing: no line of an order.
+        if (q.quantita <= 0) {
+            scarta(u"ARTICOLO "_s + codice + u" COLORE "_s + riga.Colore.trimmed() + u" QUANTITA' NON POSITIVA \""_s +
+                   riga.Qta.trimmed() + u"\""_s);
+            continue;
+        }
         const QString tipo = riga.TipoQta.trimmed();
         if (regole.greldano && (tipo == u"4"_s || tipo == u"5"_s || tipo == u"6"_s || tipo == u"8"_s)) {
             const auto raggiunta = AlTaglioMinimo(q.quantita, art->taglioMinimo);

@@ -32,6 +32,9 @@ void CollegamentoAnaGrafici(frmOrdine& finestra);
 // Builds the order of the current group (gRigheScarico, the download state, the current company
 // and line) on the window; saves and prints it in the server program.
 void ScaricoNewOdl(frmOrdine& finestra, const CDMOrdine* ordineServer);
+// The bookkeeping of an order of the current group that an earlier download stored, for the
+// customer code it was stored with: the customer links and the reference customer as if built now.
+void OrdineGiaRegistrato(frmOrdine& finestra, const QString& cliente);
 // Colour type and cost code of a line's colour, or two blanks; missing colours go to
 // finestra.Scarico.ColoriInesistenti.
 QString ScaricoCntColore(frmOrdine& finestra, const QString& articolo, const QString& colore);

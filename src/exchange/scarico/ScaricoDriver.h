@@ -3,6 +3,8 @@
 // order in gScelteServer (server) staged in Scarico, grouped by company, line and grouping, and
 // handed group by group to the order builder; last the customers of the stored orders linked.
 
+#include <QString>
+
 #include <functional>
 
 class CDMOrdine;
@@ -18,5 +20,9 @@ void ScaricoRecord(frmOrdine& finestra, bool iosXml, const CDMOrdine* ordineServ
 // tests of the grouping alone put their own, so they don't depend on what a group's rows build.
 using CostruttoreOrdine = std::function<void(frmOrdine&, const CDMOrdine*)>;
 void ImpostaCostruttoreOrdine(CostruttoreOrdine costruttore);
+
+// Tests: called at the download's steps "ricevuto" (the source has written the record file) and
+// "accantonato" (the file is set aside, nothing staged yet), so a test can end the process there.
+void ImpostaArrestoPerTest(std::function<void(const QString&)> arresto);
 
 }  // namespace scarico

@@ -388,6 +388,18 @@ void ScaricoNewOdl(frmOrdine& f, const CDMOrdine* ordineServer) {
     if (s.OrdineRegistrato) Registrazione(s, dbAzienda);
 }
 
+void OrdineGiaRegistrato(frmOrdine& f, const QString& cliente) {
+    dao::Database dbAzienda;
+    if (cliente.trimmed().isEmpty() ||
+        !orders::ApriDatabase(ModuleMain::PercorsoDatabaseAzienda(gAziendaCorrente), true, kModulo, kProc, dbAzienda))
+        return;
+    const QVariantMap cl = LeggiCliente(dbAzienda, "cliente", cliente.trimmed());
+    if (cl.isEmpty()) return;
+    gClienteCodiceOrdine = orders::Testo(cl.value(u"cliente"_s));
+    gClienteSerialOrdine = cl.value(u"serial"_s).toInt();
+    Registrazione(f.Scarico, dbAzienda);
+}
+
 QString ScaricoCntColore(frmOrdine& finestra, const QString& articolo, const QString& colore) {
     dao::Database db;
     if (!orders::ApriDatabase(ModuleMain::PercorsoDatabaseAzienda(gAziendaCorrente), true, kModulo,

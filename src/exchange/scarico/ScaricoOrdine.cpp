@@ -1,4 +1,5 @@
 #include "exchange/scarico/Scarico.h"
+#include "exchange/scarico/ScarichiSospesi.h"
 #include "exchange/scarico/ScaricoDriver.h"
 #include "exchange/scarico/Staging.h"
 
@@ -13,6 +14,7 @@
 #include "orders/Globals.h"
 #include "orders/Letture.h"
 #include "orders/ModuloOrdine.h"
+#include "orders/ScrittureCollegate.h"
 #include "platform/Paths.h"
 #include "platform/Vb.h"
 #include "platform/dao/Dao.h"
@@ -26,6 +28,8 @@
 #include <QLineEdit>
 #include <QTableWidget>
 
+#include <algorithm>
+#include <limits>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -44,6 +48,17 @@ const QString kModulo = QStringLiteral("frmOrdine");
 const QString kProc = QStringLiteral("ScaricoOrdine");
 
 const QString kUnoSpazio = QStringLiteral(" ");
+const QString kRipresiDopo = QStringLiteral("Le scelte ricevute restano e saranno riprese al prossimo Scarico Ordine.");
+// No order number is negative: left in place of the save's outcome, it says no save was tried.
+constexpr qint32 kNessunSalvataggio = -1;
+
+std::function<void(const QString&)>& ArrestoPerTest() {
+    static std::function<void(const QString&)> arresto;
+    return arresto;
+}
+void Arresto(const QString& punto) {
+    if (ArrestoPerTest()) ArrestoPerTest()(punto);
+}
 
 // Line of each company and collection of the active fair; the first entry of a key stays.
 QHash<QString, QString> MappaLinee(const std::shared_ptr<Manifestazione>& fiera) {
@@ -142,6 +157,7 @@ struct Staged {
     std::vector<RigaStaging> righe;  // in grouping order, as stored
     QString lineaCliente;            // line (cint) of the download's customer
     bool primaCliente = false;       // the customer's own group goes first
+    QHash<qint64, int> posizioni;    // staged row -> its record's place in the file, from 1
 };
 
 // Stages the records, assigns collections and lines and applies the customer rules, all in one
@@ -151,9 +167,9 @@ Staged Prepara(dao::Database& db, DatabaseAziende& aziende, StatoScarico& s, con
     Staged st;
     dao::Transaction t(db);
     db.execute(QStringLiteral("DELETE FROM Scarico"));
-    for (const RecordR5& r : record) {
-        s.SceltaScarico = r;
-        StagingRecord(db, s, s.SceltaScarico);
+    for (std::size_t i = 0; i < record.size(); ++i) {
+        s.SceltaScarico = record[i];
+        if (StagingRecord(db, s, s.SceltaScarico)) st.posizioni.insert(db.lastInsertId(), int(i) + 1);
     }
 
     gClienteScaricato.clear();
@@ -220,52 +236,16 @@ Staged Prepara(dao::Database& db, DatabaseAziende& aziende, StatoScarico& s, con
     return st;
 }
 
-}  // namespace
-
-void ScaricoRecord(frmOrdine& f, bool iosXml, const CDMOrdine* ordineServer) {
+// The staged download of a run's records: groups handed to the order builder. With a file set
+// aside (desktop), each group is an order of that file, known by the place of its first record:
+// one stored before is not built again, and the file goes once every order is stored or left.
+void Scarica(frmOrdine& f, const std::vector<RecordR5>& record, const CDMOrdine* ordineServer,
+             const Sospeso* sospeso) {
     StatoScarico& s = f.Scarico;
-    Prepara(f);
     const auto fiera = model::FieraAttiva();
     const bool perLinea = fiera && fiera->OffertaPerLinea;
     const bool clientiPerLinea = fiera && fiera->ClientiDiversiPerLinea;
     const QHash<QString, QString> mappa = MappaLinee(fiera);
-
-    std::vector<RecordR5> record;
-    const QString r5 = PercorsoR5();
-    if (gModalitaServer) {
-        if (!ordineServer) return;
-        // An order without lines is not stored: the server pass hears why.
-        if (gScelteServer.size() < 2) {
-            if (gErroreServer.isEmpty()) gErroreServer = QStringLiteral("ORDINE SENZA RIGHE");
-            return;
-        }
-        record.assign(gScelteServer.begin() + 1, gScelteServer.end());
-    } else {
-        QCoreApplication::processEvents();
-        if (!QFileInfo::exists(r5)) {
-            if (!QFileInfo::exists(PercorsoR5Programma())) return;
-            QDir().mkpath(QFileInfo(r5).absolutePath());
-            if (!QFile::copy(PercorsoR5Programma(), r5)) {
-                ErroreScarico(QStringLiteral("IMPOSSIBILE COPIARE IL FILE DELLE SCELTE"), PercorsoR5Programma());
-                return;
-            }
-        }
-        const QString tipoTerminale = gApplicazione->FileINI().AppTipoTerm;
-        QString errore;
-        if (!iosXml && vb::Val(tipoTerminale) == 1 && !ConvertiFileSeriale(r5, errore)) {
-            ErroreScarico(QStringLiteral("IMPOSSIBILE CONVERTIRE IL FILE DELLE SCELTE"), errore);
-            return;
-        }
-        qint64 scartati = 0;
-        if (!LeggiFileR5(r5, record, errore, &scartati)) {
-            ErroreScarico(QStringLiteral("IMPOSSIBILE LEGGERE IL FILE DELLE SCELTE"), errore);
-            return;
-        }
-        if (scartati > 0)
-            frame::Log(kModulo, kProc,
-                       QStringLiteral("Ultimo record incompleto del file delle scelte non scaricato (%1 byte)")
-                           .arg(scartati));
-    }
 
     // The staging database: a failure stops the download before any group, the record file kept.
     dao::Database db;
@@ -276,15 +256,14 @@ void ScaricoRecord(frmOrdine& f, bool iosXml, const CDMOrdine* ordineServer) {
         // The staging rows live for one download: a power cut may lose the last ones, never the file.
         db.execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
         st = Prepara(db, aziende, s, record, perLinea, clientiPerLinea, mappa);
-    } catch (const dao::Error& e) {
-        ErroreScarico(QStringLiteral("ERRORE DATABASE DI SCARICO"),
-                      QStringLiteral("%1 (%2)").arg(e.description()).arg(e.number()));
-        return;
     } catch (const std::exception& e) {
-        ErroreScarico(QStringLiteral("ERRORE DATABASE DI SCARICO"), QString::fromUtf8(e.what()));
+        const auto* d = dynamic_cast<const dao::Error*>(&e);
+        QString dettaglio =
+            d ? QStringLiteral("%1 (%2)").arg(d->description()).arg(d->number()) : QString::fromUtf8(e.what());
+        if (sospeso) dettaglio += QStringLiteral("\n") + kRipresiDopo;
+        ErroreScarico(QStringLiteral("ERRORE DATABASE DI SCARICO"), dettaglio);
         return;
     }
-    if (!gModalitaServer) QFile::remove(r5);
     const std::vector<RigaStaging>& righe = st.righe;
     bool primaCliente = st.primaCliente;
 
@@ -323,18 +302,85 @@ void ScaricoRecord(frmOrdine& f, bool iosXml, const CDMOrdine* ordineServer) {
         SvuotaRigheScarico();
         gruppo.clear();
     };
-    auto consegna = [&] {
-        if (!gruppo.empty()) {
-            frame::Log(kModulo, kProc,
-                       QStringLiteral("Gruppo consegnato: azienda %1, linea %2, raggruppamento %3, righe %4")
-                           .arg(gAziendaCorrente.trimmed(), gLineaCorrente.trimmed(), raggruppamento)
-                           .arg(gruppo.size()));
-            for (std::size_t i : gruppo) consegnata[i] = true;
-        }
+    auto costruisci = [&] {
         if (Costruttore())
             Costruttore()(f, ordineServer);
         else
             ScaricoNewOdl(f, ordineServer);
+    };
+    auto annota = [&](const QString& come) {
+        frame::Log(kModulo, kProc,
+                   QStringLiteral("%1: azienda %2, linea %3, raggruppamento %4, righe %5")
+                       .arg(come, gAziendaCorrente.trimmed(), gLineaCorrente.trimmed(), raggruppamento)
+                       .arg(gruppo.size()));
+        for (std::size_t i : gruppo) consegnata[i] = true;
+    };
+    // What became of the orders of a file set aside: each group is one order of it.
+    std::vector<bool> fatta(righe.size(), false);
+    int registrati = 0, giaRegistrati = 0, rimasti = 0;
+    const QSet<QString> lasciati = sospeso ? Lasciati(*sospeso) : QSet<QString>();
+    auto consegna = [&] {
+        if (gruppo.empty() || !sospeso) {
+            if (!gruppo.empty()) annota(QStringLiteral("Gruppo consegnato"));
+            costruisci();
+            return;
+        }
+        int prima = std::numeric_limits<int>::max();
+        for (std::size_t i : gruppo) prima = std::min(prima, st.posizioni.value(righe[i].Id, prima));
+        const QString posizione = QStringLiteral("R") + QString::number(prima);
+        auto fatto = [&] {
+            for (std::size_t i : gruppo) fatta[i] = true;
+        };
+        if (lasciati.contains(posizione)) {
+            annota(QStringLiteral("Gruppo lasciato dall'utente in uno scarico precedente"));
+            fatto();
+            return;
+        }
+        const QString percorsoAzienda =
+            platform::Paths::toHost(ModuleMain::PercorsoDatabaseAzienda(gAziendaCorrente.trimmed()));
+        // The customer of the order when it is stored; nothing when it is not, or the record
+        // cannot be read (the order then stays to download).
+        auto registrato = [&]() -> std::optional<QString> {
+            try {
+                dao::Database d = dao::Database::open(percorsoAzienda);
+                AssicuraRegistro(d);
+                return Registrato(d, sospeso->impronta, posizione);
+            } catch (const std::exception& e) {
+                frame::Log(kModulo, kProc, QStringLiteral("Ordini scaricati dell'azienda %1 non leggibili: %2")
+                                               .arg(gAziendaCorrente.trimmed(), QString::fromUtf8(e.what())));
+                return std::nullopt;
+            }
+        };
+        if (const auto cliente = registrato()) {
+            annota(QStringLiteral("Gruppo gia' registrato"));
+            ++giaRegistrati;
+            fatto();
+            // The orders after it find their customer through it, as when it was built.
+            if (!Costruttore()) OrdineGiaRegistrato(f, *cliente);
+            return;
+        }
+        annota(QStringLiteral("Gruppo consegnato"));
+        s.OrdineAbbandonato = false;
+        // The window's save resets it: a mark that stays says no save was tried.
+        gUltimoSalvataggio = EsitoSalvataggio();
+        gUltimoSalvataggio.numero = kNessunSalvataggio;
+        {
+            orders::ScopeScritturaCollegata registra([&](dao::Database& d, const Ordine& o) {
+                ScriviRegistro(d, sospeso->impronta, posizione, o);
+            });
+            costruisci();
+        }
+        const bool salvataggioTentato = gUltimoSalvataggio.numero != kNessunSalvataggio;
+        if (registrato()) {
+            ++registrati;
+            fatto();
+        } else if (s.OrdineAbbandonato && !salvataggioTentato) {
+            // Left by the user's choice: it does not come back.
+            SegnaLasciato(*sospeso, posizione);
+            fatto();
+        } else {
+            ++rimasti;
+        }
     };
     auto inizioSweep = [&]() -> bool {
         // A sweep takes its company, customer and area from its first row still to hand over: the
@@ -412,30 +458,139 @@ void ScaricoRecord(frmOrdine& f, bool iosXml, const CDMOrdine* ordineServer) {
     gScaricoInCorso = false;
     gClienteScaricato.clear();
     db.close();
-    if (!gModalitaServer && gApplicazione->FileINI().AppTipoTerm.trimmed() == QStringLiteral("3"))
-        EliminaFilePalmScelto();
+    if (sospeso) {
+        const bool tutti = std::all_of(fatta.begin(), fatta.end(), [](bool b) { return b; });
+        if (tutti) Chiudi(*sospeso);
+        if (giaRegistrati > 0)
+            Msg::Messaggio(registrati == 0 && rimasti == 0
+                               ? QStringLiteral("Gli ordini ricevuti sono gia' registrati: nessun ordine registrato di nuovo.")
+                               : QStringLiteral("%1 ordini ricevuti erano gia' registrati: non sono registrati di nuovo.")
+                                     .arg(giaRegistrati));
+        if (!tutti) Msg::Messaggio(QStringLiteral("Ordini ricevuti non registrati.\n") + kRipresiDopo);
+    }
 
     // Customer links, only when orders were stored (the builder lists the customer of each).
     if (s.ClientiScarico.size() > chiaviIniziali) CollegamentoAnaGrafici(f);
+}
+
+// The choices an earlier download left, each file's orders taken up before anything new is
+// received. False when a file left behind could not be set aside: nothing may then replace it.
+bool RiprendiSospesi(frmOrdine& f) {
+    QString errore;
+    if (!RiprendiRicezioneInterrotta(errore)) {
+        ErroreScarico(QStringLiteral("IMPOSSIBILE CONSERVARE LE SCELTE RICEVUTE"), errore);
+        return false;
+    }
+    for (const Sospeso& sospeso : Sospesi()) {
+        std::vector<RecordR5> record;
+        if (!LeggiFileR5(sospeso.percorso, record, errore)) {
+            ErroreScarico(QStringLiteral("IMPOSSIBILE LEGGERE IL FILE DELLE SCELTE"), errore);
+            continue;
+        }
+        Msg::Messaggio(QStringLiteral("Scelte ricevute il %1 non ancora tutte registrate: gli ordini vengono ripresi ora.")
+                           .arg(sospeso.ricevuto.toString(QStringLiteral("dd/MM/yyyy hh:mm"))));
+        frame::Log(kModulo, kProc, QStringLiteral("Ripresa delle scelte ") + sospeso.impronta);
+        Prepara(f);
+        Scarica(f, record, nullptr, &sospeso);
+    }
+    return true;
+}
+
+}  // namespace
+
+void ScaricoRecord(frmOrdine& f, bool iosXml, const CDMOrdine* ordineServer) {
+    Prepara(f);
+    std::vector<RecordR5> record;
+    if (gModalitaServer) {
+        if (!ordineServer) return;
+        // An order without lines is not stored: the server pass hears why.
+        if (gScelteServer.size() < 2) {
+            if (gErroreServer.isEmpty()) gErroreServer = QStringLiteral("ORDINE SENZA RIGHE");
+            return;
+        }
+        record.assign(gScelteServer.begin() + 1, gScelteServer.end());
+        Scarica(f, record, ordineServer, nullptr);
+        return;
+    }
+
+    // The received file is set aside before anything else, and the note of the reception goes
+    // with it; a file that could not be set aside keeps the note for the next download.
+    bool accantonato = false;
+    struct Nota {
+        bool& accantonato;
+        ~Nota() {
+            if (accantonato) TogliSegnoRicezione();
+        }
+    } nota{accantonato};
+    QCoreApplication::processEvents();
+    const QString r5 = PercorsoR5();
+    if (!QFileInfo::exists(r5)) {
+        accantonato = true;
+        if (!QFileInfo::exists(PercorsoR5Programma())) return;
+        QDir().mkpath(QFileInfo(r5).absolutePath());
+        if (!QFile::copy(PercorsoR5Programma(), r5)) {
+            accantonato = false;
+            ErroreScarico(QStringLiteral("IMPOSSIBILE COPIARE IL FILE DELLE SCELTE"), PercorsoR5Programma());
+            return;
+        }
+    }
+    QFile file(r5);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ErroreScarico(QStringLiteral("IMPOSSIBILE LEGGERE IL FILE DELLE SCELTE"), file.errorString());
+        return;
+    }
+    QByteArray byte = file.readAll();
+    file.close();
+    if (!iosXml && vb::Val(gApplicazione->FileINI().AppTipoTerm) == 1) byte = DaSeriale(byte);
+    if (const qint64 scartati = byte.size() % RecordR5::Lunghezza; scartati > 0)
+        frame::Log(kModulo, kProc,
+                   QStringLiteral("Ultimo record incompleto del file delle scelte non scaricato (%1 byte)").arg(scartati));
+    QString errore;
+    const std::optional<Sospeso> sospeso = Accantona(byte, errore);
+    if (!sospeso) {
+        ErroreScarico(QStringLiteral("IMPOSSIBILE CONSERVARE LE SCELTE RICEVUTE"), errore);
+        return;
+    }
+    accantonato = true;
+    QFile::remove(r5);
+    QFile::remove(PercorsoR5Programma());
+    TogliSegnoRicezione();
+    // The Palm file's choices are kept with the others now.
+    EliminaFilePalmScelto();
+    Arresto(QStringLiteral("accantonato"));
+    if (!LeggiFileR5(sospeso->percorso, record, errore)) {
+        ErroreScarico(QStringLiteral("IMPOSSIBILE LEGGERE IL FILE DELLE SCELTE"), errore);
+        return;
+    }
+    Scarica(f, record, nullptr, &*sospeso);
 }
 
 void ScaricoOrdine(frmOrdine& finestra, bool iosXml, const CDMOrdine* ordineServer) {
     if (!gModalitaServer) {
         QDir().mkpath(platform::Paths::toHost(gPercorsoDati + QStringLiteral("\\TMP")));
         gScelteServer.assign(1, RecordR5());
+        if (!RiprendiSospesi(finestra)) return;
         QFile::remove(PercorsoR5Programma());
         QFile::remove(PercorsoR5());
+        const QString tipoTerminale = gApplicazione->FileINI().AppTipoTerm;
+        SegnaRicezione(!iosXml && vb::Val(tipoTerminale) == 1 ? FormaRecord::Seriale : FormaRecord::Intera);
         if (iosXml) {
             ScriviXmlR5(finestra);
-        } else if (!RiceviDaTerminale(finestra, gApplicazione->FileINI().AppTipoTerm)) {
+        } else if (!RiceviDaTerminale(finestra, tipoTerminale)) {
+            TogliSegnoRicezione();
             return;
         }
+        Arresto(QStringLiteral("ricevuto"));
     }
     ScaricoRecord(finestra, iosXml, ordineServer);
 }
 
 void ImpostaCostruttoreOrdine(CostruttoreOrdine costruttore) {
     Costruttore() = std::move(costruttore);
+}
+
+void ImpostaArrestoPerTest(std::function<void(const QString&)> arresto) {
+    ArrestoPerTest() = std::move(arresto);
 }
 
 }  // namespace scarico

@@ -52,14 +52,7 @@ bool LeggiFileR5(const QString& percorso, std::vector<RecordR5>& record, QString
     return true;
 }
 
-bool ConvertiFileSeriale(const QString& percorso, QString& errore) {
-    QFile origine(percorso);
-    if (!origine.open(QIODevice::ReadOnly)) {
-        errore = origine.errorString();
-        return false;
-    }
-    const QByteArray byte = origine.readAll();
-    origine.close();
+QByteArray DaSeriale(const QByteArray& byte) {
     const qint64 n = RecordInteri(byte.size(), RecordR5::LunghezzaSeriale);
     QByteArray nuovo;
     nuovo.reserve(n * RecordR5::Lunghezza);
@@ -68,6 +61,17 @@ bool ConvertiFileSeriale(const QString& percorso, QString& errore) {
         r.DecodificaSeriale(QByteArrayView(byte).sliced(i * RecordR5::LunghezzaSeriale, RecordR5::LunghezzaSeriale));
         nuovo += r.Codifica();
     }
+    return nuovo;
+}
+
+bool ConvertiFileSeriale(const QString& percorso, QString& errore) {
+    QFile origine(percorso);
+    if (!origine.open(QIODevice::ReadOnly)) {
+        errore = origine.errorString();
+        return false;
+    }
+    const QByteArray nuovo = DaSeriale(origine.readAll());
+    origine.close();
     // Written beside the old file and renamed over it, so a failure never leaves half a file.
     const QString percorsoNuovo = QFileInfo(percorso).absolutePath() + QStringLiteral("/r5new.dat");
     QFile::remove(percorsoNuovo);

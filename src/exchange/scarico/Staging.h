@@ -6,6 +6,7 @@
 
 #include "orders/Scarico.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <vector>
@@ -24,6 +25,9 @@ qint64 RecordInteri(qint64 lunghezzaFile, int lunghezzaRecord);
 // cannot be read; the bytes of a partial last record are counted in scartati.
 bool LeggiFileR5(const QString& percorso, std::vector<RecordR5>& record, QString& errore,
                  qint64* scartati = nullptr);
+
+// The serial receiver's records (51 bytes each) as 54-byte records; a partial last one is left out.
+QByteArray DaSeriale(const QByteArray& byte);
 
 // Rewrites the serial receiver's file (51-byte records) as 54-byte records, through "r5new.dat"
 // beside it; the file is replaced only when the new one was written whole. False, with the

@@ -1,7 +1,6 @@
 #include "exchange/scarico/frmControlloDenso.h"
 
 #include "base/Globals.h"
-#include "base/ModuleMainForm.h"
 #include "exchange/scarico/ImpostazioniTerminale.h"
 #include "exchange/scarico/RicevitoreSeriale.h"
 #include "platform/Clock.h"
@@ -74,7 +73,7 @@ frmControlloDenso::frmControlloDenso(QWidget* parent) : QDialog(parent) {
     TimerProgress->setInterval(100);
     connect(TimerProgress, &QTimer::timeout, this, [this] { TimerProgress_Timer(); });
     connect(cmdAbort, &QPushButton::clicked, this, [this] { cmdAbort_Click(); });
-    ModuleMain::ImpostaForm(this);
+    // No common window set-up: the transfer window speaks Italian whatever the user's language.
 }
 
 QString frmControlloDenso::Programma() {
@@ -270,7 +269,7 @@ QString frmControlloDenso::UploadOrdineDaTerminalino(const QString& percorso) {
     setWindowTitle(u"Ricezione dati..."_s);
     lblProgress->setProperty(kFreccia, u"<-"_s);
     show();
-    MostraNomeFile(u"Ricezione ordini dal terminale in corso..."_s);
+    MostraNomeFile(u"Ricezione dati"_s);
     AvviaProgresso();
     QCoreApplication::processEvents();
     Esegui({u"ricevi"_s, parziale, scarico::PercorsoPortaCom(gComPort), Velocita(gComSpeed, gTipoTerm),

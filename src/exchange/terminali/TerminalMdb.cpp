@@ -184,6 +184,11 @@ void ScriviParametri(dao::Database& t, const AziendaTerminale& a, int fiera) {
                QString(QChar(10))});
 }
 
+std::function<void(dao::Database&)>& DopoRicostruzione() {
+    static std::function<void(dao::Database&)> azione;
+    return azione;
+}
+
 const QStringList kTabelle{u"Parametri"_s, u"Articoli"_s,    u"ColoriAlfanumerici"_s, u"Prezzi"_s,
                            u"Colori"_s,    u"CodiciCosto"_s, u"Minimi"_s,             u"Taglie"_s};
 
@@ -281,9 +286,27 @@ bool PreparaTerminalMdb() {
         Msg::Messaggio(testo);
         return false;
     }
-    for (const QString& a : alias) t.detach(a);
-    t.close();
+    // The rebuild is stored: a company database that will not let go is only noted, and the
+    // closing drops what is still attached.
+    if (DopoRicostruzione()) DopoRicostruzione()(t);
+    for (const QString& a : alias) {
+        try {
+            t.detach(a);
+        } catch (const std::exception& e) {
+            frame::Log(kModulo, u"PreparaTerminalMdb"_s,
+                       u"Database %1 non scollegato dal database dei terminalini: %2"_s.arg(a, Descrizione(e)));
+        }
+    }
+    try {
+        t.close();
+    } catch (const std::exception& e) {
+        frame::Log(kModulo, u"PreparaTerminalMdb"_s, u"Database dei terminalini non chiuso: %1"_s.arg(Descrizione(e)));
+    }
     return true;
+}
+
+void ImpostaDopoRicostruzionePerTest(std::function<void(dao::Database&)> azione) {
+    DopoRicostruzione() = std::move(azione);
 }
 
 bool ControlloListiniTerminalino() {

@@ -6,7 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
+
+namespace dao {
+class Database;
+}
 
 namespace ModuloArchivi {
 
@@ -30,6 +35,9 @@ QString QuantitaTirFC(const QString& impostazione);
 // message naming the company; the terminal database is then left as it was. Rows refused by a key
 // are counted and logged. gParametriGenerali is the same before and after. True when rebuilt.
 bool PreparaTerminalMdb();
+// Tests: runs on the terminal database right after the rebuild's commit, before the company
+// databases are let go.
+void ImpostaDopoRicostruzionePerTest(std::function<void(dao::Database&)> azione);
 
 // True when a company of the active fair prices one article with the same grouping, currency,
 // unit, colour type and cost code in two of its collections of the fair. A company database that

@@ -19,6 +19,8 @@
 #include "model/ModuleMainParametri.h"
 #include "orders/Globals.h"
 #include "orderentry/frmOrdine.h"
+#include "orderprint/ModuloOrdineStampa.h"
+#include "platform/Arresto.h"
 #include "platform/Ui.h"
 #include "reports/ModuloReport.h"
 #include "setup/FinestreFiere.h"
@@ -44,6 +46,8 @@ void ResetAll() {
     frmMENU::RegistraRipristinoManifestazione({});
     frmMENU::RegistraPassoServer({});
     frmMENU::RegistraAvvioServer({}, {});
+    platform::Arresto::Imposta(false);
+    ModuloOrdine::ImpostaPrimaDellaStampa({});
     frmOrdine::RegistraScarico({});
     scarico::ImpostaCostruttoreOrdine({});
 

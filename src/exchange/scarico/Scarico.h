@@ -32,6 +32,14 @@ void CollegamentoAnaGrafici(frmOrdine& finestra);
 // Builds the order of the current group (gRigheScarico, the download state, the current company
 // and line) on the window; saves and prints it in the server program.
 void ScaricoNewOdl(frmOrdine& finestra, const CDMOrdine* ordineServer);
+// The confirmation the server prints for a stored mobile order: the copies the order asks for,
+// else the settings' (at least one; 0 when the settings store without printing), with prices
+// as the order says ("SI"/"NO"), else as the settings say.
+struct ConfermaServer {
+    int copie = 0;
+    bool prezzi = false;
+};
+ConfermaServer ConfermaOrdineServer(const CDMOrdine& ordine);
 // Colour type and cost code of a line's colour, or two blanks; missing colours go to
 // finestra.Scarico.ColoriInesistenti.
 QString ScaricoCntColore(frmOrdine& finestra, const QString& articolo, const QString& colore);

@@ -167,8 +167,8 @@ void CicloServer(const std::function<bool()>& passo) {
         if (platform::Arresto::Richiesto()) return;
         if (!EsportazioneInCorso() && !passo()) return;
         platform::Clock::instance().processEvents();
-        // A stop asked meanwhile is not kept waiting for the whole pause.
-        for (int atteso = 0; atteso < 2000 && !platform::Arresto::Richiesto(); atteso += 100) ModuloDLL::Attendi(100);
+        // A stop asked during the pause ends the loop after it: at most two seconds.
+        ModuloDLL::Attendi(2000);
     }
 }
 

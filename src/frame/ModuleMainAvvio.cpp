@@ -10,6 +10,7 @@
 #include "model/CORVEL.h"
 #include "model/Globals.h"
 #include "model/ModuleMainParametri.h"
+#include "platform/Arresto.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
@@ -108,6 +109,8 @@ int Server(frmMENU& menu) {
     }
 
     InstradaBoxNelLog();
+    // SIGTERM and SIGINT end the session as a normal end does, after the order in hand.
+    platform::Arresto::Installa();
     if (!Inizializza(menu)) return 0;
     if (!menu.Form_Load()) {
         menu.Form_QueryUnload();
@@ -130,6 +133,7 @@ int Server(frmMENU& menu) {
     });
     SenzaErrori(QStringLiteral("AvviaServer"), [] { frmMENU::AvviaServer(); });
     CicloServer([&menu] { return menu.executeAsServer(); });
+    if (platform::Arresto::Richiesto()) frame::Log(kModulo, QStringLiteral("Main"), QStringLiteral("ARRESTO RICHIESTO"));
     frmMENU::FermaServer();
     menu.Form_QueryUnload();
     return 0;
@@ -160,8 +164,10 @@ bool AziendaMobileInFiera() {
 
 void CicloServer(const std::function<bool()>& passo) {
     for (;;) {
+        if (platform::Arresto::Richiesto()) return;
         if (!EsportazioneInCorso() && !passo()) return;
         platform::Clock::instance().processEvents();
+        // A stop asked during the pause ends the loop after it: at most two seconds.
         ModuloDLL::Attendi(2000);
     }
 }

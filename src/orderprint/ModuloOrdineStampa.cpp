@@ -9,6 +9,7 @@
 #include "model/Globals.h"
 #include "model/ModuleMainParametri.h"
 #include "orderprint/StampaComune.h"
+#include "orders/RegistroOrdini.h"
 #include "platform/Paths.h"
 #include "platform/System.h"
 #include "platform/Ui.h"
@@ -63,18 +64,20 @@ struct Lavoro {
 bool gErroriAlChiamante = false;  // the caller shows the print's errors in a box of its own
 QString gUltimoErrore;
 
-void Segnala(const QString& testo, int stile) {
+// A print's error: logged for a caller that shows it itself and in the server (where it becomes
+// the server's error text), else shown in the box.
+void Riporta(const QString& testo, const QString& procedura, const std::function<void()>& box) {
     gUltimoErrore = testo;
-    if (gErroriAlChiamante) {
-        frame::Log(QStringLiteral("ModuloOrdine"), QStringLiteral("StampaOrdine"), testo);
+    if (gErroriAlChiamante || gModalitaServer) {
+        if (!gErroriAlChiamante) gErroreServer = testo;
+        frame::Log(QStringLiteral("ModuloOrdine"), procedura, testo);
         return;
     }
-    if (gModalitaServer) {
-        gErroreServer = testo;
-        frame::Log(QStringLiteral("ModuloOrdine"), QStringLiteral("StampaOrdine"), testo);
-        return;
-    }
-    Msg::Messaggio(testo, stile);
+    box();
+}
+
+void Segnala(const QString& testo, int stile) {
+    Riporta(testo, QStringLiteral("StampaOrdine"), [&] { Msg::Messaggio(testo, stile); });
 }
 
 int Indice(const QString& lingua) {
@@ -438,21 +441,24 @@ void ScriviTestata(Lavoro& w) {
     rs.update();
 }
 
-void MarcaStampato(int fiera, const QString& serie, int numero) {
-    try {
-        auto db = dao::Database::open(PercorsoAzienda());
-        auto rs = db.openTable(QStringLiteral("TestateOrdiniFiera"));
-        rs.setIndex(QStringLiteral("PrimaryKey"));
-        rs.seek(QStringLiteral("="), QVariantList{fiera, serie, numero});
-        if (!rs.noMatch()) {
-            rs.edit();
-            rs.setValue(QStringLiteral("DaStampare"), QStringLiteral("N"));
-            rs.update();
-        }
-    } catch (const dao::Error& e) {
+// The printed mark waits for a database another user is writing, as a save does: a page that
+// came out must not stay marked unprinted, or it would print again.
+bool MarcaStampato(int fiera, const QString& serie, int numero) {
+    const EsitoOrdine esito = RegistroOrdini::ScriviAttendendo(
+        PercorsoAzienda(),
+        [&](dao::Database& db) {
+            db.execute(QStringLiteral("UPDATE TestateOrdiniFiera SET DaStampare = 'N' WHERE Manifestazione = ? AND "
+                                      "Serie = ? AND Numero = ?"),
+                       {fiera, serie, numero});
+        },
+        QStringLiteral("StampaOrdine"));
+    if (!esito)
         frame::Log(QStringLiteral("ModuloOrdine"), QStringLiteral("StampaOrdine"),
-                   QStringLiteral("ERRORE %1 : %2").arg(e.number()).arg(e.description()));
-    }
+                   QStringLiteral("ORDINE %1 %2 STAMPATO, NON SEGNATO COME STAMPATO: %3")
+                       .arg(serie.trimmed())
+                       .arg(numero)
+                       .arg(esito.motivo));
+    return bool(esito);
 }
 
 void ScriviNuovoCliente(const QString& testo) {
@@ -520,19 +526,23 @@ QString UltimoErroreStampa() {
 
 // ------------------------------------------------------------------ printing one template
 
-// The failed print told the user (or the caller, or the server's log).
-void Comunica(const QString& messaggio, const QString& titoloBox) {
-    gUltimoErrore = messaggio;
-    if (gErroriAlChiamante) {
-        frame::Log(QStringLiteral("ModuloOrdine"), QStringLiteral("StampaReport"), messaggio);
-        return;
-    }
-    if (gModalitaServer) {
-        gErroreServer = messaggio;
-        frame::Log(QStringLiteral("ModuloOrdine"), QStringLiteral("StampaReport"), messaggio);
-    } else {
+namespace {
+
+void ErroreStampa(const QString& messaggio, const QString& titoloBox) {
+    Riporta(messaggio, QStringLiteral("StampaReport"), [&] {
         platform::Ui::messageBox(messaggio, platform::vbOKOnly | platform::vbSystemModal, titoloBox);
-    }
+    });
+}
+
+std::function<void()>& PrimaDellaStampa() {
+    static std::function<void()> f;
+    return f;
+}
+
+}  // namespace
+
+void ImpostaPrimaDellaStampa(std::function<void()> prima) {
+    PrimaDellaStampa() = std::move(prima);
 }
 
 bool ErrorTrap(const QString& titolo, int job) {
@@ -548,7 +558,7 @@ bool ErrorTrap(const QString& titolo, int job) {
         if (testo.isEmpty()) testo = QStringLiteral("Error in ErrorTrap routine");
         messaggio = titolo + QStringLiteral(" caused an error: ") + testo;
     }
-    Comunica(messaggio, titoloBox);
+    ErroreStampa(messaggio, titoloBox);
     return true;
 }
 
@@ -571,7 +581,7 @@ bool StampaReport(const QString& percorsoReport, int copie, int margineSuperiore
     QString erroreCartella;
     const QString cartella = reports::CartellaStampe(stampante, &erroreCartella);
     if (!erroreCartella.isEmpty()) {
-        Comunica(erroreCartella, ModuleMain::Traduci(QStringLiteral("ERRORE IN FASE DI STAMPA !!!")).trimmed());
+        ErroreStampa(erroreCartella, ModuleMain::Traduci(QStringLiteral("ERRORE IN FASE DI STAMPA !!!")).trimmed());
         report::ClosePrintJob(job);
         return false;
     }
@@ -579,10 +589,18 @@ bool StampaReport(const QString& percorsoReport, int copie, int margineSuperiore
     if (!cartella.isEmpty()) {
         const QString chiave = gChiaveStampa.isEmpty() ? QStringLiteral("stampa") : gChiaveStampa;
         // A reprint gets a name of its own: the earlier PDF files stay as they were.
-        file = report::ReservePdfFile(cartella,
-                                      QStringLiteral("%1_%2_%3")
-                                          .arg(chiave, QFileInfo(percorsoReport).completeBaseName().toUpper())
-                                          .arg(++gLavoriStampa));
+        const QString nome = QStringLiteral("%1_%2_%3")
+                                 .arg(chiave, QFileInfo(percorsoReport).completeBaseName().toUpper())
+                                 .arg(++gLavoriStampa);
+        file = report::ReservePdfFile(cartella, nome);
+        if (file.isEmpty()) {
+            // No file could be made there: the message names the one the print wanted.
+            ErroreStampa(titolo + QStringLiteral(" caused an error: Impossibile scrivere il file ") +
+                             QDir::toNativeSeparators(QDir(cartella).filePath(nome + QStringLiteral(".pdf"))),
+                         QStringLiteral("ERRORE IN FASE DI STAMPA !!!"));
+            report::ClosePrintJob(job);
+            return false;
+        }
         report::OutputToPdf(job, copie, file);
     } else {
         report::OutputToPrinter(job, copie, stampante);
@@ -631,6 +649,7 @@ bool ReportSenzaRighe(const QString& nomeReport) {
 // ------------------------------------------------------------------ the confirmation
 
 bool StampaOrdine(int Manifestazione, const QString& Serie, int Numero, int Copie, bool StampaConPrezzi) {
+    if (PrimaDellaStampa()) PrimaDellaStampa()();
     Lavoro w;
     w.manifestazione = Manifestazione;
     w.serie = Serie;

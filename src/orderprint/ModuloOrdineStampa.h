@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <functional>
+
 
 namespace ModuloOrdine {
 
@@ -53,6 +55,8 @@ using ModuloReport::TrovaReport;
 // failed. A stored header row alone is no success, so a caller never takes an unprinted order
 // for a printed one. The reason, when there was one, is UltimoErroreStampa().
 bool StampaOrdine(int Manifestazione, const QString& Serie, int Numero, int Copie, bool StampaConPrezzi);
+// Called as every confirmation print begins (tests stop a program there).
+void ImpostaPrimaDellaStampa(std::function<void()> prima);
 // The text of the last error of the print that ran last (empty when it had none).
 QString UltimoErroreStampa();
 // While one lives the print shows no box of its own: the caller shows UltimoErroreStampa() in

@@ -126,10 +126,7 @@ void Pausa(int ms, const AttesaBlocco& attesa) {
 }
 
 // One try: the whole save in one transaction, or nothing. Throws what the engine reports.
-void Scrivi(Ordine& ordine, bool sostituisci, int attesaTentativoMs) {
-    dao::OpenOptions opzioni;
-    opzioni.busyTimeoutMs = attesaTentativoMs;
-    dao::Database db = dao::Database::open(platform::Paths::toHost(ordine.DbName), opzioni);
+void Scrivi(Ordine& ordine, bool sostituisci, dao::Database& db) {
     dao::Transaction t(db);
     const bool conta = ContaOrdiniCliente();
     if (sostituisci) {
@@ -148,19 +145,37 @@ EsitoOrdine Salva(Ordine& ordine, bool sostituisci, const QString& proc, const A
     // An order that never got its number is not stored as number 0.
     if (const QString motivo = ordine.ChiaveNonValida(); !motivo.isEmpty()) return Fallito(proc, motivo);
     const int numeroIniziale = ordine.Numero;
+    EsitoOrdine esito = ScriviAttendendo(
+        platform::Paths::toHost(ordine.DbName),
+        [&](dao::Database& db) {
+            ordine.Numero = numeroIniziale;
+            Scrivi(ordine, sostituisci, db);
+        },
+        proc, attesa);
+    if (!esito) {
+        ordine.Numero = numeroIniziale;
+        return esito;
+    }
+    esito.serie = ordine.Serie;
+    esito.numero = ordine.Numero;
+    return esito;
+}
+
+}  // namespace
+
+EsitoOrdine ScriviAttendendo(const QString& percorso, const std::function<void(dao::Database&)>& scrittura,
+                             const QString& proc, const AttesaBlocco& attesa) {
     QElapsedTimer orologio;
     orologio.start();
     int pausa = std::max(attesa.pausaMinimaMs, 1);
     for (int tentativo = 1;; ++tentativo) {
-        ordine.Numero = numeroIniziale;
         try {
-            Scrivi(ordine, sostituisci, attesa.attesaTentativoMs);
-            EsitoOrdine esito{true, QString()};
-            esito.serie = ordine.Serie;
-            esito.numero = ordine.Numero;
-            return esito;
+            dao::OpenOptions opzioni;
+            opzioni.busyTimeoutMs = attesa.attesaTentativoMs;
+            dao::Database db = dao::Database::open(percorso, opzioni);
+            scrittura(db);
+            return EsitoOrdine{true, QString()};
         } catch (const dao::Error& e) {
-            ordine.Numero = numeroIniziale;
             const QString motivo = QStringLiteral("ERRORE %1 : %2").arg(e.number()).arg(e.description());
             if (!ErroreDiBlocco(e.number())) return Fallito(proc, motivo);
             if (orologio.elapsed() + pausa > attesa.durataMs) {
@@ -176,13 +191,10 @@ EsitoOrdine Salva(Ordine& ordine, bool sostituisci, const QString& proc, const A
             Pausa(pausa, attesa);
             pausa = std::min(pausa * 2, std::max(attesa.pausaMassimaMs, pausa));
         } catch (const std::exception& e) {
-            ordine.Numero = numeroIniziale;
             return Fallito(proc, QString::fromStdString(e.what()));
         }
     }
 }
-
-}  // namespace
 
 const AttesaBlocco& AttesaPredefinita() {
     return Predefinita();

@@ -25,6 +25,12 @@ struct AttesaBlocco {
 const AttesaBlocco& AttesaPredefinita();
 void ImpostaAttesaPredefinita(const AttesaBlocco& attesa);
 
+// Runs a write on the database file (host path) as a save waits: a lock held by another
+// connection is tried again until it goes or the wait ends (answer bloccato); any other error
+// answers at once. The write gets a fresh connection at each try and makes its own transaction.
+EsitoOrdine ScriviAttendendo(const QString& percorso, const std::function<void(dao::Database&)>& scrittura,
+                             const QString& proc, const AttesaBlocco& attesa = AttesaPredefinita());
+
 // Deletes the order of the active fair, gSerieOrdine and gNumeroOrdine in the current company:
 // header, lines and (for the firms that count orders) one off the customer's counter, all or
 // nothing. A missing header shows the error box and deletes nothing. The current series and

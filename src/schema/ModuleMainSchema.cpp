@@ -496,12 +496,18 @@ void AggiornaDatabaseAziende(const QStringList& codiciAziende) {
 
 bool AssicuraOrdiniCaricati(dao::Database& db) {
     const QString nome = QStringLiteral("OrdiniCaricati");
-    if (db.hasTable(nome)) return true;
+    if (db.hasTable(nome)) {
+        // The confirmation each order is owed; rows of before stay without one.
+        auto t = CercaTabella(db, nome);
+        AggiungiSeManca(t, QStringLiteral("Copie"), dao::dbLong);
+        AggiungiSeManca(t, QStringLiteral("ConPrezzi"), dao::dbBoolean);
+        return true;
+    }
     using namespace schema::campi;
     dao::TableDef def(nome);
     for (const FieldInfo& f : {Text("Impronta", 64), Text("Posizione", 20), Text("Udid", 255),
                                Text("NomeFile", 255), Long("Manifestazione"), Text("Serie", 2), Long("Numero"),
-                               Date("Registrato")})
+                               Date("Registrato"), Long("Copie"), Boolean("ConPrezzi")})
         def.appendField(f);
     def.appendIndex(PrimaryKey("Impronta;Posizione"));
     db.appendTableDef(def);

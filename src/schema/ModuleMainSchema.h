@@ -34,8 +34,9 @@ void AggiornaDatabaseAziende();
 void AggiornaDatabaseAzienda(const QString& percorso);
 
 // The server's record of the uploaded orders it stored, one row per order of an upload (the
-// upload's content hash and the order's position in it, the key the order got), made in a company
-// database when missing. Throws dao::Error when it cannot be made.
+// upload's content hash and the order's position in it, the key the order got, the copies of the
+// confirmation it is owed, 0 for none, and whether with prices), made in a company database when
+// missing. Throws dao::Error when it cannot be made.
 bool AssicuraOrdiniCaricati(dao::Database& db);
 
 // Windows paths of the system's fixed databases.

@@ -165,6 +165,45 @@ inline int ServerUccisoDopoIlPrimoOrdine(const QString& radice, const QString& d
     return TestateIn(database);
 }
 
+// The server program running on the drive root, stopped as a service manager stops it (SIGTERM).
+class ServerInEsecuzione {
+public:
+    explicit ServerInEsecuzione(const QString& radice) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ORVELPRO_ROOT", radice);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        srv_.setProcessEnvironment(env);
+        srv_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        srv_.start(QCoreApplication::applicationDirPath() + "/srvorvelpro", {});
+        EXPECT_TRUE(srv_.waitForStarted(10000));
+    }
+    ~ServerInEsecuzione() {
+        if (srv_.state() != QProcess::NotRunning) {
+            srv_.kill();
+            srv_.waitForFinished(10000);
+        }
+    }
+    // Waits (two minutes at most) until `fatto` answers true while the program runs.
+    bool Attendi(const std::function<bool()>& fatto) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 120000 && srv_.state() == QProcess::Running) {
+            if (fatto()) return true;
+            QThread::msleep(2);
+        }
+        return fatto();
+    }
+    // SIGTERM; true when the program then ended by itself, with exit code 0.
+    bool Ferma() {
+        srv_.terminate();
+        if (!srv_.waitForFinished(60000)) return false;
+        return srv_.exitStatus() == QProcess::NormalExit && srv_.exitCode() == 0;
+    }
+
+private:
+    QProcess srv_;
+};
+
 class ServerTest : public MobileLoadTest, protected CartelleWeb {
 protected:
     void SetUp() override {

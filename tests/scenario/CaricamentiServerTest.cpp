@@ -9,6 +9,7 @@
 
 #include "orders/RegistroOrdini.h"
 #include "support/PrimoGiorno.h"
+#include "support/TestoPdf.h"
 
 #include <QLabel>
 
@@ -74,7 +75,7 @@ protected:
     }
     static QStringList Righe() {
         auto db = Azienda();
-        return testsupport::queryRows(db, "SELECT Numero, rtrim(Articolo), Colore, Qta, Prezzo FROM "
+        return testsupport::queryRows(db, "SELECT Numero, Articolo, Colore, Qta, Prezzo FROM "
                                           "RigheOrdiniFiera ORDER BY Numero, Riga");
     }
     QString Log() const { return logLines.join('\n'); }
@@ -153,6 +154,52 @@ TEST_F(CaricamentiServer, ServerUccisoERipartitoOgniOrdineUnaVolta) {
     EXPECT_TRUE(In("Elaborati").contains("Ordine_k_1_1_1.xml"));
     EXPECT_TRUE(In("Errati").isEmpty());
     EXPECT_FALSE(Testo("Elaborati", "Ordine_k_1_1_1.txt").contains("NON REGISTRATO"));
+}
+
+// The README's try of the server: its settings, the sample upload of examples/upload put in
+// Uploads, the server program started and stopped (SIGTERM): both orders of the sample stored with
+// the sample's articles as the order window stores them (the code trimmed), one confirmation each
+// in the print folder, the upload in Elaborati.
+TEST_F(CaricamentiServer, CaricamentoDegliEsempiColProgrammaServer) {
+    for (const auto& [chiave, valore] :
+         std::vector<std::pair<const char*, const char*>>{{"IOSDevice", "True"},
+                                                          {"PathApache", "C:\\WEB\\orvel.xml"},
+                                                          {"IOSAziendaMobile", "01"},
+                                                          {"IOSLungBarcodeArticolo", "6"},
+                                                          {"IOSRegistraNoStampa", "False"},
+                                                          {"Stampante", "C:\\STAMPE"}})
+        testsupport::ScriviImpostazione(chiave, valore);
+    const QString stampe = root() + "/c/STAMPE";
+    QDir().mkpath(stampe);
+    const QString nome = "Ordine_TABLET1_20260210_1030_1.xml";
+    QFile esempio(Esempi() + "/../upload/" + nome);
+    ASSERT_TRUE(esempio.open(QIODevice::ReadOnly)) << esempio.fileName().toStdString();
+    Carica(nome, esempio.readAll());
+
+    const QString log = root() + "/program/OrvelproSRV.log";
+    auto testoLog = [&] {
+        QFile f(log);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    {
+        ServerInEsecuzione srv(root());
+        EXPECT_TRUE(srv.Attendi([&] { return !In("Elaborati").isEmpty() || !In("Errati").isEmpty(); }))
+            << testoLog();
+        EXPECT_TRUE(srv.Ferma()) << testoLog();
+    }
+    EXPECT_EQ(In("Elaborati"), QStringList{nome}) << Testo("Errati", "Ordine_TABLET1_20260210_1030_1.txt");
+    EXPECT_TRUE(In("Uploads").isEmpty());
+    EXPECT_EQ(Ordini(), (QStringList{"A|1|010000202", "A|2|010000203"})) << testoLog();
+    EXPECT_EQ(Righe(), (QStringList{"1|FLANELLA|080|45|24,90", "1|GABARDINE|060|75|16,40", "2|POPELINE|001|120|9,20"}));
+    const QStringList pdf = QDir(stampe).entryList({"*.pdf"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(pdf.size(), 2) << pdf.join(", ").toStdString();
+    const QString primo = testsupport::TestoPdf(QDir(stampe).filePath(pdf[0]));
+    const QString secondo = testsupport::TestoPdf(QDir(stampe).filePath(pdf[1]));
+    for (const char* atteso : {"Textiles Dupont SARL", "24,90", "16,40"})
+        EXPECT_TRUE(primo.contains(atteso)) << atteso << "\n" << primo.toStdString();
+    for (const char* atteso : {"Northern Cloth Ltd", "9,20"})
+        EXPECT_TRUE(secondo.contains(atteso)) << atteso << "\n" << secondo.toStdString();
+    EXPECT_TRUE(testoLog().contains("Fine Sessione Orvelpro")) << testoLog();
 }
 
 // The master data as the app receives them: the document the mobile load writes from the sample

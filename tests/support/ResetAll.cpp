@@ -19,6 +19,8 @@
 #include "model/ModuleMainParametri.h"
 #include "orders/Globals.h"
 #include "orderentry/frmOrdine.h"
+#include "orderprint/ModuloOrdineStampa.h"
+#include "platform/Arresto.h"
 #include "platform/Ui.h"
 #include "reports/CartaStampante.h"
 #include "reports/ModuloReport.h"
@@ -46,6 +48,8 @@ void ResetAll() {
     frmMENU::RegistraRipristinoManifestazione({});
     frmMENU::RegistraPassoServer({});
     frmMENU::RegistraAvvioServer({}, {});
+    platform::Arresto::Imposta(false);
+    ModuloOrdine::ImpostaPrimaDellaStampa({});
     frmOrdine::RegistraScarico({});
     scarico::ImpostaCostruttoreOrdine({});
 

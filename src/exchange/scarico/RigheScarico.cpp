@@ -306,7 +306,8 @@ QStringList RigheScarico(frmOrdine& finestra, dao::Database& dbAzienda, dao::Dat
         ++n;
         if (g.Rows() - 1 < n) g.SetRows(n + 1);
         g.SetTextMatrix(n, Griglia::colRiga, vb::Format(n, u"00"_s).trimmed());
-        g.SetTextMatrix(n, Griglia::colArticolo, art->codice);
+        // The code as the order window stores a typed line: trimmed, so one article has one form.
+        g.SetTextMatrix(n, Griglia::colArticolo, codice);
         g.SetTextMatrix(n, Griglia::colDescrizione, art->descrizione);
         g.SetTextMatrix(n, Griglia::colSerie, riga.Serie);
         g.SetTextMatrix(n, Griglia::colColore, colore.trimmed());

@@ -35,6 +35,14 @@ void ScaricoNewOdl(frmOrdine& finestra, const CDMOrdine* ordineServer);
 // The bookkeeping of an order of the current group that an earlier download stored, for the
 // customer code it was stored with: the customer links and the reference customer as if built now.
 void OrdineGiaRegistrato(frmOrdine& finestra, const QString& cliente);
+// The confirmation the server prints for a stored mobile order: the copies the order asks for,
+// else the settings' (at least one; 0 when the settings store without printing), with prices
+// as the order says ("SI"/"NO"), else as the settings say.
+struct ConfermaServer {
+    int copie = 0;
+    bool prezzi = false;
+};
+ConfermaServer ConfermaOrdineServer(const CDMOrdine& ordine);
 // Colour type and cost code of a line's colour, or two blanks; missing colours go to
 // finestra.Scarico.ColoriInesistenti.
 QString ScaricoCntColore(frmOrdine& finestra, const QString& articolo, const QString& colore);

@@ -248,19 +248,11 @@ void CompletaServer(frmOrdine& f, const CDMOrdine* ordine) {
     }
     f.Scarico.OrdineRegistrato = true;
 
-    const auto& ini = gApplicazione->FileINI();
-    int copie = ini.AppNumeroCopie > 0 ? ini.AppNumeroCopie : 0;
-    bool ok = false;
-    const int chieste = o.numeroCopieStampa.trimmed().toInt(&ok);
-    if (ok && chieste > 0) copie = chieste;
-    // A confirmation asked for without copies still prints one.
-    if (copie < 1) copie = 1;
-    if (ini.AppIOSRegistraNoStampa) return;
-    const bool prezzi = o.stampaConPrezzi == u"SI"_s   ? true
-                        : o.stampaConPrezzi == u"NO"_s ? false
-                                                        : ini.AppStampaPrezzi;
+    const ConfermaServer conferma = ConfermaOrdineServer(o);
+    if (conferma.copie == 0) return;
     const auto fiera = Fiera();
-    if (!ModuloOrdine::StampaOrdine(fiera ? fiera->codice : 0, gSerieOrdine, gNumeroOrdine, copie, prezzi))
+    if (!ModuloOrdine::StampaOrdine(fiera ? fiera->codice : 0, gSerieOrdine, gNumeroOrdine, conferma.copie,
+                                    conferma.prezzi))
         frame::Log(kModulo, kProc,
                    u"STAMPA DELL'ORDINE "_s + gSerieOrdine + u" "_s + QString::number(gNumeroOrdine) +
                        u" NON RIUSCITA"_s);
@@ -338,6 +330,22 @@ void Registrazione(StatoScarico& s, dao::Database& dbAzienda) {
 }
 
 }  // namespace
+
+ConfermaServer ConfermaOrdineServer(const CDMOrdine& ordine) {
+    const auto& ini = gApplicazione->FileINI();
+    ConfermaServer c;
+    if (ini.AppIOSRegistraNoStampa) return c;
+    c.copie = ini.AppNumeroCopie > 0 ? ini.AppNumeroCopie : 0;
+    bool ok = false;
+    const int chieste = ordine.numeroCopieStampa.trimmed().toInt(&ok);
+    if (ok && chieste > 0) c.copie = chieste;
+    // A confirmation asked for without copies still prints one.
+    if (c.copie < 1) c.copie = 1;
+    c.prezzi = ordine.stampaConPrezzi == u"SI"_s   ? true
+               : ordine.stampaConPrezzi == u"NO"_s ? false
+                                                   : ini.AppStampaPrezzi;
+    return c;
+}
 
 void ScaricoNewOdl(frmOrdine& f, const CDMOrdine* ordineServer) {
     auto& s = f.Scarico;

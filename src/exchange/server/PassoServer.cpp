@@ -4,6 +4,7 @@
 #include "base/Globals.h"
 #include "base/ModuloDLL.h"
 #include "base/Traduzione.h"
+#include "exchange/scarico/Scarico.h"
 #include "exchange/server/IngressoUpload.h"
 #include "exchange/server/OrdineMobile.h"
 #include "exchange/xml/CDMCordalismobile.h"
@@ -12,11 +13,13 @@
 #include "frame/frmMENU.h"
 #include "model/CORVEL.h"
 #include "model/ModuleMainParametri.h"
+#include "orderprint/ModuloOrdineStampa.h"
 #include "orders/Globals.h"
 #include "orders/ModuloOrdine.h"
 #include "orders/Ordine.h"
 #include "orders/ScrittureCollegate.h"
 #include "orders/Scarico.h"
+#include "platform/Arresto.h"
 #include "platform/ModoFile.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
@@ -34,6 +37,7 @@
 #include <QSet>
 
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -198,6 +202,58 @@ QString Impronta(const QString& percorso) {
     return QString::fromLatin1(h.result().toHex());
 }
 
+// A stored order whose confirmation is owed and not marked printed.
+struct Sospeso {
+    QString posizione, nomeFile, serie;
+    int fiera = 0, numero = 0, copie = 0;
+    bool prezzi = false;
+};
+
+// The orders of an upload (or, without impronta, of every upload) still owed a confirmation.
+std::vector<Sospeso> Sospesi(dao::Database& db, const QString& impronta) {
+    std::vector<Sospeso> sospesi;
+    QString sql = u"SELECT c.Posizione, c.NomeFile, c.Serie, c.Manifestazione, c.Numero, c.Copie, c.ConPrezzi "
+                  "FROM OrdiniCaricati c JOIN TestateOrdiniFiera t ON t.Manifestazione = c.Manifestazione AND "
+                  "t.Serie = c.Serie AND t.Numero = c.Numero WHERE c.Copie > 0 AND "
+                  "(t.DaStampare IS NULL OR trim(t.DaStampare) = '')"_s;
+    QVariantList valori;
+    if (!impronta.isEmpty()) {
+        sql += u" AND c.Impronta = ?"_s;
+        valori << impronta;
+    }
+    auto rs = db.openRecordset(sql + u" ORDER BY c.Registrato, c.Numero"_s, valori, dao::RecordsetType::ForwardOnly);
+    for (; !rs.eof(); rs.moveNext())
+        sospesi.push_back(Sospeso{rs.value(0).toString(), rs.value(1).toString(), rs.value(2).toString(),
+                                  rs.value(3).toInt(), rs.value(4).toInt(), rs.value(5).toInt(),
+                                  rs.value(6).toBool()});
+    return sospesi;
+}
+
+// Prints the owed confirmations, each once (a printed one is marked); answers, by position, why
+// one did not print. A stop asked meanwhile leaves the rest for the next start.
+QHash<QString, QString> StampaSospesi(const std::vector<Sospeso>& sospesi, const QString& mobile) {
+    QHash<QString, QString> errori;
+    for (const Sospeso& s : sospesi) {
+        if (platform::Arresto::Richiesto()) break;
+        gErroreServer.clear();
+        gAziendaCorrente = mobile;
+        const bool stampato = ModuloOrdine::StampaOrdine(s.fiera, s.serie, s.numero, s.copie, s.prezzi);
+        QString errore;
+        if (!stampato) {
+            errore = gErroreServer.trimmed().isEmpty() ? ModuloOrdine::UltimoErroreStampa().trimmed()
+                                                       : gErroreServer.trimmed();
+            if (errore.isEmpty()) errore = u"NESSUNA PAGINA STAMPATA"_s;
+            errori.insert(s.posizione, errore);
+        }
+        gErroreServer.clear();
+        gAziendaCorrente = mobile;
+        Nota(u"CONFERMA DELL'ORDINE "_s + s.posizione + u" DEL FILE "_s + s.nomeFile + u" (SERIE "_s +
+             s.serie.trimmed() + u" NUMERO "_s + QString::number(s.numero) + u") "_s +
+             (stampato ? u"STAMPATA ORA"_s : u"NON STAMPATA: "_s + Pulito(errore)));
+    }
+    return errori;
+}
+
 struct Pass {
     CartelleUpload cartelle;
     QString uploads, elaborati, duplicati, errati;  // host paths
@@ -259,6 +315,30 @@ struct Pass {
         }
     }
 
+    // The folder that holds this very upload (same name, same bytes) since a pass that could not
+    // take it out of Uploads; empty when none does. Errati is not one: an upload sent again after a
+    // refusal is read again, so what was refused can be stored now.
+    QString GiaArchiviato(const QString& nome, const QString& impronta) {
+        const QFileInfo qui(QDir(uploads).filePath(nome));
+        for (const QString& cartella : {elaborati, duplicati}) {
+            const QFileInfo la(QDir(cartella).filePath(nome));
+            if (la.isFile() && la.size() == qui.size() && Impronta(la.filePath()) == impronta) return cartella;
+        }
+        return {};
+    }
+
+    // The confirmations still owed to the orders the upload stored, printed now; by position, why
+    // one did not print.
+    QHash<QString, QString> StampeDovute(const QString& nome, const QString& impronta) {
+        if (ini->AppIOSRegistraNoStampa) return {};
+        try {
+            return StampaSospesi(Sospesi(Articoli().Database(), impronta), ini->AppAziendaMobile);
+        } catch (const dao::Error& e) {
+            Nota(u"FILE "_s + nome + u": ORDINI DA STAMPARE NON LEGGIBILI: "_s + e.description());
+            return {};
+        }
+    }
+
     Esito Gestisci(const QString& nome) {
         // Every order of the file opens the same databases: open each once for the whole file.
         dao::SharedConnections connessioni;
@@ -269,10 +349,24 @@ struct Pass {
         if (NomeSospetto(nome)) {
             return uscito(Scarta(nome, u"NOME FILE NON VALIDO: CONTIENE \\, .. O CARATTERI DI CONTROLLO"_s));
         }
-        if (FileOrdineDuplicato(elencoElaborati, nome)) return uscito(Sposta(uploads, nome, duplicati));
-
         const QString percorso = QDir(uploads).filePath(nome);
         const QString impronta = Impronta(percorso);
+        if (const QString archiviato = impronta.isEmpty() ? QString() : GiaArchiviato(nome, impronta);
+            !archiviato.isEmpty()) {
+            // Filed once already: what it stored gets its confirmation, the file is not filed again.
+            StampeDovute(nome, impronta);
+            QFile f(percorso);
+            if (f.remove()) {
+                Nota(u"FILE "_s + nome + u" GIA' ARCHIVIATO IN "_s + QDir::toNativeSeparators(archiviato) +
+                     u": TOLTO DA Uploads"_s);
+                return Esito::Spostato;
+            }
+            Nota(u"FILE "_s + nome + u" GIA' ARCHIVIATO IN "_s + QDir::toNativeSeparators(archiviato) +
+                 u", NON CANCELLATO DA Uploads: "_s + f.errorString());
+            return Esito::NonSpostato;
+        }
+        if (FileOrdineDuplicato(elencoElaborati, nome)) return uscito(Sposta(uploads, nome, duplicati));
+
         CDMCordalismobile documento;
         QString erroreLettura = impronta.isEmpty() ? u"FILE NON LEGGIBILE"_s : ingresso->Prendi(nome, documento);
         if (erroreLettura.isEmpty() && documento.udid.trimmed().isEmpty())
@@ -291,6 +385,8 @@ struct Pass {
                  e.description());
             return Esito::Rinviato;
         }
+        // Orders this upload stored before a stop or a crash left them unprinted: printed now, once.
+        const QHash<QString, QString> stampeMancate = StampeDovute(nome, impronta);
         const QHash<QString, VoceOrdine> registrati = RegistratiPrima(errati, Prefisso(nome));
         std::vector<VoceOrdine> voci;
         QString errori;
@@ -300,6 +396,11 @@ struct Pass {
         for (int i = 0; i < documento.AziendeXML.size(); ++i) {
             CDMAzienda& azienda = documento.AziendeXML[i];
             for (int j = 0; j < azienda.ordiniXML.size(); ++j) {
+                if (platform::Arresto::Richiesto()) {
+                    // The orders stored so far are recorded: the next start goes on from here.
+                    Nota(u"ARRESTO RICHIESTO: FILE "_s + nome + u" LASCIATO IN Uploads"_s);
+                    return Esito::Rinviato;
+                }
                 CDMOrdine& ordine = azienda.ordiniXML[j];
                 VoceOrdine v;
                 v.posizione = QString::number(i + 1) + u'.' + QString::number(j + 1);
@@ -309,6 +410,8 @@ struct Pass {
                     v.registrato = v.precedente = true;
                     v.serie = c->serie;
                     v.numero = c->numero;
+                    v.stampa = stampeMancate.value(v.posizione);
+                    stampeFallite = stampeFallite || !v.stampa.isEmpty();
                     Nota(quale + u" GIA' REGISTRATO (SERIE "_s + v.serie.trimmed() + u" NUMERO "_s +
                          QString::number(v.numero) + u"): NON REGISTRATO DI NUOVO"_s);
                     voci.push_back(v);
@@ -322,12 +425,14 @@ struct Pass {
                     continue;
                 }
                 // The order and the record of where it came from are stored together or not at all.
+                // With it, the confirmation it is owed, so a crash before the print does not lose it.
+                const scarico::ConfermaServer conferma = scarico::ConfermaOrdineServer(ordine);
                 orders::ScopeScritturaCollegata record([&](dao::Database& db, const Ordine& o) {
                     db.execute(u"INSERT INTO OrdiniCaricati (Impronta, Posizione, Udid, NomeFile, Manifestazione, "
-                               "Serie, Numero, Registrato) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                               "Serie, Numero, Registrato, Copie, ConPrezzi) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
                                {impronta, v.posizione, udid.left(255), nome.left(255),
                                 o.CodiceManifestazione.trimmed().toInt(), o.Serie, o.Numero,
-                                platform::Clock::instance().now()});
+                                platform::Clock::instance().now(), conferma.copie, conferma.prezzi});
                 });
                 int attesa = AttesaBloccoCorrente().primaMs;
                 for (int tentativo = 1;; ++tentativo) {
@@ -434,6 +539,12 @@ QString ChiaveTrattenuto(const QString& percorso, const Stato& s) {
     return percorso + u'|' + QString::number(s.dimensione) + u'|' + s.modifica.toString(Qt::ISODateWithMs);
 }
 
+// The next pass is the first of a run: it prints what an earlier run stored and left unprinted.
+bool& RipresaDaFare() {
+    static bool r = false;
+    return r;
+}
+
 void Avviso(const QString& testo) {
     platform::Ui::messageBox(ModuleMain::Traduci(testo), platform::vbOKOnly,
                              ModuleMain::Traduci(u"Attenzione"_s).toUpper());
@@ -530,6 +641,18 @@ bool executeAsServer() {
         return true;
     }
     pass.elencoElaborati = Elenco(pass.elaborati);
+    if (std::exchange(RipresaDaFare(), false) && !ini.AppIOSRegistraNoStampa) {
+        // Orders stored before a crash or a stop and not yet printed.
+        try {
+            dao::Database db = dao::Database::open(
+                platform::Paths::toHost(ModuleMain::PercorsoDatabaseAzienda(ini.AppAziendaMobile)), {.readOnly = true});
+            const std::vector<Sospeso> sospesi = Sospesi(db, {});
+            db.close();
+            StampaSospesi(sospesi, ini.AppAziendaMobile);
+        } catch (const dao::Error& e) {
+            Nota(u"ORDINI DA STAMPARE NON LEGGIBILI: "_s + e.description());
+        }
+    }
 
     // Names come from the listing only. Each file is handled at most once a pass: one that could not
     // be moved, or is still being written, waits for the next.
@@ -543,6 +666,7 @@ bool executeAsServer() {
         if (nuovi.isEmpty()) return true;
         for (const QString& nome : nuovi) visti.insert(nome);
         for (const QString& nome : ingresso.Guarda(nuovi)) {
+            if (platform::Arresto::Richiesto()) return true;
             const Stato dopo = StatoFile(QDir(pass.uploads).filePath(nome));
             const QString chiave = ChiaveTrattenuto(QDir(pass.uploads).filePath(nome), dopo);
             if (Trattenuti().contains(chiave)) continue;
@@ -566,7 +690,13 @@ void DimenticaFileTrattenuti() {
     Trattenuti().clear();
 }
 
+void Riavvio() {
+    Trattenuti().clear();
+    RipresaDaFare() = true;
+}
+
 void RegistraServer() {
+    Riavvio();
     frmMENU::RegistraPassoServer([] { return executeAsServer(); });
 }
 

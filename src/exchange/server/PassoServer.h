@@ -49,7 +49,11 @@ void ImpostaAttesaBlocco(int tentativi, int primaAttesaMs);
 // Forgets the files left in "Uploads" because they could not be moved, as a restart does.
 void DimenticaFileTrattenuti();
 
-// Plugs the pass into the server loop.
+// The start of a run: files held back are forgotten, and the next pass first prints, once, the
+// stored uploaded orders still owed their confirmation (stored before a crash or a stop).
+void Riavvio();
+
+// Plugs the pass into the server loop (a start of a run).
 void RegistraServer();
 
 }  // namespace server

@@ -31,6 +31,8 @@ frmOperatori::frmOperatori(QWidget* parent) : QDialog(parent) {
     DBGrid1->setHorizontalHeaderLabels(
         {ModuleMain::Traduci(QStringLiteral("Codice Operatore")), ModuleMain::Traduci(QStringLiteral("Nome"))});
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    // The code column is as wide as its heading, in every language.
+    DBGrid1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     l->addWidget(DBGrid1);
     auto* b = new QHBoxLayout;
     cmdAggiungi = frame::Pulsante(this, QStringLiteral("cmdAggiungi"), ModuleMain::Traduci(QStringLiteral("Aggiungi")));

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
 #include <exception>
@@ -200,6 +201,11 @@ void GestisciTastiForm(QWidget* finestra, int& keyAscii) {
             QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
             QApplication::sendEvent(c, &tab);
             keyAscii = 0;
+        } else if (auto* b = qobject_cast<QPushButton*>(c); b && b->isEnabled()) {
+            // Enter on a button presses it, as the platform's buttons did; ours are no default
+            // buttons, so Qt would let the key pass by.
+            keyAscii = 0;
+            b->click();
         }
     } else if (keyAscii == 8) {
         if (auto* l = qobject_cast<QListView*>(c)) {

@@ -24,8 +24,8 @@ namespace ModuleMain {
 void ImpostaForm(QWidget* finestra);
 // The second argument is not used.
 void AdattaForm(QWidget* finestra, bool flag = false);
-// Enter in a text field, list or combo box moves to the next control; Backspace clears the
-// selection of a list or of a combo box the user cannot type in. keyAscii is set to 0 when the
+// Enter in a text field, list or combo box moves to the next control, Enter on a push button
+// presses it; Backspace clears the selection of a list or of a combo box the user cannot type in. keyAscii is set to 0 when the
 // key has been handled.
 void GestisciTastiForm(QWidget* finestra, int& keyAscii);
 

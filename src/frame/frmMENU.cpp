@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -338,6 +339,30 @@ void frmMENU::closeEvent(QCloseEvent* event) {
     Form_QueryUnload();
     event->accept();
     QDialog::closeEvent(event);
+}
+
+void frmMENU::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            for (QToolButton* b : hotSpot_) {
+                if (b && b->hasFocus() && b->isEnabled()) {
+                    b->click();
+                    return;
+                }
+            }
+            break;
+        case Qt::Key_Escape:
+            // One key must not end the session unasked; the close box still ends it at once.
+            if (platform::Ui::messageBox(ModuleMain::TraduciTesto(QStringLiteral("Vuoi uscire dal programma ?")),
+                                         platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2,
+                                         frame::TitoloProgramma()) == platform::vbYes)
+                close();
+            return;
+        default:
+            break;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void frmMENU::resizeEvent(QResizeEvent* event) {

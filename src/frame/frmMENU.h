@@ -84,6 +84,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Enter opens the entry that has the focus, as the space bar does; Escape asks before the
+    // program ends.
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
 

@@ -1029,12 +1029,22 @@ void frmOrdine::lblFunzODL_Click(int indice) {
                 return;
             }
             const QScopedValueRollback<bool> inCorso(salvataggioInCorso_, true);
+            // The number the user has seen: another station may store under it first.
+            const bool numeroNuovo = gModoOrdine == u"ADD"_s && numeroRegistrato_ == 0;
+            const QString numeroMostrato = gNumeroOrdine > 0 ? gSerieOrdine + u" "_s + QString::number(gNumeroOrdine)
+                                                             : QString();
             // A change replaces the stored order in the save's own transaction, after its checks.
             AbilitaComandi(false);
             if (!RegistraOrdine()) {
                 AbilitaComandi(true);
                 return;
             }
+            const QString numeroSalvato = gSerieOrdine + u" "_s + QString::number(gNumeroOrdine);
+            if (numeroNuovo && !numeroMostrato.isEmpty() && numeroSalvato != numeroMostrato)
+                Msg::Messaggio(ModuleMain::TraduciTesto(u"Ordine registrato con il numero %1: il numero %2 era gia' "
+                                                        u"stato preso da un'altra postazione."_s)
+                                   .arg(numeroSalvato, numeroMostrato),
+                               platform::vbInformation);
             // A new order stays on the panel when its print fails: saving it again replaces it.
             if (gModoOrdine == u"ADD"_s) {
                 serieRegistrata_ = gSerieOrdine;
@@ -1598,6 +1608,8 @@ bool frmOrdine::RegistraOrdine(const QString& udid, const QString& version) {
     gSerieOrdine = esito.serie;
     gNumeroOrdine = esito.numero;
     gUltimoSalvataggio = EsitoSalvataggio{true, false, esito.serie, esito.numero};
+    // The number on screen is the stored one, also when the save had to take another.
+    lblPanel[0]->setText(u"Num.: "_s + gSerieOrdine + u" "_s + QString::number(gNumeroOrdine));
     frame::ProvaMuta([&] {
         if (auto a = gApplicazione->Aziende().Item(gAziendaCorrente)) lblPanel[3]->setText(a->ragioneSociale.trimmed());
     });

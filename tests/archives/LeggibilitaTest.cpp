@@ -10,6 +10,7 @@
 #include "archives/frmArticolo.h"
 #include "archives/frmClientiTrovati.h"
 #include "archives/frmNewClient.h"
+#include "archives/frmOperatori.h"
 #include "archives/frmSearchArt.h"
 #include "archives/frmSearchClient.h"
 #include "model/ModuleMainParametri.h"
@@ -90,6 +91,7 @@ std::vector<Finestra> Finestre() {
              return std::unique_ptr<QWidget>(std::move(a));
          }, true},
         {"ricerca articoli", [] { return std::unique_ptr<QWidget>(std::make_unique<frmSearchArt>()); }, true},
+        {"operatori", [] { return std::unique_ptr<QWidget>(std::make_unique<frmOperatori>()); }, false},
     };
 }
 

@@ -18,6 +18,7 @@
 #include <QLockFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QTest>
 #include <QToolButton>
 
 using namespace testsupport;
@@ -369,6 +370,37 @@ TEST_F(MenuTest, EntriesOpenTheirWindowsAndHandOver) {
     menu.Label3_Click();  // nothing registered: nothing happens
     EXPECT_TRUE(aperte.isEmpty());
     menu.Form_QueryUnload();
+}
+
+// From the keyboard: Return on the entry that has the focus opens it as the space bar does, and
+// Escape asks before the session ends; "No" keeps the menu open.
+TEST_F(MenuTest, ReturnOpensTheFocusedEntryAndEscapeAsksFirst) {
+    QStringList aperte;
+    frmMENU::RegistraFinestra(frmMENU::Ordini, [&](QWidget*) { aperte << "O"; });
+    frmMENU::RegistraFinestra(frmMENU::Archivi, [&](QWidget*) { aperte << "A"; });
+    frmMENU menu;
+    menu.Form_Initialize();
+    menu.show();
+    QApplication::setActiveWindow(&menu);
+    menu.HotSpot(frmMENU::Ordini)->setFocus();
+    QTest::keyClick(menu.HotSpot(frmMENU::Ordini), Qt::Key_Return);
+    QTest::keyClick(menu.HotSpot(frmMENU::Ordini), Qt::Key_Space);
+    menu.HotSpot(frmMENU::Archivi)->setFocus();
+    QTest::keyClick(menu.HotSpot(frmMENU::Archivi), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(aperte, QStringList({"O", "O", "A"}));
+    EXPECT_TRUE(boxTexts().isEmpty());
+
+    ui->answer(platform::vbNo);
+    QTest::keyClick(menu.HotSpot(frmMENU::Archivi), Qt::Key_Escape);
+    EXPECT_EQ(boxTexts(), QStringList{"Vuoi uscire dal programma ?"});
+    EXPECT_TRUE(menu.isVisible()) << "No keeps the session";
+    EXPECT_TRUE(LeggiLog("Orvelpro.log").indexOf("Fine Sessione Orvelpro") < 0);
+
+    ui->answer(platform::vbYes);
+    QTest::keyClick(menu.HotSpot(frmMENU::Archivi), Qt::Key_Escape);
+    EXPECT_EQ(boxTexts().size(), 2);
+    EXPECT_FALSE(menu.isVisible());
+    EXPECT_TRUE(LeggiLog("Orvelpro.log").contains("Fine Sessione Orvelpro")) << "the session ends as by the close box";
 }
 
 TEST_F(MenuTest, RepairGestureAsksAndSkipsDatabasesInUse) {

@@ -32,6 +32,13 @@ void Fotografa(QWidget* w, const QString& nome) {
 
 class LeggibilitaOrdini : public FinestraTest {
 public:
+    void SetUp() override {
+        FinestraTest::SetUp();
+        // A fair named as fairs are: long, in capitals.
+        testsupport::Configurazione().execute(
+            "UPDATE Manifestazioni SET DescrizioneManifestazione = 'MILANO UNICA PRIMAVERA ESTATE 2026'");
+        if (gApplicazione.Esiste()) gApplicazione.Rilascia();
+    }
     // For the table of windows.
     using FinestraTest::apri;
     using FinestraTest::finestra;

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTest>
 
 #include <functional>
 
@@ -772,3 +773,57 @@ TEST_F(RigaOrdineTest, TipoColoreRolenaDalDisegnoDellaSerie) {
 }
 
 }  // namespace
+
+// "Conferma" takes the line with Return when it has the focus, and with one click while the
+// quantity still has the focus, for a new line and for a changed one.
+TEST_F(RigaOrdineVar, ConfermaConInvioOUnSoloClic) {
+    enum class Come { Invio, ClicDallaQuantita };
+    const struct {
+        const char* nome;
+        const char* funz;
+        Come come;
+    } casi[] = {
+        {"Nuova Riga, Invio su Conferma", "ADD", Come::Invio},
+        {"Nuova Riga, clic su Conferma dalla quantita'", "ADD", Come::ClicDallaQuantita},
+        {"Modifica Riga, Invio su Conferma", "VAR", Come::Invio},
+        {"Modifica Riga, clic su Conferma dalla quantita'", "VAR", Come::ClicDallaQuantita},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        for (int k = 0; k <= 9; ++k) griglia.SetTextMatrix(1, k, QString());
+        const bool nuova = QString::fromLatin1(c.funz) == "ADD";
+        auto d = nuova ? apri() : apri("VAR", 2);
+        Attiva(d.get());
+        if (nuova) {
+            DigitaTesto(d.get(), "ART1");
+            d->cmbArticolo->completer()->popup()->hide();
+            Attiva(d.get());
+            Digita(d.get(), Qt::Key_Return);
+            ASSERT_EQ(fuoco(*d), "txtSerie");
+            Digita(d.get(), Qt::Key_Return);
+            DigitaTesto(d.get(), "001");
+            Digita(d.get(), Qt::Key_Return);
+        } else {
+            ASSERT_EQ(fuoco(*d), "cmdConferma") << "a changed line opens on Conferma";
+            QTest::mouseClick(d->txtQta, Qt::LeftButton);
+            d->txtQta->selectAll();
+        }
+        ASSERT_EQ(fuoco(*d), "txtQta");
+        DigitaTesto(d.get(), "7");
+        if (c.come == Come::Invio) {
+            Digita(d.get(), Qt::Key_Return);
+            ASSERT_EQ(fuoco(*d), "cmbUM");
+            testsupport::PremiTasto(d.get(), Qt::Key_Tab);
+            ASSERT_EQ(fuoco(*d), "cmdConferma");
+            Digita(d.get(), Qt::Key_Return);
+        } else {
+            QTest::mouseClick(d->cmdConferma, Qt::LeftButton);
+        }
+        EXPECT_EQ(d->result(), QDialog::Accepted);
+        EXPECT_FALSE(d->isVisible());
+        const int scritta = nuova ? 1 : 2;
+        EXPECT_EQ(d->RigaScritta, scritta);
+        EXPECT_EQ(griglia.TextMatrix(scritta, Griglia::colArticolo), "ART1");
+        EXPECT_EQ(griglia.TextMatrix(scritta, Griglia::colQta), "7");
+    }
+}

@@ -1,6 +1,9 @@
 // The master tables of the company database replaced from its warehouse database.
 
+#include "HostDwhProcesso.h"
 #include "exchange/dwh/CopiaArchiviDwh.h"
+#include "exchange/dwh/DwhNT.h"
+#include "exchange/dwh/ProgrammiDwh.h"
 #include "model/CORVEL.h"
 #include "schema/Layout.h"
 #include "schema/ModuleMainSchema.h"
@@ -115,4 +118,33 @@ TEST_F(DwhCopiaTest, SenzaFileDiParametri) {
     Funzioni::CopiaArchiviDwhInAzienda();
     EXPECT_EQ(boxTexts(), QStringList{"Attenzione File di Parametri per DataWareHouse non Trovato !!"});
     EXPECT_EQ(Stato(), prima);
+}
+
+// After an update that broke off, the copy takes the data of the last complete update (the
+// broken one changed none of them) and says so before its closing box.
+TEST_F(DwhCopiaTest, DopoUnAggiornamentoNonConclusoCopiaIlPrecedenteELoDice) {
+    HostDwhProcesso h;
+    h.uscite["DWX010"] = {"a052V00077", "a052V00078"};
+    h.uscite["DWX020"] = {"a053V0001UNO", "a053V0002DUE"};
+    h.guasto = HostDwhProcesso::Guasto::MetaRiga;
+    h.guastoProgramma = "DWX020";
+    h.guastoDopo = 1;
+    ASSERT_NE(h.avvia(), 0);
+    DwhNT::ParametriDwh = {"C:\\DWH", "1  ", "127.0.0.1", "PE26", "1      ", "9999   ", "1     ", "26 "};
+    DwhNT::DatabaseDwh = "C:\\DWH\\kalmir.mdb";
+    DwhNT::ImpostaLineaPerTest({2000, 2000, 400, 20000}, h.porta());
+    DwhNT::AggiornaDataWareHouse();
+    ASSERT_EQ(boxTexts().size(), 1);
+    ASSERT_TRUE(boxTexts()[0].startsWith("Aggiornamento del DataWareHouse non concluso.")) << boxTexts()[0].toStdString();
+    Funzioni::CopiaArchiviDwhInAzienda();
+    const QStringList box = boxTexts();
+    ASSERT_EQ(box.size(), 3) << box.join("\n").toStdString();
+    EXPECT_EQ(box[1],
+              "L'ultimo aggiornamento del DataWareHouse non si e' concluso: vengono copiati i dati dell'ultimo "
+              "aggiornamento completo.");
+    bool ok = false;
+    QString(box[2]).replace(',', '.').toDouble(&ok);
+    EXPECT_TRUE(ok) << box[2].toStdString();
+    dao::Database a = dao::Database::open(azienda);
+    EXPECT_EQ(testsupport::queryRows(a, "SELECT Agente, Nominativo FROM Agenti"), QStringList{"00001|NUOVO"});
 }

@@ -3,6 +3,7 @@
 // reach the host.
 
 #include "HostDwhFinto.h"
+#include "HostDwhProcesso.h"
 #include "exchange/dwh/DwhNT.h"
 #include "exchange/dwh/ParametriDwh.h"
 #include "exchange/dwh/ProgrammiDwh.h"
@@ -139,24 +140,31 @@ TEST_F(DwhLineaTest, MarcatoreLasciaLaRigaL) {
     EXPECT_TRUE(DwhNT::RicaricaTutto);
 }
 
+// A host in a process of its own that drops the line or falls silent in the middle of a program:
+// the run ends there, once, after one wait; the host hears nothing more, though it goes on
+// listening, and the records of the program already received are not kept.
 TEST_F(DwhLineaTest, LineaCadutaOMutaChiudeLaCorsa) {
-    for (auto guasto : {HostDwhFinto::Guasto::Caduta, HostDwhFinto::Guasto::Silenzio}) {
-        HostDwhFinto h;
+    for (auto guasto : {HostDwhProcesso::Guasto::Caduta, HostDwhProcesso::Guasto::Silenzio}) {
+        SCOPED_TRACE(guasto == HostDwhProcesso::Guasto::Caduta ? "caduta" : "silenzio");
+        const qsizetype box = boxTexts().size();
+        HostDwhProcesso h;
         h.uscite["DWX020"] = {"a053V0001UNO", "a053V0002DUE", "a053V0003TRE"};
         h.guasto = guasto;
         h.guastoProgramma = "DWX020";
         h.guastoDopo = 2;
-        h.avvia();
-        QElapsedTimer t;
-        t.start();
+        ASSERT_NE(h.avvia(), 0);
         Avvia(h.porta(), 300);
-        EXPECT_LT(t.elapsed(), 10000);
-        EXPECT_EQ(Righe("SELECT spedizioniere FROM spedizionieri ORDER BY 1"), (QStringList{"0001", "0002"}));
+        EXPECT_TRUE(Righe("SELECT spedizioniere FROM spedizionieri").isEmpty());
         const QStringList log = LogDwh();
-        EXPECT_TRUE(log.filter("ERRORE SOCKETGETSTRING: ").size() >= 1) << log.join("\n").toStdString();
-        // Nothing waits on a line that is gone: the later programs fail at once.
-        EXPECT_EQ(Comandi(h.ricevute()).size(), 2);
+        EXPECT_EQ(log.filter("ERRORE SOCKETGETSTRING: ").size(), 1) << log.join("\n").toStdString();
+        // Nothing waits on a line that is gone or mute: no later program is started.
+        const QStringList ricevute = h.ricevute();
+        EXPECT_EQ(Comandi(ricevute).size(), 2);
+        EXPECT_EQ(ricevute.last(), "@ok") << ricevute.join("\n").toStdString();
         EXPECT_TRUE(log.last().startsWith("BENCHMARK TIME"));
+        ASSERT_EQ(boxTexts().size(), box + 1);
+        EXPECT_TRUE(boxTexts().last().contains("Programma: DWX020\rPasso: @ok")) << boxTexts().last().toStdString();
+        Esegui("DELETE FROM errori");
     }
 }
 

@@ -2,6 +2,7 @@
 // the run it confirms and the log window after it.
 
 #include "HostDwhFinto.h"
+#include "HostDwhProcesso.h"
 #include "base/ModuloFinestre.h"
 #include "exchange/Log.h"
 #include "exchange/dwh/Attesa.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
@@ -162,13 +164,111 @@ TEST_F(DwhParamTest, MarcatoreAccodaCobolLogEAvvisa) {
     h.uscite["DWX010"] = {"a999 riga sconosciuta"};
     dialoghi.poi<Param>([&](Param& p) { p.Command3->click(); });
     attendi();
-    QString log;
-    leggiLog(log);
+    QString log, titolo;
+    QStringList primaDiAprire, aperta;
+    dialoghi.poi<Log>([&](Log& l) {
+        log = l.Text1->toPlainText();
+        primaDiAprire = boxTexts();
+        l.show();
+        QApplication::processEvents();
+        aperta = boxTexts();
+        if (auto* e = l.findChild<QLabel*>("lblTitolo")) titolo = e->text();
+        l.cmdChiudi->click();
+    });
     DwhNT::AvviaAggiornamentoDwh();
     EXPECT_TRUE(log.contains("BENCHMARK TIME")) << log.toStdString();
     EXPECT_GT(log.indexOf("a999 riga sconosciuta"), log.indexOf("BENCHMARK TIME")) << log.toStdString();
+    // The warning comes when the log window opens, over it.
+    EXPECT_TRUE(primaDiAprire.isEmpty()) << primaDiAprire.join("\n").toStdString();
+    ASSERT_EQ(aperta.size(), 1);
+    EXPECT_TRUE(aperta[0].contains("REINIZIALIZZAZIONE DATAWAREHOUSE")) << aperta[0].toStdString();
+    EXPECT_EQ(titolo.trimmed(), "Risultati");
+    EXPECT_EQ(boxTexts().size(), 1);
+}
+
+// A standing reload marker reloads even with "Reinizializzazione DATAWAREHOUSE" unticked: a run
+// that did not reload would delete the marker and leave what it stands for undone.
+TEST_F(DwhParamTest, MarcatoreRicaricaAncheConLaCasellaTolta) {
+    {
+        dao::Database d = dao::Database::open(percorsoDwh);
+        d.execute("INSERT INTO errori (tipo, errore, note) VALUES ('L', 'ERRORE DWX010', 'ERRORE DWX010')");
+        d.execute("INSERT INTO agenti (agente, nominativo) VALUES ('00001', 'VECCHIO')");
+    }
+    dialoghi.poi<Param>([&](Param& p) {
+        ASSERT_TRUE(p.AZZERADWH->isChecked());
+        p.AZZERADWH->click();
+        EXPECT_FALSE(p.AZZERADWH->isChecked());
+        p.Command3->click();
+    });
+    attendi();
+    dialoghi.poi<Log>([&](Log& l) { l.cmdChiudi->click(); });
+    DwhNT::AvviaAggiornamentoDwh();
+    EXPECT_TRUE(h.ricevute().contains("comando cobrun /usr/menu/DWX010 1  ,PE25,1     ,0000001,0009999,S"))
+        << h.ricevute().join("\n").toStdString();
+    dao::Database d = dao::Database::open(percorsoDwh);
+    EXPECT_TRUE(testsupport::queryRows(d, "SELECT agente FROM agenti").isEmpty());
+    EXPECT_TRUE(testsupport::queryRows(d, "SELECT tipo FROM errori").isEmpty());
+}
+
+// A host that does not answer the season query: the window still opens, and says so.
+TEST_F(DwhParamTest, StagioniNonRicevuteLoDice) {
+    HostDwhProcesso muto;
+    muto.guasto = HostDwhProcesso::Guasto::Silenzio;
+    muto.guastoProgramma = "QUERY";
+    muto.guastoPasso = "comando";
+    ASSERT_NE(muto.avvia(), 0);
+    DwhNT::ImpostaLineaPerTest({2000, 2000, 300, 20000}, muto.porta());
+    int voci = -1;
+    QStringList boxAllApertura;
+    dialoghi.poi<Param>([&](Param& p) {
+        voci = p.Combo1->count();
+        boxAllApertura = boxTexts();
+        EXPECT_EQ(p.Stagione->text(), "PE25");
+        p.Command2->click();
+    });
+    DwhNT::AvviaAggiornamentoDwh();
+    EXPECT_EQ(voci, 0);
+    EXPECT_EQ(boxAllApertura, QStringList{"Elenco delle Stagioni non ricevuto dal host: indicare la Stagione."});
+}
+
+// "Interrompi" in the wait window stops a run that waits on a silent host, long before the wait
+// would end; the data stay as they were.
+TEST_F(DwhParamTest, InterrompiFermaLaCorsa) {
+    {
+        dao::Database d = dao::Database::open(percorsoDwh);
+        d.execute("INSERT INTO agenti (agente, nominativo) VALUES ('00001', 'VECCHIO')");
+    }
+    h.uscite["DWX010"] = {"a052V00002"};
+    h.guasto = HostDwhFinto::Guasto::Silenzio;
+    h.guastoProgramma = "DWX020";
+    h.guastoDopo = 0;
+    DwhNT::ImpostaLineaPerTest({2000, 2000, 30000, 60000}, h.porta());
+    dialoghi.poi<Param>([&](Param& p) { p.Command3->click(); });
+    QElapsedTimer t;
+    dialoghi.poi<Attesa>([&](Attesa& a) {
+        // Pressed once the host has gone silent.
+        QTimer premi;
+        QObject::connect(&premi, &QTimer::timeout, &a, [&] {
+            if (!h.ricevute().contains("comando cobrun /usr/menu/DWX020 1  ,N") || !a.cmdInterrompi->isEnabled())
+                return;
+            premi.stop();
+            t.start();
+            a.cmdInterrompi->click();
+        });
+        premi.start(20);
+        QEventLoop ciclo;
+        QObject::connect(&a, &QDialog::finished, &ciclo, &QEventLoop::quit);
+        QTimer::singleShot(40000, &ciclo, &QEventLoop::quit);
+        ciclo.exec();
+    });
+    dialoghi.poi<Log>([&](Log& l) { l.cmdChiudi->click(); });
+    DwhNT::AvviaAggiornamentoDwh();
+    ASSERT_TRUE(t.isValid());
+    EXPECT_LT(t.elapsed(), 5000);
     ASSERT_EQ(boxTexts().size(), 1);
-    EXPECT_TRUE(boxTexts()[0].contains("REINIZIALIZZAZIONE DATAWAREHOUSE")) << boxTexts()[0].toStdString();
+    EXPECT_TRUE(boxTexts()[0].contains("interrotto dall'utente")) << boxTexts()[0].toStdString();
+    dao::Database d = dao::Database::open(percorsoDwh);
+    EXPECT_EQ(testsupport::queryRows(d, "SELECT agente FROM agenti"), QStringList{"00001"});
 }
 
 // The wait window is on screen while the update talks to the host, stays there under the log

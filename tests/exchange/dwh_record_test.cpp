@@ -167,10 +167,40 @@ TEST_F(DwhTest, ConfermaErrataRegistrata) {
     Applica(riga("          0", "          0"));
     Applica(riga("         10", "         10"));
     Applica(riga("         10", "           "));
+    // A blank ordered quantity reads as no number: it meets the condition.
+    Applica(riga("           ", "          0"));
     EXPECT_EQ(Conta("righeconferme"), 1);
     const QString nota =
         "Serie A1, Anno 2026, Numero 00042, Riga 0003, Articolo GABARDINE         , Colore 060         ";
-    EXPECT_EQ(Errori(), (QStringList{"C|CONFERMA ERRATA|" + nota, "C|CONFERMA ERRATA|" + nota}));
+    EXPECT_EQ(Errori(), QStringList(3, "C|CONFERMA ERRATA|" + nota));
+}
+
+// A NUL byte in a field is refused as a value the column cannot take: in a text field as in a
+// number, the line is recorded as a bad record and its row is not written.
+TEST_F(DwhTest, NulInUnCampoRifiutato) {
+    const struct {
+        const char* tipo;
+        const char* chiave;
+        const char* campo;
+        QString valore;
+        const char* tabella;
+    } casi[] = {
+        {"a052", "agente", "nominativo", QString("ROS") + QChar(0) + "SI", "agenti"},
+        {"a108", "cliente", "importo", QString("10") + QChar(0) + "0", "scadenziario"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.tipo);
+        const QString riga = Riga(c.tipo, u'A', {{c.chiave, "000000001"}, {c.campo, c.valore}});
+        ASSERT_TRUE(riga.contains(QChar(0)));
+        Applica(riga);
+        EXPECT_EQ(Conta(c.tabella), 0);
+    }
+    const QStringList e = Errori();
+    ASSERT_EQ(e.size(), 2) << e.join("\n").toStdString();
+    for (const QString& r : e) {
+        EXPECT_TRUE(r.startsWith("C|Tipo di dati non corrispondente")) << r.toStdString();
+        EXPECT_FALSE(r.contains(QChar(0)));
+    }
 }
 
 TEST_F(DwhTest, ScadenziarioSoloAggiunte) {

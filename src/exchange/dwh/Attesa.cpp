@@ -1,5 +1,6 @@
 #include "exchange/dwh/Attesa.h"
 
+#include "base/Controlli.h"
 #include "base/Globals.h"
 #include "base/ModuloFinestre.h"
 #include "base/Msg.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -25,16 +27,8 @@ void MostraLog() {
     QFile f(PercorsoLogDwh());
     const QString testo = f.open(QIODevice::ReadOnly) ? platform::Codec1252::decode(f.readAll()) : QString();
     f.close();
+    // The window itself warns of a severe load error when it opens.
     Log finestra(testo);
-    if (ErroreDWX010) {
-        // The advice has no row of its own: its first line is translated, the rest stays as written.
-        const QString avviso = ModuleMain::TraduciTesto(QStringLiteral(
-                                   "Si sono verificati errori GRAVI nel caricamento del DATAWAREHOUSE.")) +
-                               QStringLiteral(
-                                   "\rSi consiglia di rilanciare l'Elaborazione selezionando l'opzione di  "
-                                   "REINIZIALIZZAZIONE DATAWAREHOUSE !!!.");
-        Msg::Messaggio(avviso, 16);
-    }
     ModuloFinestre::EseguiModale(finestra);
 }
 
@@ -62,9 +56,17 @@ Attesa::Attesa(QWidget* parent) : QDialog(parent) {
     f.setBold(true);
     f.setPointSize(f.pointSize() + 2);
     label1->setFont(f);
+    cmdInterrompi = frame::Pulsante(this, QStringLiteral("cmdInterrompi"), QStringLiteral("Interrompi"));
+    cmdInterrompi->setEnabled(false);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(32, 24, 32, 24);
     v->addWidget(label1);
+    v->addWidget(cmdInterrompi, 0, Qt::AlignCenter);
+    // The run stops at its next wait or line; the data stay as they were.
+    connect(cmdInterrompi, &QPushButton::clicked, this, [this] {
+        cmdInterrompi->setEnabled(false);
+        DwhNT::InterrompiAggiornamento();
+    });
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
@@ -104,10 +106,16 @@ void Attesa::Timer1_Timer() {
             frame::Log(QStringLiteral("Attesa"), QString::fromLatin1(passo), QStringLiteral("errore sconosciuto"));
         }
     };
-    // The blocking run repaints the window now and then, so it stays drawn.
-    DwhNT::ImpostaSegnoDiVita([this] { repaint(); });
+    // The blocking run lets the window's own events through now and then, so it stays drawn and
+    // its button can stop the run; the window is modal, so nothing else is reached.
+    cmdInterrompi->setEnabled(true);
+    DwhNT::ImpostaSegnoDiVita([this] {
+        repaint();
+        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+    });
     prova("AggiornaDataWareHouse", [] { DwhNT::AggiornaDataWareHouse(); });
     DwhNT::ImpostaSegnoDiVita({});
+    cmdInterrompi->setEnabled(false);
     if (DwhNT::ErroreDWX010) prova("AccodaCobolLog", [] { AccodaCobolLog(); });
     prova("MostraLog", [] { MostraLog(); });
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The wait window of a warehouse update: it paints itself, and one second later its timer runs
-// the update once, shows the log window and closes, whatever the run's outcome.
+// the update once, shows the log window and closes, whatever the run's outcome. Its one button
+// stops the run.
 
 #include <QDialog>
 
 class QLabel;
+class QPushButton;
 class QTimer;
 
 class Attesa : public QDialog {
@@ -17,6 +19,7 @@ public:
     void Timer1_Timer();
 
     QLabel* label1;
+    QPushButton* cmdInterrompi;  // stops the run under way
     QTimer* Timer1;
 
 public slots:

@@ -52,7 +52,7 @@ std::optional<double> Leggi(QStringView t, bool* vuoto) {
 [[noreturn]] void NonConverte(const QString& testo, const QString& colonna) {
     throw dao::Error(dao::errTypeMismatch,
                      QStringLiteral("Tipo di dati non corrispondente: il campo '%1' non accetta '%2'")
-                         .arg(colonna, testo.trimmed()));
+                         .arg(colonna, QString(testo).replace(QChar(0), QStringLiteral("\\0")).trimmed()));
 }
 
 }  // namespace
@@ -65,6 +65,8 @@ std::optional<double> NumeroDwh(QStringView testo) {
 }
 
 QVariant ConvertiCampoDwh(const QString& testo, int tipo, const QString& colonna) {
+    // A NUL is no character of a field: a text column would keep it where nothing reads past it.
+    if (testo.contains(QChar(0))) NonConverte(testo, colonna);
     switch (tipo) {
         case dao::dbText:
         case dao::dbMemo:

@@ -5,6 +5,7 @@
 #include "base/Msg.h"
 #include "exchange/dwh/DwhNT.h"
 #include "exchange/dwh/ParametriDwh.h"
+#include "exchange/dwh/ProgrammiDwh.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "schema/Layout.h"
@@ -95,6 +96,15 @@ void CopiaArchiviDwhInAzienda() {
             throw dao::Error(dao::errCantFindFile,
                              QStringLiteral("Impossibile trovare il file '%1'.").arg(percorsoDwh));
         dao::Database dwh = dao::Database::open(percorsoDwh, dao::OpenOptions{.readOnly = true});
+        // An update that did not finish changed none of the warehouse's data: they are those of
+        // the last one that did, and the user is told so before they are copied.
+        if (dwh.hasTable(QStringLiteral("errori")) &&
+            dwh.scalar(QStringLiteral("SELECT COUNT(*) FROM errori WHERE tipo = 'L' AND errore = ?"),
+                       {QString::fromLatin1(DwhNT::kAggiornamentoNonConcluso)})
+                    .toInt() > 0)
+            Msg::Messaggio(QStringLiteral("L'ultimo aggiornamento del DataWareHouse non si e' concluso: vengono "
+                                          "copiati i dati dell'ultimo aggiornamento completo."),
+                           48);
         dao::Database azienda = dao::Database::open(percorsoAzienda);
         Copia(azienda, dwh, percorsoDwh);
         dwh.close();

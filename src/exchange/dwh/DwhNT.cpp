@@ -158,10 +158,13 @@ void Apri(TabellaAperta& t) {
 }
 
 void ControllaConferma(const QString& record) {
-    const std::optional<double> um = NumeroDwh(QStringView(record).mid(108, 11));
+    const QStringView testoUm = QStringView(record).mid(108, 11);
+    const std::optional<double> um = NumeroDwh(testoUm);
     const std::optional<double> norm = NumeroDwh(QStringView(record).mid(119, 11));
-    // Not a number counts as not zero for the ordered quantity, never as zero for the normalised.
-    if ((um && *um == 0) || !norm || *norm != 0) return;
+    // The ordered quantity meets its half when it reads as no number, blanks included; the
+    // normalised one only when it reads as zero or is blank.
+    const bool umNonZero = testoUm.trimmed().isEmpty() || !um || *um != 0;
+    if (!umNonZero || !norm || *norm != 0) return;
     const QString nota = QStringLiteral("Serie ") + record.mid(5, 2) + QStringLiteral(", Anno ") +
                          record.mid(7, 4) + QStringLiteral(", Numero ") + record.mid(11, 5) +
                          QStringLiteral(", Riga ") + record.mid(20, 4) + QStringLiteral(", Articolo ") +
@@ -340,7 +343,8 @@ void RegistraErroreRecord(const QString& messaggio) {
         e.addNew();
         e.setValue(QStringLiteral("tipo"), QStringLiteral("C"));
         e.setValue(QStringLiteral("errore"), messaggio.left(255));
-        e.setValue(QStringLiteral("note"), RigaDwh);
+        // As received, but a NUL shown as the code page shows a character it lacks.
+        e.setValue(QStringLiteral("note"), QString(RigaDwh).replace(QChar(0), QLatin1Char('?')));
         e.update();
         e.close();
     } catch (const dao::Error& e) {

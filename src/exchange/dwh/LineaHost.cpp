@@ -24,6 +24,9 @@ int LineaHost::attesa(int ms) const {
 
 int LineaHost::connetti(const QString& host, quint16 porta) {
     socket_ = std::make_unique<QTcpSocket>();
+    righe_.clear();
+    parziale_.clear();
+    tagliata_ = dopoCR_ = false;
     fine_ = QDeadlineTimer(tempi_.conversazioneMs);
     socket_->connectToHost(host, porta);
     if (!socket_->waitForConnected(attesa(tempi_.connessioneMs))) {
@@ -43,6 +46,7 @@ bool LineaHost::connessa() const {
 int LineaHost::invia(const QString& riga) {
     if (!connessa()) return -1 - int(QAbstractSocket::RemoteHostClosedError);
     if (fine_.hasExpired()) return kTempoScaduto;
+    if (interrotta_ && interrotta_()) return kInterrotta;
     QByteArray dati = platform::Codec1252::encode(riga);
     dati.append('\n');
     if (socket_->write(dati) != dati.size()) return codice();
@@ -53,48 +57,56 @@ int LineaHost::invia(const QString& riga) {
     return 0;
 }
 
+void LineaHost::leggi() {
+    const QByteArray dati = socket_->readAll();
+    for (const char c : dati) {
+        if (dopoCR_) {
+            dopoCR_ = false;
+            if (c == '\n') continue;
+        }
+        if (c == '\n' || c == '\r') {
+            dopoCR_ = c == '\r';
+            if (tagliata_)
+                frame::Log(QStringLiteral("DwhNT"), QStringLiteral("ricevi"),
+                           QStringLiteral("Riga del host oltre %1 byte, troncata").arg(kMassimoByte));
+            righe_.push_back(std::move(parziale_));
+            parziale_.clear();
+            tagliata_ = false;
+            continue;
+        }
+        if (parziale_.size() < kMassimoByte)
+            parziale_.append(c);
+        else
+            tagliata_ = true;
+    }
+}
+
+bool LineaHost::rigaPronta() {
+    if (righe_.empty() && socket_ && socket_->bytesAvailable() > 0) leggi();
+    return !righe_.empty();
+}
+
 int LineaHost::ricevi(QString* riga) {
     riga->clear();
     if (!socket_) return -1 - int(QAbstractSocket::RemoteHostClosedError);
-    QByteArray dati;
-    bool tagliata = false;
-    for (;;) {
-        if (socket_->canReadLine()) {
-            QByteArray l = socket_->readLine();
-            if (l.endsWith('\n')) l.chop(1);
-            if (l.endsWith('\r')) l.chop(1);
-            if (!tagliata) dati = l;
-            if (dati.size() > kMassimoByte) {
-                dati.truncate(kMassimoByte);
-                tagliata = true;
-            }
-            if (tagliata)
-                frame::Log(QStringLiteral("DwhNT"), QStringLiteral("ricevi"),
-                           QStringLiteral("Riga del host oltre %1 byte, troncata").arg(kMassimoByte));
-            *riga = platform::Codec1252::decode(dati);
-            return int(riga->size());
-        }
-        // A line with no end in sight: its first 1024 bytes are kept, the rest up to LF dropped.
-        if (socket_->bytesAvailable() > kMassimoByte + 1) {
-            if (!tagliata) dati = socket_->read(kMassimoByte);
-            tagliata = true;
-            socket_->readAll();
-            continue;
-        }
+    const QDeadlineTimer scadenza(attesa(tempi_.ricezioneMs));
+    while (!rigaPronta()) {
         if (fine_.hasExpired()) return kTempoScaduto;
+        if (interrotta_ && interrotta_()) return kInterrotta;
         if (socket_->state() != QAbstractSocket::ConnectedState) return codice();
-        if (!inAttesa_) {
-            if (!socket_->waitForReadyRead(attesa(tempi_.ricezioneMs))) return codice();
-            continue;
-        }
         // In slices, so the caller is heard from while a slow host thinks.
-        const QDeadlineTimer scadenza(attesa(tempi_.ricezioneMs));
-        while (!socket_->waitForReadyRead(int(qMin<qint64>(250, scadenza.remainingTime())))) {
-            if (socket_->error() != QAbstractSocket::SocketTimeoutError || scadenza.hasExpired())
-                return codice();
-            inAttesa_();
+        if (socket_->waitForReadyRead(int(qMin<qint64>(250, scadenza.remainingTime())))) continue;
+        if (socket_->error() != QAbstractSocket::SocketTimeoutError) {
+            // What came with the closing is read before the closing is told.
+            if (rigaPronta()) break;
+            return codice();
         }
+        if (scadenza.hasExpired()) return kTempoScaduto;
+        if (inAttesa_) inAttesa_();
     }
+    *riga = platform::Codec1252::decode(righe_.front());
+    righe_.pop_front();
+    return int(riga->size());
 }
 
 int LineaHost::disconnetti() {

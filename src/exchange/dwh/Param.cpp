@@ -155,6 +155,7 @@ bool Param::Form_Load() {
     c_clientea->setText(ParametriDwh.c_clientea.trimmed());
     C_Da->setText(ParametriDwh.C_Da.trimmed());
     esercizio->setText(ParametriDwh.esercizio.trimmed());
+    marcatore_ = RicaricaTutto;
     if (RicaricaTutto) {
         AZZERADWH->setChecked(true);
         lblAvviso->setText(
@@ -180,8 +181,14 @@ bool Param::Form_Load() {
         return false;
     }
     QStringList voci;
-    EseguiQueryRemota(linea, ParametriDwh.Ditta, QString::fromLatin1(kQueryStagioni), &voci);
+    const bool elenco = EseguiQueryRemota(linea, ParametriDwh.Ditta, QString::fromLatin1(kQueryStagioni), &voci);
     Combo1->addItems(voci);
+    if (!elenco) {
+        // The window still opens: the season can be typed.
+        frame::Log(QStringLiteral("Param"), QStringLiteral("Form_Load"),
+                   QStringLiteral("Elenco delle stagioni non ricevuto dal host"));
+        Msg::Messaggio(QStringLiteral("Elenco delle Stagioni non ricevuto dal host: indicare la Stagione."), 48);
+    }
     const int chiuso = linea.disconnetti();
     if (chiuso != 0) {
         Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("ERRORE SOCKETDISCONNECT:")) +
@@ -206,9 +213,10 @@ void Param::Command3_Click() {
         return;
     }
     ParamAnnullato = false;
-    // Ticked lists-only wins; a standing reload marker still gives reload-all otherwise.
+    // Ticked lists-only wins. Otherwise a standing reload marker gives reload-all even with the box
+    // unticked: a run that does not reload would delete the marker and leave the gap unfilled.
     SoloListini = chkListini->isChecked();
-    RicaricaTutto = !SoloListini && AZZERADWH->isChecked();
+    RicaricaTutto = !SoloListini && (AZZERADWH->isChecked() || marcatore_);
     ParametriDwh.Stagione = Stagione->text().trimmed().left(4).leftJustified(4, QLatin1Char(' '));
     accept();
 }

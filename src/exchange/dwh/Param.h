@@ -33,6 +33,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    bool marcatore_ = false;  // the warehouse asked for a reload when the window loaded
     // The field's keys, and whether the focus moves on when it is full.
     QLineEdit* Campo(const QString& nome, const QString& caratteri, int lunghezza, bool avanza);
 };

@@ -1,6 +1,8 @@
 #include "exchange/dwh/ProgrammiDwh.h"
 
 #include "base/Globals.h"
+#include "base/Msg.h"
+#include "base/Traduzione.h"
 #include "exchange/dwh/DwhNT.h"
 #include "model/Globals.h"
 #include "platform/Codec1252.h"
@@ -18,6 +20,8 @@
 #include <QTime>
 
 #include <optional>
+
+#include <cstdio>
 
 namespace DwhNT {
 
@@ -41,37 +45,22 @@ void SegnoDiVita() {
     gSegnoDiVita();
 }
 
-// Writes go in batches: one transaction per this many lines.
-constexpr int kRighePerLotto = 5000;
-std::optional<dao::Transaction> gLotto;
-int gRigheNelLotto = 0;
+// Why the run cannot go on ("" while it can), and where it stood: the program and the line it
+// had last sent. After the first failure nothing more goes to the host.
+QString gGuasto;
+QString gProgramma;
+QString gPasso;
+bool gInterrotta = false;
 
-void ChiudiLotto() {
-    if (!gLotto) return;
-    try {
-        gLotto->commit();
-    } catch (const dao::Error& e) {
-        ScriviLogDwh(QStringLiteral("ERRORE ==> ") + e.description());
-    }
-    gLotto.reset();
-    gRigheNelLotto = 0;
-}
+const QString kInterrottoDallUtente = QStringLiteral("interrotto dall'utente");
 
-void ApriLotto() {
-    try {
-        gLotto.emplace(gDbCondiviso);
-    } catch (const dao::Error&) {
-        gLotto.reset();
-    }
+void Guasto(const QString& perche) {
+    if (gGuasto.isEmpty()) gGuasto = perche;
 }
 
 void Consegna() {
     ElaboraRecordDwh();
     SegnoDiVita();
-    if (gLotto && ++gRigheNelLotto >= kRighePerLotto) {
-        ChiudiLotto();
-        ApriLotto();
-    }
 }
 
 bool Invia(const QString& riga) {
@@ -88,15 +77,29 @@ bool FineUscita() {
     return r.mid(i).startsWith(QLatin1String("@ec")) && r.mid(i + 3).trimmed().isEmpty();
 }
 
+// The next line of an output: one already received is taken first, "@ok" asks for another only
+// when none is waiting.
+bool Seguente() {
+    if (gLinea && gLinea->rigaPronta()) return RiceviRiga();
+    gPasso = QStringLiteral("@ok");
+    return Invia(QStringLiteral("@ok"));
+}
+
 // The output of the program just started, every line to the dispatch; a failed exchange ends it.
 // "@ok" goes out before the line it acknowledges is applied: the host prepares the next line
-// while this one is written, and the exchanges still alternate one send, one receive.
+// while this one is written.
 void Uscita() {
+    gPasso = QStringLiteral("@ec");
     if (!Invia(QStringLiteral("@ec"))) return;
     while (!FineUscita()) {
         const QString riga = RigaDwh;
-        RigaDaInviare = QStringLiteral("@ok");
-        const bool inviato = InviaRiga();
+        const bool pronta = gLinea && gLinea->rigaPronta();
+        bool inviato = true;
+        if (!pronta) {
+            gPasso = QStringLiteral("@ok");
+            RigaDaInviare = QStringLiteral("@ok");
+            inviato = InviaRiga();
+        }
         RigaDwh = riga;
         Consegna();
         if (!inviato || !RiceviRiga()) return;
@@ -105,6 +108,8 @@ void Uscita() {
 }
 
 void Programma(const QString& comando) {
+    gProgramma = comando.section(QLatin1Char('/'), 3, 3).section(QLatin1Char(' '), 0, 0);
+    gPasso = QStringLiteral("comando");
     if (!Invia(comando)) return;
     Uscita();
 }
@@ -165,8 +170,10 @@ quint16 PortaDwh() {
 }
 
 void RipristinaLinea() {
-    gLotto.reset();
-    gRigheNelLotto = 0;
+    gGuasto.clear();
+    gProgramma.clear();
+    gPasso.clear();
+    gInterrotta = false;
     gLinea.reset();
     gTempi = {};
     gPorta = kPortaDwh;
@@ -211,9 +218,11 @@ QString CampoNonValidoDwh() {
 
 bool InviaRiga() {
     ImpostaRigaDwh(QString());
+    if (!gGuasto.isEmpty()) return false;
     const int inviato = gLinea ? gLinea->invia(RigaDaInviare) : -1;
     if (inviato != 0) {
         Log(QStringLiteral("ERRORE SOCKETSENDSTRING: ") + QString::number(inviato));
+        Guasto(inviato == LineaHost::kInterrotta ? kInterrottoDallUtente : TestoLogDwh);
         return false;
     }
     return true;
@@ -221,14 +230,23 @@ bool InviaRiga() {
 
 bool RiceviRiga() {
     QString riga;
+    if (!gGuasto.isEmpty()) {
+        ImpostaRigaDwh(QString());
+        return false;
+    }
     const int n = gLinea ? gLinea->ricevi(&riga) : -1;
     if (n < 0) {
         ImpostaRigaDwh(QString());
         Log(QStringLiteral("ERRORE SOCKETGETSTRING: ") + QString::number(n));
+        Guasto(n == LineaHost::kInterrotta ? kInterrottoDallUtente : TestoLogDwh);
         return false;
     }
     ImpostaRigaDwh(riga);
     return true;
+}
+
+void InterrompiAggiornamento() {
+    gInterrotta = true;
 }
 
 bool InviaRiceviRiga() {
@@ -242,12 +260,14 @@ void EseguiDWX010() {
               Campo(p.Stagione, 4) + QLatin1Char(',') + Campo(p.C_Da, 6) + QLatin1Char(',') +
               Cliente(p.c_clienteda) + QLatin1Char(',') + Cliente(p.c_clientea) + QLatin1Char(',') +
               Tipo(true));
+    if (!gGuasto.isEmpty()) return;
     // The marker file the program leaves on the host when its load failed.
+    gPasso = QStringLiteral("controllo del marcatore dwx010");
     if (!Invia(QStringLiteral("cd /usr/kalmir/dwh/ascii; ls -1 dwx010"))) return;
     if (!Invia(QStringLiteral("@ec"))) return;
     while (!FineUscita()) {
         if (RigaDwh.trimmed().toUpper() == QLatin1String("DWX010")) ErroreDWX010 = true;
-        if (!Invia(QStringLiteral("@ok"))) return;
+        if (!Seguente()) return;
     }
 }
 
@@ -296,94 +316,191 @@ bool EseguiQueryRemota(LineaHost& linea, const QString& ditta, const QString& qu
                 voci->append(campi[0].rightJustified(5, QLatin1Char(' ')) + QLatin1Char(' ') + campi[1]);
         }
         primo = false;
-        if (!scambia(QStringLiteral("@ok"))) return false;
+        // A row already received is taken before the host is asked for another.
+        if (linea.rigaPronta() ? linea.ricevi(&riga) < 0 : !scambia(QStringLiteral("@ok"))) return false;
     }
     return true;
 }
+
+const char* const kAggiornamentoNonConcluso = "AGGIORNAMENTO NON CONCLUSO";
+
+namespace {
+
+const char* const kNonConcluso = kAggiornamentoNonConcluso;
+
+// The reload marker of a run under way, committed before the host is told anything: a run that
+// does not reach its end, even a killed one, leaves it, and the next run reloads everything.
+// The row's id, or -1 when the database has none to take it.
+qint64 SegnaCorsaInCorso(dao::Database& db) {
+    db.execute(QStringLiteral("INSERT INTO errori (tipo, errore, note) VALUES ('L', ?, ?)"),
+               {QString::fromLatin1(kNonConcluso), QString::fromLatin1(kNonConcluso)});
+    return db.lastInsertId();
+}
+
+void SegnaSeEsiste(const QString& percorso) {
+    if (!QFileInfo::exists(percorso)) return;
+    try {
+        dao::Database db = dao::Database::open(percorso);
+        SegnaCorsaInCorso(db);
+        db.close();
+    } catch (const dao::Error& e) {
+        // A database that cannot take the marker is reloaded anyway: it does not open.
+        Log(QStringLiteral("ATTENZIONE : ") + e.description());
+    }
+}
+
+struct CorsaFallita {
+    QString programma, passo, errore;
+};
+
+[[noreturn]] void Fallisce(const QString& passo, const QString& errore) {
+    throw CorsaFallita{gProgramma, passo, errore};
+}
+
+void ControllaGuasto() {
+    if (gInterrotta) Guasto(kInterrottoDallUtente);
+    if (!gGuasto.isEmpty()) Fallisce(gPasso, gGuasto);
+}
+
+// The whole update into the database at `percorso`, in one transaction: it is committed only
+// when every step has been done.
+void Aggiorna(const QString& percorso, qint64 marcatore) {
+    gProgramma = QStringLiteral("DataWareHouse");
+    gPasso = QStringLiteral("apertura del database");
+    gDbCondiviso = dao::Database::open(percorso);
+    dao::Transaction tx(gDbCondiviso);
+    try {
+        // The marker of this run goes with the rest: the commit that keeps the new data removes it.
+        if (marcatore >= 0)
+            gDbCondiviso.execute(QStringLiteral("DELETE FROM errori WHERE rowid = ?"), {marcatore});
+        PreparaTabelleDwh();
+        ApriCobolLog();
+        EseguiDWX010();
+        ControllaGuasto();
+        if (!SoloListini)
+            for (void (*programma)() : {EseguiDWX020, EseguiDWX021, EseguiDWX022, EseguiDWXDIF}) {
+                programma();
+                ControllaGuasto();
+            }
+        ChiudiCobolLog();
+        ChiudiTabelleDwh();
+        gProgramma = QStringLiteral("DataWareHouse");
+        if (!SoloListini) {
+            gPasso = QStringLiteral("query memorizzate");
+            EseguiQueryDwh();
+            AzzeraNulliStatistiche();
+        }
+        if (ErroreDWX010) {
+            gPasso = QStringLiteral("ERRORE DWX010");
+            dao::Recordset e = gDbCondiviso.openTable(QStringLiteral("errori"));
+            e.addNew();
+            e.setValue(QStringLiteral("tipo"), QStringLiteral("L"));
+            e.setValue(QStringLiteral("errore"), QStringLiteral("ERRORE DWX010"));
+            e.setValue(QStringLiteral("note"), QStringLiteral("ERRORE DWX010"));
+            e.update();
+            e.close();
+        }
+        ControllaGuasto();
+    } catch (...) {
+        // The tables close before the transaction rolls back.
+        ChiudiCobolLog();
+        ChiudiTabelleDwh();
+        throw;
+    }
+    gPasso = QStringLiteral("salvataggio");
+    tx.commit();
+    gDbCondiviso.close();
+    gDbCondiviso = dao::Database();
+}
+
+void ChiudiTutto() {
+    ChiudiCobolLog();
+    ChiudiTabelleDwh();
+    if (gDbCondiviso.isOpen()) gDbCondiviso.close();
+    gDbCondiviso = dao::Database();
+}
+
+}  // namespace
 
 void AggiornaDataWareHouse() {
     QElapsedTimer cronometro;
     cronometro.start();
     QFile::remove(PercorsoLogDwh());
+    gGuasto.clear();
+    gProgramma.clear();
+    gPasso.clear();
+    gInterrotta = false;
     const QString db = platform::Paths::toHost(DatabaseDwh);
-    auto copiaModello = [&] {
-        try {
-            QDir().mkpath(QFileInfo(db).absolutePath());
-            const QString modello = schema::EnsureTemplate(schema::DbKind::Dwh);
-            QFile::remove(db);
-            dao::Database::copyFile(modello, db);
-        } catch (const dao::Error& e) {
-            Log(QStringLiteral("ATTENZIONE : ") + e.description());
-        }
-    };
-    if (RicaricaTutto) copiaModello();
-    if (!QFileInfo::exists(db)) copiaModello();
     Log(QStringLiteral("INIZIO ELABORAZIONE : ") + Ora());
+    std::optional<CorsaFallita> fallita;
+    bool toccato = false;  // the host was told something: a failure leaves the reload marker
     const QString campo = CampoNonValidoDwh();
     if (!campo.isEmpty()) {
-        // Nothing goes to the host unless every field it would receive is sound.
+        // Nothing goes to the host, and nothing changes, unless every field it would receive is sound.
         Log(QStringLiteral("ERRORE PARAMETRI: valore non valido per %1").arg(campo));
+        fallita = CorsaFallita{QStringLiteral("Parametri"), campo, TestoLogDwh};
     } else {
         gLinea = std::make_unique<LineaHost>(gTempi);
         if (gSegnoDiVita) gLinea->impostaInAttesa(gSegnoDiVita);
+        gLinea->impostaInterruzione([] { return gInterrotta; });
         const int connesso = gLinea->connetti(ParametriDwh.IndirizzoIP.trimmed(), gPorta);
         if (connesso != 0) {
             Log(QStringLiteral("ERRORE SOCKETCONNECT: ") + QString::number(connesso));
+            fallita = CorsaFallita{QStringLiteral("Host"), QStringLiteral("connessione"), TestoLogDwh};
             gLinea.reset();
         } else {
-            bool aperto = false;
+            // A reload, or a first load, is built beside the old database and takes its place
+            // only when whole; any other run works on the database itself in one transaction.
+            const bool nuovo = RicaricaTutto || !QFileInfo::exists(db);
+            const QString destinazione = nuovo ? db + QStringLiteral(".nuovo") : db;
             try {
-                gDbCondiviso = dao::Database::open(db);
-                aperto = true;
+                toccato = true;
+                qint64 marcatore = -1;
+                if (nuovo) {
+                    SegnaSeEsiste(db);
+                    gProgramma = QStringLiteral("DataWareHouse");
+                    gPasso = QStringLiteral("copia del modello");
+                    QDir().mkpath(QFileInfo(db).absolutePath());
+                    dao::Database::copyFile(schema::EnsureTemplate(schema::DbKind::Dwh), destinazione);
+                } else {
+                    gProgramma = QStringLiteral("DataWareHouse");
+                    gPasso = QStringLiteral("apertura del database");
+                    dao::Database d = dao::Database::open(db);
+                    marcatore = SegnaCorsaInCorso(d);
+                    d.close();
+                }
+                Aggiorna(destinazione, marcatore);
+                if (nuovo) {
+                    gPasso = QStringLiteral("sostituzione del database");
+                    // One step: the old database is there until the new one takes its name. Both
+                    // are closed, so no log of the old one is left to be read with the new.
+                    QFile::remove(db + QStringLiteral("-wal"));
+                    QFile::remove(db + QStringLiteral("-shm"));
+                    if (::rename(QFile::encodeName(destinazione).constData(), QFile::encodeName(db).constData()) !=
+                        0)
+                        Fallisce(gPasso, QStringLiteral("%1 non sostituito").arg(db));
+                }
+            } catch (const CorsaFallita& f) {
+                fallita = f;
             } catch (const dao::Error& e) {
-                Log(QStringLiteral("ATTENZIONE : ") + e.description());
-            }
-            if (aperto) try {
-                PreparaTabelleDwh();
-                ApriCobolLog();
-                ApriLotto();
-                EseguiDWX010();
-                if (!SoloListini) {
-                    EseguiDWX020();
-                    EseguiDWX021();
-                    EseguiDWX022();
-                    EseguiDWXDIF();
-                }
-                ChiudiLotto();
-                ChiudiCobolLog();
-                ChiudiTabelleDwh();
-                if (!SoloListini) {
-                    EseguiQueryDwh();
-                    AzzeraNulliStatistiche();
-                }
-                if (ErroreDWX010) {
-                    try {
-                        dao::Recordset e = gDbCondiviso.openTable(QStringLiteral("errori"));
-                        e.addNew();
-                        e.setValue(QStringLiteral("tipo"), QStringLiteral("L"));
-                        e.setValue(QStringLiteral("errore"), QStringLiteral("ERRORE DWX010"));
-                        e.setValue(QStringLiteral("note"), QStringLiteral("ERRORE DWX010"));
-                        e.update();
-                    } catch (const dao::Error&) {
-                    }
-                }
-                gDbCondiviso.close();
-                gDbCondiviso = dao::Database();
-                if (gInvioFile)
-                    gInvioFile(*gLinea, PercorsoCobolLog(),
-                               QStringLiteral("/usr/kalmir/dwh/ascii/cobol.log"));
-                else
-                    frame::Log(QStringLiteral("DwhNT"), QStringLiteral("AggiornaDataWareHouse"),
-                               QStringLiteral("Invio di cobol.log al host non disponibile"));
+                fallita = CorsaFallita{gProgramma, gPasso, e.description()};
             } catch (const std::exception& e) {
-                // What was written before stays; the run ends with its closing lines.
-                Log(QStringLiteral("ATTENZIONE : ") + QString::fromLocal8Bit(e.what()));
-                gLotto.reset();
-                gRigheNelLotto = 0;
-                ChiudiCobolLog();
-                ChiudiTabelleDwh();
-                if (gDbCondiviso.isOpen()) gDbCondiviso.close();
-                gDbCondiviso = dao::Database();
+                fallita = CorsaFallita{gProgramma, gPasso, QString::fromLocal8Bit(e.what())};
+            }
+            ChiudiTutto();
+            if (fallita) {
+                if (fallita->errore != gGuasto) Log(QStringLiteral("ATTENZIONE : ") + fallita->errore);
+                if (nuovo) QFile::remove(destinazione);
+            } else if (gInvioFile) {
+                // The data are kept by now: a failed transfer is only told.
+                try {
+                    gInvioFile(*gLinea, PercorsoCobolLog(), QStringLiteral("/usr/kalmir/dwh/ascii/cobol.log"));
+                } catch (const std::exception& e) {
+                    Log(QStringLiteral("ATTENZIONE : ") + QString::fromLocal8Bit(e.what()));
+                }
+            } else {
+                frame::Log(QStringLiteral("DwhNT"), QStringLiteral("AggiornaDataWareHouse"),
+                           QStringLiteral("Invio di cobol.log al host non disponibile"));
             }
             const int chiuso = gLinea->disconnetti();
             if (chiuso != 0) Log(QStringLiteral("ERRORE SOCKETDISCONNECT: ") + QString::number(chiuso));
@@ -392,6 +509,17 @@ void AggiornaDataWareHouse() {
     }
     Log(QStringLiteral("FINE   ELABORAZIONE : ") + Ora());
     Log(QStringLiteral("BENCHMARK TIME      : ") + Secondi(cronometro.elapsed() / 1000.0));
+    if (!fallita) return;
+    // The box names where the run stopped; the log keeps the rest.
+    const QString testo =
+        toccato ? ModuleMain::TraduciTesto(QStringLiteral(
+                      "Aggiornamento del DataWareHouse non concluso.\rProgramma: %1\rPasso: %2\rErrore: %3\r"
+                      "Il DataWareHouse resta com'era prima dell'aggiornamento; il prossimo aggiornamento lo "
+                      "ricarichera' per intero."))
+                : ModuleMain::TraduciTesto(QStringLiteral(
+                      "Aggiornamento del DataWareHouse non eseguito.\rProgramma: %1\rPasso: %2\rErrore: %3\r"
+                      "Il DataWareHouse non e' stato modificato."));
+    Msg::Messaggio(testo.arg(fallita->programma, fallita->passo, fallita->errore), 16);
 }
 
 }  // namespace DwhNT

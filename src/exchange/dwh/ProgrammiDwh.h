@@ -23,7 +23,7 @@ quint16 PortaDwh();
 QString CampoNonValidoDwh();
 
 // Sends RigaDaInviare, receives the reply into RigaDwh; false (and a line in "dwh.log") when
-// either fails.
+// either fails. After a failure nothing more goes to the host in this run: the run ends.
 bool InviaRiceviRiga();
 // Its two halves: RigaDwh blanked and RigaDaInviare sent; one reply received into RigaDwh.
 bool InviaRiga();
@@ -43,7 +43,15 @@ bool EseguiQueryRemota(LineaHost& linea, const QString& ditta, const QString& qu
 extern const char* const kQueryStagioni;
 
 // One whole update of the warehouse database of DatabaseDwh, as RicaricaTutto and SoloListini say.
+// All or nothing: a run that does not reach its end (the line dropped or silent, a write failing,
+// the user stopping it, the process killed) leaves the data as they were, with the reload marker
+// of errori standing, and a box names the program and the step where it stopped.
 void AggiornaDataWareHouse();
+// The reload-marker row a run leaves while under way (errori.errore): the data are those of the
+// last update that finished.
+extern const char* const kAggiornamentoNonConcluso;
+// Asks the run under way to stop at its next wait or line.
+void InterrompiAggiornamento();
 
 // The file transfer at the end of a run: no peer is known for it, so the default says so in the
 // session log. Replaceable for a host that takes files.

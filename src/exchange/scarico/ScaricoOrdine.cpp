@@ -7,6 +7,7 @@
 #include "base/Globals.h"
 #include "base/ModuloFinestre.h"
 #include "base/Msg.h"
+#include "base/Traduzione.h"
 #include "frame/ModuleMainFiera.h"
 #include "frame/frmSceltaAzienda.h"
 #include "model/CORVEL.h"
@@ -48,7 +49,9 @@ const QString kModulo = QStringLiteral("frmOrdine");
 const QString kProc = QStringLiteral("ScaricoOrdine");
 
 const QString kUnoSpazio = QStringLiteral(" ");
-const QString kRipresiDopo = QStringLiteral("Le scelte ricevute restano e saranno riprese al prossimo Scarico Ordine.");
+QString RipresiDopo() {
+    return ModuleMain::TraduciTesto(QStringLiteral("Le scelte ricevute restano e saranno riprese al prossimo Scarico Ordine."));
+}
 // No order number is negative: left in place of the save's outcome, it says no save was tried.
 constexpr qint32 kNessunSalvataggio = -1;
 
@@ -260,7 +263,7 @@ void Scarica(frmOrdine& f, const std::vector<RecordR5>& record, const CDMOrdine*
         const auto* d = dynamic_cast<const dao::Error*>(&e);
         QString dettaglio =
             d ? QStringLiteral("%1 (%2)").arg(d->description()).arg(d->number()) : QString::fromUtf8(e.what());
-        if (sospeso) dettaglio += QStringLiteral("\n") + kRipresiDopo;
+        if (sospeso) dettaglio += QStringLiteral("\n") + RipresiDopo();
         ErroreScarico(QStringLiteral("ERRORE DATABASE DI SCARICO"), dettaglio);
         return;
     }
@@ -462,11 +465,16 @@ void Scarica(frmOrdine& f, const std::vector<RecordR5>& record, const CDMOrdine*
         const bool tutti = std::all_of(fatta.begin(), fatta.end(), [](bool b) { return b; });
         if (tutti) Chiudi(*sospeso);
         if (giaRegistrati > 0)
-            Msg::Messaggio(registrati == 0 && rimasti == 0
-                               ? QStringLiteral("Gli ordini ricevuti sono gia' registrati: nessun ordine registrato di nuovo.")
-                               : QStringLiteral("%1 ordini ricevuti erano gia' registrati: non sono registrati di nuovo.")
-                                     .arg(giaRegistrati));
-        if (!tutti) Msg::Messaggio(QStringLiteral("Ordini ricevuti non registrati.\n") + kRipresiDopo);
+            Msg::Messaggio(
+                registrati == 0 && rimasti == 0
+                    ? ModuleMain::TraduciTesto(
+                          QStringLiteral("Gli ordini ricevuti sono gia' registrati: nessun ordine registrato di nuovo."))
+                    : ModuleMain::TraduciTesto(
+                          QStringLiteral("%1 ordini ricevuti erano gia' registrati: non sono registrati di nuovo."))
+                          .arg(giaRegistrati));
+        if (!tutti)
+            Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("Ordini ricevuti non registrati.")) +
+                           QStringLiteral("\n") + RipresiDopo());
     }
 
     // Customer links, only when orders were stored (the builder lists the customer of each).
@@ -487,8 +495,10 @@ bool RiprendiSospesi(frmOrdine& f) {
             ErroreScarico(QStringLiteral("IMPOSSIBILE LEGGERE IL FILE DELLE SCELTE"), errore);
             continue;
         }
-        Msg::Messaggio(QStringLiteral("Scelte ricevute il %1 non ancora tutte registrate: gli ordini vengono ripresi ora.")
-                           .arg(sospeso.ricevuto.toString(QStringLiteral("dd/MM/yyyy hh:mm"))));
+        const QString ricevuto = sospeso.ricevuto.toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+        Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral(
+                                                    "Scelte ricevute il %1 non ancora tutte registrate: gli ordini vengono ripresi ora."))
+                           .arg(ricevuto));
         frame::Log(kModulo, kProc, QStringLiteral("Ripresa delle scelte ") + sospeso.impronta);
         Prepara(f);
         Scarica(f, record, nullptr, &sospeso);

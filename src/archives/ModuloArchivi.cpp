@@ -247,11 +247,14 @@ void ControlloCongruitaAreeVendita() {
     } catch (const dao::Error& e) {
         frame::Log(QStringLiteral("ModuloArchivi"), QStringLiteral("ControlloCongruitaAreeVendita"),
                    QStringLiteral("ERRORE %1 : %2").arg(e.number()).arg(e.description()));
-        platform::Ui::messageBox(
-            ModuleMain::Traduci(QStringLiteral("Controllo di congruita' delle aree di vendita non eseguito: "
-                                               "database non accessibile.")) +
-                QLatin1Char(' ') + QDir::toNativeSeparators(percorso),
-            platform::vbOKOnly | platform::vbExclamation);
+        // The user is told which company, not where its file lies: the log keeps the engine's words.
+        QString testo = ModuleMain::Traduci(QStringLiteral("Controllo di congruita' delle aree di vendita non eseguito: "
+                                                           "database non accessibile."));
+        if (!QFileInfo::exists(percorso))
+            testo += QLatin1Char('\n') + ModuleMain::TraduciTesto(QStringLiteral(
+                                             "L'azienda %1 non e' nell'archivio delle aziende o il suo database non esiste."))
+                                             .arg(gAziendaCorrente.trimmed());
+        platform::Ui::messageBox(testo, platform::vbOKOnly | platform::vbExclamation);
         return;
     }
     const QString titolo = QStringLiteral("Controllo di congruita' Aree di Vendita a seguito modifica listini");

@@ -235,7 +235,10 @@ TEST_F(CongruitaAreeTest, DatabaseMancanteNominato) {
     ModuloArchivi::ControlloCongruitaAreeVendita();
     EXPECT_TRUE(mostrati.isEmpty());
     ASSERT_EQ(boxTexts().size(), 1);
-    EXPECT_TRUE(boxTexts().first().contains("kalmir.mdb")) << boxTexts().first().toStdString();
+    // The company is named; where its file lies is for the log, not the box.
+    EXPECT_TRUE(boxTexts().first().contains("L'azienda 01 non e' nell'archivio")) << boxTexts().first().toStdString();
+    EXPECT_FALSE(boxTexts().first().contains("kalmir.mdb")) << boxTexts().first().toStdString();
+    EXPECT_FALSE(boxTexts().first().contains('/')) << boxTexts().first().toStdString();
 }
 
 TEST_F(AreeDiVenditaTest, CercaAreaDiVendita) {

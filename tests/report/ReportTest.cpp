@@ -284,6 +284,31 @@ body Righe
     EXPECT_FALSE(text.contains(QString::fromUtf8("\u00a3"))) << text.toStdString();
 }
 
+// Money columns: a number shows with its cents the Italian way, whatever the machine's locale;
+// text that is no number, or nothing, shows as it is.
+TEST_F(ReportTest, DecimalsShowNumbersAsMoney) {
+    AddRows(6);
+    const char* valori[] = {"1096", "1096.4", "1234567.25", "-2.5", "n.d.", ""};
+    auto d = dao::Database::open(db);
+    for (int i = 0; i < 6; ++i)
+        d.execute("UPDATE Righe SET Testo = ? WHERE Qta = ?", {QString::fromLatin1(valori[i]), QString::number(i + 1)});
+    d.close();
+    const QString tpl = WriteTemplate("DEC.RPT", R"(page A4
+margins 10 10 10 10
+body Righe
+  band detail 6
+    field 0 0 20 5 R.Qta
+    field 20 0 60 5 right decimals=2 R.Testo
+)");
+    const QString pdf = root() + "/dec.pdf";
+    ASSERT_EQ(Print(tpl, pdf), 1) << lastText.toStdString();
+    QStringList righe;
+    for (const QString& l : PdfText(pdf).split('\n'))
+        if (!l.simplified().isEmpty()) righe << l.simplified();
+    EXPECT_EQ(righe, (QStringList{"1 1.096,00", "2 1.096,40", "3 1.234.567,25", "4 -2,50", "5 n.d.", "6"}))
+        << righe.join('|').toStdString();
+}
+
 TEST_F(ReportTest, RecordSelectionAndEmptyBody) {
     AddRows(3, "BLU");
     AddRows(2, " ");
@@ -319,6 +344,7 @@ TEST_F(ReportTest, BrokenTemplatesAreRefusedNamingTheFile) {
         {"band pageheader 5\n  field 0 0 10 5 R.Testo\n", "outside a body"},
         {"header Testa\nband pageheader 5\n  text 0 0 10 5 \"open\n", "unclosed quote"},
         {"header Testa\nband pageheader 5\n  field 0 0 10 5 size=2 H.Titolo\n", "bad size"},
+        {"header Testa\nband pageheader 5\n  field 0 0 10 5 decimals=x H.Titolo\n", "bad decimals"},
         {"header Testa\nband pageheader 5\n  field 0 0 10 5 H.Titolo\nfrobnicate\n", "line 4"},
         {"body Righe\n  where Colore maybe\n", "unknown selection"},
         {"body Righe\n  band detail 5\n    field 0 0 10 5 X.Testo\n", "unknown source"},

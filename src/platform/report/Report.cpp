@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
@@ -85,6 +86,16 @@ bool SetError(Job& j, int code, const QString& text) {
 
 QString Text(const QVariant& v) {
     return dao::isNull(v) ? QString() : v.toString();
+}
+
+// Work tables hold numbers as the engine writes them ("1096.5"); the page shows "1.096,50",
+// whatever the machine's locale.
+QString WithDecimals(const QString& v, int decimals) {
+    bool ok = false;
+    const double d = v.trimmed().toDouble(&ok);
+    if (!ok) return v;
+    static const QLocale italiano(QLocale::Italian, QLocale::Italy);
+    return italiano.toString(d, 'f', decimals);
 }
 
 QString FileName(const Template& t) {
@@ -271,7 +282,8 @@ public:
         if (e.kind == Element::Text) return e.text;
         if (e.refs.size() == 1) {
             const QString v = Ref(e.refs.front(), row);
-            return !e.blankAs.isEmpty() && v.trimmed() == e.blankAs ? QString() : v;
+            if (!e.blankAs.isEmpty() && v.trimmed() == e.blankAs) return {};
+            return e.decimals >= 0 ? WithDecimals(v, e.decimals) : v;
         }
         QStringList parts;
         for (const auto& r : e.refs) {

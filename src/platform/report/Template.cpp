@@ -221,6 +221,11 @@ Template ParseTemplate(const QString& path) {
                     e.fit = true;
                 } else if (lo.startsWith(u"blank=")) {
                     e.blankAs = o.mid(6);
+                } else if (lo.startsWith(u"decimals=")) {
+                    bool ok = false;
+                    e.decimals = lo.mid(9).toInt(&ok);
+                    if (!ok || e.decimals < 0 || e.decimals > 6)
+                        Fail(path, no, QStringLiteral("bad decimals '%1'").arg(o));
                 } else if (lo.startsWith(u"size=")) {
                     bool ok = false;
                     e.size = lo.mid(5).toDouble(&ok);

@@ -19,7 +19,9 @@
 //                                grow, when=H.name (only when that column is not blank),
 //                                fit (the whole text in its box, each line unbroken: the font made
 //                                smaller as far as size 4, and only past that wrapped),
-//                                blank=T (a value that reads T, trimmed, prints as nothing)
+//                                blank=T (a value that reads T, trimmed, prints as nothing),
+//                                decimals=N (a number shown as money is: N decimals after a comma,
+//                                thousands marked by points; any other text as it is)
 //   pages x y w h [opts] ["prefix"]    "n / m"
 //   barcode x y w h R.name       the column's trimmed text as a Code 39 bar code filling the box:
 //                                digits, letters (read as capitals), blank and - . $ / + %; the
@@ -51,6 +53,7 @@ struct Element {
     bool barcode = false;  // a field drawn as bars
     bool fit = false;      // shrunk to show the whole text unbroken
     QString blankAs;       // a value that prints as nothing
+    int decimals = -1;     // numbers shown with this many decimals, the Italian way
     double size = 9;  // points
     double weight = 0.3;
     int line = 0;

@@ -149,7 +149,8 @@ int main(int argc, char** argv) {
     std::printf("Denso terminal files with packed prices, %lld bytes: %s %8.0f ms\n", static_cast<long long>(byteDenso),
                 ok ? "ok " : "ERR", denso);
 
-    // 10,000 price records of the Denso R2 file over the pseudo-terminal pair.
+    // Up to 10,000 price records of the Denso R2 file over the pseudo-terminal pair (fewer at a
+    // small size).
     const QString cartellaPty = QDir::tempPath() + QStringLiteral("/terminals_bench_%1").arg(QCoreApplication::applicationPid());
     QDir().mkpath(cartellaPty);
     QByteArray prezzi10k;
@@ -172,7 +173,7 @@ int main(int argc, char** argv) {
         QThread::msleep(20);
     TerminaleFinto terminale;
     terminale.fd = ::open(QString(cartellaPty + "/terminale").toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
-    if (!socat.waitForStarted(5000) || terminale.fd < 0 || prezzi10k.size() != 10000 * 22) {
+    if (!socat.waitForStarted(5000) || terminale.fd < 0 || prezzi10k.isEmpty() || prezzi10k.size() % 22 != 0) {
         std::printf("pty pair or price records not available (socat, %lld bytes)\n",
                     static_cast<long long>(prezzi10k.size()));
         ok = false;
@@ -188,9 +189,9 @@ int main(int argc, char** argv) {
         const double byteAlSecondo = prezzi10k.size() / (invio / 1000.0);
         const qint64 cornice = terminale.byteLetti / 3 - prezzi10k.size() + terminale.risposte / 3;
         ok = ok && esito.inviato;
-        std::printf("10,000 price records over the pty pair, %lld bytes: %s %8.0f ms, %.0f bytes/s, framing and "
+        std::printf("%lld price records over the pty pair, %lld bytes: %s %8.0f ms, %.0f bytes/s, framing and "
                     "acknowledgements %lld bytes (%.4f%%)\n",
-                    static_cast<long long>(prezzi10k.size()), esito.inviato ? "ok " : "ERR", invio, byteAlSecondo,
+                    static_cast<long long>(prezzi10k.size() / 22), static_cast<long long>(prezzi10k.size()), esito.inviato ? "ok " : "ERR", invio, byteAlSecondo,
                     static_cast<long long>(cornice), 100.0 * cornice / prezzi10k.size());
     }
     if (terminale.fd >= 0) ::close(terminale.fd);

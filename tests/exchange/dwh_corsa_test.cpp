@@ -90,6 +90,21 @@ protected:
         DwhNT::AggiornaDataWareHouse();
     }
 
+    // The marker a broken run leaves makes the next reading of the parameters ask for a reload;
+    // taken away again for the next case.
+    void RiletturaChiedeRicarica() {
+        DwhNT::RicaricaTutto = false;
+        QFile f(host("C:\\kalmir\\system.net\\01dwhnt.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(20, ' ') + QByteArray("C:\\DWH").leftJustified(31, ' '));
+        f.close();
+        DwhNT::LeggiParametriDwh();
+        Parametri();
+        EXPECT_TRUE(DwhNT::RicaricaTutto);
+        dao::Database db = dao::Database::open(percorsoDwh);
+        db.execute("DELETE FROM errori WHERE tipo = 'L'");
+    }
+
     QString percorsoDwh;
 };
 
@@ -153,16 +168,7 @@ TEST_F(DwhCorsaTest, CorsaNonConclusaLasciaIlDataWareHouseComEra) {
         EXPECT_TRUE(testo.contains(c.errore)) << testo.toStdString();
         EXPECT_TRUE(LeggiRighe(DwhNT::PercorsoLogDwh()).last().startsWith("BENCHMARK TIME"));
         // The next reading of the parameters asks for a reload.
-        DwhNT::RicaricaTutto = false;
-        QFile f(host("C:\\kalmir\\system.net\\01dwhnt.ini"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(20, ' ') + QByteArray("C:\\DWH").leftJustified(31, ' '));
-        f.close();
-        DwhNT::LeggiParametriDwh();
-        Parametri();
-        EXPECT_TRUE(DwhNT::RicaricaTutto);
-        dao::Database db = dao::Database::open(percorsoDwh);
-        db.execute("DELETE FROM errori WHERE tipo = 'L'");
+        RiletturaChiedeRicarica();
     }
 }
 
@@ -274,15 +280,6 @@ TEST_F(DwhCorsaTest, ProcessoUccisoLasciaIlDataWareHouseComEra) {
         EXPECT_EQ(Dati(), prima);
         EXPECT_EQ(Righe("SELECT tipo, errore FROM errori ORDER BY rowid"),
                   (QStringList{"C|vecchio", "L|AGGIORNAMENTO NON CONCLUSO"}));
-        DwhNT::RicaricaTutto = false;
-        QFile f(host("C:\\kalmir\\system.net\\01dwhnt.ini"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(20, ' ') + QByteArray("C:\\DWH").leftJustified(31, ' '));
-        f.close();
-        DwhNT::LeggiParametriDwh();
-        Parametri();
-        EXPECT_TRUE(DwhNT::RicaricaTutto);
-        dao::Database db = dao::Database::open(percorsoDwh);
-        db.execute("DELETE FROM errori WHERE tipo = 'L'");
+        RiletturaChiedeRicarica();
     }
 }

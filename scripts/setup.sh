@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-serialport-dev libgl-dev qt6-translations-l10n
+  qt6-base-dev qt6-base-private-dev qt6-serialport-dev libgl-dev qt6-translations-l10n
   libsqlite3-dev libzip-dev libcurl4-openssl-dev
   libgtest-dev
   xvfb xauth socat python3-aiosmtpd poppler-utils zbar-tools

@@ -171,6 +171,7 @@ void frmArchivi::CostruisciMenu() {
     auto* destra = new QVBoxLayout();
     lblManifestazioneAttiva = frame::Controllo<QLabel>(menu, u"lblManifestazioneAttiva"_s);
     lblManifestazioneAttiva->setStyleSheet(u"font-size: 14pt; font-weight: bold;"_s);
+    lblManifestazioneAttiva->setWordWrap(true);
     destra->addWidget(lblManifestazioneAttiva);
     destra->addStretch(1);
     colonnaDestra_ = destra;
@@ -296,8 +297,9 @@ void frmArchivi::Form_Load() {
     lblFunz[2]->setVisible(piuAziende);
     DisponiMenu();
     auto fiera = model::FieraAttiva();
-    lblManifestazioneAttiva->setText(ModuleMain::Traduci(u"Manifestazione Attiva:"_s) + u'\r' +
-                                     (fiera ? fiera->descrizione : QString()));
+    // The caption's line end starts the fair's name on a line of its own; a long name wraps.
+    lblManifestazioneAttiva->setText(ModuleMain::Traduci(u"Manifestazione Attiva:"_s).trimmed() + u'\n' +
+                                     (fiera ? fiera->descrizione.trimmed() : QString()));
 }
 
 void frmArchivi::DisponiMenu() {

@@ -151,6 +151,10 @@ void frmClientiTrovati::CaricaGriglia() {
             testo.replace(QLatin1Char('\r'), QLatin1Char('\n'));
             Griglia->setItem(i, c, new QTableWidgetItem(testo));
         }
+    // The customer's code and key are read whole, whatever the font; the wider columns keep
+    // their widths.
+    for (int c : {1, 2})
+        Griglia->setColumnWidth(c, qMax(Griglia->columnWidth(c), static_cast<QAbstractItemView*>(Griglia)->sizeHintForColumn(c)));
     Griglia->resizeRowsToContents();
 }
 

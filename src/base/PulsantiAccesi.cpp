@@ -4,8 +4,10 @@
 
 #include <QEvent>
 #include <QIcon>
+#include <QPointer>
 #include <QToolButton>
 #include <QVariant>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -18,7 +20,38 @@ QString Tag(const QToolButton* b) {
 QString Matrice(const QToolButton* b) {
     return b->objectName().section(QLatin1Char('_'), 0, 0);
 }
+// Watches the panels being shown or hidden (by the window, whether or not it is on screen) and
+// greys the menu while any of them is.
+class GuardiaPannelli : public QObject {
+public:
+    GuardiaPannelli(QWidget* menu, const std::vector<QWidget*>& pannelli)
+        : QObject(menu), menu_(menu), pannelli_(pannelli.begin(), pannelli.end()) {
+        for (QWidget* p : pannelli_) p->installEventFilter(this);
+        Aggiorna();
+    }
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override {
+        const auto tipo = evento->type();
+        if (tipo == QEvent::ShowToParent || tipo == QEvent::HideToParent) Aggiorna();
+        return QObject::eventFilter(oggetto, evento);
+    }
+
+private:
+    void Aggiorna() {
+        if (!menu_) return;
+        const bool aperto = std::any_of(pannelli_.begin(), pannelli_.end(),
+                                        [](const QPointer<QWidget>& p) { return p && !p->isHidden(); });
+        menu_->setEnabled(!aperto);
+    }
+    QPointer<QWidget> menu_;
+    std::vector<QPointer<QWidget>> pannelli_;
+};
 }  // namespace
+
+void MenuSpentoConIPannelli(QWidget* menu, const std::vector<QWidget*>& pannelli) {
+    new GuardiaPannelli(menu, pannelli);
+}
 
 void MostraImmagine(QToolButton* pulsante, const ImageList* lista, bool acceso) {
     const QString chiave = pulsante->objectName().section(QLatin1Char('_'), -1) +

@@ -8,10 +8,12 @@
 
 #include <functional>
 #include <span>
+#include <vector>
 
 class QEvent;
 class QObject;
 class QToolButton;
+class QWidget;
 
 namespace frame {
 
@@ -34,5 +36,10 @@ void EvidenziaPulsante(QToolButton*& acceso, QToolButton* pulsante, const Immagi
 // For a window's event filter: true when the pointer enters or moves over `oggetto`, with `voce`
 // the menu entry it is among `voci`, or nullptr for the background.
 bool PuntatoreSopra(QObject* oggetto, const QEvent* evento, std::span<QToolButton* const> voci, QToolButton*& voce);
+
+// A window whose menu answers no click while one of its panels is shown: the menu goes grey for
+// as long as one is, so the user sees that the panel's own buttons lead back. The entries keep
+// their own enabled state underneath.
+void MenuSpentoConIPannelli(QWidget* menu, const std::vector<QWidget*>& pannelli);
 
 }  // namespace frame

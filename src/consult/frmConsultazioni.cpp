@@ -201,6 +201,8 @@ frmConsultazioni::frmConsultazioni(QWidget* parent) : QDialog(parent) {
         p->hide();
         pannelli[i] = p;
     }
+    // While a panel is open the menu answers no click: it shows so.
+    frame::MenuSpentoConIPannelli(lblLeft, std::vector<QWidget*>(pannelli.begin(), pannelli.end()));
     consult::CostruisciArticoliNonScelti(*this);
     consult::CostruisciPresenze(*this);
     consult::CostruisciGiacenze(*this);

@@ -64,8 +64,11 @@ QString RagioneSociale() {
     return a ? a->ragioneSociale : QString();
 }
 
+// What the handlers let run is the window's own work; the user's next input waits its turn. A click
+// whose release was queued behind its press would otherwise lose the release to a field's
+// leave handler and never click.
 void LasciaCorrereEventi() {
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "setup/frmConfigurazione.h"
 
+#include "base/PulsantiAccesi.h"
+
 #include "base/Controlli.h"
 #include "base/CursoreOccupato.h"
 #include "base/FileINI.h"
@@ -247,6 +249,8 @@ frmConfigurazione::frmConfigurazione(QWidget* parent) : QDialog(parent) {
     radice->addLayout(destra, 1);
     PicFunz[0]->setVisible(false);
     PicFunz[1]->setVisible(false);
+    // While a panel is open the menu answers no click: it shows so.
+    frame::MenuSpentoConIPannelli(lblLeft, {PicFunz[0], PicFunz[1]});
 
     connect(ListView1, &QListWidget::itemClicked, this, [this] { ListView1_Click(); });
     connect(ListView1, &QListWidget::itemSelectionChanged, this, [this] {

@@ -73,7 +73,7 @@ TEST_F(FinestraArchivi, LeVociSiAccendonoConLaFieraEConLeAree) {
     frmArchivi a;
     a.Form_Load();
     EXPECT_EQ(Accese(a), (std::vector<int>{0, 2, 3, 4, 5, 6, 7, 8}));
-    EXPECT_TRUE(a.lblManifestazioneAttiva->text().endsWith(u"\rVuota"_s)) << a.lblManifestazioneAttiva->text().toStdString();
+    EXPECT_TRUE(a.lblManifestazioneAttiva->text().endsWith(u"\nVuota"_s)) << a.lblManifestazioneAttiva->text().toStdString();
 }
 
 TEST_F(FinestraArchivi, IlMenuSiDisponeSulleVociVisibili) {

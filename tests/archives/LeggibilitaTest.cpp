@@ -19,6 +19,8 @@
 #include "support/CatenaTab.h"
 #include "support/Leggibile.h"
 
+#include <QTableWidget>
+
 #include <functional>
 #include <memory>
 
@@ -101,6 +103,27 @@ TEST_F(LeggibilitaArchivi, OgniFinestraMostraInteroCioCheContiene) {
         auto w = f.apri();
         testsupport::MostraA1280(w.get());
         EXPECT_EQ(testsupport::TestiTagliati(w.get()), QStringList());
+    }
+}
+
+// The customers found show their codes whole, nine digits as the imports write them, and the
+// "_" key beside them.
+TEST_F(LeggibilitaArchivi, ICodiciDeiClientiTrovatiSiLegganoInteri) {
+    Cliente(u"01"_s, u"01"_s, u"0000202"_s, u"Textiles Dupont SARL"_s,
+            {{u"localita"_s, u"Lyon"_s}, {u"nazione"_s, u"FRANCIA"_s}, {u"Attivita"_s, u"WWWWWWWWWW"_s}});
+    gSearchClient = std::make_shared<CSearchClient>();
+    gSearchClient->DatabaseName = testsupport::Dati(u"Azienda01\\kalmir.mdb"_s);
+    gSearchClient->ragioneSociale = u"textiles"_s;
+    ASSERT_TRUE(gSearchClient->SEARCH());
+    frmClientiTrovati l;
+    l.Form_Load();
+    testsupport::MostraA1280(&l);
+    ASSERT_EQ(l.Griglia->rowCount(), 1);
+    EXPECT_EQ(l.Griglia->item(0, 1)->text(), u"010000202"_s);
+    for (int c : {1, 2}) {
+        const int serve = l.Griglia->fontMetrics().horizontalAdvance(l.Griglia->item(0, c)->text());
+        EXPECT_GE(l.Griglia->columnWidth(c), serve) << "column " << c;
+        EXPECT_GE(l.Griglia->columnWidth(c), static_cast<QAbstractItemView*>(l.Griglia)->sizeHintForColumn(c)) << "column " << c;
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QLockFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -242,6 +243,40 @@ TEST_F(FinestraConsultazioni, UnPannelloApertoFermaMenuELuci) {
     f.pannelli[3]->show();
     f.EvidenziaPulsante(f.lblFunz[2]);
     EXPECT_EQ(f.lblFunz[2]->property("Tag").toString(), "ON");
+}
+
+// The menu answers no click while a panel is open; it shows so by going grey until the panel's
+// own "Chiudi" closes it.
+TEST_F(FinestraConsultazioni, UnPannelloApertoIngrigisceIlMenuFinoAlSuoChiudi) {
+    frmConsultazioni& f = apri();
+    f.show();
+    for (QToolButton* b : f.lblFunz) EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    {
+        Copione nessuna;  // one company in the active fair: chosen without a dialog
+        QTest::mouseClick(f.lblFunz[0], Qt::LeftButton);
+    }
+    ASSERT_FALSE(f.pannelli[0]->isHidden());
+    for (QToolButton* b : f.lblFunz) EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    {
+        Copione nessuna;
+        QTest::mouseClick(f.lblFunz[5], Qt::LeftButton);  // the way out of the window
+    }
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_FALSE(f.pannelli[0]->isHidden());
+    QPushButton* chiudi = nullptr;
+    for (auto* b : f.pannelli[0]->findChildren<QPushButton*>())
+        if (b->isVisible() && b->text() == "Chiudi") chiudi = b;
+    ASSERT_NE(chiudi, nullptr);
+    QTest::mouseClick(chiudi, Qt::LeftButton);
+    EXPECT_TRUE(f.pannelli[0]->isHidden());
+    for (QToolButton* b : f.lblFunz) EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    // A panel shown while the window is away counts too, and its closing gives the menu back.
+    f.hide();
+    f.pannelli[2]->show();
+    EXPECT_FALSE(f.lblFunz[1]->isEnabled());
+    f.pannelli[2]->hide();
+    f.show();
+    EXPECT_TRUE(f.lblFunz[1]->isEnabled());
 }
 
 TEST_F(FinestraConsultazioni, IPannelliSuperanoIBordiDopoIlRidimensionamento) {

@@ -5,6 +5,7 @@
 #include "archives/frmSearchArt.h"
 #include "base/Traduzione.h"
 #include "support/CatenaTab.h"
+#include "support/ClicVeloce.h"
 #include "support/Copione.h"
 
 #include <QAbstractItemView>
@@ -777,7 +778,7 @@ TEST_F(RigaOrdineTest, TipoColoreRolenaDalDisegnoDellaSerie) {
 // "Conferma" takes the line with Return when it has the focus, and with one click while the
 // quantity still has the focus, for a new line and for a changed one.
 TEST_F(RigaOrdineVar, ConfermaConInvioOUnSoloClic) {
-    enum class Come { Invio, ClicDallaQuantita };
+    enum class Come { Invio, ClicDallaQuantita, ClicVeloceDallaQuantita };
     const struct {
         const char* nome;
         const char* funz;
@@ -787,6 +788,8 @@ TEST_F(RigaOrdineVar, ConfermaConInvioOUnSoloClic) {
         {"Nuova Riga, clic su Conferma dalla quantita'", "ADD", Come::ClicDallaQuantita},
         {"Modifica Riga, Invio su Conferma", "VAR", Come::Invio},
         {"Modifica Riga, clic su Conferma dalla quantita'", "VAR", Come::ClicDallaQuantita},
+        {"Nuova Riga, clic veloce su Conferma dalla quantita'", "ADD", Come::ClicVeloceDallaQuantita},
+        {"Modifica Riga, clic veloce su Conferma dalla quantita'", "VAR", Come::ClicVeloceDallaQuantita},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -816,8 +819,10 @@ TEST_F(RigaOrdineVar, ConfermaConInvioOUnSoloClic) {
             testsupport::PremiTasto(d.get(), Qt::Key_Tab);
             ASSERT_EQ(fuoco(*d), "cmdConferma");
             Digita(d.get(), Qt::Key_Return);
-        } else {
+        } else if (c.come == Come::ClicDallaQuantita) {
             QTest::mouseClick(d->cmdConferma, Qt::LeftButton);
+        } else {
+            testsupport::ClicVeloce(d->cmdConferma);
         }
         EXPECT_EQ(d->result(), QDialog::Accepted);
         EXPECT_FALSE(d->isVisible());

@@ -68,7 +68,8 @@ TEST_F(ConfigurazioneTest, ListShowsNewestFirstWithTheActiveFairMarked) {
     EXPECT_EQ(Elenco(w), (QStringList{u"Autunno:3"_s, u"Primavera:1"_s}));
     EXPECT_FALSE(w.Command5->isEnabled());
     EXPECT_FALSE(w.Command1->isEnabled());
-    // While a panel is open the side buttons do nothing.
+    // While a panel is open the side buttons do nothing, and show so by going grey.
+    for (QToolButton* b : w.lblFunz) EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     w.lblFunz[1]->click();
     EXPECT_TRUE(w.PicFunz[1]->isHidden());
     Scegli(w, u"Primavera"_s);
@@ -78,6 +79,7 @@ TEST_F(ConfigurazioneTest, ListShowsNewestFirstWithTheActiveFairMarked) {
     w.Command11->click();
     EXPECT_TRUE(w.PicFunz[0]->isHidden());
     EXPECT_EQ(w.result(), 0);
+    for (QToolButton* b : w.lblFunz) EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_EQ(ControlliSenzaAccesso(&w), QStringList());
     EXPECT_EQ(testsupport::NomiMancantiOValori(&w), QStringList());
 }

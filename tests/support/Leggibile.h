@@ -4,6 +4,7 @@
 // whole.
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -37,6 +38,13 @@ inline void MostraA1280(QWidget* finestra) {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
 
+// Whether the control sits in a scrolled area of the window (a scroll area, a list, a grid).
+inline bool DentroUnoScorrimento(const QWidget* w, const QWidget* finestra) {
+    for (const QWidget* p = w->parentWidget(); p && p != finestra; p = p->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(p)) return true;
+    return false;
+}
+
 // Every visible caption, option and grid column of the window that cannot be read whole, as
 // "objectName: what" each.
 inline QStringList TestiTagliati(QWidget* finestra) {
@@ -49,7 +57,19 @@ inline QStringList TestiTagliati(QWidget* finestra) {
     for (QWidget* w : finestra->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(finestra) || w->objectName().startsWith(QLatin1String("qt_"))) continue;
         // A control parked outside the window is out of sight, not cut.
-        if (!QRect(w->mapTo(finestra, QPoint(0, 0)), w->size()).intersects(finestra->rect())) continue;
+        const QRect dove(w->mapTo(finestra, QPoint(0, 0)), w->size());
+        if (!dove.intersects(finestra->rect())) continue;
+        // A caption or a button running over the window's edge is cut there, however wide it is;
+        // what a scrolled area holds is read by scrolling.
+        const bool testo = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w);
+        if (testo && !finestra->rect().contains(dove) && !DentroUnoScorrimento(w, finestra))
+            difetti << nome(w) + QStringLiteral(": oltre il bordo della finestra (%1,%2 %3x%4 in %5x%6)")
+                                     .arg(dove.x())
+                                     .arg(dove.y())
+                                     .arg(dove.width())
+                                     .arg(dove.height())
+                                     .arg(finestra->width())
+                                     .arg(finestra->height());
         if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             const bool opzione = qobject_cast<QRadioButton*>(b) || qobject_cast<QCheckBox*>(b);
             if (opzione && b->text().trimmed().isEmpty()) difetti << nome(b) + QStringLiteral(": senza didascalia");
@@ -62,7 +82,17 @@ inline QStringList TestiTagliati(QWidget* finestra) {
                                          .arg(b->width())
                                          .arg(b->sizeHint().width());
         } else if (auto* l = qobject_cast<QLabel*>(w)) {
-            if (l->text().trimmed().isEmpty() || l->wordWrap() || l->pixmap().isNull() == false) continue;
+            if (l->text().trimmed().isEmpty() || l->pixmap().isNull() == false) continue;
+            if (l->wordWrap()) {
+                // A wrapping caption needs the height its lines take at its width.
+                const int serve = l->heightForWidth(l->width());
+                if (l->height() < serve)
+                    difetti << nome(l) + QStringLiteral(": '%1' tagliata (alta %2 < %3)")
+                                             .arg(l->text())
+                                             .arg(l->height())
+                                             .arg(serve);
+                continue;
+            }
             const QSize serve = l->sizeHint();
             if (l->width() < serve.width() || l->height() < serve.height())
                 difetti << nome(l) + QStringLiteral(": '%1' tagliata (%2x%3 < %4x%5)")

@@ -62,6 +62,12 @@ QString Fisso(const QString& s, int n) {
     return s.size() >= n ? s.left(n) : s + QString(n - s.size(), u' ');
 }
 
+// The quantity field of a print row: five characters as the layout has it, but never cut (120,25
+// must not print as 120,2); a quantity that fills it is followed by one blank before the unit.
+QString CampoQuantita(const QString& s) {
+    return s.size() >= 5 ? s + u' ' : Fisso(s, 5);
+}
+
 // The leading number of a stored text (decimal point "."), written the locale's plain way.
 QString TestoNumero(const QString& s) {
     return vb::CStr(vb::Val(s));
@@ -273,7 +279,7 @@ void PrimaFase(Riga& r, const Linea& l, const QString& lingua) {
         if (gruppo && colore != u"T+CC") {
             r["ColoreSort"] = l.colore;
             r["Quantita"] = QStringLiteral(" ");
-            r["Materiale"] = Fisso(TestoQuantita(l.qta), 5) + Fisso(segno + um.right(2), 4);
+            r["Materiale"] = CampoQuantita(TestoQuantita(l.qta)) + Fisso(segno + um.right(2), 4);
             return;
         }
         r["ColoreSort"] = QString(20, u' ');
@@ -284,7 +290,7 @@ void PrimaFase(Riga& r, const Linea& l, const QString& lingua) {
         QString u = colore.left(4);
         if (colore == u"T+CC" && tpl == u"OFFQAH.RPT") u = QStringLiteral("T");
         if (colore == u"T+CC" && tpl == u"OFFQAP.RPT") u = QStringLiteral("CC");
-        const QString fq = Fisso(q, 5), fu = Fisso(u, 4);
+        const QString fq = CampoQuantita(q), fu = Fisso(u, 4);
         if (tpl == u"OFFQAL.RPT") {
             r["Materiale"] = QStringLiteral(" ");
             r["Colore"] = colore == u"T+CC" && l.qta == 1 ? QStringLiteral("1") : fq.trimmed();
@@ -310,7 +316,7 @@ void PrimaFase(Riga& r, const Linea& l, const QString& lingua) {
             const QString t = vb::Format(l.qta, QStringLiteral("0.00")).trimmed();
             if (t.size() <= 7) largo = Destra(t, 7);
         } else {
-            fq = Fisso(TestoQuantita(l.qta), 5);
+            fq = CampoQuantita(TestoQuantita(l.qta));
         }
         QString unita = um;
         if (tpl == u"OFFQAP.RPT" && unita == u"MQ") unita = QStringLiteral("CM");
@@ -332,7 +338,7 @@ void PrimaFase(Riga& r, const Linea& l, const QString& lingua) {
     }
     r["ColoreSort"] = QString(20, QChar(0xFF));
     r["Quantita"] = QStringLiteral(" ");
-    const QString fq = Fisso(TestoQuantita(l.qta), 5);
+    const QString fq = CampoQuantita(TestoQuantita(l.qta));
     const QString fu = Fisso(um, 4);
     if (tpl == u"OFFQAS.RPT" && fu.left(2).toUpper() == u"T0")
         r["Materiale"] = fq + (lingua == u"1" ? QStringLiteral("Tirella") : QStringLiteral("Sample"));

@@ -59,6 +59,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "10   N.  | |        7/101"},
         CasoRiga{"pieces_other", "TESSITURA ESEMPIO SPA", "OFFSTD.RPT", "101", "N.", 2, "", "   2 NR  | |        7/101"},
         CasoRiga{"metres", "TESSITURA ESEMPIO SPA", "OFFSTD.RPT", "101", "MT", 25.5, "", "25,5 MT  | |        7/101"},
+        // A quantity filling the five characters or longer is printed whole, a blank before its unit.
+        CasoRiga{"metres_with_cents", "TESSITURA ESEMPIO SPA", "OFFSTD.RPT", "101", "MT", 80.25, "", "80,25 MT  | |        7/101"},
+        CasoRiga{"metres_hundreds_with_cents", "TESSITURA ESEMPIO SPA", "OFFSTD.RPT", "101", "MT", 120.25, "",
+                 "120,25 MT  | |        7/101"},
+        CasoRiga{"metres_hundreds_below_min", "TESSITURA ESEMPIO SPA", "OFFSTD.RPT", "101", "PRMT", 120.5, "500",
+                 "120,5 *MT | |        7/101"},
+        CasoRiga{"metres_thousands", "TESSITURA ESEMPIO SPA", "OFFSTD.RPT", "101", "PRMT", 1250.75, "",
+                 "1250,75 MT  | |        7/101"},
+        CasoRiga{"pieces_group_long", "DRAVIN TESSUTI", "OFFSTD.RPT", "101", "N.", 123456, "", "123456 N.  | |        7/101"},
         CasoRiga{"metres_below_min", "TESSITURA ESEMPIO SPA", "OFFSTD.RPT", "101", "MT", 25, "50",
                  "25   *MT | |        7/101"},
         // A minimum with decimals counts whole, with either separator.

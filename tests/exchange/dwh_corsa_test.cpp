@@ -4,6 +4,7 @@
 // where it stopped; the host's lines are read as lines, however its writes cut them.
 
 #include "HostDwhProcesso.h"
+#include "LogDwh.h"
 #include "exchange/dwh/DwhNT.h"
 #include "exchange/dwh/ParametriDwh.h"
 #include "exchange/dwh/ProgrammiDwh.h"
@@ -29,14 +30,6 @@ void Parametri() {
     gAziendaCorrente = "01";
     DwhNT::ParametriDwh = {"C:\\DWH", "1  ", "127.0.0.1", "PE26", "1      ", "9999   ", "1     ", "26 "};
     DwhNT::DatabaseDwh = "C:\\DWH\\kalmir.mdb";
-}
-
-QStringList LeggiRighe(const QString& percorso) {
-    QFile f(percorso);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QStringList r = QString::fromLatin1(f.readAll()).split("\r\n");
-    if (!r.isEmpty() && r.last().isEmpty()) r.removeLast();
-    return r;
 }
 
 QStringList Comandi(const QStringList& ricevute) {

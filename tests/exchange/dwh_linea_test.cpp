@@ -4,6 +4,7 @@
 
 #include "HostDwhFinto.h"
 #include "HostDwhProcesso.h"
+#include "LogDwh.h"
 #include "exchange/dwh/DwhNT.h"
 #include "exchange/dwh/ParametriDwh.h"
 #include "exchange/dwh/ProgrammiDwh.h"
@@ -16,14 +17,6 @@
 #include <QFile>
 
 namespace {
-
-QStringList LeggiRighe(const QString& percorso) {
-    QFile f(percorso);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QStringList r = QString::fromLatin1(f.readAll()).split("\r\n");
-    if (!r.isEmpty() && r.last().isEmpty()) r.removeLast();
-    return r;
-}
 
 QStringList Comandi(const QStringList& ricevute) {
     QStringList c;

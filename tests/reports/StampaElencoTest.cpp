@@ -37,6 +37,15 @@ protected:
         if (pdf.size() != 1) return QString("files: %1").arg(pdf.join(","));
         return testsupport::TestoPdf(QDir(cartella).filePath(pdf[0]));
     }
+    // What pdfinfo says of the one PDF the print left; the file names when there is not one.
+    QString InfoPdf() {
+        const QStringList pdf = QDir(cartella).entryList({"*.pdf"});
+        if (pdf.size() != 1) return QString("files: %1").arg(pdf.join(","));
+        QProcess p;
+        p.start("pdfinfo", {QDir(cartella).filePath(pdf[0])});
+        p.waitForFinished(20000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
     void Prepara(CPrintListView& s) {
         s.setControl(&lista);
         s.Page().Header().Text = "Fiera di prova   15/01/2024";
@@ -95,12 +104,8 @@ TEST_F(StampaElenco, OrizzontaleSenzaMargini) {
     s.Page().LeftMargin = 0;
     s.Page().RightMargin = 0;
     ASSERT_TRUE(s.Stampa(false));
-    const QStringList pdf = QDir(cartella).entryList({"*.pdf"});
-    ASSERT_EQ(pdf.size(), 1);
-    QProcess p;
-    p.start("pdfinfo", {QDir(cartella).filePath(pdf[0])});
-    p.waitForFinished(20000);
-    const QString info = QString::fromUtf8(p.readAllStandardOutput());
+    ASSERT_EQ(QDir(cartella).entryList({"*.pdf"}).size(), 1);
+    const QString info = InfoPdf();
     EXPECT_TRUE(info.contains(QRegularExpression("Page size: +84[12](\\.\\d+)? x 595"))) << info.toStdString();
     EXPECT_TRUE(Testo().contains("COD001"));
 }
@@ -126,12 +131,8 @@ TEST_F(StampaElenco, LaPaginaParteDallaStampanteComeSta) {
     EXPECT_EQ(s.Page().Orientation, 2);
     Prepara(s);
     ASSERT_TRUE(s.Stampa(false));
-    const QStringList pdf = QDir(cartella).entryList({"*.pdf"});
-    ASSERT_EQ(pdf.size(), 1);
-    QProcess p;
-    p.start("pdfinfo", {QDir(cartella).filePath(pdf[0])});
-    p.waitForFinished(20000);
-    const QString info = QString::fromUtf8(p.readAllStandardOutput());
+    ASSERT_EQ(QDir(cartella).entryList({"*.pdf"}).size(), 1);
+    const QString info = InfoPdf();
     EXPECT_TRUE(info.contains(QRegularExpression("Page size: +119[01](\\.\\d+)? x 84[12]"))) << info.toStdString();
 }
 

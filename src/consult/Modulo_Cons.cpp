@@ -270,7 +270,8 @@ void CreaDatabaseConsultazione(Manifestazione& fiera, QStringList* esclusi) {
                     for (const QString& t : TabelleConsultazione()) AccodaTabella(x, s, t);
                     x.commitTrans();
                 } catch (...) {
-                    x.rollback();
+                    // A commit that failed has already undone its writes.
+                    if (x.inTransaction()) x.rollback();
                     x.detach(u"fiera"_s);
                     throw;
                 }

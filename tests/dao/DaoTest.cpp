@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 using namespace dao;
@@ -36,6 +38,20 @@ protected:
             db.execute("INSERT INTO Clienti (Mastro, Codice, Nome, Fido) VALUES (?, ?, ?, 1.5)",
                        {QString(r[0]), QString(r[1]), QString(r[2])});
         return db;
+    }
+
+    // Leaves the file two pages to grow by and adds rows until it is full; the error of the write
+    // that found no room.
+    static int fillUntilFull(Database& db) {
+        const int pages = db.scalar("PRAGMA page_count").toInt();
+        db.execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 2));
+        int error = 0;
+        for (int i = 0; i < 200 && error == 0; ++i)
+            error = errorOf([&] {
+                db.execute("INSERT INTO Clienti (Mastro, Codice, Nome) VALUES ('99', ?, ?)",
+                           {QString::number(i), QString(19, QChar(u'a' + i % 26))});
+            });
+        return error;
     }
 
     static QStringList walk(Recordset& rs, const QString& field = QStringLiteral("Codice")) {
@@ -755,17 +771,9 @@ TEST_F(DaoTest, AnExclusiveOpenLocksOthersOut) {
 // A transaction the engine rolled back by itself on a full disk: the commit says why.
 TEST_F(DaoTest, ACommitOnAFullDiskSaysDiskFull) {
     Database db = makeCustomers();
-    const int pagine = db.scalar("PRAGMA page_count").toInt();
-    db.execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pagine + 2));
     db.beginTrans();
     db.execute("DELETE FROM Clienti WHERE Mastro = '10'");
-    int errore = 0;
-    for (int i = 0; i < 200 && errore == 0; ++i)
-        errore = errorOf([&] {
-            db.execute("INSERT INTO Clienti (Mastro, Codice, Nome) VALUES ('99', ?, ?)",
-                       {QString::number(i), QString(19, QChar(u'a' + i % 26))});
-        });
-    EXPECT_EQ(errore, 3035);
+    EXPECT_EQ(fillUntilFull(db), 3035);
     try {
         db.commitTrans();
         ADD_FAILURE() << "committed";
@@ -782,6 +790,99 @@ TEST_F(DaoTest, ACommitOnAFullDiskSaysDiskFull) {
         tx.commit();
     }
     EXPECT_EQ(db.scalar("SELECT count(*) FROM Clienti").toInt(), 5);
+}
+
+// A full disk half-way through a transaction: the engine rolls the whole transaction back by
+// itself and would take what follows in autocommit, row by row. Every later statement fails
+// instead, on each handle of the connection and through a recordset, until the owner rolls back
+// (quietly: nothing is left to undo), or commits and hears why it failed; nothing of the
+// transaction, nor of anything tried after it, is in the file.
+TEST_F(DaoTest, ATransactionTheEngineGaveUpStopsEveryStatementUntilItEnds) {
+    struct Case {
+        const char* name;
+        bool nested;  // the failure inside a savepoint of the transaction
+        bool commit;  // the owner commits instead of rolling back
+    };
+    const Case cases[] = {{"rolled back", false, false},
+                          {"committed", false, true},
+                          {"savepoint rolled back, then the transaction", true, false},
+                          {"savepoint rolled back, then the transaction committed", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        Database db = makeCustomers();
+        const QString before = testsupport::dumpRows(db, "Clienti");
+        Database copy = db;
+        {
+            Transaction tx(db);
+            db.execute("DELETE FROM Clienti WHERE Mastro = '10'");
+            Recordset rs = db.openTable("Clienti");
+            rs.setIndex("PrimaryKey");
+            std::optional<Transaction> inner;
+            if (c.nested) inner.emplace(db);
+            ASSERT_EQ(fillUntilFull(db), 3035);
+            EXPECT_TRUE(db.transactionLost());
+            EXPECT_TRUE(copy.transactionLost());
+            EXPECT_TRUE(db.inTransaction());
+            // The engine's rollback freed the pages: these would fit, and run on their own.
+            const std::vector<std::pair<const char*, std::function<void()>>> after = {
+                {"insert",
+                 [&] { db.execute("INSERT INTO Clienti (Mastro, Codice, Nome) VALUES ('77', 'X', 'x')"); }},
+                {"delete through a copy", [&] { copy.execute("DELETE FROM Clienti"); }},
+                {"read", [&] { db.scalar("SELECT count(*) FROM Clienti"); }},
+                {"recordset add",
+                 [&] {
+                     rs.addNew();
+                     rs.setValue("Mastro", QString("77"));
+                     rs.setValue("Codice", QString("Y"));
+                     rs.update();
+                 }},
+                {"recordset edit",
+                 [&] {
+                     rs.seek("=", QVariantList{QString("01"), QString("A1")});
+                     rs.edit();
+                     rs.setValue("Nome", QString("cambiato"));
+                     rs.update();
+                 }},
+                {"new recordset", [&] { db.openRecordset("SELECT * FROM Clienti"); }},
+                {"nested transaction", [&] { Transaction more(db); }},
+                {"stored query", [&] { db.executeConfined("DELETE FROM Clienti"); }},
+            };
+            for (const auto& [what, f] : after) {
+                SCOPED_TRACE(what);
+                try {
+                    f();
+                    ADD_FAILURE() << "ran outside the transaction";
+                } catch (const Error& e) {
+                    EXPECT_EQ(e.number(), errTransactionLost);
+                    EXPECT_TRUE(e.description().contains("disk full")) << e.description().toStdString();
+                }
+                if (rs.editMode() != 0) rs.cancelUpdate();
+            }
+            if (inner) {
+                inner->rollback();
+                EXPECT_TRUE(db.transactionLost()) << "the outer level is lost too";
+                EXPECT_EQ(errorOf([&] { db.execute("DELETE FROM Clienti"); }), errTransactionLost);
+            }
+            rs.close();
+            if (c.commit)
+                EXPECT_EQ(errorOf([&] { tx.commit(); }), 3035);
+            else
+                tx.rollback();
+            EXPECT_FALSE(tx.active());
+        }
+        EXPECT_FALSE(db.inTransaction());
+        EXPECT_FALSE(copy.transactionLost());
+        EXPECT_EQ(testsupport::dumpRows(db, "Clienti"), before);
+        // The connection works again, in transactions too.
+        {
+            Transaction tx(db);
+            db.execute("DELETE FROM Clienti WHERE Mastro = '10'");
+            tx.commit();
+        }
+        EXPECT_EQ(db.scalar("SELECT count(*) FROM Clienti").toInt(), 5);
+        db.close();
+    }
 }
 
 // The check of a file reads it only: an empty, foreign or cut file is refused by name and left

@@ -4,6 +4,7 @@
 
 #include "archives/frmArchivi.h"
 #include "backup/ZipFixture.h"
+#include "support/DiscoPiccolo.h"
 
 #include "exchange/importazione/frmImportazione.h"
 #include "model/CORVEL.h"
@@ -175,6 +176,35 @@ TEST_F(ImportazioneTest, FermateSenzaModifiche) {
         QDir(QDir(Tracciati::CartellaTemporanea()).filePath("a300")).removeRecursively();
         QDir(platform::Paths::toHost(Origine())).removeRecursively();
     }
+}
+
+// The company database on a disk that fills up half-way through the customers: the import stops
+// at the write that finds no room, says that no table changed, and none did.
+TEST_F(ImportazioneTest, DiscoPienoAMetaNonCambiaNulla) {
+    Anagrafici();
+    ASSERT_TRUE(ImportaArchiviDaTracciati("ANAGRAFICI", Origine(), false));
+    const QString prima = firma();
+    // Customers enough to overflow the engine's page cache, so pages go to the disk mid-run.
+    std::vector<Rec> clienti;
+    for (int i = 0; i < 14000; ++i) {
+        const QString n = QString::number(i * 7919).rightJustified(8, QLatin1Char('0'));
+        Rec r = A101(QString::number(i + 1).rightJustified(7, QLatin1Char('0')), "CLIENTE " + n);
+        for (int p : {55, 85, 186}) r.at(p, ("RIGA " + n + " VIA " + n).left(30));
+        clienti.push_back(r.at(120, "LOCALITA " + n));
+    }
+    Org("a101", clienti);
+    gDbCondiviso.close();
+    testsupport::DiscoPiccolo disco(QFileInfo(percorsoDb).absolutePath(), 256 * 1024);
+    if (disco.negato()) GTEST_SKIP() << disco.perche().toStdString();
+    ASSERT_TRUE(disco.montato()) << disco.perche().toStdString();
+    EXPECT_FALSE(ImportaArchiviDaTracciati("ANAGRAFICI", Origine(), false));
+    ASSERT_EQ(boxTexts().size(), 1) << boxTexts().join("\n").toStdString();
+    const QString testo = boxTexts()[0];
+    EXPECT_TRUE(testo.contains("(disk full). (file a101, record ")) << testo.toStdString();
+    EXPECT_TRUE(testo.endsWith(") Importazione annullata: nessuna tabella modificata"))
+        << testo.toStdString();
+    EXPECT_EQ(firma(), prima);
+    EXPECT_TRUE(fileTemporanei().isEmpty());
 }
 
 TEST_F(ImportazioneTest, SceltaDeiListiniDallaFinestra_SenzaClessidra) {

@@ -11,6 +11,7 @@
 #include "schema/Layout.h"
 #include "schema/ModuleMainSchema.h"
 #include "support/DbDump.h"
+#include "support/DiscoPiccolo.h"
 #include "support/RootedTest.h"
 
 #include <QCoreApplication>
@@ -225,6 +226,50 @@ TEST_F(DwhCorsaTest, RigheFiniteDaCRORicevuteInsieme) {
         db.execute("DELETE FROM agenti WHERE agente > '00003'");
         db.execute("DELETE FROM errori WHERE tipo = 'L'");
     }
+}
+
+// The warehouse on a disk that fills up half-way through the records of the first program: the
+// engine gives up the run's transaction at the write that finds no room, and the run ends there
+// (nothing more goes to the host), says where and why, and every table is as it was before, the
+// reload marker standing.
+TEST_F(DwhCorsaTest, DiscoPienoFermaLaCorsaAlPrimoErrore) {
+    const QString prima = Dati();
+    HostDwhProcesso h;
+    h.uscite = Uscite();
+    // Customers enough to overflow the engine's page cache, so pages go to the disk mid-run.
+    auto campo = [](QString& r, int posizione, const QString& v) { r.replace(posizione - 1, v.size(), v); };
+    for (int i = 0; i < 16000; ++i) {
+        QString r = QStringLiteral("a101A") + QString(453 - 5, QLatin1Char(' '));
+        campo(r, 6, QString::number(100000000 + i));
+        const QString n = QString::number(i * 7919).rightJustified(8, QLatin1Char('0'));
+        for (int p : {31, 61, 91, 185, 215})
+            campo(r, p, (QStringLiteral("CLIENTE ") + n + QStringLiteral(" VIA ") + n).left(30));
+        h.uscite["DWX010"] << r;
+    }
+    h.blocco = 400;
+    ASSERT_NE(h.avvia(), 0);
+    testsupport::DiscoPiccolo disco(QFileInfo(percorsoDwh).absolutePath(), 256 * 1024);
+    if (disco.negato()) GTEST_SKIP() << disco.perche().toStdString();
+    ASSERT_TRUE(disco.montato()) << disco.perche().toStdString();
+    DwhNT::RicaricaTutto = false;
+    Avvia(h.porta(), 5000);
+    const QStringList ricevute = h.ricevute();
+    EXPECT_EQ(Comandi(ricevute), QStringList{"DWX010"});
+    EXPECT_FALSE(ricevute.contains("cd /usr/kalmir/dwh/ascii; ls -1 dwx010"));
+    EXPECT_EQ(Dati(), prima);
+    EXPECT_EQ(Righe("SELECT tipo, errore FROM errori ORDER BY rowid"),
+              (QStringList{"C|vecchio", "L|AGGIORNAMENTO NON CONCLUSO"}));
+    ASSERT_EQ(boxTexts().size(), 1) << boxTexts().join("\n").toStdString();
+    const QString testo = boxTexts()[0];
+    EXPECT_TRUE(testo.startsWith("Aggiornamento del DataWareHouse non concluso.\r")) << testo.toStdString();
+    EXPECT_TRUE(testo.contains("Programma: DWX010\rPasso: registrazione del record a101\r"))
+        << testo.toStdString();
+    EXPECT_TRUE(testo.contains("disk full")) << testo.toStdString();
+    EXPECT_TRUE(testo.contains("Il DataWareHouse resta com'era prima dell'aggiornamento"))
+        << testo.toStdString();
+    EXPECT_TRUE(LeggiRighe(DwhNT::PercorsoLogDwh())
+                    .join("\n")
+                    .contains("ATTENZIONE : System resource exceeded (disk full)"));
 }
 
 // The updating process itself, started by the test below; skipped in an ordinary test run.

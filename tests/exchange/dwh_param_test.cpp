@@ -80,6 +80,14 @@ protected:
             l.cmdChiudi->click();
         });
     }
+    // A host that takes the connection and never answers the season query.
+    static void HostMuto(HostDwhProcesso& muto, int ricezioneMs) {
+        muto.guasto = HostDwhProcesso::Guasto::Silenzio;
+        muto.guastoProgramma = "QUERY";
+        muto.guastoPasso = "comando";
+        ASSERT_NE(muto.avvia(), 0);
+        DwhNT::ImpostaLineaPerTest({2000, 2000, ricezioneMs, 60000}, muto.porta());
+    }
     static QWidget* AttesaAperta() {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == "Attesa" && w->isVisible()) return w;
@@ -213,11 +221,7 @@ TEST_F(DwhParamTest, MarcatoreRicaricaAncheConLaCasellaTolta) {
 // A host that does not answer the season query: the window still opens, and says so.
 TEST_F(DwhParamTest, StagioniNonRicevuteLoDice) {
     HostDwhProcesso muto;
-    muto.guasto = HostDwhProcesso::Guasto::Silenzio;
-    muto.guastoProgramma = "QUERY";
-    muto.guastoPasso = "comando";
-    ASSERT_NE(muto.avvia(), 0);
-    DwhNT::ImpostaLineaPerTest({2000, 2000, 300, 20000}, muto.porta());
+    HostMuto(muto, 300);
     int voci = -1;
     QStringList boxAllApertura;
     dialoghi.poi<Param>([&](Param& p) {
@@ -229,6 +233,70 @@ TEST_F(DwhParamTest, StagioniNonRicevuteLoDice) {
     DwhNT::AvviaAggiornamentoDwh();
     EXPECT_EQ(voci, 0);
     EXPECT_EQ(boxAllApertura, QStringList{"Elenco delle Stagioni non ricevuto dal host: indicare la Stagione."});
+}
+
+// A host silent at the season query: while the window waits for it, the wait window is on
+// screen with "Interrompi", drawn and live (events keep coming); the button ends the wait at once,
+// and the parameters window opens with the box of the season list not received.
+TEST_F(DwhParamTest, StagioniDaUnHostMutoAttesaConInterrompi) {
+    HostDwhProcesso muto;
+    HostMuto(muto, 8000);
+
+    struct ContaPitture : QObject {
+        int n = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++n;
+            return false;
+        }
+    } pitture;
+    int battiti = 0, battitiConAttesa = 0;
+    QString testo;
+    bool premuto = false;
+    QElapsedTimer dalClic;
+    // Its ticks come only while events are handled.
+    QTimer sonda;
+    QObject::connect(&sonda, &QTimer::timeout, [&] {
+        ++battiti;
+        auto* a = qobject_cast<Attesa*>(AttesaAperta());
+        if (!a || premuto) return;
+        if (battitiConAttesa++ == 0) {
+            testo = a->label1->text();
+            a->installEventFilter(&pitture);
+        }
+        // Seen live for a while, then stopped.
+        if (battitiConAttesa < 5 || !a->cmdInterrompi->isEnabled() || !a->cmdInterrompi->isVisible()) return;
+        premuto = true;
+        dalClic.start();
+        a->cmdInterrompi->click();
+    });
+    sonda.start(20);
+    qint64 attesaDopoIlClic = -1;
+    QStringList boxAllApertura;
+    bool attesaAncoraAperta = true;
+    dialoghi.poi<Param>([&](Param& p) {
+        attesaDopoIlClic = dalClic.isValid() ? dalClic.elapsed() : -1;
+        attesaAncoraAperta = AttesaAperta() != nullptr;
+        boxAllApertura = boxTexts();
+        EXPECT_EQ(p.Combo1->count(), 0);
+        EXPECT_EQ(p.Stagione->text(), "PE25");
+        p.Command2->click();
+    });
+    DwhNT::AvviaAggiornamentoDwh();
+    sonda.stop();
+    ASSERT_TRUE(premuto) << "nessuna finestra d'attesa durante l'attesa (" << battiti << " battiti)";
+    EXPECT_EQ(testo, "Attendere Prego .....\nRichiesta delle Stagioni al host in corso !!");
+    EXPECT_GT(pitture.n, 0);
+    EXPECT_GE(attesaDopoIlClic, 0);
+    EXPECT_LT(attesaDopoIlClic, 1500);
+    EXPECT_FALSE(attesaAncoraAperta);
+    EXPECT_EQ(boxAllApertura,
+              QStringList{"Elenco delle Stagioni non ricevuto dal host: indicare la Stagione."});
+    EXPECT_EQ(dialoghi.aperti, QStringList{"Param"});
+    // Nothing more went to the host after the query's first line.
+    const QStringList r = muto.ricevute();
+    ASSERT_FALSE(r.isEmpty());
+    EXPECT_TRUE(r[0].startsWith("echo ")) << r.join("\n").toStdString();
+    EXPECT_EQ(r.size(), 1) << r.join("\n").toStdString();
 }
 
 // "Interrompi" in the wait window stops a run that waits on a silent host, long before the wait

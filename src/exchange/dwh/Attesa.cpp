@@ -62,10 +62,11 @@ Attesa::Attesa(QWidget* parent) : QDialog(parent) {
     v->setContentsMargins(32, 24, 32, 24);
     v->addWidget(label1);
     v->addWidget(cmdInterrompi, 0, Qt::AlignCenter);
-    // The run stops at its next wait or line; the data stay as they were.
+    // The run stops at its next wait or line, the data as they were; a wait of its own ends.
     connect(cmdInterrompi, &QPushButton::clicked, this, [this] {
         cmdInterrompi->setEnabled(false);
-        DwhNT::InterrompiAggiornamento();
+        interrotta_ = true;
+        if (perCorsa_) DwhNT::InterrompiAggiornamento();
     });
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -75,14 +76,38 @@ Attesa::Attesa(QWidget* parent) : QDialog(parent) {
 }
 
 void Attesa::Form_Load() {
+    Disegna(ModuleMain::TraduciTesto(QStringLiteral("Caricamento DataWareHouse in corso !!")));
+    Timer1->start();
+}
+
+void Attesa::Disegna(const QString& testo) {
     // The window shows no blank run of spaces before "Attendere": a label centres its lines.
     label1->setText(ModuleMain::TraduciTesto(QStringLiteral("Attendere Prego .....")) + QLatin1Char('\n') +
-                    ModuleMain::TraduciTesto(QStringLiteral("Caricamento DataWareHouse in corso !!")));
+                    testo);
     show();
     raise();
     QCoreApplication::processEvents();
     repaint();
-    Timer1->start();
+}
+
+void Attesa::MostraAttesa(const QString& testo) {
+    perCorsa_ = false;
+    interrotta_ = false;
+    cmdInterrompi->setEnabled(true);
+    // Modal while shown, though nobody runs its loop: the wait runs in the caller's.
+    setWindowModality(Qt::ApplicationModal);
+    Disegna(testo);
+}
+
+void Attesa::Chiudi() {
+    finito_ = true;
+    cmdInterrompi->setEnabled(false);
+    hide();
+}
+
+void Attesa::Vivi() {
+    repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
 }
 
 void Attesa::Timer1_Timer() {
@@ -109,10 +134,7 @@ void Attesa::Timer1_Timer() {
     // The blocking run lets the window's own events through now and then, so it stays drawn and
     // its button can stop the run; the window is modal, so nothing else is reached.
     cmdInterrompi->setEnabled(true);
-    DwhNT::ImpostaSegnoDiVita([this] {
-        repaint();
-        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
-    });
+    DwhNT::ImpostaSegnoDiVita([this] { Vivi(); });
     prova("AggiornaDataWareHouse", [] { DwhNT::AggiornaDataWareHouse(); });
     DwhNT::ImpostaSegnoDiVita({});
     cmdInterrompi->setEnabled(false);

@@ -128,6 +128,7 @@ void Apri(TabellaAperta& t) {
     try {
         t.rs = gDbCondiviso.openTable(r.tabella);
     } catch (const dao::Error& e) {
+        if (gDbCondiviso.transactionLost()) throw;
         t.errore = e.description();
         return;
     }
@@ -153,6 +154,7 @@ void Apri(TabellaAperta& t) {
         t.rs.setIndex(scelto);
         t.perRicerca = true;
     } catch (const dao::Error& e) {
+        if (gDbCondiviso.transactionLost()) throw;
         t.errore = e.description();
     }
 }
@@ -226,6 +228,9 @@ void Applica(TabellaAperta& t) {
         if (r.tipo == QLatin1String("a205")) ControllaConferma(record.toString());
     } catch (const dao::Error& e) {
         if (rs.isOpen() && rs.editMode() != 0) rs.cancelUpdate();
+        // A write the engine answered by giving up the run's whole transaction ends the run:
+        // whatever came after it would be kept row by row, outside the transaction.
+        if (gDbCondiviso.transactionLost()) throw;
         RegistraErroreRecord(e.description());
     }
 }
@@ -300,6 +305,7 @@ void PreparaTabelleDwh() {
             try {
                 gDbCondiviso.execute(QString::fromLatin1(sql));
             } catch (const dao::Error&) {
+                if (gDbCondiviso.transactionLost()) throw;
                 // A table the database lacks: its lines fail one by one into errori.
             }
         }
@@ -352,6 +358,7 @@ void RegistraErroreRecord(const QString& messaggio) {
         frame::Log(QStringLiteral("DwhNT"), QStringLiteral("RegistraErroreRecord"),
                    QStringLiteral("Riga errata non registrata (%1): %2 | %3")
                        .arg(e.description(), messaggio, RigaDwh.trimmed()));
+        if (gDbCondiviso.transactionLost()) throw;
     }
 }
 
@@ -368,6 +375,7 @@ void EseguiQueryDwh() {
         for (; !rs.eof(); rs.moveNext())
             query.push_back({rs.value(0).toString(), rs.value(1).toInt(), rs.value(2).toString()});
     } catch (const dao::Error&) {
+        if (gDbCondiviso.transactionLost()) throw;
         return;
     }
     for (const Query& q : query) {
@@ -395,6 +403,7 @@ void EseguiQueryDwh() {
             gDbCondiviso.executeConfined(q.testo);
         } catch (const dao::Error& e) {
             ScriviLogDwh(QStringLiteral("ERRORE ==> ") + e.description());
+            if (gDbCondiviso.transactionLost()) throw;
         }
         ScriviLogDwh(QStringLiteral("Fine   Esecuzione Query %1: %2 alle %3").arg(parola, nome, ora()));
     }
@@ -441,6 +450,7 @@ void AzzeraNulliStatistiche() {
         }
     } catch (const dao::Error& e) {
         frame::Log(QStringLiteral("DwhNT"), QStringLiteral("AzzeraNulliStatistiche"), e.description());
+        if (gDbCondiviso.transactionLost()) throw;
     }
 }
 

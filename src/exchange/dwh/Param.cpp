@@ -27,6 +27,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 const char kCaratteri[] = "caratteri";
@@ -173,8 +175,27 @@ bool Param::Form_Load() {
         return false;
     }
     LineaHost linea(TempiDwh());
+    // A host that keeps the query waiting gets the wait window, drawn and live, whose button ends
+    // the wait as a failed query.
+    std::unique_ptr<Attesa> attesa;
+    linea.impostaInAttesa([&attesa] {
+        if (!attesa) {
+            attesa = std::make_unique<Attesa>();
+            attesa->MostraAttesa(
+                ModuleMain::TraduciTesto(QStringLiteral("Richiesta delle Stagioni al host in corso !!")));
+        }
+        attesa->Vivi();
+    });
+    linea.impostaInterruzione([&attesa] { return attesa && attesa->Interrotta(); });
+    auto fineAttesa = [&] {
+        linea.impostaInAttesa({});
+        linea.impostaInterruzione({});
+        if (attesa) attesa->Chiudi();
+        attesa.reset();
+    };
     const int connesso = linea.connetti(ParametriDwh.IndirizzoIP.trimmed(), PortaDwh());
     if (connesso != 0) {
+        fineAttesa();
         Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("ERRORE SOCKETCONNECT:")) +
                            QStringLiteral(" ") + QString::number(connesso),
                        0);
@@ -182,11 +203,16 @@ bool Param::Form_Load() {
     }
     QStringList voci;
     const bool elenco = EseguiQueryRemota(linea, ParametriDwh.Ditta, QString::fromLatin1(kQueryStagioni), &voci);
+    const bool interrotta = attesa && attesa->Interrotta();
+    fineAttesa();
     Combo1->addItems(voci);
     if (!elenco) {
         // The window still opens: the season can be typed.
-        frame::Log(QStringLiteral("Param"), QStringLiteral("Form_Load"),
-                   QStringLiteral("Elenco delle stagioni non ricevuto dal host"));
+        frame::Log(
+            QStringLiteral("Param"), QStringLiteral("Form_Load"),
+            interrotta
+                ? QStringLiteral("Elenco delle stagioni non ricevuto dal host: attesa interrotta dall'utente")
+                : QStringLiteral("Elenco delle stagioni non ricevuto dal host"));
         Msg::Messaggio(QStringLiteral("Elenco delle Stagioni non ricevuto dal host: indicare la Stagione."), 48);
     }
     const int chiuso = linea.disconnetti();

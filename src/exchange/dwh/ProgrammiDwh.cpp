@@ -58,8 +58,22 @@ void Guasto(const QString& perche) {
     if (gGuasto.isEmpty()) gGuasto = perche;
 }
 
+struct CorsaFallita {
+    QString programma, passo, errore;
+};
+
+[[noreturn]] void Fallisce(const QString& passo, const QString& errore) {
+    throw CorsaFallita{gProgramma, passo, errore};
+}
+
 void Consegna() {
-    ElaboraRecordDwh();
+    try {
+        ElaboraRecordDwh();
+    } catch (const dao::Error& e) {
+        // Only a write that cost the run its transaction comes out of the dispatch: the run ends
+        // on the record it was writing.
+        Fallisce(QStringLiteral("registrazione del record ") + RigaDwh.left(4).trimmed(), e.description());
+    }
     SegnoDiVita();
 }
 
@@ -347,14 +361,6 @@ void SegnaSeEsiste(const QString& percorso) {
         // A database that cannot take the marker is reloaded anyway: it does not open.
         Log(QStringLiteral("ATTENZIONE : ") + e.description());
     }
-}
-
-struct CorsaFallita {
-    QString programma, passo, errore;
-};
-
-[[noreturn]] void Fallisce(const QString& passo, const QString& errore) {
-    throw CorsaFallita{gProgramma, passo, errore};
 }
 
 void ControllaGuasto() {

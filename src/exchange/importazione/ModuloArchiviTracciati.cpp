@@ -261,6 +261,7 @@ bool ImportaArchiviDaTracciati(const QString& Tipo, const QString& Origine, bool
         return false;
     };
 
+    bool memorizzato = false;  // the import's transaction is committed
     try {
         if (anagrafici &&
             !controlla({{QStringLiteral("a101"), 454}, {QStringLiteral("a050"), 69}, {QStringLiteral("a050L"), 394, false},
@@ -358,6 +359,7 @@ bool ImportaArchiviDaTracciati(const QString& Tipo, const QString& Origine, bool
             if (giornale.aree) CreaAreeDiVendita(db, gAziendaCorrente, PartecipantiFiera());
             giornale.Prepara(db);
             tx.commit();
+            memorizzato = true;
         }
         CompletaDopoCommit(giornale, proc);
         for (const auto& c : TracciatiImport::Riepilogo()) {
@@ -377,9 +379,14 @@ bool ImportaArchiviDaTracciati(const QString& Tipo, const QString& Origine, bool
         return fine(false);
     } catch (const dao::Error& e) {
         occupato.reset();
-        const QString testo = QStringLiteral("%1 (file %2, record %3)")
-                                  .arg(e.description(), Tracciati::FileCorrente)
-                                  .arg(Tracciati::RecordCorrente - 1);
+        QString testo = QStringLiteral("%1 (file %2, record %3)")
+                            .arg(e.description(), Tracciati::FileCorrente)
+                            .arg(Tracciati::RecordCorrente - 1);
+        // A write that failed (a full disk) took the whole transaction with it.
+        if (!memorizzato)
+            testo +=
+                QLatin1Char(' ') +
+                ModuleMain::Traduci(QStringLiteral("Importazione annullata: nessuna tabella modificata"));
         frame::Log(kModulo, proc, testo);
         platform::Ui::messageBox(testo, 4096);
         return fine(false);

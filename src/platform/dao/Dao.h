@@ -66,6 +66,9 @@ enum ErrorCode : int {
     errTypeMismatch = 3421,
     errNotAuthorized = 3033,
     errGeneric = 3000,
+    // Our own: the engine rolled back by itself (a full disk, an I/O error) a transaction still
+    // held open here; every statement on the connection fails so until it is rolled back.
+    errTransactionLost = 3901,
 };
 
 class Error : public std::runtime_error {
@@ -308,10 +311,18 @@ public:
                     const QVariantList& params = {});
     void detach(const QString& alias);
 
+    // Nested calls are savepoints. commitTrans ends its level whether it succeeds or throws: a
+    // level whose commit failed has been undone (by the engine, or here).
     void beginTrans();
     void commitTrans();
     void rollback();
     bool inTransaction() const;
+    // True from the moment the engine rolled back by itself (a full disk, an I/O error, lack of
+    // memory, an interruption) the transaction held open here until it is rolled back here: every
+    // statement on the connection, and on each copy of the handle, throws errTransactionLost
+    // meanwhile instead of running outside any transaction. The rollback then succeeds, as
+    // nothing of the transaction is left.
+    bool transactionLost() const;
 
     qint64 lastInsertId() const;
     // With `checked` false the writes of this connection are no longer held to the fields'

@@ -88,11 +88,23 @@ public:
     int transDepth = 0;
     // The engine's last failure, so a transaction it rolled back by itself is reported by its cause.
     mutable int lastFailure = 0;
+    // The failure with which the engine left the transaction held open (0 while it stands).
+    mutable int lostCause = 0;
     int changes = 0;
     std::set<RecordsetImpl*> recordsets;
 
     void ensureOpen() const;
     void closeNow();
+    // Whether the engine has left the transaction held open; notes it when it has.
+    bool transactionLost() const;
+    // Throws errTransactionLost while that is so: called before every statement.
+    void checkTransaction() const {
+        if (transDepth > 0 && transactionLost()) failLost();
+    }
+    [[noreturn]] void failLost() const;
+    // One level of the transaction ended: by commit, by rollback, or by the engine (the lost one).
+    void endLevel();
+    void endLostLevel();
 
     // Errors
     [[noreturn]] void fail(int rc, const QString& context = QString()) const;

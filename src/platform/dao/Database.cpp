@@ -66,6 +66,51 @@ void DatabaseImpl::ensureOpen() const {
     if (!db) throw Error(errObjectInvalid, QStringLiteral("Object invalid or no longer set."));
 }
 
+namespace {
+
+QString causeText(int cause) {
+    if ((cause & 0xff) == SQLITE_FULL) return QStringLiteral("disk full");
+    return QString::fromUtf8(sqlite3_errstr(cause));
+}
+
+}  // namespace
+
+bool DatabaseImpl::transactionLost() const {
+    // After a full disk, an I/O error, lack of memory or an interruption the engine may roll the
+    // whole transaction back and go on in autocommit: what followed would be kept row by row.
+    if (lostCause == 0 && transDepth > 0 && db && sqlite3_get_autocommit(db))
+        lostCause = lastFailure != 0 ? lastFailure : SQLITE_ABORT;
+    return lostCause != 0;
+}
+
+void DatabaseImpl::failLost() const {
+    throw Error(
+        errTransactionLost,
+        QStringLiteral("The transaction was rolled back by the database engine (%1): nothing of it was "
+                       "kept, and nothing more is done on the database until it is rolled back.")
+            .arg(causeText(lostCause)));
+}
+
+void DatabaseImpl::endLevel() {
+    if (--transDepth == 0) lostCause = 0;
+    invalidateMeta();
+    afterWrite();
+}
+
+void recordsetBeforeWrite(RecordsetImpl* rs, bool schemaChange);
+
+void DatabaseImpl::endLostLevel() {
+    // The cursors step aside as for any rollback; one that cannot read on is left as it stands.
+    for (RecordsetImpl* rs : std::set<RecordsetImpl*>(recordsets)) {
+        try {
+            recordsetBeforeWrite(rs, true);
+        } catch (const Error&) {
+        }
+    }
+    clearStatementCache();
+    endLevel();
+}
+
 void DatabaseImpl::clearStatementCache() {
     plans.clear();
     for (auto& list : cache_)
@@ -88,6 +133,7 @@ void DatabaseImpl::closeNow() {
     clearStatementCache();
     if (transDepth > 0) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     transDepth = 0;
+    lostCause = 0;
     sqlite3_close_v2(db);
     db = nullptr;
 }
@@ -98,6 +144,7 @@ Stmt DatabaseImpl::prepare(const QString& sql) {
 
 Stmt DatabaseImpl::prepare(const QByteArray& sql) {
     ensureOpen();
+    checkTransaction();
     auto it = cache_.find(sql);
     if (it != cache_.end() && !it->empty()) {
         sqlite3_stmt* s = it->back();
@@ -236,6 +283,8 @@ void DatabaseImpl::bindSome(sqlite3_stmt* s, const QVariantList& values, const s
 }
 
 int DatabaseImpl::stepChecked(sqlite3_stmt* s) {
+    // A statement prepared before the engine left the transaction is stopped here.
+    checkTransaction();
     int rc = sqlite3_step(s);
     if (rc == SQLITE_ROW || rc == SQLITE_DONE) return rc;
     failStmt(s, rc);
@@ -313,6 +362,7 @@ void DatabaseImpl::failStmt(sqlite3_stmt* s, int) const {
     const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
     sqlite3_reset(s);
     lastFailure = ext;
+    transactionLost();
     raiseEngineError(ext, msg, path, QString());
 }
 
@@ -320,11 +370,13 @@ void DatabaseImpl::fail(int rc, const QString& context) const {
     const int ext = db ? sqlite3_extended_errcode(db) : rc;
     const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     lastFailure = ext;
+    transactionLost();
     raiseEngineError(ext, msg, path, context);
 }
 
 void DatabaseImpl::exec(const QString& sql) {
     ensureOpen();
+    checkTransaction();
     char* err = nullptr;
     int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
     if (err) sqlite3_free(err);
@@ -594,8 +646,6 @@ void DatabaseImpl::saveFieldCatalog(const QString& table, const FieldInfo& f) {
 // ---------------------------------------------------------------- writes and cursors
 
 void detachRecordset(RecordsetImpl* rs);
-void recordsetBeforeWrite(RecordsetImpl* rs, bool schemaChange);
-
 void DatabaseImpl::beforeWrite() {
     for (RecordsetImpl* rs : recordsets) recordsetBeforeWrite(rs, false);
 }
@@ -1534,6 +1584,7 @@ int ConfineAuthorizer(void* data, int action, const char* a, const char* b, cons
 int Database::executeConfined(const QString& sql) {
     if (!d) throw Error(errObjectInvalid, QStringLiteral("Object invalid or no longer set."));
     d->ensureOpen();
+    d->checkTransaction();
     d->flushChecks();
     Confine confine;
     sqlite3_set_authorizer(d->db, ConfineAuthorizer, &confine);
@@ -1714,23 +1765,36 @@ void Database::commitTrans() {
                 "You tried to commit or rollback a transaction without first beginning a transaction."));
     // A full disk or an I/O error makes the engine roll the whole transaction back by itself:
     // the commit then reports that cause, not a missing transaction.
-    if (d->db && sqlite3_get_autocommit(d->db)) {
-        const int causa = d->lastFailure;
-        d->transDepth = 0;
-        d->invalidateMeta();
-        d->afterWrite();
+    auto lost = [this] {
+        const int causa = d->lostCause;
+        d->endLostLevel();
         if ((causa & 0xff) == SQLITE_FULL)
-            throw Error(3035, QStringLiteral("System resource exceeded (disk full). The transaction was "
-                                             "rolled back."));
-        throw Error(3043, QStringLiteral("Disk or network error: the transaction was rolled back (%1).")
-                              .arg(QString::fromUtf8(sqlite3_errstr(causa))));
+            return Error(3035, QStringLiteral("System resource exceeded (disk full). The transaction was "
+                                              "rolled back."));
+        return Error(3043, QStringLiteral("Disk or network error: the transaction was rolled back (%1).")
+                               .arg(causeText(causa)));
+    };
+    if (d->transactionLost()) throw lost();
+    const int level = d->transDepth - 1;
+    try {
+        if (level == 0) {
+            d->flushChecks();
+            d->exec(QStringLiteral("COMMIT"));
+        } else {
+            d->exec(QStringLiteral("RELEASE dao_tx%1").arg(level));
+        }
+    } catch (...) {
+        if (d->transactionLost()) throw lost();
+        // A commit that did not happen leaves nothing half open: the level is undone.
+        const QByteArray undo =
+            level == 0 ? QByteArray("ROLLBACK")
+                       : QStringLiteral("ROLLBACK TO dao_tx%1; RELEASE dao_tx%1;").arg(level).toUtf8();
+        if (d->db) sqlite3_exec(d->db, undo.constData(), nullptr, nullptr, nullptr);
+        d->clearStatementCache();
+        d->endLevel();
+        throw;
     }
-    if (d->transDepth == 1) d->flushChecks();
     --d->transDepth;
-    if (d->transDepth == 0)
-        d->exec(QStringLiteral("COMMIT"));
-    else
-        d->exec(QStringLiteral("RELEASE dao_tx%1").arg(d->transDepth));
 }
 
 void Database::rollback() {
@@ -1739,14 +1803,13 @@ void Database::rollback() {
             3034,
             QStringLiteral(
                 "You tried to commit or rollback a transaction without first beginning a transaction."));
-    d->beforeSchemaChange();
-    // Already rolled back by the engine (full disk, I/O error): nothing is left to undo.
-    if (d->db && sqlite3_get_autocommit(d->db)) {
-        d->transDepth = 0;
-        d->invalidateMeta();
-        d->afterWrite();
+    // Already rolled back by the engine (full disk, I/O error): nothing is left to undo. An outer
+    // level stays lost until it is rolled back too.
+    if (d->transactionLost()) {
+        d->endLostLevel();
         return;
     }
+    d->beforeSchemaChange();
     --d->transDepth;
     if (d->transDepth == 0)
         d->exec(QStringLiteral("ROLLBACK"));
@@ -1758,6 +1821,10 @@ void Database::rollback() {
 
 bool Database::inTransaction() const {
     return d && d->transDepth > 0;
+}
+
+bool Database::transactionLost() const {
+    return d && d->transDepth > 0 && d->transactionLost();
 }
 
 qint64 Database::lastInsertId() const {
@@ -1965,8 +2032,9 @@ Transaction& Transaction::operator=(Transaction&& other) noexcept {
 
 void Transaction::commit() {
     if (done_) throw Error(3034, QStringLiteral("The transaction is no longer open."));
-    db_.commitTrans();
+    // A commit that throws has ended the level too: nothing is left to roll back.
     done_ = true;
+    db_.commitTrans();
 }
 
 void Transaction::rollback() {

@@ -1,0 +1,72 @@
+#pragma once
+// A small file system (tmpfs) mounted over a folder for the life of the object, holding the
+// folder's files as they were plus a given number of free bytes: the disk of a database that fills
+// up half-way through a write. Mounting needs root: where it is refused, negato() is true and
+// perche() says why, for the test to skip.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace testsupport {
+
+class DiscoPiccolo {
+public:
+    DiscoPiccolo(const QString& cartella, qint64 liberi) : cartella_(cartella) {
+        QDir().mkpath(cartella);
+        std::vector<std::pair<QString, QByteArray>> file;
+        qint64 usati = 0;
+        for (const QFileInfo& fi : QDir(cartella).entryInfoList(QDir::Files | QDir::Hidden)) {
+            QFile f(fi.filePath());
+            if (!f.open(QIODevice::ReadOnly)) {
+                perche_ = QStringLiteral("%1 non leggibile").arg(fi.filePath());
+                return;
+            }
+            file.emplace_back(fi.fileName(), f.readAll());
+            usati += (file.back().second.size() + 4095) / 4096 * 4096;
+        }
+        const QByteArray opzioni = "size=" + QByteArray::number(usati + liberi) + ",mode=0700";
+        if (::mount("tmpfs", QFile::encodeName(cartella).constData(), "tmpfs", 0, opzioni.constData()) != 0) {
+            perche_ = QStringLiteral("tmpfs non montabile su %1 (%2): serve root")
+                          .arg(cartella, QString::fromLocal8Bit(std::strerror(errno)));
+            negato_ = true;
+            return;
+        }
+        montato_ = true;
+        for (const auto& [nome, dati] : file) {
+            QFile f(QDir(cartella).filePath(nome));
+            if (!f.open(QIODevice::WriteOnly) || f.write(dati) != dati.size()) {
+                perche_ = QStringLiteral("%1 non ricopiato nel tmpfs").arg(nome);
+                return;
+            }
+        }
+        pronto_ = true;
+    }
+    ~DiscoPiccolo() {
+        // Detached even while something still holds a file of it open.
+        if (montato_) ::umount2(QFile::encodeName(cartella_).constData(), MNT_DETACH);
+    }
+    DiscoPiccolo(const DiscoPiccolo&) = delete;
+    DiscoPiccolo& operator=(const DiscoPiccolo&) = delete;
+
+    bool negato() const { return negato_; }
+    bool montato() const { return pronto_; }
+    QString perche() const { return perche_; }
+
+private:
+    QString cartella_;
+    QString perche_;
+    bool negato_ = false;
+    bool montato_ = false;
+    bool pronto_ = false;
+};
+
+}  // namespace testsupport

@@ -296,7 +296,7 @@ void frmStampa::cmdRicerca_Click() {
                                                         u" FROM AreeDiVendita WHERE "_s + f.where +
                                                         u" ORDER BY Descrizione"_s,
                                                     f.valori, dao::RecordsetType::Snapshot);
-                frmSceltaSetAreeVendita scelta(this);
+                frmSceltaSetAreeVendita scelta;
                 const QString risposta = scelta.SceltaSetAreaVendita(rs);
                 const int indice = risposta.isEmpty() ? -1 : cmbArea->findText(risposta, Qt::MatchExactly);
                 if (indice >= 0) {

@@ -3,6 +3,7 @@
 #include "base/CursoreOccupato.h"
 #include "base/ImageList.h"
 #include "reports/CPrintTreeView.h"
+#include "reports/Stampante.h"
 
 #include <QFont>
 #include <QTreeWidget>
@@ -28,6 +29,11 @@ std::unique_ptr<CPrintTreeView> StampaAlbero(QTreeWidget* albero, const QString&
     albero->expandAll();
     stampa->PrintOnlyExpandedNodes = true;
     return stampa;
+}
+
+void StampaOSegnala(CPrintTreeView& stampa, const QString& modulo, const QString& procedura) {
+    if (!stampa.Stampa(false))
+        reports::StampaNonRiuscita(modulo, procedura, stampa.Title().Text, reports::UltimoErrore());
 }
 
 }  // namespace archivi

@@ -14,4 +14,7 @@ namespace archivi {
 // italic; every node opened, and only open nodes printed.
 std::unique_ptr<CPrintTreeView> StampaAlbero(QTreeWidget* albero, const QString& titolo);
 
+// Prints the tree; a print that fails is told to the user with its reason, as every print's is.
+void StampaOSegnala(CPrintTreeView& stampa, const QString& modulo, const QString& procedura);
+
 }  // namespace archivi

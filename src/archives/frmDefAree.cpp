@@ -337,7 +337,7 @@ void frmDefAree::ImpostaStampa() {
 void frmDefAree::Command4_Click() {
     ImpostaStampa();
     oSTV->Page().Orientation = 1;
-    if (!oSTV->Stampa(false)) Msg::Messaggio(u"Stampa non riuscita."_s, platform::vbCritical);
+    archivi::StampaOSegnala(*oSTV, objectName(), u"Command4_Click"_s);
     TV_NEWAC->collapseAll();
 }
 

@@ -261,7 +261,7 @@ void frmTemi::ImpostaStampa() {
 void frmTemi::Command4_Click() {
     ImpostaStampa();
     oSTV->Page().Orientation = 1;
-    if (!oSTV->Stampa(false)) Msg::Messaggio(u"Stampa non riuscita."_s, platform::vbCritical);
+    archivi::StampaOSegnala(*oSTV, objectName(), u"Command4_Click"_s);
     TV_TEMI->collapseAll();
 }
 

@@ -5,6 +5,7 @@
 #include "base/CursoreOccupato.h"
 #include "consult/Modulo_Cons.h"
 #include "consult/ReportConsultazione.h"
+#include "platform/Vb.h"
 #include "platform/dao/Dao.h"
 #include "reports/ModuloReport.h"
 
@@ -149,8 +150,11 @@ QString SqlChiaveQuantita(const QString& quantita, bool decrescente) {
     // picture rounds them. Built by joining: the format's "%0" would read as a placeholder.
     const QString micro = SqlMilionesimi(quantita);
     const QString cents = u"((("_s + micro + u") + (CASE WHEN ("_s + micro + u") < 0 THEN -5000 ELSE 5000 END)) / 10000)"_s;
-    QString chiave = u"(CASE WHEN "_s + cents + u" < 0 THEN '-' ELSE '' END || printf('%015d.%02d', abs("_s + cents +
-                     u") / 100, abs("_s + cents + u") % 100))"_s;
+    // The separator of the user's locale, as the picture writes it.
+    QString separatore(vb::locale().decimal);
+    separatore.replace(u'\'', u"''"_s).replace(u'%', u"%%"_s);
+    QString chiave = u"(CASE WHEN "_s + cents + u" < 0 THEN '-' ELSE '' END || printf('%015d"_s + separatore +
+                     u"%02d', abs("_s + cents + u") / 100, abs("_s + cents + u") % 100))"_s;
     if (decrescente) {
         static const QString lettere = u"LIHGFEDCBA"_s;
         for (int cifra = 0; cifra <= 9; ++cifra)

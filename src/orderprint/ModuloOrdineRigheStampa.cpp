@@ -76,9 +76,10 @@ QString TestoNumero(const QString& s) {
 // A quantity held as text, with its decimals whichever separator it was written with ("12,5",
 // "12.5"); any other text by its leading number, nothing readable 0.
 double QuantitaMemorizzata(const QString& s) {
-    if (const auto n = ModuloOrdine::LeggiImporto(s)) return *n;
+    QString t = s.trimmed();
+    if (t.contains(u',')) t.remove(u'.').replace(u',', u'.');
     try {
-        return vb::Val(s);
+        return vb::Val(t);
     } catch (const std::exception&) {
         return 0;
     }
@@ -88,15 +89,6 @@ QString TestoQuantita(double q) {
     return vb::CStr(q).trimmed();
 }
 
-// A price text read as a number with the locale's format; nothing when it is not one.
-std::optional<double> ComeNumero(const QString& s) {
-    if (!vb::IsNumeric(s)) return std::nullopt;
-    try {
-        return vb::CDbl(s);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
 
 // The amount a printed price text adds to the total. With colour type and cost code the price list
 // puts the cost text before the price ("Lavato   12,50"): the price is its last figure, so such a
@@ -105,7 +97,7 @@ std::optional<double> ImportoDelPrezzo(const QString& testo) {
     if (testo.contains(u'\r')) return std::nullopt;
     const QString prezzo = PrezzoDellaRiga(testo);
     if (prezzo.isEmpty()) return std::nullopt;
-    return ComeNumero(prezzo);
+    return ModuloOrdine::LeggiImporto(prezzo);
 }
 
 dao::Database ApriAzienda() {
@@ -672,7 +664,7 @@ bool PreparaRigheOfferta(int Manifestazione, const QString& Serie, int Numero, c
                 QString s = Prezzi(db, ArticoloSerie, tipoColore, l.codiceCosto, l.colore, lingua, l.qta);
                 // The whole price of the series article, never its last characters.
                 if (colore != u"T+CC" && s.contains(u'\r')) s = QString(8, u' ');
-                const auto a = ComeNumero(primo), b = ComeNumero(s);
+                const auto a = ModuloOrdine::LeggiImporto(primo), b = ModuloOrdine::LeggiImporto(s);
                 prezzo = a && b ? vb::CStr(*a + *b).trimmed() : s;
             }
             prezzo = Destra(prezzo, 8);

@@ -56,9 +56,10 @@ QString ElencoPrezziArticolo(dao::Database& db, const QString& collezione, const
 // The design recorded for an alphanumeric colour or series code, trimmed; empty when none.
 QString CercaDisegnoColore(dao::Database& db, const QString& colore);
 
-// A stored price or bound as a number. "12,50" and "1.250,00" read with the comma as decimal
-// separator; without a comma a single point is the decimal separator ("12.50"), several are
-// thousands points. Leading and trailing blanks are skipped; anything else is no number.
+// A stored price or bound as a number, read as every price of the system is read: with the
+// regional settings (Italian: "12,50" and "1.250,00"; a point is a thousands mark wherever it
+// stands, so "12.50" is 1250 and "1.234" is 1234). Blanks around it are skipped; a text that is
+// no number gives nothing.
 std::optional<double> LeggiImporto(const QString& testo);
 
 // A quantity as the grid holds it (decimal comma, whatever the machine's locale).

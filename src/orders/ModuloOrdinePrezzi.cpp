@@ -102,21 +102,7 @@ LettureRicordate::~LettureRicordate() {
 }
 
 std::optional<double> LeggiImporto(const QString& testo) {
-    QString t = testo.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    static const QRegularExpression forma(QStringLiteral("^[+-]?[0-9.,]*[0-9][0-9.,]*$"));
-    if (!forma.match(t).hasMatch()) return std::nullopt;
-    if (t.contains(QLatin1Char(','))) {
-        if (t.count(QLatin1Char(',')) > 1) return std::nullopt;
-        t.remove(QLatin1Char('.'));
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-    } else if (t.count(QLatin1Char('.')) > 1) {
-        t.remove(QLatin1Char('.'));
-    }
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok) return std::nullopt;
-    return v;
+    return vb::NumberOf(testo);
 }
 
 std::optional<double> LeggiQuantita(const QString& testo) {

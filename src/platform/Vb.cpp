@@ -851,6 +851,16 @@ double CDbl(const QString& text) {
     return v;
 }
 
+std::optional<double> NumberOf(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty() || !IsNumeric(t)) return std::nullopt;
+    try {
+        return CDbl(t);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 double Round(double value, int digits) {
     if (digits < 0) throw std::invalid_argument("Invalid procedure call or argument");
     if (!std::isfinite(value)) return value;

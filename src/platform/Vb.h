@@ -12,6 +12,8 @@
 #include <QString>
 #include <QTime>
 
+#include <optional>
+
 namespace vb {
 
 struct Locale {
@@ -89,6 +91,8 @@ double CDbl(const QString& text);  // std::invalid_argument when not numeric, st
 inline double CDbl(double value) {
     return value;
 }
+// CDbl of a text that IsNumeric accepts, trimmed; nothing for any other text or one past a Double.
+std::optional<double> NumberOf(const QString& text);
 
 // Half to even on the decimal digits (Round(2.5) = 2, Round(0.125, 2) = 0.12,
 // Round(2.675, 2) = 2.68); std::invalid_argument for negative digits.

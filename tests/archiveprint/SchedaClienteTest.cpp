@@ -410,6 +410,7 @@ TEST_F(FinestraScheda, RicercaConPiuAreeOffreLaScelta) {
     Ricerca(copione, bianchi, "Bianchi", "C200");
     QStringList offerte;
     copione.poi<frmSceltaSetAreeVendita>([&](frmSceltaSetAreeVendita& d) {
+        EXPECT_EQ(d.parentWidget(), nullptr);  // shown without an owner
         for (int i = 0; i < d.cmbSetAreeVendita->count(); ++i) offerte << d.cmbSetAreeVendita->itemText(i);
         d.cmbSetAreeVendita->setCurrentIndex(0);
         d.cmdOK->click();

@@ -371,9 +371,9 @@ protected:
         db.execute("INSERT INTO Composizioni (Codice, Comp_Ita) VALUES ('CO', 'cotone')");
         db.execute("INSERT INTO Composizioni (Codice, Comp_Ita) VALUES ('PA', '')");
         const char* prezzi[][7] = {
-            {"A1", "R1", "EUR", "MT", "1", "1", "12.50"}, {"A1", "R1", "EUR", "MT", "1", "2", "14.00"},
-            {"A1", "R1", "EUR", "MT", "2", "1", "9.00"},  {"A1", "R1", "EUR", "MT", "3", "1", "1.00"},
-            {"A", "R1", "EUR", "MT", "1", "1", "20.00"},  {"A1", "R2", "USD", "YD", "1", "1", "11.00"},
+            {"A1", "R1", "EUR", "MT", "1", "1", "12,50"}, {"A1", "R1", "EUR", "MT", "1", "2", "14,00"},
+            {"A1", "R1", "EUR", "MT", "2", "1", "9,00"},  {"A1", "R1", "EUR", "MT", "3", "1", "1,00"},
+            {"A", "R1", "EUR", "MT", "1", "1", "20,00"},  {"A1", "R2", "USD", "YD", "1", "1", "11,00"},
         };
         for (auto& p : prezzi)
             db.execute("INSERT INTO Articoli_in_listino (Codice, Cod_list, raggr, divisa, um, serial, tipo_colore, "

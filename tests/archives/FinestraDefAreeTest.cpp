@@ -195,6 +195,20 @@ TEST_F(FinestraDefAree, StampaDelleAree) {
     for (const auto& f : figure) EXPECT_EQ(f.dimensione, QSize(16, 16));
 }
 
+TEST_F(FinestraDefAree, StampaNonRiuscitaNeDiceIlMotivo) {
+    testsupport::StampeInUnaCartellaNonCreabile();
+    Copione copione;
+    copione.poi<frmDefAree>([&](frmDefAree& f) {
+        f.Command4->click();
+        f.cmdCancel->click();
+    });
+    frmDefAree::Mostra(nullptr);
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts()[0].startsWith("Stampa non riuscita: Definizione Aree di Vendita\nLa cartella delle "
+                                         "stampe C:\\BLOCCO\\STAMPE non esiste"))
+        << boxTexts()[0].toStdString();
+}
+
 TEST_F(FinestraDefAree, NuovoGruppoDialogo) {
     struct Caso {
         const char* nome;

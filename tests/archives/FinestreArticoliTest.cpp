@@ -483,6 +483,17 @@ TEST_F(TemiFinestra, StampaInPdf) {
     EXPECT_EQ(figure.back().pagina, testo.count("Pag. "));
 }
 
+// A tree print that fails says why, as every other print does.
+TEST_F(TemiFinestra, StampaNonRiuscitaNeDiceIlMotivo) {
+    testsupport::StampeInUnaCartellaNonCreabile();
+    frmTemi f;
+    f.Command4->click();
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts()[0].startsWith("Stampa non riuscita: Archivio Temi\nLa cartella delle stampe "
+                                         "C:\\BLOCCO\\STAMPE non esiste e non si puo' creare."))
+        << boxTexts()[0].toStdString();
+}
+
 }  // namespace
 
 namespace {

@@ -55,6 +55,9 @@ TEST_F(AnalisiOrdini, TotaliDiProduzioneAlCentesimoEMezziAlPari) {
             {1, "PRMT", 50, "16,40", "GBP"},  {2, "PRMT", 30, "9,20", "GBP"},
             // 0.5 gives 0, then 0 + 1.5 gives 2, then 3 with a price that is no number (no value).
             {3, "PRKG", 0.5, "1.234,50", "SEK"}, {4, "PRKG", 1.5, "  12,3  ", "SEK"}, {5, "PRKG", 1, "a richiesta", "SEK"},
+            // Read with the regional settings, as the confirmation reads a price: the point marks
+            // thousands, so 2 x 1250 + 1 x 1234.
+            {6, "PRMT", 2, "12.50", "NOK"}, {7, "PRMT", 1, "1.234", "NOK"},
         };
         for (const auto& r : righe)
             db.execute("INSERT INTO RigheOrdiniFiera (Manifestazione, Serie, Numero, Riga, Articolo, Colore, Um, Qta, "
@@ -65,7 +68,7 @@ TEST_F(AnalisiOrdini, TotaliDiProduzioneAlCentesimoEMezziAlPari) {
     Costruisci("ARTICOLO", "PRODUZIONE", "CODICE");
     // SEK: 0.5 x 1234.5 + 1.5 x 12.3 = 617.25 + 18.45.
     EXPECT_EQ(Tabelle({"TR_Totali"}), "TR_Totali: Divisa|Qta|Valore\n\"EUR\"|4|52\n\"USD\"|1|3\n\"CHF\"|2|0\n"
-                                      "\"GBP\"|80|1096\n\"SEK\"|3|635.7\n");
+                                      "\"GBP\"|80|1096\n\"SEK\"|3|635.7\n\"NOK\"|3|3734\n");
     Costruisci("ARTICOLO", "TUTTO", "CODICE");
     EXPECT_EQ(Tabelle({"TR_Totali"}), "TR_Totali: Divisa|Qta|Valore\n");
 }

@@ -6,6 +6,7 @@
 
 #include "consult/HitParade.h"
 #include "consult/ReportConsultazione.h"
+#include "platform/Vb.h"
 
 namespace {
 
@@ -118,21 +119,27 @@ TEST_F(HitParade, ChiaveQuantitaDellIstruzione) {
         bool decrescente;
         const char* chiave;
     } casi[] = {
-        {100, true, "LLLLLLLLLLLLILL.LL"},
-        {25.5, true, "LLLLLLLLLLLLLHE.EL"},
-        {0, true, "LLLLLLLLLLLLLLL.LL"},
-        {123456789.99, true, "LLLLLLIHGFEDCBA.AA"},
-        {100, false, "000000000000100.00"},
-        {25.5, false, "000000000000025.50"},
+        {100, true, "LLLLLLLLLLLLILL,LL"},
+        {25.5, true, "LLLLLLLLLLLLLHE,EL"},
+        {0, true, "LLLLLLLLLLLLLLL,LL"},
+        {123456789.99, true, "LLLLLLIHGFEDCBA,AA"},
+        {100, false, "000000000000100,00"},
+        {25.5, false, "000000000000025,50"},
         // Halves of a cent away from zero, as the picture rounds: 2.675 is not its binary neighbour.
-        {2.675, false, "000000000000002.68"},
-        {1.125, false, "000000000000001.13"},
-        {0.005, false, "000000000000000.01"},
-        {0.004, false, "000000000000000.00"},
-        {16.4, false, "000000000000016.40"},
-        {-2.5, false, "-000000000000002.50"},
+        {2.675, false, "000000000000002,68"},
+        {1.125, false, "000000000000001,13"},
+        {0.005, false, "000000000000000,01"},
+        {0.004, false, "000000000000000,00"},
+        {16.4, false, "000000000000016,40"},
+        {-2.5, false, "-000000000000002,50"},
     };
     for (const auto& c : casi) EXPECT_EQ(chiave(c.qta, c.decrescente), c.chiave) << c.qta;
+    {
+        // The separator is the user's locale's: the point where the locale has it.
+        vb::LocaleScope inglese(vb::Locale::english());
+        EXPECT_EQ(chiave(25.5, false), "000000000000025.50");
+        EXPECT_EQ(chiave(25.5, true), "LLLLLLLLLLLLLHE.EL");
+    }
     EXPECT_LT(chiave(100, true), chiave(25.5, true));
     EXPECT_LT(chiave(25.5, false), chiave(100, false));
     // The ranking's rows in the order of their keys: the quantities from the largest down.

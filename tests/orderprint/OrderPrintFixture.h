@@ -97,8 +97,8 @@ protected:
         Articolo("FLANELLA", 1, "FLANELLA PETTINATA", "280", "150", "WO", "95", "PA", "5");
         Articolo("CREPE", 2, "CREPE DE CHINE", "120", "140", "WO", "100", "", "");
         // The price list of the company's row of the area: the print reads the prices there.
-        Prezzo(1, "12.50");
-        Prezzo(2, "18.00");
+        Prezzo(1, "12,50");
+        Prezzo(2, "18,00");
         auto t = dao::Database::open(platform::Paths::toHost(testsupport::Dati("terminal.mdb")));
         // Another company's row of the same area comes first in the area's order.
         t.execute("INSERT INTO AreeDiVendita (Azienda, Codice, Descrizione, Collezione, Raggr, Divisa, UM) VALUES "

@@ -42,8 +42,8 @@ TEST_F(PrintJobTest, ItalianFabricOrderOnTheStandardTemplate) {
 // print the cost text with each price, and the total shows with its two decimals.
 TEST_F(PrintJobTest, PricesWithCostTextAndTotal) {
     Esegui("INSERT INTO CodiciCosto (Codice, Costo_Ita, Costo_Ing) VALUES ('1', 'Lavato', 'Washed')");
-    Prezzo(1, "12.50", "T", "1", " ");
-    Prezzo(2, "18.90", "T", "1", QString(10, ' '));
+    Prezzo(1, "12,50", "T", "1", " ");
+    Prezzo(2, "18,90", "T", "1", QString(10, ' '));
     Ordine("A", 18);
     Riga("A", 18, 1, "FLANELLA", "101", "MT", 60, "12,50");
     Riga("A", 18, 2, "CREPE", "B'22", "MT", 30, "18,90");
@@ -84,7 +84,7 @@ TEST_F(PrintJobTest, GarmentOrderInGerman) {
     Esegui("UPDATE Clienti SET Lingua = '3'");
     Esegui("INSERT INTO Taglie (Codice, Taglia1, Taglia2, Taglia3) VALUES ('T1', '44', '46', '48')");
     Esegui("UPDATE Articoli SET CodiceTaglia = 'T1'");
-    Esegui("UPDATE Articoli_in_listino SET prezzo = CASE serial WHEN 1 THEN '100.00' ELSE '80.00' END");
+    Esegui("UPDATE Articoli_in_listino SET prezzo = CASE serial WHEN 1 THEN '100,00' ELSE '80,00' END");
     Ordine("A", 15);
     Riga("A", 15, 1, "FLANELLA", "NERO", "44", 2, "100,00");
     Riga("A", 15, 2, "FLANELLA", "NERO", "48", 5, "100,00");
@@ -109,7 +109,7 @@ TEST_F(PrintJobTest, CopyMarkersOneJobPerCopy) {
 
 TEST_F(PrintJobTest, HundredLinesRepeatLetterheadAndHeadingsWithTotalOnLastPage) {
     Ordine("A", 17);
-    Esegui("UPDATE Articoli_in_listino SET prezzo = '10.00'");
+    Esegui("UPDATE Articoli_in_listino SET prezzo = '10,00'");
     for (int i = 1; i <= 100; ++i)
         Riga("A", 17, i, i % 2 ? "FLANELLA" : "CREPE", QString::number(100 + i), "MT", 10, "10,00", "7");
     ASSERT_TRUE(ModuloOrdine::StampaOrdine(fiera, "A", 17, 1, true));

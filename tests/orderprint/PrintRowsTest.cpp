@@ -43,7 +43,7 @@ TEST_P(RowCases, QuantityUnitAndColour) {
     gParametriStampa.ReportStampa = c.modello;
     Esegui("UPDATE Articoli SET Raggr_Fisc = ? WHERE Articolo = 'FLANELLA'", {c.minimo});
     Ordine("A", 1);
-    Riga("A", 1, 1, "FLANELLA", c.colore, c.um, c.qta, "12.50", "7");
+    Riga("A", 1, 1, "FLANELLA", c.colore, c.um, c.qta, "12,50", "7");
     EXPECT_EQ(Prepara("Materiale, Quantita, Colore").value(0), c.atteso);
 }
 
@@ -133,8 +133,8 @@ TEST_F(PrintRowsTest, PricesComeFromThePriceListOfTheArea) {
     };
     const auto dueRighe = [](PrintRowsTest& t) {
         t.Esegui("DELETE FROM Articoli_in_listino WHERE serial = 1");
-        t.Prezzo(1, "12.50", "A", "1");
-        t.Prezzo(1, "14.00", "B", "2");
+        t.Prezzo(1, "12,50", "A", "1");
+        t.Prezzo(1, "14,00", "B", "2");
         t.Esegui("INSERT INTO CodiciCosto (Codice, Costo_Ita, Costo_Ted) VALUES ('1', 'Chiari', 'Helle'), "
                  "('2', 'Scuri', 'Dunkle')");
     };
@@ -146,7 +146,7 @@ TEST_F(PrintRowsTest, PricesComeFromThePriceListOfTheArea) {
         {"another company's row of the area is not the list",
          [](PrintRowsTest& t) {
              t.Esegui("INSERT INTO Articoli_in_listino (Cod_list, raggr, divisa, um, serial, tipo_colore, codi_costo, "
-                      "prezzo) VALUES ('C00', 'R0', 'USD', 'YD', 1, ' ', ' ', '77.00')");
+                      "prezzo) VALUES ('C00', 'R0', 'USD', 'YD', 1, ' ', ' ', '77,00')");
          },
          "FLANELLA", "101", "MT", "", "", "   12,50"},
         {"several rows print blank", dueRighe, "FLANELLA", "101", "MT", "", "", "        "},
@@ -173,8 +173,8 @@ TEST_F(PrintRowsTest, PricesComeFromThePriceListOfTheArea) {
         Esegui("DELETE FROM Articoli_in_listino");
         Esegui("DELETE FROM CodiciCosto");
         Esegui("DELETE FROM ColoriAlfanumerici");
-        Prezzo(1, "12.50");
-        Prezzo(2, "18.00");
+        Prezzo(1, "12,50");
+        Prezzo(2, "18,00");
         Ditta("TESSITURA ESEMPIO SPA");
         gParametriStampa.ReportStampa = "OFFSTD.RPT";
         c.prepara(*this);
@@ -189,8 +189,8 @@ TEST_F(PrintRowsTest, PricesComeFromThePriceListOfTheArea) {
 // prints both and its price counts in the total, whatever blank cost text the import stored.
 TEST_F(PrintRowsTest, PriceAfterTheCostTextCountsInTheTotal) {
     Esegui("INSERT INTO CodiciCosto (Codice, Costo_Ita, Costo_Ing) VALUES ('1', 'Lavato', 'Washed')");
-    Prezzo(1, "12.50", "T", "1", " ");
-    Prezzo(2, "18.90", "T", "1", QString(10, ' '));
+    Prezzo(1, "12,50", "T", "1", " ");
+    Prezzo(2, "18,90", "T", "1", QString(10, ' '));
     Ordine("A", 1);
     Riga("A", 1, 1, "FLANELLA", "101", "MT", 60, "12,50");
     Riga("A", 1, 2, "CREPE", "B'22", "MT", 30, "18,90");
@@ -240,7 +240,7 @@ TEST_F(PrintRowsTest, ThemeComponentsFollowTheirThemeOnce) {
     EXPECT_EQ(r[2], "COMPONENTE UNO|     T+CC| |" + QString(20, 'Z') + "|TEMA");
     EXPECT_TRUE(r[3].startsWith("TEMA PRIMAVERA|"));
     // A component's price is every row of its list, as the look-up gives it; none without a list.
-    Prezzo(2, "20.00", "B", "2");
+    Prezzo(2, "20,00", "B", "2");
     EXPECT_EQ(Prepara("Prezzo").mid(1, 2), (QStringList{"18,00\r20,00", ""}));
 }
 
@@ -263,8 +263,8 @@ TEST_F(PrintRowsTest, GarmentRowsBySize) {
     Esegui("UPDATE Articoli SET CodiceTaglia = 'T1'");
     Articolo("GIACCA2", 3, "FLANELLA PETTINATA", "", "", "", "", "", "");  // same text as FLANELLA
     Esegui("UPDATE Articoli SET CodiceTaglia = 'T1'");
-    Esegui("UPDATE Articoli_in_listino SET prezzo = CASE serial WHEN 1 THEN '100.00' ELSE '10.00' END");
-    Prezzo(3, "50.00");
+    Esegui("UPDATE Articoli_in_listino SET prezzo = CASE serial WHEN 1 THEN '100,00' ELSE '10,00' END");
+    Prezzo(3, "50,00");
     Ordine("A", 1);
     Riga("A", 1, 1, "FLANELLA", "NERO", "44", 2, "100,00");
     Riga("A", 1, 2, "FLANELLA", "NERO", "46", 3, "100,00");

@@ -65,20 +65,24 @@ TEST_F(PrezziTest, DueRigheConDescrizioniEdElementi) {
     EXPECT_EQ(elementi(), "  :;A1:;B1:1250,00;A2:15,00");
 }
 
-// One reading of stored prices, whatever form they were imported in.
+// One reading of stored prices, the regional settings': with the Italian ones a point marks thousands
+// wherever it stands.
 TEST_F(PrezziTest, LetturaDegliImporti) {
     struct {
         const char* testo;
         std::optional<double> atteso;
-    } casi[] = {{"12,50", 12.5},   {"12.50", 12.5},   {"1.250,00", 1250}, {" 7 ", 7},          {"0", 0},
-                {"0,00", 0},       {"", std::nullopt}, {"abc", std::nullopt}, {"1,2,3", std::nullopt},
-                {"1.250.000", 1250000}};
+    } casi[] = {{"12,50", 12.5},   {"12.50", 1250},      {"1.234", 1234},         {"1.250,00", 1250},
+                {" 7 ", 7},        {"0", 0},             {"0,00", 0},             {"", std::nullopt},
+                {"abc", std::nullopt}, {"1,2,3", std::nullopt}, {"1.250.000", 1250000}, {"-3,5", -3.5}};
     for (const auto& c : casi) EXPECT_EQ(ModuloOrdine::LeggiImporto(c.testo), c.atteso) << c.testo;
+    vb::LocaleScope inglese(vb::Locale::english());
+    EXPECT_EQ(ModuloOrdine::LeggiImporto("12.50"), 12.5);
+    EXPECT_EQ(ModuloOrdine::LeggiImporto("1,234.5"), 1234.5);
 }
 
-TEST_F(PrezziTest, PrezzoPuntoMostratoComeVirgola) {
+TEST_F(PrezziTest, PrezzoLettoConLeImpostazioniInternazionali) {
     riga("A", "1", "12.50");
-    EXPECT_EQ(elenco(), "12,50");
+    EXPECT_EQ(elenco(), "1250,00");
     vb::LocaleScope inglese(vb::Locale::english());
     EXPECT_EQ(elenco(), "12.50");
 }

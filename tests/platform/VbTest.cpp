@@ -305,10 +305,16 @@ TEST_F(VbTest, IsNumericAndCDblFollowTheLocale) {
         EXPECT_EQ(IsNumeric(text), c.italianNumeric) << "it '" << c.text << "'";
         if (c.italianNumeric) {
             EXPECT_DOUBLE_EQ(CDbl(text), c.italianValue) << "it '" << c.text << "'";
+            ASSERT_TRUE(NumberOf(text).has_value()) << "it '" << c.text << "'";
+            EXPECT_DOUBLE_EQ(*NumberOf(text), c.italianValue) << "it '" << c.text << "'";
         } else {
             EXPECT_THROW(CDbl(text), std::invalid_argument) << "it '" << c.text << "'";
+            EXPECT_FALSE(NumberOf(text).has_value()) << "it '" << c.text << "'";
         }
     }
+    // A number too big for a Double is numeric, yet has no value.
+    EXPECT_TRUE(IsNumeric("1E400"));
+    EXPECT_FALSE(NumberOf("1E400").has_value());
     LocaleScope english(Locale::english());
     for (const auto& c : cases) {
         const QString text = QString::fromUtf8(c.text);

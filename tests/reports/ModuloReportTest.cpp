@@ -293,11 +293,7 @@ TEST_F(Runner, AnteprimaStampaDoveDiceStampante) {
 TEST_F(Runner, AnteprimaCartellaNonCreabile) {
     gApplicazione->FileINI().Lingua = 1;
     Scrivi(QDir(Cartella()).filePath("1/Agenti.rpt"));
-    QDir().mkpath(host("C:\\"));
-    QFile blocco(host("C:\\BLOCCO"));
-    ASSERT_TRUE(blocco.open(QIODevice::WriteOnly));  // a file where the folder's parent would be
-    blocco.close();
-    testsupport::ScriviImpostazione("Stampante", "C:\\BLOCCO\\STAMPE");
+    testsupport::StampeInUnaCartellaNonCreabile();
     ModuloReport::DatabaseLavoro lavoro;
     dao::Database db = dao::Database::open(lavoro.Percorso());
     Riempi(db);

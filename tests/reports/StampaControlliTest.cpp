@@ -141,10 +141,7 @@ TEST_F(Controlli, StampaInUnaCartellaNuovaONonCreabile) {
     EXPECT_EQ(QDir(host("C:\\CONTROLLI\\OGGI")).entryList({"*.pdf"}).size(), 1);
     EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
 
-    QFile blocco(host("C:\\BLOCCO"));
-    ASSERT_TRUE(blocco.open(QIODevice::WriteOnly));
-    blocco.close();
-    testsupport::ScriviImpostazione("Stampante", "C:\\BLOCCO\\STAMPE");
+    testsupport::StampeInUnaCartellaNonCreabile();
     f.cmdOK->click();
     ASSERT_EQ(boxTexts().size(), 1);
     EXPECT_TRUE(boxTexts()[0].startsWith("Stampa non riuscita: Risultato\nLa cartella delle stampe C:\\BLOCCO\\STAMPE "

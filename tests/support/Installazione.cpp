@@ -79,6 +79,15 @@ void ScriviImpostazione(const QString& chiave, const QString& valore) {
     platform::ProfileIni::write(Host(Dati("Orvel.ini")), QStringLiteral("GENERAL"), chiave, valore);
 }
 
+void StampeInUnaCartellaNonCreabile() {
+    const QString blocco = platform::Paths::toHost(QStringLiteral("C:\\BLOCCO"));
+    QDir().mkpath(QFileInfo(blocco).absolutePath());
+    QFile f(blocco);
+    if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("C:\\BLOCCO not made");
+    f.close();
+    ScriviImpostazione(QStringLiteral("Stampante"), QStringLiteral("C:\\BLOCCO\\STAMPE"));
+}
+
 QString LeggiImpostazione(const QString& chiave) {
     return platform::ProfileIni::read(platform::Paths::toHost(Dati("Orvel.ini")), QStringLiteral("GENERAL"),
                                       chiave, QString());

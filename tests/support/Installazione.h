@@ -34,5 +34,7 @@ QString CreaDatabaseAzienda(const QString& codice);
 // A key of section GENERAL of the settings file.
 void ScriviImpostazione(const QString& chiave, const QString& valore);
 QString LeggiImpostazione(const QString& chiave);
+// Points Stampante at C:\BLOCCO\STAMPE, a folder that cannot be made: C:\BLOCCO is a file.
+void StampeInUnaCartellaNonCreabile();
 
 }  // namespace testsupport

@@ -49,13 +49,7 @@ qint32 SerialDaCifre(const QString& s) {
 
 // A number of the system's format; nothing for a text that is none.
 std::optional<double> Numero(const QString& testo) {
-    const QString t = testo.trimmed();
-    if (t.isEmpty() || !vb::IsNumeric(t)) return std::nullopt;
-    try {
-        return vb::CDbl(t);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    return vb::NumberOf(testo);
 }
 
 Consegna& ConsegnaImpostata() {

@@ -255,8 +255,10 @@ Staged Prepara(dao::Database& db, DatabaseAziende& aziende, StatoScarico& s, con
             r.AziendaCli = s.AziendaClienteScarico;
             AggiornaStaging(db, r);
         }
-    t.commit();
+    // Read back before the commit: the stations of one data folder share the staging database, and
+    // another one's download empties the table as soon as this transaction lets it go.
     st.righe = LeggiStaging(db);
+    t.commit();
     return st;
 }
 

@@ -214,6 +214,32 @@ TEST_F(ScaricoPostazioni, LaRicezioneDiUnaPostazioneUccisaRestaSua) {
     EXPECT_FALSE(QFileInfo::exists(stazione("c/WINDOWS/r5.dat")));
 }
 
+// The note of a reception as an earlier version kept it, in the shared folder: it speaks for this
+// station's record file, which is then stored, and for no other station's.
+TEST_F(ScaricoPostazioni, LaNotaDellaRicezioneDiPrimaValeConIlFileDellaPostazione) {
+    QFile nota(scarico::CartellaSospesi() + "/ricezione");
+    ASSERT_TRUE(nota.open(QIODevice::WriteOnly));
+    nota.write("54");
+    nota.close();
+    scarica({});
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('\n').toStdString();
+    EXPECT_TRUE(nota.exists());
+
+    QFile r5(scarico::PercorsoR5());
+    QDir().mkpath(QFileInfo(r5).absolutePath());
+    ASSERT_TRUE(r5.open(QIODevice::WriteOnly));
+    r5.write(SceltaR5("01", 1, "ROSSO", "5").Codifica() + SceltaR5("01", 2, "BLU", "3").Codifica() +
+             SceltaR5("02", 1, "ROSSO", "4").Codifica());
+    r5.close();
+    scarica({"01", "02"});
+    ASSERT_FALSE(boxTexts().isEmpty());
+    EXPECT_TRUE(boxTexts()[0].contains("gli ordini vengono ripresi ora")) << boxTexts()[0].toStdString();
+    EXPECT_EQ(righeDi(aziendaPath), ordine01);
+    EXPECT_EQ(righeDi(seconda), ordine02);
+    EXPECT_FALSE(nota.exists());
+    EXPECT_FALSE(r5.exists());
+}
+
 // ==================================================================== one order, two saves
 
 class ScaricoRegistro : public ScaricoDesktop {

@@ -8,6 +8,7 @@
 #include "base/ModuloFinestre.h"
 #include "orderentry/frmOrdine.h"
 #include "orders/Globals.h"
+#include "orders/Ordine.h"
 
 #include <QComboBox>
 #include <QTableWidget>
@@ -117,6 +118,26 @@ protected:
         return testsupport::queryRows(
             db, "SELECT Riga, Articolo, Colore, Qta, UM FROM RigheOrdiniFiera WHERE Numero = ? ORDER BY Riga",
             {numero});
+    }
+
+    // An order of company 01 in the fair with one line, as a save builds it.
+    Ordine ordineDiUnaRiga(int numero, const QString& cliente, const QString& articolo, const QString& colore,
+                           double qta) const {
+        Ordine o;
+        o.FUNZIONE_ODL = "ADD";
+        o.DbName = ModuleMain::PercorsoDatabaseAzienda("01");
+        o.CodiceManifestazione = QString::number(fiera);
+        o.Serie = "A";
+        o.Numero = numero;
+        o.Data = "20260110";
+        o.CodiceCliente = cliente;
+        RigaOrdine r;
+        r.articolo = articolo;
+        r.Colore = colore;
+        r.UM = "MT";
+        r.Qta = qta;
+        o.RigheOrdine().Add(r);
+        return o;
     }
 
     int fiera = 0;

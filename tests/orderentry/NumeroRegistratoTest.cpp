@@ -68,20 +68,7 @@ protected:
 
     // The other station's order, stored through its own connection to the company database.
     void altraPostazioneRegistra(int numero) {
-        Ordine o;
-        o.FUNZIONE_ODL = "ADD";
-        o.DbName = ModuleMain::PercorsoDatabaseAzienda("01");
-        o.CodiceManifestazione = QString::number(fiera);
-        o.Serie = "A";
-        o.Numero = numero;
-        o.Data = "20260110";
-        o.CodiceCliente = "C100009";
-        RigaOrdine r;
-        r.articolo = "ART2";
-        r.Colore = "002";
-        r.UM = "MT";
-        r.Qta = 1;
-        o.RigheOrdine().Add(r);
+        Ordine o = ordineDiUnaRiga(numero, "C100009", "ART2", "002", 1);
         const EsitoOrdine esito = o.Registra();
         ASSERT_TRUE(esito) << esito.motivo.toStdString();
         ASSERT_EQ(o.Numero, numero);

@@ -1,6 +1,7 @@
 #include "exchange/scarico/ScarichiSospesi.h"
 
 #include "base/Globals.h"
+#include "base/Traduzione.h"
 #include "exchange/scarico/Scarico.h"
 #include "exchange/scarico/Staging.h"
 #include "orders/Ordine.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -25,10 +27,23 @@ namespace scarico {
 namespace {
 
 const QString kTabella = u"ScarichiRegistrati"_s;
-// The file set aside, and beside it the places of the orders the user left.
-const QString kEstensione = u".r5"_s, kLasciati = u".lasciati"_s;
+const QString kVolta = u"Volta"_s;
+// The file set aside, beside it the places of the orders the user left, and a file being set
+// aside (not yet taken up by anyone).
+const QString kEstensione = u".r5"_s, kLasciati = u".lasciati"_s, kNuovo = u".nuovo"_s;
+// A file being set aside is taken at once by its station; one older than this was left by a kill.
+constexpr qint64 kNuovoAbbandonatoSecondi = 600;
 
+void Annota(const QString& testo) {
+    frame::Log(u"frmOrdine"_s, u"ScaricoOrdine"_s, testo);
+}
+
+// The station's own: beside its record file, which only it writes.
 QString Segno() {
+    return QFileInfo(PercorsoR5()).absolutePath() + u"/r5.ricezione"_s;
+}
+// Where the note was kept before it became the station's own, in the shared folder.
+QString SegnoCondiviso() {
     return CartellaSospesi() + u"/ricezione"_s;
 }
 
@@ -47,16 +62,123 @@ bool ScriviIntero(const QString& percorso, const QByteArray& byte, QString& erro
 QByteArray Leggi(const QString& percorso, bool* letto = nullptr) {
     QFile f(percorso);
     const bool aperto = f.open(QIODevice::ReadOnly);
-    if (letto) *letto = aperto;
-    return aperto ? f.readAll() : QByteArray();
+    QByteArray byte = aperto ? f.readAll() : QByteArray();
+    if (letto) *letto = aperto && f.error() == QFileDevice::NoError;
+    return byte;
+}
+
+// The name of a file of these bytes and of this storing, without its extension.
+QString Nome(const QString& impronta, int volta) {
+    return volta > 1 ? u"%1.%2"_s.arg(impronta).arg(volta) : impronta;
+}
+QString Nome(const Sospeso& s) {
+    return Nome(s.impronta, s.volta);
 }
 
 Sospeso DaPercorso(const QString& percorso) {
     const QFileInfo i(percorso);
-    return Sospeso{i.completeBaseName(), i.absoluteFilePath(), i.lastModified()};
+    Sospeso s{i.completeBaseName(), 1, i.absoluteFilePath(), i.lastModified()};
+    // "<hash>.<n>": the n-th storing of those bytes in the fair.
+    if (const qsizetype punto = s.impronta.indexOf(u'.'); punto > 0) {
+        bool ok = false;
+        const int volta = s.impronta.mid(punto + 1).toInt(&ok);
+        if (ok && volta > 1) {
+            s.volta = volta;
+            s.impronta.truncate(punto);
+        }
+    }
+    return s;
+}
+
+// Files being set aside that their station left when it was killed: nobody takes them up.
+void TogliNuoviAbbandonati(const QDir& cartella) {
+    const QDateTime ora = QDateTime::currentDateTimeUtc();
+    for (const QFileInfo& i : cartella.entryInfoList({u"*"_s + kNuovo}, QDir::Files)) {
+        if (i.lastModified().toUTC().secsTo(ora) < kNuovoAbbandonatoSecondi) continue;
+        platform::FileLock blocco;
+        if (blocco.tryLock(i.absoluteFilePath()) == platform::FileLock::Result::Locked)
+            QFile::remove(i.absoluteFilePath());
+    }
+}
+
+// The registry of an older layout knows one storing of each file only.
+bool ConVolta(dao::Database& db) {
+    return db.tableDef(kTabella).hasField(kVolta);
+}
+
+std::vector<Registrazione> LeggiRegistro(dao::Database& db, const QString& condizione,
+                                         const QVariantList& valori, std::optional<int> volta) {
+    std::vector<Registrazione> out;
+    if (!db.hasTable(kTabella)) return out;
+    const bool conVolta = ConVolta(db);
+    if (volta && !conVolta && *volta != 1) return out;
+    QString sql =
+        u"SELECT %1, Posizione, Serie, Numero, Cliente, Registrato FROM ScarichiRegistrati WHERE "_s.arg(
+            conVolta ? kVolta : u"1"_s) +
+        condizione;
+    QVariantList parametri = valori;
+    if (volta && conVolta) {
+        sql += u" AND Volta = ?"_s;
+        parametri << *volta;
+    }
+    auto rs = db.openRecordset(sql + u" ORDER BY Registrato, Serie, Numero"_s, parametri,
+                               dao::RecordsetType::ForwardOnly);
+    auto testo = [&](int i) { return dao::isNull(rs.value(i)) ? QString() : rs.value(i).toString(); };
+    for (; !rs.eof(); rs.moveNext())
+        out.push_back(Registrazione{dao::isNull(rs.value(0)) ? 1 : rs.value(0).toInt(), testo(1), testo(2),
+                                    qint32(rs.value(3).toInt()), testo(4), rs.value(5).toDateTime()});
+    return out;
 }
 
 }  // namespace
+
+// ====================================================================== the station's reception
+
+bool SegnaRicezione(FormaRecord forma, QString& errore) {
+    QDir().mkpath(QFileInfo(Segno()).absolutePath());
+    if (ScriviIntero(Segno(), forma == FormaRecord::Seriale ? "51" : "54", errore)) return true;
+    Annota(u"Nota della ricezione non scritta: "_s + errore);
+    return false;
+}
+
+void TogliSegnoRicezione() {
+    QFile::remove(Segno());
+}
+
+Ricezione RicezioneLasciata(QByteArray& record, QString& errore) {
+    record.clear();
+    QString lasciato = PercorsoR5();
+    if (!QFileInfo::exists(lasciato)) lasciato = PercorsoR5Programma();
+    const bool file = QFileInfo::exists(lasciato);
+    bool segnato = false;
+    QByteArray forma = Leggi(Segno(), &segnato).trimmed();
+    // A note of the shared folder, as it was kept before, speaks for this station's own file only.
+    if (!segnato && file) forma = Leggi(SegnoCondiviso(), &segnato).trimmed();
+    if (!segnato) return Ricezione::Nessuna;
+    if (!file) {
+        TogliSegnoRicezione();
+        return Ricezione::Nessuna;
+    }
+    bool letto = false;
+    record = Leggi(lasciato, &letto);
+    if (!letto) {
+        errore = u"File %1 non leggibile"_s.arg(QDir::toNativeSeparators(lasciato));
+        return Ricezione::Illeggibile;
+    }
+    if (forma == "51") record = DaSeriale(record);
+    Annota(u"Scelte ricevute e non messe da parte da uno scarico precedente: "_s +
+           QDir::toNativeSeparators(lasciato));
+    return Ricezione::Lasciata;
+}
+
+void TogliRicezione() {
+    QFile::remove(PercorsoR5());
+    QFile::remove(PercorsoR5Programma());
+    TogliSegnoRicezione();
+    if (QFileInfo::exists(SegnoCondiviso())) QFile::remove(SegnoCondiviso());
+}
+
+// ====================================================================== the files set aside
 
 QString CartellaSospesi() {
     const QString cartella = platform::Paths::toHost(gPercorsoDati + u"\\SCARICHI"_s);
@@ -64,109 +186,187 @@ QString CartellaSospesi() {
     return cartella;
 }
 
-void SegnaRicezione(FormaRecord forma) {
-    QString errore;
-    if (!ScriviIntero(Segno(), forma == FormaRecord::Seriale ? "51" : "54", errore))
-        frame::Log(u"frmOrdine"_s, u"ScaricoOrdine"_s, u"Nota della ricezione non scritta: "_s + errore);
+QString CartellaScartati() {
+    const QString cartella = CartellaSospesi() + u"/SCARTATI"_s;
+    QDir().mkpath(cartella);
+    return cartella;
 }
 
-void TogliSegnoRicezione() {
-    QFile::remove(Segno());
+QString Impronta(const QByteArray& record) {
+    return QString::fromLatin1(QCryptographicHash::hash(record, QCryptographicHash::Sha256).toHex());
 }
 
-bool RiprendiRicezioneInterrotta(QString& errore) {
-    bool segnato = false;
-    const QByteArray forma = Leggi(Segno(), &segnato).trimmed();
-    if (!segnato) return true;
-    QString lasciato = PercorsoR5();
-    if (!QFileInfo::exists(lasciato)) lasciato = PercorsoR5Programma();
-    if (QFileInfo::exists(lasciato)) {
-        bool letto = false;
-        QByteArray byte = Leggi(lasciato, &letto);
-        if (!letto) {
-            errore = u"File %1 non leggibile"_s.arg(QDir::toNativeSeparators(lasciato));
-            return false;
-        }
-        if (forma == "51") byte = DaSeriale(byte);
-        if (!Accantona(byte, errore)) return false;
-        frame::Log(u"frmOrdine"_s, u"ScaricoOrdine"_s,
-                   u"Scelte lasciate da uno scarico interrotto messe da parte: "_s + QDir::toNativeSeparators(lasciato));
-        QFile::remove(PercorsoR5());
-        QFile::remove(PercorsoR5Programma());
+Presa Prendi(const Sospeso& s, SospesoInUso& uso) {
+    uso.sospeso = s;
+    switch (uso.blocco.tryLock(s.percorso)) {
+        case platform::FileLock::Result::Locked:
+            return Presa::Presa;
+        case platform::FileLock::Result::HeldElsewhere:
+            return Presa::Occupata;
+        case platform::FileLock::Result::Missing:
+            return Presa::Sparita;
+        case platform::FileLock::Result::Failed:
+            break;
     }
-    TogliSegnoRicezione();
-    return true;
+    if (!QFileInfo::exists(s.percorso)) return Presa::Sparita;
+    Annota(u"Scelte messe da parte prese senza blocco: "_s + uso.blocco.errorString());
+    return Presa::SenzaBlocco;
 }
 
-std::optional<Sospeso> Accantona(const QByteArray& record, QString& errore) {
-    const QString impronta =
-        QString::fromLatin1(QCryptographicHash::hash(record, QCryptographicHash::Sha256).toHex());
-    const QString percorso = CartellaSospesi() + u"/"_s + impronta + kEstensione;
-    // The same choices already waiting: they are taken up once.
-    bool letto = false;
-    if (QFileInfo(percorso).size() == record.size() && Leggi(percorso, &letto) == record && letto)
-        return DaPercorso(percorso);
-    if (!ScriviIntero(percorso, record, errore)) return std::nullopt;
-    return DaPercorso(percorso);
+std::optional<Presa> Accantona(const QByteArray& record, const std::function<int(const QString&)>& volta,
+                               SospesoInUso& uso, QString& errore) {
+    const QString impronta = Impronta(record);
+    const QDir cartella(CartellaSospesi());
+    // A second round only when another station set the same bytes aside while this one wrote them.
+    for (int giro = 0; giro < 2; ++giro) {
+        // The same choices already waiting: they are taken up once.
+        for (const QFileInfo& i : cartella.entryInfoList(
+                 {impronta + kEstensione, impronta + u".*"_s + kEstensione}, QDir::Files)) {
+            const Presa p = Prendi(DaPercorso(i.absoluteFilePath()), uso);
+            if (p != Presa::Sparita) return p;
+        }
+        const QString nome = Nome(impronta, volta(impronta));
+        const QString finale = cartella.filePath(nome + kEstensione);
+        // Written under a name nobody takes up, held, and only then given its name.
+        const QString nuovo = cartella.filePath(
+            u"%1.%2%3"_s.arg(nome, QString::number(QRandomGenerator::global()->generate64(), 16), kNuovo));
+        if (!ScriviIntero(nuovo, record, errore)) {
+            QFile::remove(nuovo);
+            return std::nullopt;
+        }
+        const bool bloccato = uso.blocco.tryLock(nuovo) == platform::FileLock::Result::Locked;
+        if (!bloccato) Annota(u"Scelte messe da parte senza blocco: "_s + uso.blocco.errorString());
+        // The rename never replaces a file of that name.
+        if (QFile::rename(nuovo, finale)) {
+            uso.sospeso = DaPercorso(finale);
+            return bloccato ? Presa::Presa : Presa::SenzaBlocco;
+        }
+        uso.blocco.unlock();
+        QFile::remove(nuovo);
+        if (!QFileInfo::exists(finale)) {
+            errore = u"%1: non rinominato in %2"_s.arg(QDir::toNativeSeparators(nuovo),
+                                                       QDir::toNativeSeparators(finale));
+            return std::nullopt;
+        }
+    }
+    errore = u"%1: messo da parte e tolto da un'altra postazione"_s.arg(impronta);
+    return std::nullopt;
 }
 
 std::vector<Sospeso> Sospesi() {
     std::vector<Sospeso> out;
     const QDir cartella(CartellaSospesi());
+    TogliNuoviAbbandonati(cartella);
     for (const QFileInfo& i : cartella.entryInfoList({u"*"_s + kEstensione}, QDir::Files))
         out.push_back(DaPercorso(i.absoluteFilePath()));
     std::stable_sort(out.begin(), out.end(), [](const Sospeso& a, const Sospeso& b) {
-        return a.ricevuto != b.ricevuto ? a.ricevuto < b.ricevuto : a.impronta < b.impronta;
+        if (a.ricevuto != b.ricevuto) return a.ricevuto < b.ricevuto;
+        return a.impronta != b.impronta ? a.impronta < b.impronta : a.volta < b.volta;
     });
     return out;
 }
 
 QSet<QString> Lasciati(const Sospeso& s) {
     QSet<QString> out;
-    for (const QByteArray& r : Leggi(CartellaSospesi() + u"/"_s + s.impronta + kLasciati).split('\n'))
+    for (const QByteArray& r : Leggi(CartellaSospesi() + u"/"_s + Nome(s) + kLasciati).split('\n'))
         if (!r.trimmed().isEmpty()) out.insert(QString::fromLatin1(r.trimmed()));
     return out;
 }
 
 bool SegnaLasciato(const Sospeso& s, const QString& posizione) {
-    const QString percorso = CartellaSospesi() + u"/"_s + s.impronta + kLasciati;
+    const QString percorso = CartellaSospesi() + u"/"_s + Nome(s) + kLasciati;
     QString errore;
     if (ScriviIntero(percorso, Leggi(percorso) + posizione.toLatin1() + '\n', errore)) return true;
-    frame::Log(u"frmOrdine"_s, u"ScaricoOrdine"_s, u"Ordine lasciato non annotato: "_s + errore);
+    Annota(u"Ordine lasciato non annotato: "_s + errore);
     return false;
 }
 
 void Chiudi(const Sospeso& s) {
-    QFile::remove(CartellaSospesi() + u"/"_s + s.impronta + kLasciati);
+    QFile::remove(CartellaSospesi() + u"/"_s + Nome(s) + kLasciati);
     QFile::remove(s.percorso);
 }
 
+bool MettiDaParte(const Sospeso& s, QString& errore) {
+    const QDir scartati(CartellaScartati());
+    const QString nome = QFileInfo(s.percorso).fileName();
+    QString destinazione = scartati.filePath(nome);
+    for (int n = 2; QFileInfo::exists(destinazione); ++n)
+        destinazione = scartati.filePath(u"%1-%2"_s.arg(nome).arg(n));
+    if (!QFile::rename(s.percorso, destinazione)) {
+        errore = u"%1: non spostato in %2"_s.arg(QDir::toNativeSeparators(s.percorso),
+                                                 QDir::toNativeSeparators(destinazione));
+        return false;
+    }
+    const QString lasciati = CartellaSospesi() + u"/"_s + Nome(s) + kLasciati;
+    if (QFileInfo::exists(lasciati)) QFile::rename(lasciati, destinazione + kLasciati);
+    Annota(u"Scelte messe da parte in "_s + QDir::toNativeSeparators(destinazione));
+    return true;
+}
+
+// ====================================================================== the record of stored orders
+
 void AssicuraRegistro(dao::Database& db) {
-    if (db.hasTable(kTabella)) return;
+    if (db.hasTable(kTabella) && ConVolta(db)) return;
     using namespace schema::campi;
-    dao::TableDef def(kTabella);
-    for (const auto& f : {Text(u"Impronta"_s, 64), Text(u"Posizione"_s, 20), Long(u"Manifestazione"_s),
-                                    Text(u"Serie"_s, 2), Long(u"Numero"_s), Text(u"Cliente"_s, 9), Date(u"Registrato"_s)})
-        def.appendField(f);
-    def.appendIndex(PrimaryKey(u"Impronta;Posizione"_s));
-    db.appendTableDef(def);
+    const auto chiave = PrimaryKey(u"Impronta;Manifestazione;Volta;Posizione"_s);
+    // Two stations may come to it at once: the check is repeated inside the transaction.
+    dao::Transaction t(db);
+    if (!db.hasTable(kTabella)) {
+        dao::TableDef def(kTabella);
+        for (const auto& f :
+             {Text(u"Impronta"_s, 64), Text(u"Posizione"_s, 20), Long(u"Manifestazione"_s), Long(kVolta),
+              Text(u"Serie"_s, 2), Long(u"Numero"_s), Text(u"Cliente"_s, 9), Date(u"Registrato"_s)})
+            def.appendField(f);
+        def.appendIndex(chiave);
+        db.appendTableDef(def);
+    } else if (!ConVolta(db)) {
+        // The older record held one storing of each file, in any fair: its rows are the first
+        // storing of the fair they name.
+        dao::TableDef def = db.tableDef(kTabella);
+        def.appendField(Long(kVolta));
+        db.execute(u"UPDATE ScarichiRegistrati SET Volta = 1"_s);
+        def.deleteIndex(u"PrimaryKey"_s);
+        def.appendIndex(chiave);
+    }
+    t.commit();
 }
 
-std::optional<QString> Registrato(dao::Database& db, const QString& impronta, const QString& posizione) {
-    if (!db.hasTable(kTabella)) return std::nullopt;
-    auto rs = db.openRecordset(u"SELECT Cliente FROM ScarichiRegistrati WHERE Impronta = ? AND Posizione = ?"_s,
-                               {impronta, posizione}, dao::RecordsetType::ForwardOnly);
-    if (rs.eof()) return std::nullopt;
-    return dao::isNull(rs.value(0)) ? QString() : rs.value(0).toString();
+std::optional<Registrazione> Registrato(dao::Database& db, const Sospeso& s, int fiera,
+                                        const QString& posizione) {
+    auto r = LeggiRegistro(db, u"Impronta = ? AND Manifestazione = ? AND Posizione = ?"_s,
+                           {s.impronta, fiera, posizione}, s.volta);
+    if (r.empty()) return std::nullopt;
+    return r.front();
 }
 
-void ScriviRegistro(dao::Database& db, const QString& impronta, const QString& posizione, const Ordine& ordine) {
-    // An order stored again from its panel (its print failed) keeps its one record.
-    db.execute(u"DELETE FROM ScarichiRegistrati WHERE Impronta = ? AND Posizione = ?"_s, {impronta, posizione});
-    db.execute(u"INSERT INTO ScarichiRegistrati (Impronta, Posizione, Manifestazione, Serie, Numero, Cliente, "
-               "Registrato) VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
-               {impronta, posizione, ordine.CodiceManifestazione.trimmed().toInt(), ordine.Serie, ordine.Numero,
-                ordine.CodiceCliente.left(9), platform::Clock::instance().now()});
+std::vector<Registrazione> Registrazioni(dao::Database& db, const QString& impronta, int fiera) {
+    return LeggiRegistro(db, u"Impronta = ? AND Manifestazione = ?"_s, {impronta, fiera}, std::nullopt);
+}
+
+void ScriviRegistro(dao::Database& db, const Sospeso& s, const QString& posizione, const Ordine& ordine) {
+    AssicuraRegistro(db);
+    const int fiera = ordine.CodiceManifestazione.trimmed().toInt();
+    if (const auto r = Registrato(db, s, fiera, posizione)) {
+        // An order stored again from its panel (its print failed) keeps its one record.
+        if (r->serie.trimmed() == ordine.Serie.trimmed() && r->numero == ordine.Numero) {
+            db.execute(
+                u"UPDATE ScarichiRegistrati SET Cliente = ? WHERE Impronta = ? AND Manifestazione = ? AND "
+                "Volta = ? AND Posizione = ?"_s,
+                {ordine.CodiceCliente.left(9), s.impronta, fiera, s.volta, posizione});
+            return;
+        }
+        throw GiaRegistrato(
+            ModuleMain::TraduciTesto(u"le scelte di questo ordine sono gia' registrate nell'ordine %1 %2."_s)
+                .arg(r->serie.trimmed())
+                .arg(r->numero),
+            *r);
+    }
+    db.execute(
+        u"INSERT INTO ScarichiRegistrati (Impronta, Posizione, Manifestazione, Volta, Serie, Numero, "
+        u"Cliente, "
+        "Registrato) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
+        {s.impronta, posizione, fiera, s.volta, ordine.Serie, ordine.Numero, ordine.CodiceCliente.left(9),
+         platform::Clock::instance().now()});
 }
 
 }  // namespace scarico

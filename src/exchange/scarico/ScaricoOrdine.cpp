@@ -17,6 +17,7 @@
 #include "orders/ModuloOrdine.h"
 #include "orders/ScrittureCollegate.h"
 #include "platform/Paths.h"
+#include "platform/Ui.h"
 #include "platform/Vb.h"
 #include "platform/dao/Dao.h"
 #include "schema/ModuleMainSchema.h"
@@ -30,6 +31,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <optional>
@@ -121,6 +123,25 @@ std::optional<QHash<QString, QVariant>> LeggiCliente(DatabaseAziende& aziende, c
         trovato = std::move(campi);
     });
     return trovato;
+}
+
+// What the record of stored orders of a company's database says; nothing, logged, when the
+// database cannot be read.
+template <typename Lettura>
+auto DalRegistro(const QString& azienda, Lettura leggi)
+    -> std::optional<decltype(leggi(std::declval<dao::Database&>()))> {
+    try {
+        dao::OpenOptions lettura;
+        lettura.readOnly = true;
+        dao::Database d = dao::Database::open(
+            platform::Paths::toHost(ModuleMain::PercorsoDatabaseAzienda(azienda)), lettura);
+        return leggi(d);
+    } catch (const std::exception& e) {
+        frame::Log(kModulo, kProc,
+                   QStringLiteral("Ordini scaricati dell'azienda %1 non leggibili: %2")
+                       .arg(azienda, QString::fromUtf8(e.what())));
+        return std::nullopt;
+    }
 }
 
 // Position of the first row at or after the key in the grouping order; the first row when none is.
@@ -234,8 +255,10 @@ Staged Prepara(dao::Database& db, DatabaseAziende& aziende, StatoScarico& s, con
             r.AziendaCli = s.AziendaClienteScarico;
             AggiornaStaging(db, r);
         }
-    t.commit();
+    // Read back before the commit: the stations of one data folder share the staging database, and
+    // another one's download empties the table as soon as this transaction lets it go.
     st.righe = LeggiStaging(db);
+    t.commit();
     return st;
 }
 
@@ -321,6 +344,7 @@ void Scarica(frmOrdine& f, const std::vector<RecordR5>& record, const CDMOrdine*
     // What became of the orders of a file set aside: each group is one order of it.
     std::vector<bool> fatta(righe.size(), false);
     int registrati = 0, giaRegistrati = 0, rimasti = 0;
+    const int codiceFiera = fiera ? fiera->codice : 0;
     const QSet<QString> lasciati = sospeso ? Lasciati(*sospeso) : QSet<QString>();
     auto consegna = [&] {
         if (gruppo.empty() || !sospeso) {
@@ -339,27 +363,20 @@ void Scarica(frmOrdine& f, const std::vector<RecordR5>& record, const CDMOrdine*
             fatto();
             return;
         }
-        const QString percorsoAzienda =
-            platform::Paths::toHost(ModuleMain::PercorsoDatabaseAzienda(gAziendaCorrente.trimmed()));
-        // The customer of the order when it is stored; nothing when it is not, or the record
-        // cannot be read (the order then stays to download).
-        auto registrato = [&]() -> std::optional<QString> {
-            try {
-                dao::Database d = dao::Database::open(percorsoAzienda);
-                AssicuraRegistro(d);
-                return Registrato(d, sospeso->impronta, posizione);
-            } catch (const std::exception& e) {
-                frame::Log(kModulo, kProc, QStringLiteral("Ordini scaricati dell'azienda %1 non leggibili: %2")
-                                               .arg(gAziendaCorrente.trimmed(), QString::fromUtf8(e.what())));
-                return std::nullopt;
-            }
+        // The order of that place when it is stored in this fair; nothing when it is not, or the
+        // record cannot be read (the order then stays to download).
+        auto registrato = [&] {
+            return DalRegistro(
+                       gAziendaCorrente.trimmed(),
+                       [&](dao::Database& d) { return Registrato(d, *sospeso, codiceFiera, posizione); })
+                .value_or(std::nullopt);
         };
-        if (const auto cliente = registrato()) {
+        if (const auto prima = registrato()) {
             annota(QStringLiteral("Gruppo gia' registrato"));
             ++giaRegistrati;
             fatto();
             // The orders after it find their customer through it, as when it was built.
-            if (!Costruttore()) OrdineGiaRegistrato(f, *cliente);
+            if (!Costruttore()) OrdineGiaRegistrato(f, prima->cliente);
             return;
         }
         annota(QStringLiteral("Gruppo consegnato"));
@@ -368,14 +385,17 @@ void Scarica(frmOrdine& f, const std::vector<RecordR5>& record, const CDMOrdine*
         gUltimoSalvataggio = EsitoSalvataggio();
         gUltimoSalvataggio.numero = kNessunSalvataggio;
         {
-            orders::ScopeScritturaCollegata registra([&](dao::Database& d, const Ordine& o) {
-                ScriviRegistro(d, sospeso->impronta, posizione, o);
-            });
+            orders::ScopeScritturaCollegata registra(
+                [&](dao::Database& d, const Ordine& o) { ScriviRegistro(d, *sospeso, posizione, o); });
             costruisci();
         }
         const bool salvataggioTentato = gUltimoSalvataggio.numero != kNessunSalvataggio;
-        if (registrato()) {
-            ++registrati;
+        if (const auto dopo = registrato()) {
+            // Stored by this save, or by another station's while this one was built (this save
+            // was then refused).
+            const bool qui = gUltimoSalvataggio.registrato && dopo->numero == gUltimoSalvataggio.numero &&
+                             dopo->serie.trimmed() == gUltimoSalvataggio.serie.trimmed();
+            ++(qui ? registrati : giaRegistrati);
             fatto();
         } else if (s.OrdineAbbandonato && !salvataggioTentato) {
             // Left by the user's choice: it does not come back.
@@ -481,28 +501,211 @@ void Scarica(frmOrdine& f, const std::vector<RecordR5>& record, const CDMOrdine*
     if (s.ClientiScarico.size() > chiaviIniziali) CollegamentoAnaGrafici(f);
 }
 
-// The choices an earlier download left, each file's orders taken up before anything new is
-// received. False when a file left behind could not be set aside: nothing may then replace it.
-bool RiprendiSospesi(frmOrdine& f) {
+QString Ricevute(const Sospeso& s) {
+    return s.ricevuto.toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+}
+
+// Choices received that could not be set aside: they stay where they were received, with the
+// note of their reception, for the next download; the reason goes to the log.
+void NonConservate(const QString& motivo) {
+    frame::Log(kModulo, kProc, QStringLiteral("IMPOSSIBILE CONSERVARE LE SCELTE RICEVUTE: ") + motivo);
+    Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral(
+        "Le scelte ricevute non possono essere messe da parte nella cartella dei dati: restano su questa "
+        "postazione e saranno riprese al prossimo Scarico Ordine. Il motivo e' nel registro della "
+        "sessione.")));
+}
+
+// What the files of one download met beyond their orders, each told once.
+struct Avvisi {
+    QStringList occupati;  // when each file another station works on was received
+    QStringList scartati;  // each file put apart, when it was received and why
+
+    void Mostra() {
+        if (!occupati.isEmpty())
+            Msg::Messaggio(
+                ModuleMain::TraduciTesto(QStringLiteral("Scelte ricevute il %1 in lavorazione su un'altra "
+                                                        "postazione: le registra quella postazione."))
+                    .arg(occupati.join(QStringLiteral(", "))));
+        if (!scartati.isEmpty())
+            Msg::Messaggio(
+                scartati.join(QStringLiteral("\n")) + QStringLiteral("\n") +
+                ModuleMain::TraduciTesto(QStringLiteral(
+                    "Le scelte non registrabili sono conservate a parte in SCARICHI\\SCARTATI della "
+                    "cartella dei dati e non vengono piu' riprese.")));
+        occupati.clear();
+        scartati.clear();
+    }
+};
+
+// The companies of the active fair, each once.
+QStringList AziendeDellaFiera(const std::shared_ptr<Manifestazione>& fiera) {
+    QStringList aziende;
+    if (fiera)
+        for (const auto& voce : fiera->AziendeManifestazione())
+            if (!aziende.contains(voce->codice.trimmed())) aziende << voce->codice.trimmed();
+    return aziende;
+}
+
+// Every order the fair's companies stored from these bytes; a database that cannot be read is
+// logged and counts as storing none.
+std::vector<Registrazione> RegistrazioniNellaFiera(const QString& impronta) {
+    std::vector<Registrazione> out;
+    const auto fiera = model::FieraAttiva();
+    if (!fiera) return out;
+    for (const QString& azienda : AziendeDellaFiera(fiera)) {
+        if (!QFileInfo::exists(platform::Paths::toHost(ModuleMain::PercorsoDatabaseAzienda(azienda))))
+            continue;
+        auto lette =
+            DalRegistro(azienda, [&](dao::Database& d) { return Registrazioni(d, impronta, fiera->codice); });
+        if (lette) std::move(lette->begin(), lette->end(), std::back_inserter(out));
+    }
+    return out;
+}
+
+// The storing a new file of these bytes is: the first in the fair, or the one after the last.
+int ProssimaVolta(const QString& impronta) {
+    int volta = 0;
+    for (const Registrazione& r : RegistrazioniNellaFiera(impronta)) volta = std::max(volta, r.volta);
+    return volta + 1;
+}
+
+// Bytes stored before in this fair and received again: the user is told which orders they stored
+// and when, and chooses whether they are stored again (default: not). A storing already begun
+// goes on without asking.
+bool RegistraDiNuovo(const Sospeso& s) {
+    std::vector<Registrazione> prima = RegistrazioniNellaFiera(s.impronta);
+    std::stable_sort(prima.begin(), prima.end(), [](const Registrazione& a, const Registrazione& b) {
+        return a.volta != b.volta ? a.volta < b.volta : a.registrato < b.registrato;
+    });
+    if (std::any_of(prima.begin(), prima.end(), [&](const Registrazione& r) { return r.volta == s.volta; }))
+        return true;
+    QStringList ordini;
+    QDateTime ultima;
+    for (const Registrazione& r : prima) {
+        const QString ordine = r.serie.trimmed() + QStringLiteral(" ") + QString::number(r.numero);
+        if (!ordini.contains(ordine)) ordini << ordine;
+        ultima = std::max(ultima, r.registrato);
+    }
+    if (ordini.isEmpty()) return true;
+    const QString elenco = ordini.join(QStringLiteral(", "));
+    const QString giorno = ultima.toString(QStringLiteral("dd/MM/yyyy"));
+    const bool si =
+        Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("Le stesse scelte sono gia' state ricevute "
+                                                               "e registrate il %1 negli ordini %2.\n"
+                                                               "Registrarle di nuovo ?"))
+                           .arg(giorno, elenco),
+                       platform::vbYesNo | platform::vbQuestion) == platform::vbYes;
+    frame::Log(
+        kModulo, kProc,
+        QStringLiteral("Scelte %1 gia' registrate negli ordini %2: %3")
+            .arg(s.impronta, elenco,
+                 si ? QStringLiteral("registrate di nuovo") : QStringLiteral("non registrate di nuovo")));
+    return si;
+}
+
+// Why the file cannot be taken up: bytes that are not those its name was given for, or a choice
+// of a company without database. Empty when it can.
+QString Difetto(const Sospeso& s, const QByteArray& byte, const std::vector<RecordR5>& record) {
+    if (Impronta(byte) != s.impronta)
+        return ModuleMain::TraduciTesto(QStringLiteral("il file e' danneggiato."));
+    QStringList senza, viste;
+    for (const RecordR5& r : record) {
+        const QString azienda = r.Azienda.trimmed();
+        if (azienda.isEmpty() || SceltaAnnullata(r) || viste.contains(azienda)) continue;
+        viste << azienda;
+        if (!QFileInfo::exists(platform::Paths::toHost(ModuleMain::PercorsoDatabaseAzienda(azienda))))
+            senza << azienda;
+    }
+    if (senza.isEmpty()) return QString();
+    return ModuleMain::TraduciTesto(QStringLiteral("l'azienda %1 non ha archivio."))
+        .arg(senza.join(QStringLiteral(", ")));
+}
+
+// A file this station holds: checked, asked about when its bytes were stored before in the fair,
+// and its orders built. ripresa: left by an earlier download, which the user is told.
+void Lavora(frmOrdine& f, const Sospeso& s, bool ripresa, Avvisi& avvisi) {
+    QFile file(s.percorso);
+    const QByteArray byte = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    std::vector<RecordR5> record;
     QString errore;
-    if (!RiprendiRicezioneInterrotta(errore)) {
-        ErroreScarico(QStringLiteral("IMPOSSIBILE CONSERVARE LE SCELTE RICEVUTE"), errore);
-        return false;
+    if (file.error() != QFileDevice::NoError || !LeggiFileR5(s.percorso, record, errore)) {
+        ErroreScarico(QStringLiteral("IMPOSSIBILE LEGGERE IL FILE DELLE SCELTE"),
+                      errore.isEmpty() ? file.errorString() : errore);
+        return;
+    }
+    if (const QString difetto = Difetto(s, byte, record); !difetto.isEmpty()) {
+        frame::Log(kModulo, kProc, QStringLiteral("Scelte %1 non registrabili: %2").arg(s.percorso, difetto));
+        // One that cannot be moved stays where it is, and is told again at the next download.
+        if (!MettiDaParte(s, errore)) frame::Log(kModulo, kProc, errore);
+        avvisi.scartati << ModuleMain::TraduciTesto(QStringLiteral("Scelte ricevute il %1: %2"))
+                               .arg(Ricevute(s), difetto);
+        return;
+    }
+    if (s.volta > 1 && !RegistraDiNuovo(s)) {
+        Chiudi(s);
+        return;
+    }
+    if (ripresa) {
+        Msg::Messaggio(
+            ModuleMain::TraduciTesto(
+                QStringLiteral(
+                    "Scelte ricevute il %1 non ancora tutte registrate: gli ordini vengono ripresi ora."))
+                .arg(Ricevute(s)));
+        frame::Log(kModulo, kProc, QStringLiteral("Ripresa delle scelte ") + s.impronta);
+    }
+    Prepara(f);
+    Scarica(f, record, nullptr, &s);
+}
+
+// The choices an earlier download left, each file's orders taken up before anything new is
+// received: first what this station received and did not set aside, then every file set aside that
+// no other station works on. False when the station's own received file could not be set aside:
+// nothing may then replace it.
+bool RiprendiSospesi(frmOrdine& f) {
+    Avvisi avvisi;
+    QString errore, ripreso;
+    QByteArray lasciata;
+    switch (RicezioneLasciata(lasciata, errore)) {
+        case Ricezione::Illeggibile:
+            NonConservate(errore);
+            return false;
+        case Ricezione::Lasciata: {
+            SospesoInUso uso;
+            const std::optional<Presa> presa = Accantona(lasciata, ProssimaVolta, uso, errore);
+            if (!presa) {
+                NonConservate(errore);
+                return false;
+            }
+            TogliRicezione();
+            ripreso = uso.sospeso.percorso;
+            if (*presa == Presa::Occupata)
+                avvisi.occupati << Ricevute(uso.sospeso);
+            else
+                Lavora(f, uso.sospeso, true, avvisi);
+            break;
+        }
+        case Ricezione::Nessuna:
+            break;
     }
     for (const Sospeso& sospeso : Sospesi()) {
-        std::vector<RecordR5> record;
-        if (!LeggiFileR5(sospeso.percorso, record, errore)) {
-            ErroreScarico(QStringLiteral("IMPOSSIBILE LEGGERE IL FILE DELLE SCELTE"), errore);
-            continue;
+        if (sospeso.percorso == ripreso) continue;
+        SospesoInUso uso;
+        switch (Prendi(sospeso, uso)) {
+            case Presa::Occupata:
+                frame::Log(
+                    kModulo, kProc,
+                    QStringLiteral("Scelte in lavorazione su un'altra postazione: ") + sospeso.impronta);
+                avvisi.occupati << Ricevute(sospeso);
+                break;
+            case Presa::Sparita:
+                break;
+            case Presa::Presa:
+            case Presa::SenzaBlocco:
+                Lavora(f, uso.sospeso, true, avvisi);
+                break;
         }
-        const QString ricevuto = sospeso.ricevuto.toString(QStringLiteral("dd/MM/yyyy hh:mm"));
-        Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral(
-                                                    "Scelte ricevute il %1 non ancora tutte registrate: gli ordini vengono ripresi ora."))
-                           .arg(ricevuto));
-        frame::Log(kModulo, kProc, QStringLiteral("Ripresa delle scelte ") + sospeso.impronta);
-        Prepara(f);
-        Scarica(f, record, nullptr, &sospeso);
     }
+    avvisi.Mostra();
     return true;
 }
 
@@ -556,23 +759,24 @@ void ScaricoRecord(frmOrdine& f, bool iosXml, const CDMOrdine* ordineServer) {
         frame::Log(kModulo, kProc,
                    QStringLiteral("Ultimo record incompleto del file delle scelte non scaricato (%1 byte)").arg(scartati));
     QString errore;
-    const std::optional<Sospeso> sospeso = Accantona(byte, errore);
-    if (!sospeso) {
-        ErroreScarico(QStringLiteral("IMPOSSIBILE CONSERVARE LE SCELTE RICEVUTE"), errore);
+    SospesoInUso uso;
+    const std::optional<Presa> presa = Accantona(byte, ProssimaVolta, uso, errore);
+    if (!presa) {
+        NonConservate(errore);
         return;
     }
     accantonato = true;
-    QFile::remove(r5);
-    QFile::remove(PercorsoR5Programma());
-    TogliSegnoRicezione();
+    TogliRicezione();
     // The Palm file's choices are kept with the others now.
     EliminaFilePalmScelto();
-    Arresto(QStringLiteral("accantonato"));
-    if (!LeggiFileR5(sospeso->percorso, record, errore)) {
-        ErroreScarico(QStringLiteral("IMPOSSIBILE LEGGERE IL FILE DELLE SCELTE"), errore);
-        return;
+    Avvisi avvisi;
+    if (*presa == Presa::Occupata) {
+        avvisi.occupati << Ricevute(uso.sospeso);
+    } else {
+        Arresto(QStringLiteral("accantonato"));
+        Lavora(f, uso.sospeso, false, avvisi);
     }
-    Scarica(f, record, nullptr, &*sospeso);
+    avvisi.Mostra();
 }
 
 void ScaricoOrdine(frmOrdine& finestra, bool iosXml, const CDMOrdine* ordineServer) {
@@ -583,7 +787,16 @@ void ScaricoOrdine(frmOrdine& finestra, bool iosXml, const CDMOrdine* ordineServ
         QFile::remove(PercorsoR5Programma());
         QFile::remove(PercorsoR5());
         const QString tipoTerminale = gApplicazione->FileINI().AppTipoTerm;
-        SegnaRicezione(!iosXml && vb::Val(tipoTerminale) == 1 ? FormaRecord::Seriale : FormaRecord::Intera);
+        QString errore;
+        // A reception this station could not note would be lost by a kill: nothing is received.
+        if (!SegnaRicezione(
+                !iosXml && vb::Val(tipoTerminale) == 1 ? FormaRecord::Seriale : FormaRecord::Intera,
+                errore)) {
+            Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral(
+                "Nessuna scelta ricevuta: questa postazione non puo' annotare la ricezione. Il motivo e' nel "
+                "registro della sessione.")));
+            return;
+        }
         if (iosXml) {
             ScriviXmlR5(finestra);
         } else if (!RiceviDaTerminale(finestra, tipoTerminale)) {

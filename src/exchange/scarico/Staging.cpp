@@ -99,9 +99,13 @@ QString CodiceClienteNuovo(const QString& cliente) {
     return cliente;
 }
 
+bool SceltaAnnullata(const RecordR5& r) {
+    return r.Cliente.trimmed().startsWith(QStringLiteral("#CANC"));
+}
+
 bool StagingRecord(dao::Database& db, StatoScarico& stato, RecordR5 r) {
     r.Normalizza();
-    if (r.Cliente.trimmed().startsWith(QStringLiteral("#CANC"))) return false;
+    if (SceltaAnnullata(r)) return false;
     stato.AggiungiClienteScarico(r.Azienda);
     r.Cliente = CodiceClienteNuovo(r.Cliente);
     if (!r.Cliente.trimmed().isEmpty() && stato.PrimoClienteScarico.isEmpty()) {

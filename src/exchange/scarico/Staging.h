@@ -44,6 +44,9 @@ struct RigaStaging {
         TipoQta, Qta, CodiceOperatore, Serie, Collezione, Prezzo, Raggruppamento;
 };
 
+// A cancelled choice: its customer begins with "#CANC" (exact case); it is never staged.
+bool SceltaAnnullata(const RecordR5& record);
+
 // Stages one record into Scarico of the open staging database, applying the customer rules to
 // the download state. False when the record is a cancelled choice (nothing staged). Throws the
 // database's error when the row cannot be written.

@@ -111,8 +111,16 @@ QString Paths::driveDir(QChar letter) {
 
 QString Paths::toHost(const QString& windowsPath) {
     const QString& p = windowsPath;
-    if (p.startsWith(u'/')) return p;
     const bool trailing = !p.isEmpty() && isSeparator(p.back());
+    if (p.startsWith(u'/')) {
+        // A host folder the settings name (the data folder, say) gets the system's Windows names
+        // joined on with backslashes: those are folders below it, found as Windows finds them.
+        const qsizetype barra = p.indexOf(u'\\');
+        if (barra < 0) return p;
+        QString base = p.left(barra);
+        while (base.size() > 1 && base.endsWith(u'/')) base.chop(1);
+        return joinResolved(base, components(QStringView(p).mid(barra)), trailing);
+    }
 
     if (p.size() >= 2 && isDriveLetter(p[0]) && p[1] == u':') {
         // "C:" and "C:x" are taken from the drive's root: the program has no per-drive

@@ -51,6 +51,18 @@ TEST_F(PathsTest, HostPathsAreUsedAsTheyAre) {
     EXPECT_EQ(Paths::toHost(path("C/kalmir")), path("C/kalmir"));
 }
 
+// A host data folder with the system's own names joined on: "\\Azienda01\\kalmir.mdb" below it,
+// found whatever its case, as on Windows.
+TEST_F(PathsTest, WindowsNamesJoinedToAHostFolderAreFoldersBelowIt) {
+    mkdir("shared/AZIENDA01");
+    const QString dati = path("shared");
+    EXPECT_EQ(Paths::toHost(dati + "\\Azienda01\\kalmir.mdb"), path("shared/AZIENDA01/kalmir.mdb"));
+    EXPECT_EQ(Paths::toHost(dati + "\\Azienda02\\"), path("shared/Azienda02/"));
+    EXPECT_EQ(Paths::toHost(dati + "\\terminal.mdb"), path("shared/terminal.mdb"));
+    EXPECT_EQ(Paths::toHost(dati + "/\\Azienda01"), path("shared/AZIENDA01"));
+    EXPECT_EQ(Paths::toHost(dati + "\\..\\..\\x"), path("shared/x"));  // never above it
+}
+
 TEST_F(PathsTest, PrefersTheExactSpellingWhenSeveralMatch) {
     mkdir("c/Data");
     mkdir("c/DATA");

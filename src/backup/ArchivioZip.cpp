@@ -1,6 +1,6 @@
 #include "backup/ArchivioZip.h"
 
-#include "platform/ModoFile.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -127,6 +127,61 @@ int CodiceLettura(int errore) {
     }
 }
 
+// The archive's bytes as libzip writes them at zip_close, through a WholeFile: only a write that
+// ended whole takes the archive's name, so a kill or a full disk leaves an earlier archive of that
+// name as it was and, without one, no file under the name at all.
+struct Uscita {
+    explicit Uscita(const QString& percorso) : file(percorso) { zip_error_init(&errore); }
+    ~Uscita() { zip_error_fini(&errore); }
+    Uscita(const Uscita&) = delete;
+    Uscita& operator=(const Uscita&) = delete;
+    platform::WholeFile file;
+    zip_error_t errore;
+};
+
+zip_int64_t SorgenteUscita(void* ud, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+    auto& u = *static_cast<Uscita*>(ud);
+    const auto sbaglia = [&u](int codice, int sistema) -> zip_int64_t {
+        zip_error_set(&u.errore, codice, sistema);
+        return -1;
+    };
+    switch (cmd) {
+        case ZIP_SOURCE_SUPPORTS:
+            return ZIP_SOURCE_SUPPORTS_WRITABLE;
+        case ZIP_SOURCE_STAT:
+            // Always a new archive: nothing of an earlier one is read.
+            return sbaglia(ZIP_ER_READ, ENOENT);
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&u.errore, data, len);
+        case ZIP_SOURCE_BEGIN_WRITE:
+            return u.file.open() ? 0 : sbaglia(ZIP_ER_TMPOPEN, u.file.error());
+        case ZIP_SOURCE_WRITE:
+            return u.file.write(static_cast<const char*>(data), static_cast<qint64>(len))
+                       ? static_cast<zip_int64_t>(len)
+                       : sbaglia(ZIP_ER_WRITE, u.file.error());
+        case ZIP_SOURCE_SEEK_WRITE: {
+            const auto* a = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, len, &u.errore);
+            if (!a) return -1;
+            const qint64 base = a->whence == SEEK_SET   ? 0
+                                : a->whence == SEEK_CUR ? u.file.pos()
+                                                        : u.file.size();
+            return u.file.seek(base + a->offset) ? 0 : sbaglia(ZIP_ER_SEEK, u.file.error());
+        }
+        case ZIP_SOURCE_TELL_WRITE:
+            return u.file.pos();
+        case ZIP_SOURCE_COMMIT_WRITE:
+            return u.file.commit() ? 0 : sbaglia(ZIP_ER_WRITE, u.file.error());
+        case ZIP_SOURCE_ROLLBACK_WRITE:
+        case ZIP_SOURCE_REMOVE:
+            u.file.discard();
+            return 0;
+        case ZIP_SOURCE_FREE:
+            return 0;
+        default:
+            return sbaglia(ZIP_ER_OPNOTSUPP, 0);
+    }
+}
+
 struct Archivio {
     zip_t* z = nullptr;
     ~Archivio() {
@@ -198,23 +253,22 @@ int ArchivioZip::Comprimi(const QString& archivio, const QString& specifica, con
         return CodiciZip::NienteDaFare;
     }
 
-    int errore = 0;
-    // A new archive is made empty with its mode first: the library writes its temporary with the
-    // mode of the file it replaces. What is left of it goes when the write does not end.
-    const bool nuovo = !QFileInfo::exists(archivio);
-    if (!platform::ModoFile::Applica(archivio, archivio)) {
-        Annota(dettaglio, QStringLiteral("cannot create ") + archivio);
+    // Declared before the archive, which may still speak to it while it is discarded.
+    Uscita uscita(archivio);
+    if (!uscita.file.open()) {
+        Annota(dettaglio, QStringLiteral("cannot create ") + archivio + QStringLiteral(": ") +
+                              uscita.file.errorString());
         return CodiciZip::CreazioneFile;
     }
-    struct Segnaposto {
-        QString percorso;
-        bool tieni = false;
-        ~Segnaposto() {
-            if (!percorso.isEmpty() && !tieni && QFileInfo(percorso).size() == 0) QFile::remove(percorso);
-        }
-    } segnaposto{nuovo ? archivio : QString()};
+    zip_error_t errore;
+    zip_error_init(&errore);
     Archivio a;
-    a.z = zip_open(QFile::encodeName(archivio).constData(), ZIP_CREATE | ZIP_TRUNCATE, &errore);
+    zip_source_t* destinazione = zip_source_function_create(SorgenteUscita, &uscita, &errore);
+    if (destinazione) {
+        a.z = zip_open_from_source(destinazione, ZIP_CREATE | ZIP_TRUNCATE, &errore);
+        if (!a.z) zip_source_free(destinazione);
+    }
+    zip_error_fini(&errore);
     if (!a.z) {
         Annota(dettaglio, QStringLiteral("cannot create ") + archivio);
         return CodiciZip::CreazioneFile;
@@ -249,7 +303,6 @@ int ArchivioZip::Comprimi(const QString& archivio, const QString& specifica, con
         return stato.annullato ? CodiciZip::Annullato : CodiceScrittura(e);
     }
     a.z = nullptr;
-    segnaposto.tieni = true;
     RiportaScrittura(stato, 1.0);
     return CodiciZip::Ok;
 }
@@ -357,16 +410,14 @@ int ArchivioZip::Estrai(const QString& archivio, const QString& cartella, const 
         QString destinazione = QDir(cartella).filePath(v.nome);
         for (const QString& esistente : QDir(cartella).entryList(QDir::Files | QDir::Hidden))
             if (esistente.compare(v.nome, Qt::CaseInsensitive) == 0) destinazione = QDir(cartella).filePath(esistente);
-        const QString temporaneo = destinazione + QStringLiteral(".part~");
-        QFile::remove(temporaneo);
-        QFile out(temporaneo);
-        if (!platform::ModoFile::Applica(temporaneo, destinazione) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            Annota(dettaglio, QStringLiteral("cannot create ") + temporaneo);
+        // Each file there whole, or not at all.
+        platform::WholeFile out(destinazione);
+        if (!out.open()) {
+            Annota(dettaglio, out.errorString());
             return CodiciUnzip::CreazioneFile;
         }
         auto fallisci = [&](int codice, const QString& testo) {
-            out.close();
-            QFile::remove(temporaneo);
+            out.discard();
             Annota(dettaglio, testo);
             return codice;
         };
@@ -378,11 +429,9 @@ int ArchivioZip::Estrai(const QString& archivio, const QString& cartella, const 
                 return fallisci(CodiceLettura(zip_error_code_zip(e)), v.nome + QStringLiteral(": ") + TestoErrore(e));
             }
             if (letti == 0) break;
-            if (out.write(buffer.data(), letti) != letti) {
-                const bool pieno = errno == ENOSPC || out.error() == QFileDevice::ResourceError;
-                return fallisci(pieno ? CodiciUnzip::DiscoPieno : CodiciUnzip::CreazioneFile,
-                                QStringLiteral("cannot write ") + temporaneo + QStringLiteral(": ") + out.errorString());
-            }
+            if (!out.write(buffer.data(), letti))
+                return fallisci(out.full() ? CodiciUnzip::DiscoPieno : CodiciUnzip::CreazioneFile,
+                                out.errorString());
             scritti += letti;
             if (scritti > opzioni.dimensioneMassima)
                 return fallisci(CodiciUnzip::StrutturaNonValida, QStringLiteral("entry too large: ") + v.nome);
@@ -392,12 +441,9 @@ int ArchivioZip::Estrai(const QString& archivio, const QString& cartella, const 
             if (riporta(fatti, v.nome, v.dimensione > 0 ? static_cast<int>(scritti * 100 / v.dimensione) : 100))
                 return fallisci(CodiciUnzip::Annullato, QStringLiteral("cancelled"));
         }
-        if (!out.flush()) return fallisci(CodiciUnzip::DiscoPieno, QStringLiteral("cannot write ") + temporaneo);
-        out.close();
-        if (std::rename(QFile::encodeName(temporaneo).constData(), QFile::encodeName(destinazione).constData()) != 0) {
-            QFile::remove(temporaneo);
-            Annota(dettaglio, QStringLiteral("cannot rename over ") + destinazione);
-            return CodiciUnzip::CreazioneFile;
+        if (!out.commit()) {
+            Annota(dettaglio, out.errorString());
+            return out.full() ? CodiciUnzip::DiscoPieno : CodiciUnzip::CreazioneFile;
         }
         if (riporta(fatti, v.nome, 100)) return CodiciUnzip::Annullato;
     }
@@ -428,6 +474,13 @@ qint64 ArchivioZip::DimensioneVoci(const QString& archivio, const QStringList& v
         totale += static_cast<qint64>(st.size);
     }
     return totale;
+}
+
+bool ArchivioZip::Leggibile(const QString& archivio) {
+    int errore = 0;
+    Archivio a;
+    a.z = zip_open(QFile::encodeName(archivio).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &errore);
+    return a.z && zip_get_num_entries(a.z, 0) > 0;
 }
 
 bool ArchivioZip::Verifica(const QString& archivio, const QMap<QString, qint64>& attese, QString* dettaglio) {

@@ -59,15 +59,16 @@ class ArchivioZip {
 public:
     // Writes `archivio` (host path) with the regular files that `specifica` (host folder and
     // wildcard, "*.*" for all) matches, flat under their names. The archive is written beside
-    // and renamed on success, so a failure leaves an earlier archive of that name as it was.
+    // (WholeFile) and renamed only once whole, so a failure or a kill leaves an earlier archive of
+    // that name as it was, and no file of that name when there was none.
     static int Comprimi(const QString& archivio, const QString& specifica, const OpzioniZip& opzioni,
                         const AvanzamentoZip& avanzamento, QString* dettaglio = nullptr);
 
     // Extracts every entry of `archivio` into `cartella` under its bare name. An archive with an
     // entry that could land outside the folder, a link, two entries of one name (any case) or an
     // entry larger than the limit is refused before anything is written, and so are entries that
-    // together exceed the total limit (also counted as they are written, whatever the archive declares). Each file is written
-    // under a temporary name and renamed when whole.
+    // together exceed the total limit (also counted as they are written, whatever the archive declares). Each
+    // file is written under a temporary name and renamed when whole (WholeFile).
     static int Estrai(const QString& archivio, const QString& cartella, const OpzioniZip& opzioni,
                       const AvanzamentoZip& avanzamento, QString* dettaglio = nullptr);
 
@@ -76,6 +77,10 @@ public:
     static qint64 DimensioneVoci(const QString& archivio, const QStringList& voci);
     // Whether a bare name is one of `voci` (every name when it is empty).
     static bool Scelta(const QString& nome, const QStringList& voci);
+
+    // A zip archive whose directory reads and holds at least one entry: an empty or cut file left
+    // by a write that never ended is not one.
+    static bool Leggibile(const QString& archivio);
 
     // Reads every entry through (CRCs checked by the reader); true when the archive holds exactly
     // the expected names (any case) with the expected sizes.

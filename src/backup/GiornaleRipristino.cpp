@@ -1,16 +1,20 @@
 #include "backup/GiornaleRipristino.h"
 
+#include "backup/Modulo_ArcManif.h"
+#include "backup/Modulo_GestDB.h"
 #include "base/Globals.h"
 #include "base/Traduzione.h"
-#include "platform/ModoFile.h"
 #include "platform/Paths.h"
+#include "platform/ProfileIni.h"
+#include "platform/WholeFile.h"
 #include "setup/Modulo_ConfInterno.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
+
+#include <functional>
 
 namespace Modulo_GestDB {
 
@@ -37,7 +41,7 @@ void Annota(const QString& proc, const QString& testo) {
     frame::Log(kModulo, proc, testo);
 }
 
-// Written whole or not at all: a new file renamed over the old one, flushed to the disk first.
+// Written whole or not at all (WholeFile).
 void ScriviGiornale(Stato stato, const std::vector<Voce>& voci) {
     QByteArray testo = kTesta + '\n';
     testo += stato == Stato::Prepara ? "PREPARA\n" : stato == Stato::Completa ? "COMPLETA\n" : "ANNULLA\n";
@@ -46,12 +50,12 @@ void ScriviGiornale(Stato stato, const std::vector<Voce>& voci) {
     testo += "FINE\n";
     const QString percorso = PercorsoGiornale();
     QDir().mkpath(QFileInfo(percorso).absolutePath());
-    const mode_t modo = platform::ModoFile::Per(percorso);
-    QSaveFile f(percorso);
-    if (!f.open(QIODevice::WriteOnly) || !platform::ModoFile::Applica(f, modo) || f.write(testo) != testo.size() ||
-        !f.commit())
+    QString perche;
+    if (!platform::WriteWholeFile(percorso, testo, &perche)) {
+        Annota(QStringLiteral("Ripristino"), perche);
         throw dao::Error(kErrAccessoFile, QStringLiteral("Impossibile scrivere il giornale del ripristino '%1'.")
                                                .arg(QDir::toNativeSeparators(percorso)));
+    }
 }
 
 // False for a journal cut short or not ours: nothing of it is trusted.
@@ -170,10 +174,12 @@ void SostituisciInsieme(const std::vector<std::pair<QString, QString>>& coppie) 
 
 QString CompletaRipristinoInterrotto() {
     const QString proc = QStringLiteral("CompletaRipristinoInterrotto");
-    // A journal cut while being written never became the journal.
+    // A journal cut while being written never became the journal; one being written now by
+    // another program is its own.
     const QFileInfo giornale(PercorsoGiornale());
+    platform::RemoveAbandonedTemporaries(giornale.absolutePath(), giornale.fileName());
     for (const QString& n : QDir(giornale.absolutePath()).entryList({giornale.fileName() + QStringLiteral(".*")}, QDir::Files))
-        QFile::remove(QDir(giornale.absolutePath()).filePath(n));
+        if (!platform::IsWholeFileTemporary(n)) QFile::remove(QDir(giornale.absolutePath()).filePath(n));
     if (!giornale.exists()) return {};
     Stato stato = Stato::Prepara;
     std::vector<Voce> voci;
@@ -220,9 +226,80 @@ QString CompletaRipristinoInterrotto() {
 QStringList RimuoviArchiviParziali(const QString& cartella) {
     static const QRegularExpression parziale(QStringLiteral("\\.zip\\.[A-Za-z0-9]{6}$"),
                                              QRegularExpression::CaseInsensitiveOption);
-    QStringList rimossi;
+    QStringList rimossi = platform::RemoveAbandonedTemporaries(cartella);
     for (const QString& n : QDir(cartella).entryList(QDir::Files | QDir::Hidden))
         if (parziale.match(n).hasMatch() && QFile::remove(QDir(cartella).filePath(n))) rimossi << n;
+    return rimossi;
+}
+
+QStringList RimuoviCopieParziali(const QString& cartella) {
+    if (!QFileInfo(cartella).isDir()) return {};
+    const platform::FolderLock presa(cartella);
+    if (!presa.held()) return {};
+    QStringList rimossi = platform::RemoveAbandonedTemporaries(cartella);
+    const QDir dir(cartella);
+    for (const QFileInfo& fi : dir.entryInfoList({QStringLiteral("*.tmp-copy"), QStringLiteral("*.part~")},
+                                                 QDir::Files | QDir::Hidden | QDir::System))
+        if ((fi.isFile() || fi.isSymLink()) && QFile::remove(fi.absoluteFilePath())) rimossi << fi.fileName();
+    return rimossi;
+}
+
+QStringList RimuoviAvanzi() {
+    const QString proc = QStringLiteral("RimuoviAvanzi");
+    QStringList rimossi;
+    QStringList viste;
+    const auto annota = [&](const QString& cartella, const QStringList& nomi) {
+        for (const QString& n : nomi) {
+            const QString percorso = QDir(cartella).filePath(n);
+            Annota(proc, QStringLiteral("Rimosso il file lasciato da una scrittura interrotta: ") + percorso);
+            rimossi << percorso;
+        }
+    };
+    // Each folder once, its folders down to `livelli` below it.
+    std::function<void(const QString&, int)> togli = [&](const QString& cartella, int livelli) {
+        const QFileInfo fi(cartella);
+        if (cartella.isEmpty() || !fi.isDir() || fi.isSymLink()) return;
+        const QString vera = fi.canonicalFilePath();
+        if (viste.contains(vera)) return;
+        viste << vera;
+        annota(vera, platform::RemoveAbandonedTemporaries(vera));
+        if (livelli > 0)
+            for (const QString& n :
+                 QDir(vera).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden))
+                togli(QDir(vera).filePath(n), livelli - 1);
+    };
+    // The settings live in the default data folder, whatever data folder they name.
+    const QString dati = QString::fromLatin1(frame::kPercorsoDatiPredefinito);
+    const QString ini = platform::Paths::toHost(dati + QStringLiteral("\\Orvel.ini"));
+    const auto impostazione = [&](const char* chiave) {
+        return platform::ProfileIni::read(ini, QStringLiteral("GENERAL"), QString::fromLatin1(chiave))
+            .trimmed();
+    };
+    const auto host = [](const QString& windows) {
+        return windows.isEmpty() ? QString() : platform::Paths::toHost(windows);
+    };
+    togli(host(dati), 3);
+    togli(host(impostazione("AppPath")), 3);
+    togli(platform::Paths::windowsDir(), 0);
+    togli(platform::Paths::programDir(), 0);
+    togli(platform::Paths::root(), 0);
+    togli(host(impostazione("ExportPath")), 0);
+    QString web = impostazione("PathApache");
+    if (web.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive))
+        web = web.left(web.lastIndexOf(QLatin1Char('\\')));
+    if (!web.isEmpty()) {
+        togli(host(web), 0);
+        togli(host(web + QStringLiteral("\\Errati")), 0);
+    }
+    const QString salvataggi = impostazione("SalvaRipristinaPath");
+    if (!salvataggi.isEmpty()) {
+        const QString cartella = CartellaEPrefisso(salvataggi).first;
+        annota(cartella, RimuoviArchiviParziali(cartella));
+    }
+    for (const QString& lavoro : {CartellaLavoro(), Modulo_ArcManif::CartellaLavoro()}) {
+        const QString cartella = platform::Paths::toHost(lavoro);
+        annota(cartella, RimuoviCopieParziali(cartella));
+    }
     return rimossi;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
+#include "platform/WholeFile.h"
 #include "setup/Modulo_ConfInterno.h"
 
 #include <QDir>
@@ -105,6 +106,11 @@ QList<std::pair<int, QString>> FiereArchiviate(const QString& etichetta) {
         const QString nome = f.mid(prefisso.size());
         const QString resto = nome.mid(5, nome.size() - 9);
         if (!cifre.match(resto).hasMatch()) continue;
+        if (!backup::ArchivioZip::Leggibile(QDir(cartella).filePath(f))) {
+            frame::Log(kModulo, QStringLiteral("FiereArchiviate"),
+                       QStringLiteral("Archivio non leggibile, non proposto: ") + QDir(cartella).filePath(f));
+            continue;
+        }
         bool ok = false;
         const int n = resto.toInt(&ok);
         if (!ok) continue;
@@ -120,6 +126,9 @@ bool Archivia(int fiera, const QString& etichetta, QWidget* proprietario) {
                        platform::vbYesNo) != platform::vbYes)
         return false;
     const QString lavoro = Lavoro();
+    // Held while it runs: a program starting meanwhile leaves the copies being made alone.
+    QDir().mkpath(lavoro);
+    const platform::FolderLock presa(lavoro);
     QList<CopiaFiera> copie;
     for (;;) {
         if (etichetta.trimmed() == QLatin1String("A:\\") && !Dischetto(QStringLiteral("Inserisci il dischetto !")))
@@ -193,6 +202,8 @@ bool Archivia(int fiera, const QString& etichetta, QWidget* proprietario) {
 
 bool Ripristina(const QString& etichetta, QWidget* proprietario) {
     const QString lavoro = Lavoro();
+    QDir().mkpath(lavoro);
+    const platform::FolderLock presa(lavoro);
     int fiera = 0;
     for (;;) {
         if (etichetta.trimmed() == QLatin1String("A:\\") &&

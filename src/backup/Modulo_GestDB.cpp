@@ -1,6 +1,7 @@
 #include "backup/Modulo_GestDB.h"
 
 #include "base/Traduzione.h"
+#include "backup/ArchivioZip.h"
 #include "backup/GiornaleRipristino.h"
 #include "backup/ModuleZip.h"
 #include "backup/frmRipristino.h"
@@ -14,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
+#include "platform/WholeFile.h"
 #include "schema/ModuleMainSchema.h"
 #include "setup/Modulo_ConfInterno.h"
 
@@ -137,7 +139,14 @@ QStringList ArchiviSalvataggio(const QString& etichetta) {
     static const QRegularExpression otto(QStringLiteral("^[0-9]{8}$"));
     for (const QString& f : QDir(cartella).entryList({prefisso + QStringLiteral("*.zip")}, QDir::Files)) {
         const QString nome = f.mid(prefisso.size());
-        if (nome.size() == 12 && otto.match(nome.left(8)).hasMatch()) nomi << nome;
+        if (nome.size() != 12 || !otto.match(nome.left(8)).hasMatch()) continue;
+        // An archive cut short (an earlier version's backup killed at its end) is never offered.
+        if (!backup::ArchivioZip::Leggibile(QDir(cartella).filePath(f))) {
+            frame::Log(kModulo, QStringLiteral("ArchiviSalvataggio"),
+                       QStringLiteral("Archivio non leggibile, non proposto: ") + QDir(cartella).filePath(f));
+            continue;
+        }
+        nomi << nome;
     }
     return nomi;
 }
@@ -147,6 +156,9 @@ bool Salvataggio(const QString& etichetta, QWidget* proprietario) {
     RimuoviArchiviParziali(CartellaEPrefisso(etichetta).first);
     const QStringList aziende = AziendeFieraAttiva();
     const QString lavoro = platform::Paths::toHost(CartellaLavoro());
+    // Held while it runs: a program starting meanwhile leaves the copies being made alone.
+    QDir().mkpath(lavoro);
+    const platform::FolderLock presa(lavoro);
     for (;;) {
         const QString stampa = NomeArchivio(platform::Clock::instance().now());
         {
@@ -191,6 +203,8 @@ bool Salvataggio(const QString& etichetta, QWidget* proprietario) {
 bool Ripristino(const QString& etichetta, QWidget* proprietario) {
     const QString lavoro = platform::Paths::toHost(CartellaLavoro());
     RimuoviArchiviParziali(CartellaEPrefisso(etichetta).first);
+    QDir().mkpath(lavoro);
+    const platform::FolderLock presa(lavoro);
     for (;;) {
         if (etichetta.trimmed() == QLatin1String("A:\\") &&
             !Dischetto(QStringLiteral("Inserisci il dischetto del Salvataggio !"), 49))

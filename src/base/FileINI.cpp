@@ -12,7 +12,6 @@
 #include <QPalette>
 
 #include <optional>
-#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -55,17 +54,6 @@ QString testoColore(const QVariant& colore) {
 }  // namespace
 
 FileINI::FileINI() : nomeFile_(gPercorsoDati + u"\\Orvel.ini"_s) {}
-
-bool FileINI::ScriviValoreIni(const QString& sezione, const QString& chiave, const QString& valore) {
-    if (nomeFile_.isEmpty()) {
-        platform::Ui::messageBox(ModuleMain::TraduciTesto(u"Manca Nome File Ini"_s), platform::vbOKOnly);
-        return false;
-    }
-    if (chiave.isEmpty() || valore.isEmpty()) return true;
-    if (platform::ProfileIni::write(platform::Paths::toHost(nomeFile_), sezione, chiave, valore)) return true;
-    rifiutate_ << chiave;
-    return false;
-}
 
 QString FileINI::LeggiValoreIni(const QString& sezione, const QString& chiave) {
     if (nomeFile_.isEmpty()) {
@@ -173,10 +161,21 @@ void FileINI::Load() {
 }
 
 void FileINI::Save() {
+    Salva(platform::Paths::toHost(nomeFile_), {});
+}
+
+// Every key in one replacement of the file: a kill or a full disk leaves it as it was, never one
+// key written and the rest not.
+void FileINI::Salva(const QString& file, const QString& base) {
     if (gModalitaServer) return;
-    rifiutate_.clear();
-    auto scrivi = [this](const QString& chiave, const QString& valore) {
-        ScriviValoreIni(kSezione, chiave, valore);
+    if (nomeFile_.isEmpty()) {
+        platform::Ui::messageBox(ModuleMain::TraduciTesto(u"Manca Nome File Ini"_s), platform::vbOKOnly);
+        return;
+    }
+    QList<platform::ProfileIni::Entry> voci;
+    // An empty value is not written: the key keeps what the file holds.
+    auto scrivi = [&voci](const QString& chiave, const QString& valore) {
+        if (!chiave.isEmpty() && !valore.isEmpty()) voci.append({chiave, valore});
     };
 
     if (Lingua == 0) Lingua = 1;
@@ -232,22 +231,18 @@ void FileINI::Save() {
     scrivi(u"NomeXMLListini"_s, xml ? oBlank(AppNomeXMLListini) : kBlank);
     scrivi(u"NomeXMLAnagr"_s, xml ? oBlank(AppNomeXMLAnagr) : kBlank);
 
-    if (!rifiutate_.isEmpty())
+    QStringList rifiutate;
+    platform::ProfileIni::write(file, kSezione, voci, &rifiutate, base);
+    if (!rifiutate.isEmpty())
         frame::Log(u"FileINI"_s, u"Save"_s,
-                   u"ERRORE scrittura impostazioni rifiutata su %1 (%2 chiavi non salvate: %3)"_s
-                       .arg(platform::Paths::toHost(nomeFile_))
-                       .arg(rifiutate_.size())
-                       .arg(rifiutate_.join(u", "_s)));
-    rifiutate_.clear();
+                   u"ERRORE scrittura impostazioni rifiutata su %1 (%2 chiavi non salvate: %3)"_s.arg(file)
+                       .arg(rifiutate.size())
+                       .arg(rifiutate.join(u", "_s)));
 }
 
 void FileINI::SalvaIn(const QString& percorso) {
     QFile::remove(percorso);
-    const QString vivo = platform::Paths::toHost(nomeFile_);
-    if (QFile::exists(vivo)) QFile::copy(vivo, percorso);
-    const QString nome = std::exchange(nomeFile_, percorso);
-    Save();
-    nomeFile_ = nome;
+    Salva(percorso, platform::Paths::toHost(nomeFile_));
 }
 
 QColor FileINI::ColoreQt(const QVariant& colore) {

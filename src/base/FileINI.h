@@ -78,9 +78,9 @@ public:
     int AppIOSAttesaUploadSecondi = 300;
     int AppIOSIntervalloUploadMs = 1000;
 
-    // Writes every property into the file; nothing in the server program. A write the system
-    // refuses (read-only file, missing folder) is noted in the log; the properties keep their
-    // values.
+    // Writes every property into the file in one replacement of it; nothing in the server
+    // program. A write the system refuses (read-only file, missing folder, a full disk) is noted
+    // in the log and leaves the file as it was; the properties keep their values.
     void Save();
     // Save into another file (a host path) that starts as a copy of Orvel.ini: the new settings set
     // aside until they may replace the live file whole.
@@ -97,11 +97,11 @@ public:
     static QColor ColoreQt(const QVariant& colore);
 
 private:
-    bool ScriviValoreIni(const QString& sezione, const QString& chiave, const QString& valore);
+    // Every property into `file` (a host path), starting from the lines of `base` when given.
+    void Salva(const QString& file, const QString& base);
     QString LeggiValoreIni(const QString& sezione, const QString& chiave);
 
     QString nomeFile_;
-    QStringList rifiutate_;  // keys of the current Save that the system refused
 };
 
 namespace frame {

@@ -20,7 +20,7 @@ mode_t Per(const QString& destinazione);
 // to be filled at `destinazione` itself, or one written beside it to be renamed over it. False
 // when the file cannot be made or changed.
 bool Applica(const QString& file, const QString& destinazione);
-// The same for a file already open (a QSaveFile's temporary, a QFile just created), with the mode
+// The same for a file already open (a QFile just created, a log), with the mode
 // Per gave for its destination before it was opened (opening may have created it).
 bool Applica(QFileDevice& file, mode_t modo);
 

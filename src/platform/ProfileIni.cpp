@@ -1,11 +1,10 @@
 #include "platform/ProfileIni.h"
 
 #include "platform/Codec1252.h"
-#include "platform/ModoFile.h"
+#include "platform/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -88,21 +87,15 @@ public:
         return true;
     }
 
+    // Replaced whole or not at all: a full disk or a kill never leaves the file cut short. So
+    // a folder that takes no new file refuses the write, though Windows would write in place.
     bool save(const QString& path) const {
         QByteArray bytes;
         for (const Line& l : lines) {
             bytes += Codec1252::encode(l.text);
             bytes += Codec1252::encode(l.ending);
         }
-        const mode_t modo = ModoFile::Per(path);
-        QSaveFile f(path);
-        f.setDirectWriteFallback(true);  // a folder we may not add files to, as Windows allows
-        if (!f.open(QIODevice::WriteOnly) || !ModoFile::Applica(f, modo)) return false;
-        if (f.write(bytes) != bytes.size()) {
-            f.cancelWriting();
-            return false;
-        }
-        return f.commit();
+        return WriteWholeFile(path, bytes);
     }
 
     qsizetype findSection(const QString& section) const {
@@ -193,20 +186,18 @@ QString ProfileIni::read(const QString& file, const QString& section, const QStr
     return cookValue(*raw);
 }
 
-bool ProfileIni::write(const QString& file, const QString& section, const QString& key,
-                       const QString& value) {
+namespace {
+
+// The key's line replaced or added in the document; false when a line can't hold it.
+bool put(Document& doc, const QString& section, const QString& key, const QString& value) {
     if (trimBlanks(section).isEmpty() || trimBlanks(key).isEmpty()) return false;
     if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value) || key.contains(u'=')) return false;
-    if (!writable(file)) return false;
-
-    Document doc;
-    if (!doc.load(file)) return false;
     const qsizetype h = doc.findSection(section);
     if (h < 0) {
         if (!doc.lines.isEmpty() && doc.lines.back().ending.isEmpty()) doc.lines.back().ending = doc.eol;
         doc.insert(doc.lines.size(), u'[' + trimBlanks(section) + u']');
         doc.insert(doc.lines.size(), trimBlanks(key) + u'=' + value);
-        return doc.save(file);
+        return true;
     }
     QString old;
     const qsizetype at = doc.findKey(h, key, &old);
@@ -214,14 +205,52 @@ bool ProfileIni::write(const QString& file, const QString& section, const QStrin
         QString spelled, ignored;
         parseKey(doc.lines[at].text, &spelled, &ignored);
         doc.lines[at].text = spelled + u'=' + value;  // the key keeps the spelling the file has
-        return doc.save(file);
+        return true;
     }
     qsizetype last = h;
     for (qsizetype i = h + 1; i < doc.sectionEnd(h); ++i) {
         if (!trimBlanks(doc.lines[i].text).isEmpty()) last = i;
     }
     doc.insert(last + 1, trimBlanks(key) + u'=' + value);
-    return doc.save(file);
+    return true;
+}
+
+}  // namespace
+
+bool ProfileIni::write(const QString& file, const QString& section, const QString& key,
+                       const QString& value) {
+    QStringList refused;
+    return write(file, section, {{key, value}}, &refused) && refused.isEmpty();
+}
+
+bool ProfileIni::write(const QString& file, const QString& section, const QList<Entry>& entries,
+                       QStringList* refused, const QString& from) {
+    QStringList out;
+    const auto answer = [&](bool written) {
+        if (refused) *refused = out;
+        return written;
+    };
+    if (!writable(file)) {
+        for (const Entry& e : entries) out << e.key;
+        return answer(false);
+    }
+    Document doc;
+    if (!doc.load(from.isEmpty() ? file : from)) {
+        for (const Entry& e : entries) out << e.key;
+        return answer(false);
+    }
+    bool changed = false;
+    for (const Entry& e : entries) {
+        if (put(doc, section, e.key, e.value))
+            changed = true;
+        else
+            out << e.key;
+    }
+    if (!changed && from.isEmpty()) return answer(true);
+    if (doc.save(file)) return answer(true);
+    out.clear();
+    for (const Entry& e : entries) out << e.key;
+    return answer(false);
 }
 
 QList<ProfileIni::Entry> ProfileIni::readSection(const QString& file, const QString& section) {

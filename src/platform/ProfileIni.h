@@ -37,9 +37,17 @@ public:
 
     // Replaces the key's line, or adds the key after the last non-blank line of its section; a
     // missing section goes at the end of the file, a missing file is created (its folder must
-    // exist). The file is replaced atomically. Returns false when the write is refused (read-only
-    // file, missing folder, a key or value that a line can't hold); never throws.
+    // exist). The file is replaced whole (WholeFile), or not at all. Returns false when the write
+    // is refused (read-only file, missing folder, a folder that takes no new file, a full disk, a
+    // key or value that a line can't hold); never throws.
     static bool write(const QString& file, const QString& section, const QString& key, const QString& value);
+    // Several keys of one section, each as write() would put it, in one replacement of the file.
+    // A key or value that a line can't hold is left out and named in `refused`; every key is
+    // named there when the file could not be written. With `from` the new file starts from that
+    // file's lines instead of its own (a copy of the settings being prepared beside them).
+    // Answers whether the file was written.
+    static bool write(const QString& file, const QString& section, const QList<Entry>& entries,
+                      QStringList* refused = nullptr, const QString& from = {});
 
     // Every key line of the section in file order, values as read() gives them.
     static QList<Entry> readSection(const QString& file, const QString& section);

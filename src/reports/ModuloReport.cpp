@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 #include "platform/System.h"
 #include "platform/Ui.h"
+#include "platform/WholeFile.h"
 #include "platform/dao/Dao.h"
 #include "platform/report/Report.h"
 #include "reports/Stampante.h"
@@ -73,11 +74,10 @@ bool RendiCorrente(const QString& nome) {
                    u"Modello %1 assente nella cartella della lingua %2"_s.arg(nome).arg(lingua));
         return false;
     }
-    const QString copia = QDir(cartella).filePath(nome + u".copia"_s);
-    QFile::remove(copia);
-    if (!QFile::copy(origine, copia) || !QFile::rename(copia, QDir(cartella).filePath(nome))) {
-        QFile::remove(copia);
-        frame::Log(kModulo, u"MostraReport"_s, u"Copia del modello %1 non riuscita"_s.arg(origine));
+    QString perche;
+    if (!platform::CopyWholeFile(origine, QDir(cartella).filePath(nome), &perche)) {
+        frame::Log(kModulo, u"MostraReport"_s,
+                   u"Copia del modello %1 non riuscita: %2"_s.arg(origine, perche));
         return false;
     }
     return true;

@@ -137,9 +137,9 @@ void frmParametriCommerciale::cmdOK_Click() {
     paramEmailMittenteCordalis = txtEmailMittenteCordalis->text();
     paramCodiceDittaKalmir = txtCodiceKalmir->text();
     // Cleared here means cleared in the file.
-    platform::ProfileIni::write(FileImpostazioni(), u"GENERAL"_s, QString::fromLatin1(kChiaveDominioCommerciale),
-                                dominio);
-    platform::ProfileIni::write(FileImpostazioni(), u"GENERAL"_s, QString::fromLatin1(kChiaveDestinatarioTest), prova);
+    platform::ProfileIni::write(FileImpostazioni(), u"GENERAL"_s,
+                                {{QString::fromLatin1(kChiaveDominioCommerciale), dominio},
+                                 {QString::fromLatin1(kChiaveDestinatarioTest), prova}});
     accept();
 }
 

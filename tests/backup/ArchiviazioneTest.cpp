@@ -189,6 +189,9 @@ TEST_F(ArchiviazioneTest, SeveralArchivesAreChosenInTheChooserUnknownOnesAreNotO
     ScriviArchivio(Archivio(sette), {{"Azienda02.mdb", db}, {"terminal02.mdb", db}});
     ScriviFile(platform::Paths::toHost(kDest + "manif999.zip"), "x");
     ScriviFile(platform::Paths::toHost(kDest + "manifxy.zip"), "x");
+    // A fair whose archive is empty, as an archiving killed before its end left it: not offered.
+    const int otto = testsupport::AggiungiFiera("Milano Unica", "20230901");
+    ScriviFile(Archivio(otto), "");
     auto trovate = Modulo_ArcManif::FiereArchiviate(kDest);
     std::sort(trovate.begin(), trovate.end());
     QList<std::pair<int, QString>> attese{{chiusa, "Pitti Filati"}, {sette, "Prato Expo"}};

@@ -132,7 +132,14 @@ TEST_F(SalvataggioDatabaseTest, CopieDiSicurezzaPrimaDelloScompattamentoPerOgniA
     EXPECT_EQ(Segno(Azienda("02")), "vivo 02");
 
     Segna(Azienda("01"), "ancora 01");
-    ScriviFile(Archivio("03030905.zip"), "non e' un archivio");
+    // An archive whose directory reads, with the data of its first entry spoilt: offered, and its
+    // extraction fails.
+    QByteArray guasto = Leggi(Archivio("03030905.zip"));
+    const auto le16 = [&](int at) { return int(quint8(guasto[at])) | int(quint8(guasto[at + 1])) << 8; };
+    const int dati = 30 + le16(26) + le16(28);
+    ASSERT_LT(dati + 10, guasto.size());
+    guasto[dati + 10] = char(guasto[dati + 10] ^ 0x5A);
+    ScriviFile(Archivio("03030905.zip"), guasto);
     ui->clear();
     ui->answer(platform::vbYes);  // the one archive
     ui->answer(platform::vbYes);  // the warning
@@ -230,15 +237,26 @@ TEST_F(SalvataggioDatabaseTest, OnlyTheDatabasesABackupWritesAreRestoredOthersAr
 }
 
 TEST_F(SalvataggioDatabaseTest, TheRestoreListTakesOnlyBackupArchivesAndTheChooserAnswersTheChosenOne) {
-    for (const char* n : {"03030905.zip", "manif4.zip", "backup.zip", "1203110.zip"}) ScriviFile(Archivio(n), "x");
+    QDir().mkpath(QFileInfo(Archivio("x")).absolutePath());
+    for (const char* n : {"03030905.zip", "manif4.zip", "backup.zip", "1203110.zip"})
+        ScriviArchivio(Archivio(n), {{"conf.mdb", "x"}});
     EXPECT_EQ(Modulo_GestDB::ArchiviSalvataggio(kCartella), QStringList{"03030905.zip"});
-    ScriviFile(Archivio("15071730.zip"), "x");
+    ScriviArchivio(Archivio("15071730.zip"), {{"conf.mdb", "x"}});
     QStringList attesi{"03030905.zip", "15071730.zip"};
     QStringList trovati = Modulo_GestDB::ArchiviSalvataggio(kCartella);
     trovati.sort();
     EXPECT_EQ(trovati, attesi);
+    // What a backup killed before its end left under an archive's name is not offered: an empty
+    // file, an archive cut before its directory, bytes that are no archive.
+    ScriviFile(Archivio("16071730.zip"), "");
+    ScriviFile(Archivio("17071730.zip"), Leggi(Archivio("15071730.zip")).left(40));
+    ScriviFile(Archivio("18071730.zip"), "x");
+    trovati = Modulo_GestDB::ArchiviSalvataggio(kCartella);
+    trovati.sort();
+    EXPECT_EQ(trovati, attesi);
+    for (const char* n : {"16071730.zip", "17071730.zip", "18071730.zip"}) QFile::remove(Archivio(n));
     // A label naming no folder, without its closing backslash, is the start of the names.
-    ScriviFile(platform::Paths::toHost("c:\\Copia03030905.zip"), "x");
+    ScriviArchivio(platform::Paths::toHost("c:\\Copia03030905.zip"), {{"conf.mdb", "x"}});
     EXPECT_EQ(Modulo_GestDB::ArchiviSalvataggio("c:\\Copia"), QStringList{"03030905.zip"});
 
     EXPECT_EQ(Modulo_GestDB::DescrizioneArchivio("15071730.zip"), "15/07 Ore:17:30");

@@ -5,6 +5,7 @@
 
 #include "HostDwhProcesso.h"
 #include "LogDwh.h"
+#include "server_fixture.h"
 #include "exchange/dwh/DwhNT.h"
 #include "exchange/dwh/ParametriDwh.h"
 #include "exchange/dwh/ProgrammiDwh.h"
@@ -97,6 +98,31 @@ protected:
         EXPECT_TRUE(DwhNT::RicaricaTutto);
         dao::Database db = dao::Database::open(percorsoDwh);
         db.execute("DELETE FROM errori WHERE tipo = 'L'");
+    }
+
+    // The run in a process of its own, a reload or not, with a host that falls silent after 150
+    // lines: answers once the run is in the middle of them.
+    void CorsaInMezzo(HostDwhProcesso& h, QProcess& figlio, bool ricarica) {
+        h.uscite = Uscite();
+        for (int i = 0; i < 200; ++i) h.uscite["DWX020"] << QString("a053V%1NUOVO").arg(i + 100, 4, 10, QChar('0'));
+        h.guasto = HostDwhProcesso::Guasto::Silenzio;
+        h.guastoProgramma = "DWX020";
+        h.guastoDopo = 150;
+        ASSERT_NE(h.avvia(), 0);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kFiglio, root());
+        env.insert("ORVELPRO_ROOT", root());
+        env.insert("ORVEL_DWH_PORTA", QString::number(h.porta()));
+        env.insert("ORVEL_DWH_RICARICA", ricarica ? "1" : "0");
+        figlio.setProcessEnvironment(env);
+        figlio.setProcessChannelMode(QProcess::ForwardedChannels);
+        figlio.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DwhFiglio.Aggiorna"});
+        ASSERT_TRUE(figlio.waitForStarted(10000));
+        QDeadlineTimer limite(60000);
+        while (h.registro().count("@ok") < 150 && !limite.hasExpired() && figlio.state() == QProcess::Running)
+            QThread::msleep(5);
+        ASSERT_GE(h.registro().count("@ok"), 150) << h.registro().join("\n").toStdString();
+        ASSERT_EQ(figlio.state(), QProcess::Running);
     }
 
     QString percorsoDwh;
@@ -290,28 +316,8 @@ TEST_F(DwhCorsaTest, ProcessoUccisoLasciaIlDataWareHouseComEra) {
     for (const bool ricarica : {false, true}) {
         SCOPED_TRACE(ricarica ? "ricarica" : "normale");
         HostDwhProcesso h;
-        h.uscite = Uscite();
-        for (int i = 0; i < 200; ++i) h.uscite["DWX020"] << QString("a053V%1NUOVO").arg(i + 100, 4, 10, QChar('0'));
-        // The host stops answering after 150 lines: the killing finds the run in the middle.
-        h.guasto = HostDwhProcesso::Guasto::Silenzio;
-        h.guastoProgramma = "DWX020";
-        h.guastoDopo = 150;
-        ASSERT_NE(h.avvia(), 0);
         QProcess figlio;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(kFiglio, root());
-        env.insert("ORVELPRO_ROOT", root());
-        env.insert("ORVEL_DWH_PORTA", QString::number(h.porta()));
-        env.insert("ORVEL_DWH_RICARICA", ricarica ? "1" : "0");
-        figlio.setProcessEnvironment(env);
-        figlio.setProcessChannelMode(QProcess::ForwardedChannels);
-        figlio.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DwhFiglio.Aggiorna"});
-        ASSERT_TRUE(figlio.waitForStarted(10000));
-        QDeadlineTimer limite(60000);
-        while (h.registro().count("@ok") < 150 && !limite.hasExpired() && figlio.state() == QProcess::Running)
-            QThread::msleep(5);
-        ASSERT_GE(h.registro().count("@ok"), 150) << h.registro().join("\n").toStdString();
-        ASSERT_EQ(figlio.state(), QProcess::Running);
+        ASSERT_NO_FATAL_FAILURE(CorsaInMezzo(h, figlio, ricarica));
         ::kill(pid_t(figlio.processId()), SIGKILL);
         ASSERT_TRUE(figlio.waitForFinished(10000));
         EXPECT_EQ(figlio.exitStatus(), QProcess::CrashExit);
@@ -320,4 +326,49 @@ TEST_F(DwhCorsaTest, ProcessoUccisoLasciaIlDataWareHouseComEra) {
                   (QStringList{"C|vecchio", "L|AGGIORNAMENTO NON CONCLUSO"}));
         RiletturaChiedeRicarica();
     }
+}
+
+// A reload killed in the middle leaves the database it was building, "kalmir.mdb.nuovo". A program
+// started while the reload still runs leaves it alone; once the run is dead, the next start takes
+// it away, and so does the next run before it begins.
+TEST_F(DwhCorsaTest, LaRicaricaUccisaNonLasciaIlNuovoQuellaVivaSi) {
+    const QString nuovo = percorsoDwh + ".nuovo";
+    {
+        QFile f(host("C:\\kalmir\\system.net\\01dwhnt.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(20, ' ') + QByteArray("C:\\DWH").leftJustified(31, ' '));
+    }
+    const auto uccidi = [](QProcess& figlio) {
+        ::kill(pid_t(figlio.processId()), SIGKILL);
+        ASSERT_TRUE(figlio.waitForFinished(10000));
+    };
+
+    {
+        HostDwhProcesso h;
+        QProcess figlio;
+        ASSERT_NO_FATAL_FAILURE(CorsaInMezzo(h, figlio, true));
+        ASSERT_TRUE(QFileInfo::exists(nuovo));
+        // The server starts and, having no fair, ends by itself.
+        EXPECT_TRUE(ServerAvviatoEFinito(root()));
+        EXPECT_TRUE(QFileInfo::exists(nuovo)) << "the live reload's database";
+        ASSERT_NO_FATAL_FAILURE(uccidi(figlio));
+        ASSERT_TRUE(QFileInfo::exists(nuovo));
+        EXPECT_TRUE(ServerUccisoQuando(root(), [&] { return !QFileInfo::exists(nuovo); }));
+    }
+    {
+        HostDwhProcesso h;
+        QProcess figlio;
+        ASSERT_NO_FATAL_FAILURE(CorsaInMezzo(h, figlio, true));
+        ASSERT_TRUE(QFileInfo::exists(nuovo));
+        ASSERT_NO_FATAL_FAILURE(uccidi(figlio));
+    }
+    // The next run, not a reload, leaves nothing of the killed one.
+    HostDwhProcesso h;
+    h.uscite = Uscite();
+    ASSERT_NE(h.avvia(), 0);
+    DwhNT::RicaricaTutto = false;
+    Avvia(h.porta(), 5000);
+    EXPECT_FALSE(QFileInfo::exists(nuovo));
+    EXPECT_EQ(QDir(QFileInfo(percorsoDwh).absolutePath()).entryList({"*.nuovo*"}, QDir::Files),
+              QStringList{});
 }

@@ -1,11 +1,15 @@
 // The serial receiver over a pseudo-terminal pair: a sender written here plays the terminal on
-// one end, the receiver reads the other end as its COM port.
+// one end, the receiver reads the other end as its COM port. Beside it, on a full disk, every
+// writer of the received choices and the settings.
 
 #include "scarico_fonti_fixture.h"
 
+#include "base/FileINI.h"
 #include "exchange/scarico/RicevitoreSeriale.h"
+#include "exchange/scarico/ScarichiSospesi.h"
 #include "orderentry/frmOrdine.h"
 #include "platform/ProfileIni.h"
+#include "support/DiscoPieno.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -221,4 +225,98 @@ TEST_F(FontiTest, PortaComDalleImpostazioni) {
         {u"/dev/ttyUSB0"_s, u"/dev/ttyUSB0"_s},
     };
     for (const Caso& c : casi) EXPECT_EQ(scarico::PercorsoPortaCom(c.impostazione), c.atteso) << c.impostazione.toStdString();
+}
+
+// On a full disk nothing passes for kept that was not: the terminal hears NAK and keeps its
+// orders, the set-aside keeps no file, the record file is not there, and the user is told; the
+// settings file keeps every key as it was.
+TEST_F(SerialeTest, SuDiscoPienoNienteSembraConservatoSenzaEsserlo) {
+    const QByteArray seriali =
+        scelta(7, 100, u"0"_s).CodificaSeriale() + scelta(8, 100, u"0"_s).CodificaSeriale();
+    const QByteArray interi = scelta(7, 100, u"0"_s).Codifica() + scelta(8, 100, u"0"_s).Codifica();
+    const QByteArray impostazioni =
+        "[GENERAL]\r\nLingua= "
+        "1\r\nAzienda=001\r\nTipoTerm=1\r\nComPort=0\r\nComSpeed=115200\r\nStampante=C:\\STAMPE\r\n";
+    const QString ini = host(gPercorsoDati + u"\\Orvel.ini"_s);
+    struct Caso {
+        const char* nome;
+        QString cartella;             // where the full disk is mounted
+        std::function<void()> prima;  // what is there before it fills
+        std::function<void(testsupport::DiscoPieno&)> prova;
+    };
+    const Caso casi[] = {
+        {"ricevitore",
+         platform::Paths::windowsDir(),
+         {},
+         [&](testsupport::DiscoPieno& disco) {
+             gComPort = root() + u"/dev/ttyPieno"_s;
+             coppia(gComPort);
+             terminale({trama(seriali, 2)});
+             frmOrdine finestra;
+             EXPECT_TRUE(scarico::RiceviDaTerminale(finestra, u"1"_s));
+             EXPECT_EQ(risposte(), std::vector<char>{0x15}) << "the terminal keeps what it sent";
+             EXPECT_FALSE(QFile::exists(r5()));
+             EXPECT_EQ(disco.File(), QStringList{});
+             ASSERT_EQ(boxTexts().size(), 1);
+             EXPECT_TRUE(boxTexts()[0].contains(u"il terminale le conserva"_s))
+                 << boxTexts()[0].toStdString();
+             EXPECT_FALSE(boxTexts()[0].contains(root())) << "no machine path";
+             socat_->terminate();
+             socat_->waitForFinished(3000);
+         }},
+        {"accantonamento",
+         scarico::CartellaSospesi(),
+         {},
+         [&](testsupport::DiscoPieno& disco) {
+             QString errore;
+             EXPECT_FALSE(scarico::Accantona(interi, errore).has_value());
+             EXPECT_FALSE(errore.isEmpty());
+             EXPECT_EQ(disco.File(), QStringList{});
+         }},
+        {"file dei record", platform::Paths::windowsDir(),
+         [&] {
+             metti(u"c:\\scelta.xml"_s,
+                   "<ORDINE>\n<CODICE>01</CODICE>\n<SCELTE>\n<SCELTA>\n<CLIENTE>C100001</CLIENTE>\n"
+                   "<ARTICOLO>42</ARTICOLO>\n<QUANTITA>3</QUANTITA>\n</SCELTA>\n</SCELTE>\n</ORDINE>\n");
+         },
+         [&](testsupport::DiscoPieno& disco) {
+             frmOrdine finestra;
+             scarico::ScriviXmlR5(finestra);
+             EXPECT_FALSE(QFile::exists(r5()));
+             EXPECT_EQ(disco.File(), QStringList{});
+             EXPECT_TRUE(QFile::exists(host(u"c:\\scelta.xml"_s))) << "the choices stay where they came";
+             ASSERT_EQ(boxTexts().size(), 1);
+             EXPECT_TRUE(boxTexts()[0].contains(u"c:\\scelta.xml non si sono potute scrivere sul disco"_s))
+                 << boxTexts()[0].toStdString();
+         }},
+        {"impostazioni", QFileInfo(ini).absolutePath(),
+         [&] {
+             QFile f(ini);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(impostazioni);
+         },
+         [&](testsupport::DiscoPieno& disco) {
+             EXPECT_FALSE(platform::ProfileIni::write(ini, u"GENERAL"_s, u"Lingua"_s, u"2"_s));
+             FileINI impostate;
+             impostate.Load();
+             impostate.Lingua = 3;
+             impostate.Save();
+             QFile f(ini);
+             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+             EXPECT_EQ(f.readAll(), impostazioni);
+             EXPECT_EQ(disco.File(), QStringList{u"Orvel.ini"_s});
+             EXPECT_TRUE(logLines.filter(u"ERRORE scrittura impostazioni rifiutata"_s).size() == 1)
+                 << logLines.join(u'\n').toStdString();
+         }},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ui->clear();
+        logLines.clear();
+        testsupport::DiscoPieno disco;
+        if (!disco.Monta(c.cartella)) GTEST_SKIP() << disco.Motivo();
+        if (c.prima) c.prima();
+        disco.Riempi();
+        c.prova(disco);
+    }
 }

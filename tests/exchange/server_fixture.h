@@ -137,19 +137,24 @@ inline int TestateIn(const QString& percorso) {
     }
 }
 
-// The server program started on the drive root and killed (SIGKILL) once `fatto` answers true,
-// or after two minutes, or when it ends by itself; answers whether `fatto` came true.
-inline bool ServerUccisoQuando(const QString& radice, const std::function<bool()>& fatto) {
+// The server program started on the drive root; true once it runs.
+inline bool AvviaServer(QProcess& srv, const QString& radice) {
     const QString programma = QCoreApplication::applicationDirPath() + "/srvorvelpro";
     EXPECT_TRUE(QFileInfo(programma).isExecutable()) << programma.toStdString();
-    QProcess srv;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("ORVELPRO_ROOT", radice);
     env.insert("QT_QPA_PLATFORM", "offscreen");
     srv.setProcessEnvironment(env);
     srv.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     srv.start(programma, {});
-    EXPECT_TRUE(srv.waitForStarted(10000));
+    return srv.waitForStarted(10000);
+}
+
+// The server program started on the drive root and killed (SIGKILL) once `fatto` answers true,
+// or after two minutes, or when it ends by itself; answers whether `fatto` came true.
+inline bool ServerUccisoQuando(const QString& radice, const std::function<bool()>& fatto) {
+    QProcess srv;
+    EXPECT_TRUE(AvviaServer(srv, radice));
     QElapsedTimer t;
     t.start();
     bool vero = false;
@@ -157,6 +162,17 @@ inline bool ServerUccisoQuando(const QString& radice, const std::function<bool()
     srv.kill();
     EXPECT_TRUE(srv.waitForFinished(10000));
     return vero || fatto();
+}
+
+// The server program started on the drive root and left to end by itself (as it does without the
+// mobile settings, after its start); true when it ended within a minute.
+inline bool ServerAvviatoEFinito(const QString& radice) {
+    QProcess srv;
+    if (!AvviaServer(srv, radice)) return false;
+    if (srv.waitForFinished(60000)) return true;
+    srv.kill();
+    srv.waitForFinished(10000);
+    return false;
 }
 
 // The same, killed once it has stored its first order; the order headers of the database by then.

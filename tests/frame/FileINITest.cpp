@@ -4,6 +4,7 @@
 #include "StampaQt.h"
 #include "platform/Codec1252.h"
 #include "platform/ProfileIni.h"
+#include "platform/WholeFile.h"
 #include "support/RootedTest.h"
 
 #include <QFile>
@@ -333,6 +334,25 @@ TEST_F(FileINITest, SaveKeepsWhatItDoesNotWriteAndBlanksWhatItSwitchesOff) {
     dopo.Load();
     EXPECT_EQ(dopo.AppLungBarcodeArticolo, u" "_s);
     EXPECT_EQ(dopo.AppAddressXML, QString());
+}
+
+// Every key in one replacement of the file, not one replacement per key: a kill at any moment
+// leaves the settings of before or those of after, and one temporary at most.
+TEST_F(FileINITest, SaveReplacesTheFileOnce) {
+    scriviIni({u"Lingua=3"_s, u"Altro=x"_s});
+    QStringList sostituiti;
+    platform::SetWholeFileHookForTest(
+        [&](const QString& target) { sostituiti << QFileInfo(target).fileName(); });
+    FileINI ini;
+    ini.Load();
+    ini.Lingua = 4;
+    ini.Save();
+    ini.SalvaIn(host(u"C:\\KALMIR\\ORVELPRO\\Orvel.ini.nuovo"_s));
+    platform::SetWholeFileHookForTest({});
+    EXPECT_EQ(sostituiti, (QStringList{u"Orvel.ini"_s, u"Orvel.ini.nuovo"_s}));
+    EXPECT_EQ(grezzo(u"Lingua"_s), u" 4"_s);
+    EXPECT_EQ(grezzo(u"Altro"_s), u"x"_s);
+    EXPECT_EQ(contenuto(host(u"C:\\KALMIR\\ORVELPRO\\Orvel.ini.nuovo"_s)), contenuto(iniPath()));
 }
 
 TEST_F(FileINITest, ServerProgramNeverWrites) {

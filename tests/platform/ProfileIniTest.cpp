@@ -183,3 +183,21 @@ TEST_F(ProfileIniTest, ReplacingTheFileKeepsItsPermissions) {
         QFile::permissions(file()) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
         perms);
 }
+
+TEST_F(ProfileIniTest, SeveralKeysGoInOneReplacementAndARefusedOneIsNamed) {
+    writeBytes(file(), kSettings);
+    QStringList refused;
+    ASSERT_TRUE(
+        ProfileIni::write(file(), "GENERAL", {{"Lingua", "2"}, {"a=b", "1"}, {"Nuova", "x"}}, &refused));
+    EXPECT_EQ(refused, QStringList{"a=b"});
+    EXPECT_EQ(readBytes(file()), QByteArray(kSettings)
+                                     .replace("Lingua=1\r\n", "Lingua=2\r\n")
+                                     .replace("Url=http://host/?a=b\r\nAccent=caff\xE8\r\n",
+                                              "Url=http://host/?a=b\r\nAccent=caff\xE8\r\nNuova=x\r\n"));
+    // A copy of the file with the keys in it, the file itself untouched.
+    ASSERT_TRUE(ProfileIni::write(path("Orvel.ini.nuovo"), "GENERAL", {{"Lingua", "5"}}, &refused, file()));
+    EXPECT_TRUE(refused.isEmpty());
+    EXPECT_EQ(ProfileIni::read(path("Orvel.ini.nuovo"), "GENERAL", "Nuova"), "x");
+    EXPECT_EQ(ProfileIni::read(path("Orvel.ini.nuovo"), "GENERAL", "Lingua"), "5");
+    EXPECT_EQ(ProfileIni::read(file(), "GENERAL", "Lingua"), "2");
+}

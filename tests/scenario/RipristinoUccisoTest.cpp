@@ -11,7 +11,9 @@
 #include "platform/Clock.h"
 #include "setup/Modulo_Conf.h"
 #include "support/DbDump.h"
+#include "support/Figlio.h"
 #include "support/PrimoGiorno.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -27,6 +29,11 @@
 namespace {
 
 const QString kCartella = QStringLiteral("c:\\salvataggi\\");
+
+QByteArray Contenuto(const QString& percorso) {
+    QFile f(percorso);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 class RipristinoUcciso : public PrimoGiornoTest {
 protected:
@@ -88,24 +95,24 @@ protected:
         return avanzi;
     }
 
-    // The restore run in a process of its own, killed by SIGKILL where `quando` first answers true.
-    void RipristinoUccisoDa(const std::function<bool(const QString& op, const QString& percorso)>& quando) {
+    // The temporaries of the whole-file writes in a folder, and the copies being made there.
+    static QStringList Temporanei(const QString& cartella) {
+        QStringList out;
+        for (const QString& n : QDir(cartella).entryList(QDir::Files | QDir::Hidden))
+            if (platform::IsWholeFileTemporary(n) || n.endsWith(".tmp-copy")) out << n;
+        return out;
+    }
+
+    // `corsa` in a process of its own, which must end by SIGKILL.
+    void Uccisa(const std::function<void()>& corsa) {
         if (gApplicazione.Esiste()) gApplicazione.Rilascia();
         gDbCondiviso.close();
-        ui->clear();
-        ui->answer(platform::vbYes);  // the one archive
-        ui->answer(platform::vbYes);  // the warning
-        Modulo_Conf::ImpostaGuastoPerTest([quando](const QString& op, const QString& percorso) -> bool {
-            if (quando(op, percorso)) ::raise(SIGKILL);
-            return false;
-        });
         const pid_t figlio = ::fork();
         ASSERT_GE(figlio, 0);
         if (figlio == 0) {
-            Modulo_GestDB::Ripristino(kCartella, nullptr);
+            corsa();
             ::_exit(3);  // not killed: the point was never reached
         }
-        Modulo_Conf::ImpostaGuastoPerTest({});
         int stato = 0;
         QElapsedTimer t;
         t.start();
@@ -114,9 +121,43 @@ protected:
         if (fine == 0) {
             ::kill(figlio, SIGKILL);
             ::waitpid(figlio, &stato, 0);
-            FAIL() << "the restore never reached the point of the kill";
+            FAIL() << "the run never reached the point of the kill";
         }
         ASSERT_TRUE(WIFSIGNALED(stato) && WTERMSIG(stato) == SIGKILL) << "exit status " << stato;
+    }
+
+    // The restore run in a process of its own, killed by SIGKILL where `quando` first answers true.
+    void RipristinoUccisoDa(const std::function<bool(const QString& op, const QString& percorso)>& quando) {
+        ui->clear();
+        ui->answer(platform::vbYes);  // the one archive
+        ui->answer(platform::vbYes);  // the warning
+        Modulo_Conf::ImpostaGuastoPerTest([quando](const QString& op, const QString& percorso) -> bool {
+            if (quando(op, percorso)) ::raise(SIGKILL);
+            return false;
+        });
+        Uccisa([] { Modulo_GestDB::Ripristino(kCartella, nullptr); });
+        Modulo_Conf::ImpostaGuastoPerTest({});
+    }
+
+    // A company large enough that its copy is still being written when a kill comes, and the
+    // backup of the day.
+    void SalvataggioGrande(int byte) {
+        {
+            dao::Database db = dao::Database::open(Az());
+            db.execute("SELECT zeroblob(?) AS b INTO Zavorra", {byte});
+        }
+        ASSERT_TRUE(Modulo_GestDB::Salvataggio(kCartella, nullptr));
+        ASSERT_EQ(boxTexts().last(), "Salvataggio Terminato");
+        if (gApplicazione.Esiste()) gApplicazione.Rilascia();
+        gDbCondiviso.close();
+    }
+    // The process dies as soon as the database copy to `percorso` has begun.
+    static void UccisaQuandoLaCopiaInizia(const QString& percorso) {
+        std::thread([inCorso = QFile::encodeName(dao::Database::copyInProgress(percorso))] {
+            while (::access(inCorso.constData(), F_OK) != 0) {
+            }
+            ::raise(SIGKILL);
+        }).detach();
     }
 
     platform::ManualClock clock{QDateTime(QDate(2026, 2, 10), QTime(18, 30))};
@@ -173,26 +214,13 @@ TEST_F(RipristinoUcciso, AlRiavvioOgniDatabaseDellArchivioOOgnunoComePrima) {
 // Killed in the middle of a database copy: the copy's own file stands beside the live database,
 // and the program started again removes it with the rest.
 TEST_F(RipristinoUcciso, UnaCopiaTroncataDaUnaUccisioneNonRestaAlRiavvio) {
-    {
-        // A company large enough that its copy is still being written when the kill comes.
-        dao::Database db = dao::Database::open(Az());
-        db.execute("SELECT zeroblob(?) AS b INTO Zavorra", {32 * 1024 * 1024});
-    }
-    ASSERT_TRUE(Modulo_GestDB::Salvataggio(kCartella, nullptr));
-    ASSERT_EQ(boxTexts().last(), "Salvataggio Terminato");
-    if (gApplicazione.Esiste()) gApplicazione.Rilascia();
-    gDbCondiviso.close();
+    ASSERT_NO_FATAL_FAILURE(SalvataggioGrande(32 * 1024 * 1024));
     Cambia();
     const auto prima = Stato();
 
     // The company's new database comes first; the kill as soon as its copy has begun.
     ASSERT_NO_FATAL_FAILURE(RipristinoUccisoDa([](const QString& op, const QString& percorso) {
-        if (op == "COPIA" && percorso.endsWith("kalmir.mdb.tmp"))
-            std::thread([inCorso = QFile::encodeName(dao::Database::copyInProgress(percorso))] {
-                while (::access(inCorso.constData(), F_OK) != 0) {
-                }
-                ::raise(SIGKILL);
-            }).detach();
+        if (op == "COPIA" && percorso.endsWith("kalmir.mdb.tmp")) UccisaQuandoLaCopiaInizia(percorso);
         return false;
     }));
     ASSERT_TRUE(Avanzi().contains("kalmir.mdb.tmp.tmp-copy")) << Avanzi().join(", ").toStdString();
@@ -201,6 +229,127 @@ TEST_F(RipristinoUcciso, UnaCopiaTroncataDaUnaUccisioneNonRestaAlRiavvio) {
     ASSERT_TRUE(ServerUccisoQuando(root(), [] { return !QFileInfo::exists(Modulo_GestDB::PercorsoGiornale()); }));
     EXPECT_EQ(Stato(), prima);
     EXPECT_EQ(Avanzi(), QStringList{});
+}
+
+// What a kill leaves of each kind, and the program started again: the settings' temporary of a
+// restore killed while it writes them, a file half extracted or half copied in the work folder
+// c:\salva, the temporary of an archive never renamed (no archive under its name, none offered).
+// The start removes each, and the settings, databases and archives are as before.
+TEST_F(RipristinoUcciso, CioCheLasciaUnaUccisioneVaViaAlRiavvio) {
+    ASSERT_NO_FATAL_FAILURE(SalvataggioGrande(8 * 1024 * 1024));
+    const QString ini = platform::Paths::toHost(testsupport::Dati("Orvel.ini"));
+    const QString dati = QFileInfo(ini).absolutePath();
+    const QString salva = platform::Paths::toHost("c:\\salva");
+    const QString salvataggi = platform::Paths::toHost(kCartella);
+    const QStringList archivi = Modulo_GestDB::ArchiviSalvataggio(kCartella);
+    ASSERT_EQ(archivi.size(), 1);
+
+    const auto allaScrittura = [](std::function<bool(const QString&)> quando) {
+        platform::SetWholeFileHookForTest([quando](const QString& target) {
+            if (quando(target)) ::raise(SIGKILL);
+        });
+    };
+    struct Caso {
+        const char* nome;
+        std::function<void()> uccidi;
+        QString cartella;  // where the leftover stands
+    };
+    const Caso casi[] = {
+        {"ripristino ucciso mentre scrive le impostazioni",
+         [&] {
+             ui->clear();
+             ui->answer(platform::vbYes);
+             ui->answer(platform::vbYes);
+             Uccisa([&] {
+                 allaScrittura([](const QString& target) { return target.endsWith("/Orvel.ini"); });
+                 Modulo_GestDB::Ripristino(kCartella, nullptr);
+             });
+         },
+         dati},
+        {"ripristino ucciso mentre estrae",
+         [&] {
+             ui->clear();
+             ui->answer(platform::vbYes);
+             ui->answer(platform::vbYes);
+             Uccisa([&] {
+                 allaScrittura([&](const QString& target) { return target.startsWith(salva + "/"); });
+                 Modulo_GestDB::Ripristino(kCartella, nullptr);
+             });
+         },
+         salva},
+        {"salvataggio ucciso mentre copia un database",
+         [&] {
+             Modulo_Conf::ImpostaGuastoPerTest([&](const QString& op, const QString& percorso) {
+                 if (op == "COPIA" && percorso == QDir(salva).filePath("01.mdb")) UccisaQuandoLaCopiaInizia(percorso);
+                 return false;
+             });
+             Uccisa([] { Modulo_GestDB::Salvataggio(kCartella, nullptr); });
+             Modulo_Conf::ImpostaGuastoPerTest({});
+         },
+         salva},
+        {"salvataggio ucciso prima che l'archivio prenda il suo nome",
+         [&] {
+             Uccisa([&] {
+                 clock.advance(60 * 1000);  // a backup of another minute: an archive of its own
+                 allaScrittura([](const QString& target) { return target.endsWith(".zip"); });
+                 Modulo_GestDB::Salvataggio(kCartella, nullptr);
+             });
+         },
+         salvataggi},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QByteArray impostazioni = Contenuto(ini);
+        const auto prima = Stato();
+        ASSERT_NO_FATAL_FAILURE(c.uccidi());
+        ASSERT_FALSE(Temporanei(c.cartella).isEmpty()) << "the kill left nothing to remove";
+        EXPECT_EQ(Contenuto(ini), impostazioni);
+        EXPECT_EQ(Modulo_GestDB::ArchiviSalvataggio(kCartella), archivi) << "only whole archives are offered";
+
+        ASSERT_TRUE(ServerUccisoQuando(root(), [&] { return Temporanei(c.cartella).isEmpty(); }))
+            << Temporanei(c.cartella).join(", ").toStdString();
+        EXPECT_EQ(Contenuto(ini), impostazioni);
+        EXPECT_EQ(Stato(), prima);
+        EXPECT_EQ(QDir(salvataggi).entryList(QDir::Files), archivi);
+        EXPECT_EQ(Avanzi(), QStringList{});
+    }
+}
+
+// The start meets a temporary whose writer, another program, is still writing it, and the work
+// folder of a backup still running: it leaves both, and the writer then puts its file in place.
+TEST_F(RipristinoUcciso, LAvvioLasciaCioCheUnAltroProgrammaStaScrivendo) {
+    const QString ini = platform::Paths::toHost(testsupport::Dati("Orvel.ini"));
+    const QString dati = QFileInfo(ini).absolutePath();
+    const QString salva = platform::Paths::toHost("c:\\salva");
+    const QByteArray nuove = Contenuto(ini) + "Scritte=da un altro programma\r\n";
+    QDir().mkpath(salva);
+    QFile(QDir(salva).filePath("01.mdb.tmp-copy")).open(QIODevice::WriteOnly);  // the copy in progress
+
+    // Another program: a backup under way and the settings being written.
+    platform::WholeFile* scrittura = nullptr;
+    testsupport::Figlio altro(
+        [&] {
+            const auto* lavoro = new platform::FolderLock(salva);
+            scrittura = new platform::WholeFile(ini);
+            if (!lavoro->held() || !scrittura->open() || !scrittura->write(nuove)) ::raise(SIGKILL);
+        },
+        [&] { ::_exit(scrittura->commit() ? 0 : 1); });
+    ASSERT_TRUE(altro.Pronto());
+    ASSERT_EQ(Temporanei(dati).size(), 1);
+
+    // The server starts, does its start and ends by itself (no mobile settings): nothing is taken.
+    EXPECT_TRUE(ServerAvviatoEFinito(root()));
+    EXPECT_EQ(Temporanei(dati).size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(QDir(salva).filePath("01.mdb.tmp-copy")));
+
+    const int stato = altro.Continua();
+    EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << stato;
+    EXPECT_EQ(Contenuto(ini), nuove);
+    EXPECT_TRUE(Temporanei(dati).isEmpty());
+
+    // Once nobody holds the work folder, the copy that was in progress is a leftover.
+    ASSERT_TRUE(ServerUccisoQuando(
+        root(), [&] { return !QFileInfo::exists(QDir(salva).filePath("01.mdb.tmp-copy")); }));
 }
 
 }  // namespace

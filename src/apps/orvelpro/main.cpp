@@ -10,6 +10,7 @@
 #include "consult/frmConsultazioni.h"
 #include "setup/frmConf_Systema.h"
 #include "exchange/FinestreScambio.h"
+#include "exchange/dwh/ParametriDwh.h"
 #include "exchange/importazione/GiornaleImportazione.h"
 #include "orderentry/frmOrdine.h"
 #include "orderprint/ModuloOrdineStampa.h"
@@ -26,6 +27,9 @@ int main(int argc, char** argv) {
     // Likewise an import: its data, sales areas and settings all new or all as before.
     if (const QString importazione = ModuloArchivi::CompletaImportazioneInterrotta(); !importazione.isEmpty())
         platform::Ui::messageBox(importazione, platform::vbOKOnly | platform::vbExclamation, QStringLiteral("ORVELPRO"));
+    // What a killed program left beside the files it writes whole, and a killed reload (logged).
+    Modulo_GestDB::RimuoviAvanzi();
+    DwhNT::RimuoviRicaricheInterrotte();
     setup::RegistraFinestre();
     backup::RegistraFinestre();
     frmArchivi::Registra();

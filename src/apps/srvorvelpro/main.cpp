@@ -3,6 +3,7 @@
 #include "frame/ModuleMainAvvio.h"
 #include "setup/FinestreInstallazione.h"
 #include "archives/frmArchivi.h"
+#include "exchange/dwh/ParametriDwh.h"
 #include "exchange/importazione/GiornaleImportazione.h"
 #include "exchange/mobile/ModuloCaricaMobile.h"
 #include "exchange/server/PassoServer.h"
@@ -20,6 +21,9 @@ int main(int argc, char** argv) {
     // Before any database is opened: a restore a kill interrupted is finished or undone (logged).
     Modulo_GestDB::CompletaRipristinoInterrotto();
     ModuloArchivi::CompletaImportazioneInterrotta();
+    // What a killed program left beside the files it writes whole, and a killed reload (logged).
+    Modulo_GestDB::RimuoviAvanzi();
+    DwhNT::RimuoviRicaricheInterrotte();
     setup::RegistraFinestre();
     frmArchivi::Registra();
     ModuloArchivi::RegistraCaricamentiMobili();

@@ -4,7 +4,10 @@
 #include "exchange/dwh/DwhNT.h"
 #include "platform/Codec1252.h"
 #include "platform/Paths.h"
+#include "platform/WholeFile.h"
+#include "platform/dao/Dao.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -16,6 +19,12 @@ constexpr int kRecord = 51;
 
 QString Fisso(const QString& valore, int larghezza) {
     return valore.left(larghezza).leftJustified(larghezza, QLatin1Char(' '));
+}
+
+// Record n (from 1) of a parameter file: its value, after the 20 characters of its label.
+QString Valore(const QByteArray& tutto, int n) {
+    const QByteArray r = tutto.mid((n - 1) * kRecord, kRecord).leftJustified(kRecord, ' ');
+    return platform::Codec1252::decode(r.mid(20, 30));
 }
 
 }  // namespace
@@ -35,10 +44,7 @@ void LeggiParametriDwh() {
     const QByteArray tutto = f.readAll();
     f.close();
     if (tutto.isEmpty()) return;
-    auto valore = [&](int n) {
-        const QByteArray r = tutto.mid((n - 1) * kRecord, kRecord).leftJustified(kRecord, ' ');
-        return platform::Codec1252::decode(r.mid(20, 30));
-    };
+    auto valore = [&](int n) { return Valore(tutto, n); };
     ParametriDwh.CartellaDwh = valore(1);
     ParametriDwh.Ditta = Fisso(valore(2), 3);
     ParametriDwh.IndirizzoIP = valore(3);
@@ -58,6 +64,38 @@ void LeggiParametriDwh() {
     } catch (const dao::Error&) {
         RicaricaTutto = true;
     }
+}
+
+QStringList RimuoviRicaricaInterrotta(const QString& databaseDwh) {
+    const QString nuovo = databaseDwh + QStringLiteral(".nuovo");
+    QStringList rimossi;
+    for (const QString& f : {nuovo, nuovo + QStringLiteral("-wal"), nuovo + QStringLiteral("-shm"),
+                             nuovo + QStringLiteral("-journal"), dao::Database::copyInProgress(nuovo)}) {
+        if (!QFileInfo(f).isFile() || !QFile::remove(f)) continue;
+        frame::Log(QStringLiteral("DwhNT"), QStringLiteral("RimuoviRicaricaInterrotta"),
+                   QStringLiteral("Rimosso il file lasciato da un aggiornamento interrotto: ") + f);
+        rimossi << f;
+    }
+    return rimossi;
+}
+
+QStringList RimuoviRicaricheInterrotte() {
+    const QDir sistema(platform::Paths::toHost(QStringLiteral("c:\\kalmir\\system.net")));
+    QStringList rimossi;
+    QStringList viste;
+    for (const QString& n : sistema.entryList({QStringLiteral("*dwhnt.ini")}, QDir::Files)) {
+        QFile f(sistema.filePath(n));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QString cartella = Valore(f.readAll(), 1).trimmed();
+        if (cartella.isEmpty()) continue;
+        const QString db = platform::Paths::toHost(cartella + QStringLiteral("\\kalmir.mdb"));
+        const QString dove = QFileInfo(db).absolutePath();
+        if (viste.contains(dove) || !QFileInfo(dove).isDir()) continue;
+        viste << dove;
+        const platform::FolderLock presa(dove);
+        if (presa.held()) rimossi << RimuoviRicaricaInterrotta(db);
+    }
+    return rimossi;
 }
 
 }  // namespace DwhNT

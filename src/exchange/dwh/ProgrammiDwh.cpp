@@ -4,9 +4,11 @@
 #include "base/Msg.h"
 #include "base/Traduzione.h"
 #include "exchange/dwh/DwhNT.h"
+#include "exchange/dwh/ParametriDwh.h"
 #include "model/Globals.h"
 #include "platform/Codec1252.h"
 #include "platform/Paths.h"
+#include "platform/WholeFile.h"
 #include "schema/Layout.h"
 #include "schema/ModuleMainSchema.h"
 
@@ -455,6 +457,11 @@ void AggiornaDataWareHouse() {
             fallita = CorsaFallita{QStringLiteral("Host"), QStringLiteral("connessione"), TestoLogDwh};
             gLinea.reset();
         } else {
+            // What a killed reload left goes; the folder is held until the run ends, so that no
+            // program starting meanwhile takes the reload being built.
+            QDir().mkpath(QFileInfo(db).absolutePath());
+            const platform::FolderLock cartellaDwh(QFileInfo(db).absolutePath());
+            if (cartellaDwh.held()) RimuoviRicaricaInterrotta(db);
             // A reload, or a first load, is built beside the old database and takes its place
             // only when whole; any other run works on the database itself in one transaction.
             const bool nuovo = RicaricaTutto || !QFileInfo::exists(db);

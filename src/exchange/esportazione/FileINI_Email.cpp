@@ -5,6 +5,7 @@
 #include "platform/Paths.h"
 #include "platform/ProfileIni.h"
 #include "platform/Ui.h"
+#include "platform/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -34,17 +35,6 @@ QString FileINI_Email::LeggiValoreIni(const QString& sezione, const QString& chi
     return platform::ProfileIni::read(platform::Paths::toHost(nomeFile_), sezione, chiave);
 }
 
-void FileINI_Email::ScriviValoreIni(const QString& sezione, const QString& chiave, const QString& valore) {
-    if (nomeFile_.isEmpty()) {
-        platform::Ui::messageBox(ModuleMain::TraduciTesto(u"Manca Nome File Ini"_s), platform::vbOKOnly);
-        return;
-    }
-    if (chiave.isEmpty()) return;
-    // An empty value is written too, so that clearing a setting really clears it.
-    if (!platform::ProfileIni::write(platform::Paths::toHost(nomeFile_), sezione, chiave, valore))
-        frame::Log(u"FileINI_Email"_s, u"ScriviValoreIni"_s, u"Scrittura rifiutata: "_s + chiave);
-}
-
 void FileINI_Email::Load() {
     ServerMail = LeggiValoreIni(kSezione, u"ServerMail"_s);
     indirizzo = LeggiValoreIni(kSezione, u"Indirizzo"_s);
@@ -55,12 +45,23 @@ void FileINI_Email::Load() {
 }
 
 void FileINI_Email::Save() {
-    ScriviValoreIni(kSezione, u"ServerMail"_s, ServerMail);
-    ScriviValoreIni(kSezione, u"Indirizzo"_s, indirizzo);
-    ScriviValoreIni(kSezione, u"Porta"_s, Porta);
-    ScriviValoreIni(kSezione, u"Sicurezza"_s, Sicurezza);
-    ScriviValoreIni(kSezione, u"Utente"_s, Utente);
-    ScriviValoreIni(kSezione, u"Mittente"_s, Mittente);
+    if (nomeFile_.isEmpty()) {
+        platform::Ui::messageBox(ModuleMain::TraduciTesto(u"Manca Nome File Ini"_s), platform::vbOKOnly);
+        return;
+    }
+    // An empty value is written too, so that clearing a setting really clears it; every key in one
+    // replacement of the file.
+    QStringList rifiutate;
+    platform::ProfileIni::write(platform::Paths::toHost(nomeFile_), kSezione,
+                                {{u"ServerMail"_s, ServerMail},
+                                 {u"Indirizzo"_s, indirizzo},
+                                 {u"Porta"_s, Porta},
+                                 {u"Sicurezza"_s, Sicurezza},
+                                 {u"Utente"_s, Utente},
+                                 {u"Mittente"_s, Mittente}},
+                                &rifiutate);
+    if (!rifiutate.isEmpty())
+        frame::Log(u"FileINI_Email"_s, u"Save"_s, u"Scrittura rifiutata: "_s + rifiutate.join(u", "_s));
 }
 
 QString FileINI_Email::NomeFilePassword() const {
@@ -81,27 +82,12 @@ bool FileINI_Email::SalvaPassword(const QString& password) const {
     // A link put in its place would carry the secret wherever it points.
     if (::lstat(nome.constData(), &st) == 0 && !S_ISREG(st.st_mode))
         return rifiuta(u"il file è un collegamento o non è un file normale"_s);
-    // A new file beside it, created with the owner's rights only and renamed over the old one:
-    // there is no moment in which others may read it, and a failed write keeps the old password.
-    QByteArray modello = nome + ".XXXXXX";
-    const int fd = ::mkostemp(modello.data(), O_CLOEXEC);
-    if (fd < 0) return rifiuta({});
-    const QByteArray testo = password.toUtf8();
-    bool ok = ::fchmod(fd, 0600) == 0;
-    qsizetype scritti = 0;
-    while (ok && scritti < testo.size()) {
-        const ssize_t n = ::write(fd, testo.constData() + scritti, size_t(testo.size() - scritti));
-        if (n <= 0) ok = false;
-        else scritti += n;
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::lstat(nome.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        ::unlink(modello.constData());
-        return rifiuta(u"il file è un collegamento o non è un file normale"_s);
-    }
-    if (!ok || ::rename(modello.constData(), nome.constData()) != 0) {
-        ::unlink(modello.constData());
+    // Written beside it with the owner's rights only and renamed over it (never through a link
+    // put there meanwhile): there is no moment in which others may read it, and a failed write
+    // keeps the old password.
+    QString errore;
+    if (!platform::WriteWholeFile(file, password.toUtf8(), &errore, S_IRUSR | S_IWUSR)) {
+        frame::Log(u"FileINI_Email"_s, u"SalvaPassword"_s, errore);
         return rifiuta({});
     }
     return true;

@@ -37,7 +37,6 @@ public:
 
 private:
     QString LeggiValoreIni(const QString& sezione, const QString& chiave);
-    void ScriviValoreIni(const QString& sezione, const QString& chiave, const QString& valore);
 
     QString nomeFile_;
     QString cartella_;

@@ -9,13 +9,13 @@
 #include "model/Ditta.h"
 #include "model/Globals.h"
 #include "model/ModuleMainParametri.h"
-#include "platform/ModoFile.h"
 #include "platform/Clock.h"
 #include "platform/Codec1252.h"
 #include "platform/Paths.h"
 #include "platform/ProfileIni.h"
 #include "platform/Ui.h"
 #include "platform/Vb.h"
+#include "platform/WholeFile.h"
 #include "platform/dao/Dao.h"
 #include "schema/ModuleMainSchema.h"
 #include "setup/frmParametriCommerciale.h"
@@ -25,7 +25,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -99,11 +98,9 @@ std::optional<QString> NuovaCartella(const QString& prefisso, QString* errore) {
 }
 
 bool ScriviFile(const QString& percorso, const QString& contenuto, QString* errore) {
-    const mode_t modo = platform::ModoFile::Per(percorso);
-    QSaveFile f(percorso);
-    if (!f.open(QIODevice::WriteOnly) || !platform::ModoFile::Applica(f, modo) ||
-        f.write(platform::Codec1252::encode(contenuto)) < 0 || !f.commit()) {
-        *errore = u"Impossibile scrivere il file "_s + percorso + u": "_s + f.errorString();
+    QString perche;
+    if (!platform::WriteWholeFile(percorso, platform::Codec1252::encode(contenuto), &perche)) {
+        *errore = u"Impossibile scrivere il file "_s + percorso + u": "_s + perche;
         return false;
     }
     return true;

@@ -20,9 +20,9 @@
 #include "model/CORVEL.h"
 #include "model/Globals.h"
 #include "model/ModuleMainParametri.h"
-#include "platform/ModoFile.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
+#include "platform/WholeFile.h"
 #include "platform/dao/Dao.h"
 
 #include <QCheckBox>
@@ -74,22 +74,14 @@ QString Versione() {
         .value_or(QString());
 }
 
-// A file copied beside its target and renamed over it: the target is never half written.
+// A file copied beside its target and renamed over it (WholeFile): the target is never half
+// written, and stays as it was when the copy fails.
 bool Copia(const QString& da, const QString& a, QString* errore) {
-    const QString provvisorio = a + u".part"_s;
-    QFile::remove(provvisorio);
-    if (!QFile::copy(da, provvisorio) || !platform::ModoFile::Applica(provvisorio, a)) {
-        QFile::remove(provvisorio);
-        *errore = u"impossibile scrivere "_s + a;
-        return false;
-    }
-    QFile::remove(a);
-    if (!QFile::rename(provvisorio, a)) {
-        QFile::remove(provvisorio);
-        *errore = u"impossibile sostituire "_s + a;
-        return false;
-    }
-    return true;
+    QString perche;
+    if (platform::CopyWholeFile(da, a, &perche)) return true;
+    frame::Log(u"frmExportazione"_s, u"Copia"_s, perche);
+    *errore = u"impossibile scrivere "_s + a;
+    return false;
 }
 
 }  // namespace

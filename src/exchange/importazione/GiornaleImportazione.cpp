@@ -8,6 +8,7 @@
 #include "model/ParametriGenerali.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
+#include "platform/WholeFile.h"
 #include "schema/ModuleMainSchema.h"
 
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <array>
 #include <cstdio>
@@ -96,19 +96,22 @@ bool Leggi(const QByteArray& testo, Voci& v) {
 void Scrivi(const QByteArray& testo) {
     const QString percorso = PercorsoGiornaleImportazione();
     QDir().mkpath(QFileInfo(percorso).absolutePath());
-    QSaveFile f(percorso);
-    if (!f.open(QIODevice::WriteOnly) || f.write(testo) != testo.size() || !f.commit())
+    QString perche;
+    if (!platform::WriteWholeFile(percorso, testo, &perche)) {
+        frame::Log(kModulo, QStringLiteral("GiornaleImportazione"), perche);
         throw dao::Error(dao::errGeneric, ModuleMain::Traduci(QStringLiteral("Impossibile scrivere il giornale "
                                                                              "dell'importazione '%1'."))
                                               .arg(QDir::toNativeSeparators(percorso)));
+    }
 }
 
-// The new settings and what a save of them cut by a kill left beside them (its own temporary
-// file, the name and six characters).
+// The new settings and what a save of them cut by a kill left beside them (its temporary file
+// that no writer holds; the name and six characters of earlier versions).
 void RimuoviImpostazioniNuove(const QString& iniNuovo) {
     if (iniNuovo.isEmpty()) return;
     QFile::remove(iniNuovo);
     const QFileInfo fi(iniNuovo);
+    platform::RemoveAbandonedTemporaries(fi.absolutePath(), fi.fileName());
     static const QRegularExpression coda(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
     for (const QString& n : fi.dir().entryList({fi.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden))
         if (coda.match(n.mid(fi.fileName().size())).hasMatch()) QFile::remove(fi.dir().filePath(n));
@@ -252,10 +255,12 @@ void CompletaDopoCommit(GiornaleImportazione& giornale, const QString& procedura
 QString CompletaImportazioneInterrotta() {
     const QString proc = QStringLiteral("CompletaImportazioneInterrotta");
     const QFileInfo giornale(PercorsoGiornaleImportazione());
-    // A journal cut while being written never became the journal.
+    // A journal cut while being written never became the journal; one being written now by
+    // another program is its own.
+    platform::RemoveAbandonedTemporaries(giornale.absolutePath(), giornale.fileName());
     for (const QString& n :
          QDir(giornale.absolutePath()).entryList({giornale.fileName() + QStringLiteral(".*")}, QDir::Files))
-        QFile::remove(QDir(giornale.absolutePath()).filePath(n));
+        if (!platform::IsWholeFileTemporary(n)) QFile::remove(QDir(giornale.absolutePath()).filePath(n));
     if (!giornale.exists()) return {};
     QFile f(giornale.absoluteFilePath());
     Voci v;

@@ -16,6 +16,7 @@
 #include "platform/Paths.h"
 #include "platform/ProfileIni.h"
 #include "platform/Ui.h"
+#include "platform/WholeFile.h"
 #include "schema/ModuleMainSchema.h"
 
 #include <QCoreApplication>
@@ -55,9 +56,9 @@ QString CopiaFile(const QString& origine) {
         if (!fi.isFile() || fi.isSymLink()) continue;
         const QString destinazione = QDir(dest).filePath(fi.fileName());
         QFile::remove(destinazione);
-        QFile sorgente(fi.filePath());
-        if (sorgente.copy(destinazione)) continue;
-        const QString motivo = sorgente.errorString();
+        // Whole or not there: a copy cut by a full disk is never read as the file.
+        QString motivo;
+        if (platform::CopyWholeFile(fi.filePath(), destinazione, &motivo)) continue;
         frame::Log(kModulo, QStringLiteral("PrelevaFile"), QStringLiteral("Copia non riuscita: %1: %2").arg(fi.fileName(), motivo));
         return ModuleMain::Traduci(QStringLiteral("File %1 non copiato dalla cartella di origine: %2."))
                    .arg(fi.fileName(), motivo) +

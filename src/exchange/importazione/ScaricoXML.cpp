@@ -4,16 +4,15 @@
 
 #include "base/Globals.h"
 #include "model/CORVEL.h"
-#include "platform/ModoFile.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/ProfileIni.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -53,30 +52,7 @@ void CancellaFile(const QString& percorso) {
 
 // Written beside the destination and renamed over it, so the origin never holds half a document.
 bool Sostituisci(const QString& da, const QString& a, QString* errore) {
-    QFile sorgente(da);
-    if (!sorgente.open(QIODevice::ReadOnly)) {
-        *errore = sorgente.errorString();
-        return false;
-    }
-    const mode_t modo = platform::ModoFile::Per(a);
-    QSaveFile destinazione(a);
-    if (!destinazione.open(QIODevice::WriteOnly) || !platform::ModoFile::Applica(destinazione, modo)) {
-        *errore = destinazione.errorString();
-        return false;
-    }
-    while (!sorgente.atEnd()) {
-        const QByteArray blocco = sorgente.read(1 << 20);
-        if (destinazione.write(blocco) != blocco.size()) {
-            *errore = destinazione.errorString();
-            destinazione.cancelWriting();
-            return false;
-        }
-    }
-    if (!destinazione.commit()) {
-        *errore = destinazione.errorString();
-        return false;
-    }
-    return true;
+    return platform::CopyWholeFile(da, a, errore);
 }
 
 // The file of that name in the folder, found without regard to case as Windows would.

@@ -10,6 +10,7 @@
 #include "platform/Codec1252.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
+#include "platform/WholeFile.h"
 #include "platform/dao/Dao.h"
 #include "reports/CPrintListView.h"
 #include "reports/Stampante.h"
@@ -30,6 +31,8 @@
 #include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -84,14 +87,9 @@ QString PercorsoTracciati() {
     if (!QFileInfo::exists(percorso)) {
         caricaRisorseVerifica();
         QDir().mkpath(QFileInfo(percorso).absolutePath());
-        // Copied beside and renamed, so a half-written file is never read.
-        const QString parziale = percorso + u".tmp"_s;
-        QFile::remove(parziale);
-        if (QFile::copy(u":/windows/Orvel98.trc"_s, parziale)) {
-            QFile(parziale).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                           QFileDevice::ReadOther);
-            if (!QFile::rename(parziale, percorso)) QFile::remove(parziale);
-        }
+        // Copied beside and renamed once whole, so a half-written file is never read.
+        platform::CopyWholeFile(u":/windows/Orvel98.trc"_s, percorso, nullptr,
+                                S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH);
     }
     return percorso;
 }

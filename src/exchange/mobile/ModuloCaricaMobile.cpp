@@ -9,11 +9,11 @@
 #include "exchange/mobile/ModuloCaricaMobileComune.h"
 #include "exchange/terminali/TerminalMdb.h"
 #include "model/CORVEL.h"
-#include "platform/ModoFile.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "platform/Vb.h"
+#include "platform/WholeFile.h"
 #include "schema/ModuleMainSchema.h"
 
 #include <QDir>
@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QTimer>
 
-#include <cstdio>
 #include <utility>
 
 namespace ModuloArchivi {
@@ -141,8 +140,8 @@ void Chiusura(int n) {
 }
 
 // Puts the finished work document at the published path (+ ".err" when a section failed): a copy
-// beside it first, renamed over it, then the other form removed. On any failure the documents
-// already published stay as they were.
+// written whole beside it and renamed over it (WholeFile), then the other form removed. On any
+// failure the documents already published stay as they were.
 bool Pubblica(const QString& lavoro, const QString& destinazione, bool errore, QString& motivo) {
     const QString host = platform::Paths::toHost(destinazione);
     const QFileInfo info(host);
@@ -152,17 +151,11 @@ bool Pubblica(const QString& lavoro, const QString& destinazione, bool errore, Q
     }
     const QString finale = host + (errore ? QStringLiteral(".err") : QString());
     const QString altro = errore ? host : host + QStringLiteral(".err");
-    const QString accanto = finale + QStringLiteral(".tmp");
-    QFile::remove(accanto);
-    if (!QFile::copy(lavoro, accanto) || !platform::ModoFile::Applica(accanto, finale)) {
+    // The old document is replaced in one step, so the app never finds it half written.
+    QString perche;
+    if (!platform::CopyWholeFile(lavoro, finale, &perche)) {
+        frame::Log(kModulo, QStringLiteral("Pubblica"), perche);
         motivo = QStringLiteral("copia non riuscita");
-        QFile::remove(accanto);
-        return false;
-    }
-    // rename(2) replaces the old document in one step, so the app never finds it half written.
-    if (std::rename(QFile::encodeName(accanto).constData(), QFile::encodeName(finale).constData()) != 0) {
-        motivo = QStringLiteral("sostituzione non riuscita");
-        QFile::remove(accanto);
         return false;
     }
     if (QFileInfo::exists(altro) && !QFile::remove(altro)) {

@@ -9,18 +9,17 @@
 #include "exchange/scarico/frmPalmOrdini.h"
 #include "orderentry/frmOrdine.h"
 #include "platform/Codec1252.h"
-#include "platform/ModoFile.h"
 #include "platform/Paths.h"
 #include "platform/ProfileIni.h"
 #include "platform/Ui.h"
 #include "platform/Vb.h"
+#include "platform/WholeFile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 using namespace Qt::StringLiterals;
@@ -52,26 +51,32 @@ std::optional<QStringList> LeggiRighe(const QString& percorso) {
 }
 
 // The record file, begun afresh for a conversion. It appears whole when the conversion ends, never
-// half-written: a download killed meanwhile leaves the source to read again, not part of it.
+// half-written: a download killed meanwhile, or a disk that fills, leaves the source to read
+// again, not part of it.
 class FileRecord {
 public:
-    explicit FileRecord(const QString& percorso) : file_(percorso), modo_(0) {
+    explicit FileRecord(const QString& percorso) : file_(percorso) {
         QDir().mkpath(QFileInfo(percorso).absolutePath());
-        modo_ = platform::ModoFile::Per(percorso);
-    }
-    ~FileRecord() {
-        if (file_.isOpen()) file_.commit();
     }
     FileRecord(const FileRecord&) = delete;
     FileRecord& operator=(const FileRecord&) = delete;
-    bool Apri() { return file_.open(QIODevice::WriteOnly) && platform::ModoFile::Applica(file_, modo_); }
-    bool Scrivi(const RecordR5& r) { return file_.write(r.Codifica()) == RecordR5::Lunghezza; }
+    bool Apri() { return file_.open(); }
+    bool Scrivi(const RecordR5& r) { return file_.write(r.Codifica()); }
+    // The records written take the record file's name, all of them or none.
+    bool Chiudi() { return file_.commit(); }
     QString Errore() const { return file_.errorString(); }
 
 private:
-    QSaveFile file_;
-    mode_t modo_;
+    platform::WholeFile file_;
 };
+
+// The end of a conversion: the record file in place whole, or nothing of the source taken.
+EsitoFonte Termina(FileRecord& out, EsitoFonte& esito) {
+    if (esito.errore.isEmpty() && out.Chiudi()) return esito;
+    if (esito.errore.isEmpty()) esito.errore = out.Errore();
+    esito.nonScritto = true;
+    return esito;
+}
 
 // A quantity the record cannot hold whole is refused rather than cut: "12345,5" is not "12345".
 bool QtaValida(const QString& qta, QString& motivo) {
@@ -120,7 +125,7 @@ EsitoFonte ConvertiRighe(RecordR5& lavoro, const QString& sorgente, const QStrin
         }
         ++esito.scritti;
     }
-    return esito;
+    return Termina(out, esito);
 }
 
 }  // namespace
@@ -247,7 +252,7 @@ EsitoFonte ConvertiSceltaXml(RecordR5& lavoro, const QString& scelta, const QStr
                         lavoro.AziendaCli = lavoro.Azienda;
                         if (!out.Scrivi(lavoro)) {
                             esito.errore = out.Errore();
-                            return esito;
+                            return Termina(out, esito);
                         }
                         ++esito.scritti;
                     }
@@ -287,7 +292,7 @@ EsitoFonte ConvertiSceltaXml(RecordR5& lavoro, const QString& scelta, const QStr
             }
         }
     }
-    return esito;
+    return Termina(out, esito);
 }
 
 // ==================================================================== Denso lines
@@ -392,6 +397,13 @@ EsitoFonte ConvertiPalm(RecordR5& lavoro, const QString& palm, const QString& re
 
 void AvvisaRifiutate(const QString& fonte, const EsitoFonte& esito) {
     if (!esito.errore.isEmpty()) frame::Log(u"FontiScarico"_s, fonte, esito.errore);
+    if (esito.nonScritto)
+        platform::Ui::messageBox(
+            ModuleMain::TraduciTesto(u"Le scelte di %1 non si sono potute scrivere sul disco: il file "
+                                     u"resta dov'era e nulla è stato scaricato. Liberare spazio e "
+                                     u"ripetere lo scarico."_s)
+                .arg(fonte),
+            platform::vbOKOnly | platform::vbExclamation, frame::TitoloProgramma());
     if (esito.rifiutate.isEmpty()) return;
     QStringList elenco;
     for (const RigaRifiutata& r : esito.rifiutate) {

@@ -29,6 +29,7 @@ struct EsitoFonte {
     int scritti = 0;     // records written
     QList<RigaRifiutata> rifiutate;
     QString errore;  // why the conversion stopped early, if it did
+    bool nonScritto = false;  // the record file could not be written whole: none of it is there
 };
 
 // A whole number of the source (blanks around allowed, nothing else): no value when it is not one,

@@ -1,17 +1,17 @@
 #include "exchange/scarico/RicevitoreSeriale.h"
 
 #include "base/Globals.h"
+#include "base/Traduzione.h"
 #include "exchange/scarico/ImpostazioniTerminale.h"
 #include "exchange/scarico/LineaSeriale.h"
 #include "orders/Scarico.h"
-#include "platform/ModoFile.h"
 #include "platform/Paths.h"
+#include "platform/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSerialPort>
 
 using namespace Qt::StringLiterals;
@@ -173,13 +173,15 @@ EsitoSeriale RiceviSeriale(const ImpostazioniSeriale& imp, const QString& destin
                         difetto = u"fine trasmissione mancante"_s;
                     } else {
                         QDir().mkpath(QFileInfo(destinazione).absolutePath());
-                        const mode_t modo = platform::ModoFile::Per(destinazione);
-                        QSaveFile file(destinazione);
-                        if (!file.open(QIODevice::WriteOnly) || !platform::ModoFile::Applica(file, modo) ||
-                            file.write(record) != record.size() || !file.commit()) {
+                        QString perche;
+                        if (!platform::WriteWholeFile(destinazione, record, &perche)) {
                             // The terminal must not drop orders that were not kept.
                             linea.Rispondi(kNAK);
-                            esito.errore = u"File %1 non scritto: %2"_s.arg(destinazione, file.errorString());
+                            frame::Log(u"RicevitoreSeriale"_s, u"RiceviSeriale"_s, perche);
+                            esito.errore = ModuleMain::TraduciTesto(
+                                u"Le scelte ricevute non si sono potute scrivere sul disco: il terminale le "
+                                u"conserva. "
+                                u"Liberare spazio e ripetere la trasmissione."_s);
                             return esito;
                         }
                         linea.Rispondi(kACK);

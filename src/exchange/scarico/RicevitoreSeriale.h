@@ -1,7 +1,7 @@
 #pragma once
 // The receive side of the serial transfer from the order terminals: the terminal sends its serial
-// order-line records (51 bytes each) in one frame; the receiver checks the frame whole, answers,
-// and only then writes the records into a file.
+// order-line records (51 bytes each) in one frame; the receiver checks the frame whole, writes the
+// records into a file whole, and only then answers.
 //
 // Frame, sender to receiver (bytes before STX are line noise and are skipped):
 //   STX (0x02)
@@ -9,10 +9,12 @@
 //   the records: count x 51 bytes, binary (they may hold any byte value, hence the count)
 //   checksum: CRC-16/X-25 (ISO 3309) of the count digits and the records, 4 upper-case hex digits
 //   ETX (0x03)
-// Receiver to sender: ACK (0x06) when count, records, checksum and ETX are right; NAK (0x15)
-// otherwise, or when the line falls silent inside a frame; after NAK the sender repeats the frame.
-// After ACK the records are written beside the target and renamed onto it; a frame refused every
-// time, or none at all, leaves no file.
+// Receiver to sender: ACK (0x06) when count, records, checksum and ETX are right and the records
+// are in the file; NAK (0x15) otherwise, or when the line falls silent inside a frame; after NAK
+// the sender repeats the frame. The records are written beside the target and renamed onto it
+// (WholeFile) before the ACK: a file that cannot be written whole (a full disk) gets NAK and ends
+// the reception, so the terminal keeps its orders; a frame refused every time, or none at all,
+// leaves no file.
 
 #include <QString>
 

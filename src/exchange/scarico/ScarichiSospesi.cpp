@@ -6,8 +6,8 @@
 #include "exchange/scarico/Staging.h"
 #include "orders/Ordine.h"
 #include "platform/Clock.h"
-#include "platform/ModoFile.h"
 #include "platform/Paths.h"
+#include "platform/WholeFile.h"
 #include "platform/dao/Dao.h"
 #include "schema/LayoutCampi.h"
 
@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -49,14 +48,7 @@ QString SegnoCondiviso() {
 
 // Written beside and renamed over: the file is there whole or not at all.
 bool ScriviIntero(const QString& percorso, const QByteArray& byte, QString& errore) {
-    const mode_t modo = platform::ModoFile::Per(percorso);
-    QSaveFile f(percorso);
-    if (!f.open(QIODevice::WriteOnly) || !platform::ModoFile::Applica(f, modo) || f.write(byte) != byte.size() ||
-        !f.commit()) {
-        errore = u"%1: %2"_s.arg(QDir::toNativeSeparators(percorso), f.errorString());
-        return false;
-    }
-    return true;
+    return platform::WriteWholeFile(percorso, byte, &errore);
 }
 
 QByteArray Leggi(const QString& percorso, bool* letto = nullptr) {

@@ -1,13 +1,11 @@
 #include "exchange/scarico/Staging.h"
 
 #include "orders/Letture.h"
-#include "platform/ModoFile.h"
 #include "platform/Vb.h"
+#include "platform/WholeFile.h"
 #include "platform/dao/Dao.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -72,22 +70,9 @@ bool ConvertiFileSeriale(const QString& percorso, QString& errore) {
     }
     const QByteArray nuovo = DaSeriale(origine.readAll());
     origine.close();
-    // Written beside the old file and renamed over it, so a failure never leaves half a file.
-    const QString percorsoNuovo = QFileInfo(percorso).absolutePath() + QStringLiteral("/r5new.dat");
-    QFile::remove(percorsoNuovo);
-    const mode_t modo = platform::ModoFile::Per(percorso);
-    QSaveFile destinazione(percorsoNuovo);
-    if (!destinazione.open(QIODevice::WriteOnly) || !platform::ModoFile::Applica(destinazione, modo) ||
-        destinazione.write(nuovo) != nuovo.size() ||
-        !destinazione.commit()) {
-        errore = destinazione.errorString();
-        return false;
-    }
-    if (!QFile::remove(percorso) || !QFile::rename(percorsoNuovo, percorso)) {
-        errore = QStringLiteral("impossibile sostituire %1").arg(percorso);
-        return false;
-    }
-    return true;
+    // Written beside the old file and renamed over it: a failure never leaves half a file, and
+    // the old one stays until the new one is whole.
+    return platform::WriteWholeFile(percorso, nuovo, &errore);
 }
 
 QString CodiceClienteNuovo(const QString& cliente) {

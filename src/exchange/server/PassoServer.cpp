@@ -20,10 +20,10 @@
 #include "orders/ScrittureCollegate.h"
 #include "orders/Scarico.h"
 #include "platform/Arresto.h"
-#include "platform/ModoFile.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
+#include "platform/WholeFile.h"
 #include "platform/dao/Dao.h"
 #include "schema/ModuleMainSchema.h"
 
@@ -33,7 +33,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 
 #include <optional>
@@ -137,14 +136,10 @@ QHash<QString, VoceOrdine> RegistratiPrima(const QString& erratiHost, const QStr
 }
 
 bool ScriviReport(const QString& percorso, const QString& testata, const std::vector<VoceOrdine>& voci) {
-    const mode_t modo = platform::ModoFile::Per(percorso);
-    QSaveFile f(percorso);
-    if (!f.open(QIODevice::WriteOnly) || !platform::ModoFile::Applica(f, modo)) return false;
     QString testo = testata;
     if (!testo.endsWith(u'\n')) testo += kCrLf;
     for (const VoceOrdine& v : voci) testo += RigaReport(v) + kCrLf;
-    f.write(testo.toUtf8());
-    return f.commit();
+    return platform::WriteWholeFile(percorso, testo.toUtf8());
 }
 
 // ------------------------------------------------------------------ moving a file

@@ -1,6 +1,7 @@
 #include "exchange/terminali/ImpaccaListino.h"
 
 #include "platform/Clock.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,8 +79,9 @@ EsitoImpacca ImpaccaListino(const QString& sorgente, const QString& cartella, co
     QFile in(sorgente);
     if (!in.open(QIODevice::ReadOnly))
         return fallisce(u"File dei prezzi %1 non leggibile: %2"_s.arg(QDir::toNativeSeparators(sorgente), in.errorString()));
-    QFile out(uscita);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // There whole at the end, or not at all.
+    platform::WholeFile out(uscita);
+    if (!out.open())
         return fallisce(u"Impossibile scrivere il file %1: %2"_s.arg(QDir::toNativeSeparators(uscita), out.errorString()));
     const QString nome = QFileInfo(sorgente).fileName();
     QByteArray buffer;
@@ -109,7 +111,7 @@ EsitoImpacca ImpaccaListino(const QString& sorgente, const QString& cartella, co
         }
         buffer += *a + riga.mid(9, 2) + *b + *c;
         if (buffer.size() >= (1 << 16)) {
-            if (out.write(buffer) != buffer.size())
+            if (!out.write(buffer))
                 return fallisce(u"Errore di scrittura del file %1: %2"_s.arg(QDir::toNativeSeparators(uscita),
                                                                               out.errorString()));
             buffer.clear();
@@ -120,9 +122,9 @@ EsitoImpacca ImpaccaListino(const QString& sorgente, const QString& cartella, co
         buffer += QByteArray(kRecord, ' ');
     }
     buffer += "\r\n";
-    if (out.write(buffer) != buffer.size() || !out.flush())
-        return fallisce(u"Errore di scrittura del file %1: %2"_s.arg(QDir::toNativeSeparators(uscita), out.errorString()));
-    out.close();
+    if (!out.write(buffer) || !out.commit())
+        return fallisce(u"Errore di scrittura del file %1: %2"_s.arg(QDir::toNativeSeparators(uscita),
+                                                                     out.errorString()));
     esito.percorso = uscita;
     return esito;
 }

@@ -105,21 +105,20 @@ bool CicloInvio(const QString& procedura, const QString& avviso, const std::func
 }
 
 FileUscita::FileUscita(const QString& percorso) : f_(percorso) {
-    if (!f_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!f_.open())
         throw NonCi(u"Impossibile scrivere il file %1: %2"_s.arg(QDir::toNativeSeparators(percorso), f_.errorString()));
 }
 
 void FileUscita::Scrivi(const QByteArray& b) {
-    if (f_.write(b) != b.size())
-        throw NonCi(u"Errore di scrittura del file %1: %2"_s.arg(QDir::toNativeSeparators(f_.fileName()),
-                                                                  f_.errorString()));
+    if (!f_.write(b))
+        throw NonCi(u"Errore di scrittura del file %1: %2"_s.arg(QDir::toNativeSeparators(f_.target()),
+                                                                 f_.errorString()));
 }
 
 void FileUscita::Chiudi() {
-    if (!f_.flush())
-        throw NonCi(u"Errore di scrittura del file %1: %2"_s.arg(QDir::toNativeSeparators(f_.fileName()),
-                                                                  f_.errorString()));
-    f_.close();
+    if (!f_.commit())
+        throw NonCi(u"Errore di scrittura del file %1: %2"_s.arg(QDir::toNativeSeparators(f_.target()),
+                                                                 f_.errorString()));
 }
 
 }  // namespace ModuloArchivi::scrittura

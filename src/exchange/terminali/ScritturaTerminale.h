@@ -2,6 +2,7 @@
 // What the writers of the terminal files share: fixed fields in the ANSI code page, an output
 // file that reports every failed write, and the stop of a loading at a value that does not fit.
 
+#include "platform/WholeFile.h"
 #include "platform/dao/Dao.h"
 
 #include <QByteArray>
@@ -50,6 +51,7 @@ std::optional<QStringList> PreparaFile(const QString& procedura, const std::func
 // offer to load another terminal. True when every sending went through.
 bool CicloInvio(const QString& procedura, const QString& avviso, const std::function<QString()>& invia);
 
+// A terminal file, there whole once Chiudi has answered, or not at all (WholeFile).
 class FileUscita {
 public:
     explicit FileUscita(const QString& percorso);
@@ -57,7 +59,7 @@ public:
     void Chiudi();
 
 private:
-    QFile f_;
+    platform::WholeFile f_;
 };
 
 }  // namespace ModuloArchivi::scrittura

@@ -1,6 +1,7 @@
 #include "platform/report/Report.h"
 
 #include "platform/ModoFile.h"
+#include "platform/WholeFile.h"
 #include "platform/dao/Dao.h"
 #include "platform/report/Template.h"
 
@@ -20,6 +21,7 @@
 #include <QPrinterInfo>
 
 #include <malloc.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <deque>
@@ -770,9 +772,10 @@ int InstallTemplates(const QString& resourceFolder, const QString& folder) {
     int copied = 0;
     for (const QString& f : QDir(resourceFolder).entryList(QDir::Files)) {
         if (present.contains(f.toUpper())) continue;
-        const QString dest = target.filePath(f);
-        if (!QFile::copy(QDir(resourceFolder).filePath(f), dest)) continue;
-        QFile::setPermissions(dest, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        // Whole or not there: a template cut by a full disk would never be installed again.
+        if (!platform::CopyWholeFile(QDir(resourceFolder).filePath(f), target.filePath(f), nullptr,
+                                     S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH))
+            continue;
         ++copied;
     }
     return copied;

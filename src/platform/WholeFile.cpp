@@ -1,0 +1,299 @@
+#include "platform/WholeFile.h"
+
+#include "platform/ModoFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr qsizetype kBuffer = 64 * 1024;
+const QString kCoda = QStringLiteral(".scrittura");
+
+std::function<void(const QString&)>& Hook() {
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+QString SystemText(int err) {
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+QString Random6() {
+    static const char cifre[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString s;
+    for (int i = 0; i < 6; ++i) s += QLatin1Char(cifre[QRandomGenerator::global()->bounded(62)]);
+    return s;
+}
+
+// A link is written where it points, as the system's writers always did.
+QString Resolved(const QString& target) {
+    const QFileInfo fi(target);
+    if (!fi.isSymLink()) return fi.absoluteFilePath();
+    return fi.symLinkTarget();
+}
+
+bool SameFile(int fd, const QByteArray& path) {
+    struct stat a {
+    }, b{};
+    return ::fstat(fd, &a) == 0 && ::lstat(path.constData(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+// Locks that the file system does not keep (no locking at all) leave the file unheld: then
+// nobody can tell a live writer from a dead one, and nothing is ever taken away.
+bool Unsupported(int err) {
+    return err == ENOLCK || err == EINVAL || err == EBADF || err == EOPNOTSUPP;
+}
+
+void SyncFolder(const QString& folder) {
+    const int d = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d < 0) return;
+    // The rename has happened by now: a folder that cannot be synced changes nothing for the caller.
+    (void)::fsync(d);
+    ::close(d);
+}
+
+}  // namespace
+
+WholeFile::WholeFile(const QString& target, std::optional<mode_t> mode)
+    : target_(Resolved(target)), mode_(mode) {}
+
+WholeFile::~WholeFile() {
+    discard();
+}
+
+bool WholeFile::fail(const QString& action, int err) {
+    if (errno_ == 0 && error_.isEmpty()) {
+        errno_ = err;
+        error_ =
+            QStringLiteral("%1 '%2': %3").arg(action, QDir::toNativeSeparators(target_), SystemText(err));
+    }
+    return false;
+}
+
+bool WholeFile::full() const {
+    return errno_ == ENOSPC || errno_ == EDQUOT || errno_ == EFBIG;
+}
+
+bool WholeFile::open() {
+    if (fd_ >= 0) return true;
+    if (!error_.isEmpty()) return false;
+    const mode_t mode = mode_ ? *mode_ : ModoFile::Per(target_);
+    for (int tentativo = 0; tentativo < 20; ++tentativo) {
+        const QString temporary = target_ + QLatin1Char('.') + Random6() + kCoda;
+        const QByteArray nome = QFile::encodeName(temporary);
+        const int fd =
+            ::open(nome.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return fail(QStringLiteral("cannot create a file beside"), errno);
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && !Unsupported(errno)) {
+            // Taken by a clean-up in the moment between creating and locking: it goes, try another.
+            ::close(fd);
+            continue;
+        }
+        if (!SameFile(fd, nome)) {
+            ::close(fd);
+            continue;
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || ((st.st_mode & 0777) != mode && ::fchmod(fd, mode) != 0)) {
+            const int err = errno;
+            ::unlink(nome.constData());
+            ::close(fd);
+            return fail(QStringLiteral("cannot set the mode of a file beside"), err);
+        }
+        fd_ = fd;
+        temporary_ = temporary;
+        return true;
+    }
+    return fail(QStringLiteral("cannot create a file beside"), EEXIST);
+}
+
+bool WholeFile::flushBuffer() {
+    qsizetype fatto = 0;
+    while (fatto < buffer_.size()) {
+        const ssize_t n = ::write(fd_, buffer_.constData() + fatto, size_t(buffer_.size() - fatto));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            buffer_.clear();
+            return fail(QStringLiteral("cannot write"), errno);
+        }
+        if (n == 0) {
+            buffer_.clear();
+            return fail(QStringLiteral("cannot write"), EIO);
+        }
+        fatto += n;
+    }
+    filePos_ += buffer_.size();
+    buffer_.clear();
+    return true;
+}
+
+bool WholeFile::write(const char* data, qint64 size) {
+    if (!error_.isEmpty()) return false;
+    if (fd_ < 0 && !open()) return false;
+    if (size <= 0) return size == 0;
+    buffer_.append(data, size);
+    pos_ += size;
+    size_ = std::max(size_, pos_);
+    if (buffer_.size() >= kBuffer) return flushBuffer();
+    return true;
+}
+
+bool WholeFile::seek(qint64 position) {
+    if (!error_.isEmpty()) return false;
+    if (fd_ < 0 && !open()) return false;
+    if (position < 0 || position > size_) return fail(QStringLiteral("cannot seek in"), EINVAL);
+    if (!flushBuffer()) return false;
+    if (::lseek(fd_, position, SEEK_SET) != position) return fail(QStringLiteral("cannot seek in"), errno);
+    pos_ = filePos_ = position;
+    return true;
+}
+
+bool WholeFile::commit() {
+    if (fd_ < 0 && error_.isEmpty()) open();
+    if (!error_.isEmpty() || fd_ < 0 || !flushBuffer()) {
+        discard();
+        return false;
+    }
+    if (::fsync(fd_) != 0) {
+        fail(QStringLiteral("cannot sync"), errno);
+        discard();
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) {
+        fail(QStringLiteral("cannot check"), errno);
+        discard();
+        return false;
+    }
+    if (st.st_size != size_) {
+        // The disk holds less than was written to it.
+        fail(QStringLiteral("cannot write whole (%1 of %2 bytes)").arg(st.st_size).arg(size_), EIO);
+        discard();
+        return false;
+    }
+    if (Hook()) Hook()(target_);
+    // Renamed while still held: no clean-up can take it between the last write and the rename.
+    if (::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(target_).constData()) != 0) {
+        fail(QStringLiteral("cannot replace"), errno);
+        discard();
+        return false;
+    }
+    temporary_.clear();
+    SyncFolder(QFileInfo(target_).absolutePath());
+    ::close(fd_);
+    fd_ = -1;
+    return true;
+}
+
+void WholeFile::discard() {
+    buffer_.clear();
+    if (fd_ < 0) return;
+    // Removed while held, so a clean-up never meets it half gone.
+    if (!temporary_.isEmpty()) ::unlink(QFile::encodeName(temporary_).constData());
+    temporary_.clear();
+    ::close(fd_);
+    fd_ = -1;
+}
+
+bool WriteWholeFile(const QString& target, const QByteArray& bytes, QString* error,
+                    std::optional<mode_t> mode) {
+    WholeFile f(target, mode);
+    if (f.open() && f.write(bytes) && f.commit()) return true;
+    if (error) *error = f.errorString();
+    return false;
+}
+
+bool CopyWholeFile(const QString& source, const QString& target, QString* error, std::optional<mode_t> mode) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("cannot read '%1': %2")
+                         .arg(QDir::toNativeSeparators(source), in.errorString());
+        return false;
+    }
+    WholeFile out(target, mode);
+    if (!out.open()) {
+        if (error) *error = out.errorString();
+        return false;
+    }
+    while (!in.atEnd()) {
+        const QByteArray piece = in.read(1 << 20);
+        if (piece.isEmpty() && in.error() != QFileDevice::NoError) {
+            if (error)
+                *error = QStringLiteral("cannot read '%1': %2")
+                             .arg(QDir::toNativeSeparators(source), in.errorString());
+            return false;
+        }
+        if (!out.write(piece)) break;
+    }
+    if (out.commit()) return true;
+    if (error) *error = out.errorString();
+    return false;
+}
+
+bool IsWholeFileTemporary(const QString& fileName) {
+    static const QRegularExpression re(QStringLiteral("^.+\\.[A-Za-z0-9]{6}\\.scrittura$"));
+    return re.match(fileName).hasMatch();
+}
+
+QStringList RemoveAbandonedTemporaries(const QString& folder, const QString& target) {
+    QStringList removed;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!IsWholeFileTemporary(name)) continue;
+        if (!target.isEmpty() &&
+            name.left(name.size() - 7 - kCoda.size()).compare(target, Qt::CaseInsensitive) != 0)
+            continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        // For writing where it may be: a lock over a network needs it.
+        int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat st {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            SameFile(fd, path) && ::unlink(path.constData()) == 0)
+            removed << name;
+        ::close(fd);
+    }
+    return removed;
+}
+
+FolderLock::FolderLock(const QString& folder) {
+    fd_ = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+        held_ = true;
+        return;
+    }
+    byOther_ = errno == EWOULDBLOCK;
+    ::close(fd_);
+    fd_ = -1;
+}
+
+FolderLock::~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void SetWholeFileHookForTest(std::function<void(const QString& target)> hook) {
+    Hook() = std::move(hook);
+}
+
+}  // namespace platform

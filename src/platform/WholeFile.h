@@ -1,0 +1,111 @@
+#pragma once
+// A file written whole or not at all. The bytes go to a temporary file in the target's folder,
+// named after the target ("<name>.XXXXXX.scrittura"); every write is checked, the data are synced
+// to the disk and the size the disk holds is checked, and only then the temporary is renamed over
+// the target and the folder synced. On any failure the target keeps what it held and the temporary
+// goes. The temporary gets the mode the target has, or the one of a new file (ModoFile).
+//
+// While it is written the temporary is held with the operating system's file lock, which a writer
+// loses when it dies: a temporary nobody holds is what a killed writer left, and
+// RemoveAbandonedTemporaries takes it away without ever touching one that is being written, by
+// this program or by another on the same folder.
+//
+// Paths are host paths. A target that is a symbolic link is written where the link points.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+#include <sys/types.h>
+
+namespace platform {
+
+class WholeFile {
+public:
+    // The mode is ModoFile's for the target unless one is given.
+    explicit WholeFile(const QString& target, std::optional<mode_t> mode = std::nullopt);
+    ~WholeFile();  // without commit the temporary goes and the target stays as it was
+    WholeFile(const WholeFile&) = delete;
+    WholeFile& operator=(const WholeFile&) = delete;
+
+    // Creates the temporary. False (with the reason) when it cannot be made.
+    bool open();
+    bool isOpen() const { return fd_ >= 0; }
+    // Each write is taken whole or the file fails: the first failure sticks, every later call
+    // answers false and commit does not replace the target.
+    bool write(const char* data, qint64 size);
+    bool write(const QByteArray& bytes) { return write(bytes.constData(), bytes.size()); }
+    // The position of the next write; seek moves it within what is written or to its end.
+    qint64 pos() const { return pos_; }
+    qint64 size() const { return size_; }
+    bool seek(qint64 position);
+    // Syncs, checks the size, renames over the target, syncs the folder. False when anything
+    // failed before the rename; the target is then as it was.
+    bool commit();
+    // Drops what was written; the target stays as it was.
+    void discard();
+
+    // The reason of the failure: what was being done, the file and the system's word for errno.
+    QString errorString() const { return error_; }
+    int error() const { return errno_; }
+    // No room left: the disk is full, or the user's quota.
+    bool full() const;
+    const QString& target() const { return target_; }
+
+private:
+    bool fail(const QString& action, int err);
+    bool flushBuffer();
+
+    QString target_;
+    QString temporary_;
+    std::optional<mode_t> mode_;
+    int fd_ = -1;
+    QByteArray buffer_;
+    qint64 pos_ = 0;      // logical position of the next write
+    qint64 filePos_ = 0;  // where the descriptor stands (the buffer starts there)
+    qint64 size_ = 0;
+    QString error_;
+    int errno_ = 0;
+};
+
+// The whole file in one call; false (with the reason in error) when the target was not replaced.
+bool WriteWholeFile(const QString& target, const QByteArray& bytes, QString* error = nullptr,
+                    std::optional<mode_t> mode = std::nullopt);
+// A copy of source (a file or a resource) written whole over target, read piece by piece.
+bool CopyWholeFile(const QString& source, const QString& target, QString* error = nullptr,
+                   std::optional<mode_t> mode = std::nullopt);
+
+// True for the name of a temporary of WholeFile (a bare file name).
+bool IsWholeFileTemporary(const QString& fileName);
+// Removes the temporaries of the folder that no writer holds, only those of the target named
+// (a bare file name, any case) when one is given. Answers the names removed.
+QStringList RemoveAbandonedTemporaries(const QString& folder, const QString& target = {});
+
+// A folder held by the program while it works in it (a backup's work folder, a reload being
+// built): held with the operating system's lock, which a killed program loses, so a start-up
+// clears what is left in it only when nobody holds it.
+class FolderLock {
+public:
+    explicit FolderLock(const QString& folder);  // tries once, never waits
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    bool held() const { return fd_ >= 0 && held_; }
+    // Another program holds it; false also when the folder cannot be locked at all.
+    bool heldByOther() const { return byOther_; }
+
+private:
+    int fd_ = -1;
+    bool held_ = false;
+    bool byOther_ = false;
+};
+
+// Tests: called with the target once its temporary is whole and synced, just before the rename
+// (a test kills the process there). Empty: nothing.
+void SetWholeFileHookForTest(std::function<void(const QString& target)> hook);
+
+}  // namespace platform

@@ -1,0 +1,157 @@
+// A file written whole or not at all: on a full disk the old file stays as it was and nothing is
+// left beside it; a writer killed in the middle leaves a temporary that the clean-up takes away,
+// while one that is still writing, in another process, keeps its own.
+
+#include "platform/WholeFile.h"
+
+#include "TempRoot.h"
+#include "support/DiscoPieno.h"
+#include "support/Figlio.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <csignal>
+#include <functional>
+
+#include <sys/wait.h>
+
+using platform::WholeFile;
+using testsupport::Figlio;
+
+namespace {
+
+QStringList Temporanei(const QString& cartella) {
+    QStringList out;
+    for (const QString& n : QDir(cartella).entryList(QDir::Files | QDir::Hidden))
+        if (platform::IsWholeFileTemporary(n)) out << n;
+    return out;
+}
+
+}  // namespace
+
+class WholeFileTest : public TempRootTest {};
+
+// The write fails where the disk is full, however large the file and however it is written, and
+// the file under the name is the old one, byte for byte; a new name gets no file at all.
+TEST_F(WholeFileTest, SuDiscoPienoRestaIlFileDiPrimaENullaAccanto) {
+    const QString cartella = path("pieno");
+    testsupport::DiscoPieno disco;
+    if (!disco.Monta(cartella)) GTEST_SKIP() << disco.Motivo();
+    const QByteArray vecchio = "Lingua= 1\r\nAzienda=001\r\n";
+    writeBytes(cartella + "/vecchio.ini", vecchio);
+    writeBytes(path("sorgente.dat"), QByteArray(5000, 's'));
+    disco.Riempi();
+
+    struct Caso {
+        const char* nome;
+        std::function<bool(const QString& destinazione, QString* errore)> scrivi;
+    };
+    const auto intero = [](qsizetype n) {
+        return
+            [n](const QString& d, QString* e) { return platform::WriteWholeFile(d, QByteArray(n, 'x'), e); };
+    };
+    const Caso casi[] = {
+        {"162 byte", intero(162)},
+        {"5000 byte", intero(5000)},
+        {"20000 byte", intero(20000)},
+        {"a pezzi di 54 byte",
+         [](const QString& d, QString* e) {
+             WholeFile f(d);
+             bool ok = f.open();
+             for (int i = 0; ok && i < 100; ++i) ok = f.write(QByteArray(54, 'r'));
+             ok = f.commit() && ok;
+             *e = f.errorString();
+             EXPECT_TRUE(ok || f.full()) << f.errorString().toStdString();
+             return ok;
+         }},
+        {"copia", [this](const QString& d,
+                         QString* e) { return platform::CopyWholeFile(path("sorgente.dat"), d, e); }},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        for (const QString& nome : {QStringLiteral("vecchio.ini"), QStringLiteral("nuovo.dat")}) {
+            SCOPED_TRACE(nome.toStdString());
+            QString errore;
+            EXPECT_FALSE(c.scrivi(cartella + "/" + nome, &errore));
+            EXPECT_TRUE(errore.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+                << errore.toStdString();
+            EXPECT_EQ(readBytes(cartella + "/vecchio.ini"), vecchio);
+            EXPECT_EQ(disco.File(), QStringList{"vecchio.ini"});
+        }
+    }
+}
+
+// A writer killed half way leaves its temporary; the clean-up takes it, but never the temporary of
+// a writer still at work in another process, which then puts its file in place as if nothing
+// happened.
+TEST_F(WholeFileTest, UnoScrittoreUccisoLasciaUnAvanzoCheSiToglieQuelloVivoNo) {
+    const QString cartella = root();
+    Figlio ucciso([&] {
+        WholeFile f(cartella + "/ucciso.ini");
+        f.open();
+        f.write(QByteArray(100000, 'u'));
+        ::raise(SIGKILL);
+    });
+    EXPECT_FALSE(ucciso.Pronto());
+    Figlio vivo([&] {
+        auto* f = new WholeFile(cartella + "/vivo.ini");
+        f->open();
+        f->write(QByteArray(100000, 'v'));
+    });
+    ASSERT_TRUE(vivo.Pronto());
+    ASSERT_EQ(Temporanei(cartella).size(), 2) << Temporanei(cartella).join(", ").toStdString();
+    EXPECT_FALSE(QFile::exists(cartella + "/ucciso.ini"));
+
+    const QStringList tolti = platform::RemoveAbandonedTemporaries(cartella);
+    ASSERT_EQ(tolti.size(), 1);
+    EXPECT_TRUE(tolti[0].startsWith("ucciso.ini.")) << tolti[0].toStdString();
+    ASSERT_EQ(Temporanei(cartella).size(), 1);
+    EXPECT_TRUE(Temporanei(cartella)[0].startsWith("vivo.ini."));
+
+    // Only the temporaries of the name asked for.
+    EXPECT_TRUE(platform::RemoveAbandonedTemporaries(cartella, "vivo.ini").isEmpty());
+    vivo.Uccidi();
+    EXPECT_TRUE(platform::RemoveAbandonedTemporaries(cartella, "altro.ini").isEmpty());
+    EXPECT_EQ(platform::RemoveAbandonedTemporaries(cartella, "VIVO.INI").size(), 1);
+    EXPECT_TRUE(Temporanei(cartella).isEmpty());
+}
+
+TEST_F(WholeFileTest, LoScrittoreVivoFinisceDopoLaPulizia) {
+    const QString cartella = root();
+    writeBytes(cartella + "/vivo.ini", "prima");
+    WholeFile* scrittore = nullptr;
+    Figlio vivo(
+        [&] {
+            scrittore = new WholeFile(cartella + "/vivo.ini");
+            scrittore->open();
+            scrittore->write("dopo");
+        },
+        [&] { ::_exit(scrittore->commit() ? 0 : 1); });
+    ASSERT_TRUE(vivo.Pronto());
+    EXPECT_TRUE(platform::RemoveAbandonedTemporaries(cartella).isEmpty());
+    EXPECT_EQ(readBytes(cartella + "/vivo.ini"), "prima");
+    const int stato = vivo.Continua();
+    ASSERT_TRUE(WIFEXITED(stato));
+    EXPECT_EQ(WEXITSTATUS(stato), 0);
+    EXPECT_EQ(readBytes(cartella + "/vivo.ini"), "dopo");
+    EXPECT_TRUE(Temporanei(cartella).isEmpty());
+}
+
+// A folder held by a process is seen as held by another; once that process is killed it can be
+// taken.
+TEST_F(WholeFileTest, UnaCartellaTenutaDaUnProcessoUccisoSiPuoPrendere) {
+    mkdir("lavoro");
+    Figlio tiene([this] { new platform::FolderLock(path("lavoro")); });
+    ASSERT_TRUE(tiene.Pronto());
+    {
+        const platform::FolderLock presa(path("lavoro"));
+        EXPECT_FALSE(presa.held());
+        EXPECT_TRUE(presa.heldByOther());
+    }
+    tiene.Uccidi();
+    const platform::FolderLock presa(path("lavoro"));
+    EXPECT_TRUE(presa.held());
+    EXPECT_FALSE(presa.heldByOther());
+    EXPECT_FALSE(platform::FolderLock(path("manca")).held());
+}

@@ -89,6 +89,7 @@ public:
     // The engine's last failure, so a transaction it rolled back by itself is reported by its cause.
     mutable int lastFailure = 0;
     int changes = 0;
+    int busyTimeoutMs = 0;  // how long a statement waits for another connection's lock
     std::set<RecordsetImpl*> recordsets;
 
     void ensureOpen() const;

@@ -48,9 +48,9 @@ bool Attendi(int ms) {
     const auto fine = steady_clock::now() + milliseconds(std::max(ms, 0));
     for (;;) {
         if (Richiesto()) return false;
-        const auto resta = duration_cast<milliseconds>(fine - steady_clock::now()).count();
+        const auto resta = duration_cast<microseconds>(fine - steady_clock::now()).count();
         if (resta <= 0) return true;
-        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(resta, kFettaMs)));
+        QThread::usleep(static_cast<unsigned long>(std::min<qint64>(resta, kFettaMs * 1000)));
     }
 }
 

@@ -594,9 +594,10 @@ EsitoOrdine SegnaStampato(const QString& database, int fiera, const QString& ser
         database,
         [&](dao::Database& db) {
             dao::Transaction t(db);
-            db.execute(QStringLiteral("UPDATE TestateOrdiniFiera SET DaStampare = 'N' WHERE Manifestazione = ? AND "
-                                      "Serie = ? AND Numero = ?"),
-                       {fiera, serie, numero});
+            db.execute(
+                QStringLiteral("UPDATE TestateOrdiniFiera SET DaStampare = 'N' WHERE Manifestazione = ? AND "
+                               "Serie = ? AND Numero = ?"),
+                {fiera, serie, numero});
             ModuleMain::SaldaConfermaDovuta(db, fiera, serie, numero);
             t.commit();
         },

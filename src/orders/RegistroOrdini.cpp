@@ -46,9 +46,10 @@ struct Vecchio {
 // Deletes header and lines of one key; answers the old header's fair and customer, nothing when
 // there is no header.
 std::optional<Vecchio> CancellaIn(dao::Database& db, int fiera, const QString& serie, int numero) {
-    auto rs = db.openRecordset(QStringLiteral("SELECT Manifestazione, CodiceCliente, udid, version FROM "
-                                              "TestateOrdiniFiera WHERE Manifestazione = ? AND Serie = ? AND Numero = ?"),
-                               {fiera, serie, numero}, dao::RecordsetType::Snapshot);
+    auto rs = db.openRecordset(
+        QStringLiteral("SELECT Manifestazione, CodiceCliente, udid, version FROM "
+                       "TestateOrdiniFiera WHERE Manifestazione = ? AND Serie = ? AND Numero = ?"),
+        {fiera, serie, numero}, dao::RecordsetType::Snapshot);
     if (rs.eof()) return std::nullopt;
     Vecchio v{orders::Testo(rs.value(0)), orders::Testo(rs.value(1)), orders::Testo(rs.value(2)),
               orders::Testo(rs.value(3))};

@@ -515,9 +515,10 @@ bool AssicuraOrdiniCaricati(dao::Database& db) {
     }
     using namespace schema::campi;
     dao::TableDef def(nome);
-    for (const FieldInfo& f : {Text("Impronta", 64), Text("Posizione", 20), Text("Udid", 255),
-                               Text("NomeFile", 255), Long("Manifestazione"), Text("Serie", 2), Long("Numero"),
-                               Date("Registrato"), Long("Copie"), Boolean("ConPrezzi"), Boolean("StampaDovuta")})
+    for (const FieldInfo& f :
+         {Text("Impronta", 64), Text("Posizione", 20), Text("Udid", 255), Text("NomeFile", 255),
+          Long("Manifestazione"), Text("Serie", 2), Long("Numero"), Date("Registrato"), Long("Copie"),
+          Boolean("ConPrezzi"), Boolean("StampaDovuta")})
         def.appendField(f);
     def.appendIndex(PrimaryKey("Impronta;Posizione"));
     def.appendIndex(dao::IndexInfo(dovuta, dovuta));

@@ -27,9 +27,8 @@
 
 #include <functional>
 
-#include <csignal>
 #include <sys/types.h>
-
+#include <csignal>
 
 // Texts in a failing assertion's message.
 inline std::ostream& operator<<(std::ostream& os, const QString& s) {

@@ -17,10 +17,10 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include <csignal>
-#include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <memory>
 
 namespace {
 
@@ -98,7 +98,8 @@ protected:
         QElapsedTimer t;
         t.start();
         for (;;) {
-            auto b = std::make_unique<testsupport::BloccoScrittura>(percorso, testsupport::BloccoScrittura::kPerSempre);
+            auto b = std::make_unique<testsupport::BloccoScrittura>(percorso,
+                                                                    testsupport::BloccoScrittura::kPerSempre);
             if (b->preso() || t.elapsed() > 30000) return b;
             b.reset();
             QThread::msleep(2);
@@ -182,7 +183,8 @@ TEST_F(ServerRipresa, SigtermFinisceLOrdineInCorsoEChiudeLaSessione) {
         primaDelRiavvio = Testate();
     }
     ASSERT_GT(primaDelRiavvio, 0);
-    for (int n = 1; n <= primaDelRiavvio; ++n) EXPECT_EQ(PdfDellOrdine(n).size(), 1) << n << ": " << Pdf().join(", ");
+    for (int n = 1; n <= primaDelRiavvio; ++n)
+        EXPECT_EQ(PdfDellOrdine(n).size(), 1) << n << ": " << Pdf().join(", ");
     EXPECT_EQ(In("Uploads"), QStringList{"Ordine_t_1_1_1.xml"});
     const QString log = LogServer();
     EXPECT_TRUE(log.contains("ARRESTO RICHIESTO")) << log;
@@ -216,10 +218,12 @@ TEST_F(ServerRipresa, ArrestoMentreAttendeUnDatabaseOccupato) {
             const auto blocco = Blocca(database);
             ASSERT_TRUE(blocco->preso());
             // A customer new to the archive: its code comes from the counter.
-            Carica(upload, DocumentoOrdini("DEV" + QString::number(n),
-                                           {{OrdineX{"NEW" + QString::number(n), {RigaX{"000012", "FL100"}}}}}));
+            Carica(upload,
+                   DocumentoOrdini("DEV" + QString::number(n),
+                                   {{OrdineX{"NEW" + QString::number(n), {RigaX{"000012", "FL100"}}}}}));
             ASSERT_TRUE(srv.Attendi([&] {
-                return LogServer().contains("ORDINE 1.1 DEL FILE " + upload + ": DATABASE OCCUPATO, NUOVO TENTATIVO");
+                return LogServer().contains("ORDINE 1.1 DEL FILE " + upload +
+                                            ": DATABASE OCCUPATO, NUOVO TENTATIVO");
             })) << LogServer();
             QElapsedTimer t;
             t.start();
@@ -247,7 +251,8 @@ TEST_F(ServerRipresa, SecondoArrestoFinisceSubito) {
     const auto blocco = Blocca(percorsoDb);
     ASSERT_TRUE(blocco->preso());
     Carica("Ordine_i_1_1_1.xml", Ordini(1));
-    ASSERT_TRUE(srv.Attendi([&] { return LogServer().contains("DATABASE OCCUPATO, NUOVO TENTATIVO"); })) << LogServer();
+    ASSERT_TRUE(srv.Attendi([&] { return LogServer().contains("DATABASE OCCUPATO, NUOVO TENTATIVO"); }))
+        << LogServer();
     QElapsedTimer t;
     t.start();
     srv.Segnale(SIGTERM);
@@ -269,7 +274,8 @@ TEST_F(ServerRipresa, UccisoDuranteLaStampaNessunFileRottoEUnaConfermaPerOrdine)
     };
     const Caso casi[] = {
         {"mentre il file si scrive", [](const QStringList& f) { return !f.isEmpty(); }},
-        {"appena il file ha il suo nome", [](const QStringList& f) { return !f.filter(QRegularExpression("\\.pdf$")).isEmpty(); }},
+        {"appena il file ha il suo nome",
+         [](const QStringList& f) { return !f.filter(QRegularExpression("\\.pdf$")).isEmpty(); }},
     };
     int ordini = 0;
     int n = 0;
@@ -295,7 +301,8 @@ TEST_F(ServerRipresa, UccisoDuranteLaStampaNessunFileRottoEUnaConfermaPerOrdine)
         for (int k = ordini - 2; k <= ordini; ++k) {
             const QStringList pdf = PdfDellOrdine(k);
             ASSERT_EQ(pdf.size(), 1) << k << ": " << Pdf().join(", ");
-            EXPECT_TRUE(testsupport::TestoPdf(QDir(stampe).filePath(pdf[0])).contains(QString("N.Ord. A %1").arg(k)));
+            EXPECT_TRUE(
+                testsupport::TestoPdf(QDir(stampe).filePath(pdf[0])).contains(QString("N.Ord. A %1").arg(k)));
         }
         EXPECT_EQ(Testate(), ordini);
     }
@@ -409,7 +416,8 @@ TEST_F(ServerRipresa, SegnoNonScrittoRiprovatoAOgniPassaggioSenzaSecondaStampa) 
     for (int passaggio = 0; passaggio < 3; ++passaggio) EXPECT_TRUE(server::executeAsServer());
     EXPECT_EQ(Pdf().size(), 1) << Log();
     EXPECT_EQ(Stampate(), 0);
-    EXPECT_EQ(Log().count("CONFERMA DELL'ORDINE A 1 GIA' STAMPATA, NON ANCORA SEGNATA COME STAMPATA"), 1) << Log();
+    EXPECT_EQ(Log().count("CONFERMA DELL'ORDINE A 1 GIA' STAMPATA, NON ANCORA SEGNATA COME STAMPATA"), 1)
+        << Log();
 
     blocco.reset();
     EXPECT_TRUE(server::executeAsServer());
@@ -439,7 +447,8 @@ TEST_F(ServerRipresa, SegnoInAttesaAllArrestoScrittoAlRiavvioSenzaSecondaStampa)
         // The owed confirmation is printed at the next pass; its mark then waits for the lock.
         ASSERT_TRUE(srv.Attendi([&] {
             const QStringList pdf = Pdf();
-            return pdf.size() == 1 && testsupport::TestoPdf(QDir(stampe).filePath(pdf[0])).contains("N.Ord. A 1");
+            return pdf.size() == 1 &&
+                   testsupport::TestoPdf(QDir(stampe).filePath(pdf[0])).contains("N.Ord. A 1");
         })) << LogServer();
         QElapsedTimer t;
         t.start();
@@ -473,9 +482,10 @@ TEST_F(ServerRipresa, StampaRiprovataAOgniPassaggioFinoAlRitornoDellaCartella) {
     ASSERT_EQ(Testate(), 1);
     ASSERT_EQ(Stampate(), 0);
     for (int passaggio = 0; passaggio < 3; ++passaggio) EXPECT_TRUE(server::executeAsServer());
-    EXPECT_EQ(Log().count(QRegularExpression("CONFERMA DELL'ORDINE 1\\.1 DEL FILE Ordine_g_1_1_1\\.xml \\(SERIE A "
-                                             "NUMERO 1\\) NON STAMPATA: ")),
-              1)
+    EXPECT_EQ(
+        Log().count(QRegularExpression("CONFERMA DELL'ORDINE 1\\.1 DEL FILE Ordine_g_1_1_1\\.xml \\(SERIE A "
+                                       "NUMERO 1\\) NON STAMPATA: ")),
+        1)
         << Log();
     EXPECT_EQ(Stampate(), 0);
 

@@ -18,9 +18,9 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 #include "support/CodiciABarre.h"
 #include "support/TestoPdf.h"
 
@@ -526,7 +526,6 @@ TEST_F(ReportTest, EveryShippedTemplateLoadsOnTheWorkDatabase) {
     }
 }
 
-
 // A PDF is written under a temporary name of its own in the folder and takes its name only whole:
 // the first free one, never over a file that is there; one never published goes; what a killed
 // writer left is removed, what a living one writes stays.
@@ -545,7 +544,8 @@ TEST(PdfFileTest, NomeSoloAFileInteroMaiSopraUnAltroEAvanziDiUnoScrittoreMortoRi
         EXPECT_TRUE(QFileInfo(pdf.temporaryPath()).fileName().startsWith(".1_A_1_OFFSTD_1.pdf-"));
         EXPECT_TRUE(pdf.temporaryPath().endsWith(".part"));
         ASSERT_TRUE(scrivi(pdf.temporaryPath(), "%PDF uno"));
-        EXPECT_EQ(tutti(), QStringList{QFileInfo(pdf.temporaryPath()).fileName()}) << "no file under its name yet";
+        EXPECT_EQ(tutti(), QStringList{QFileInfo(pdf.temporaryPath()).fileName()})
+            << "no file under its name yet";
         EXPECT_EQ(pdf.publish(), dir.filePath("1_A_1_OFFSTD_1.pdf"));
     }
     EXPECT_EQ(tutti(), QStringList{"1_A_1_OFFSTD_1.pdf"});

@@ -156,7 +156,8 @@ protected:
         ServerInEsecuzione srv(root());
         // An upload that is no order is filed in Errati after the pass's owed prints.
         Carica("Ordine_fine_1_1_1.xml", "non xml");
-        EXPECT_TRUE(srv.Attendi([&] { return In("Errati").contains("Ordine_fine_1_1_1.xml"); })) << TestoLog();
+        EXPECT_TRUE(srv.Attendi([&] { return In("Errati").contains("Ordine_fine_1_1_1.xml"); }))
+            << TestoLog();
         EXPECT_TRUE(srv.Ferma()) << TestoLog();
         EXPECT_EQ(TestoLog().count("Fine Sessione Orvelpro"), prima + 1);
     }
@@ -180,8 +181,10 @@ protected:
     }
     QStringList Testate() const {
         auto db = Azienda();
-        return testsupport::queryRows(db, "SELECT Numero, CodiceCliente, coalesce(udid, '') FROM TestateOrdiniFiera "
-                                          "ORDER BY Numero");
+        return testsupport::queryRows(
+            db,
+            "SELECT Numero, CodiceCliente, coalesce(udid, '') FROM TestateOrdiniFiera "
+            "ORDER BY Numero");
     }
 };
 
@@ -345,7 +348,8 @@ TEST_F(CaricamentiServer, OrdineDelServerCancellatoNonPassaAlNuovoOrdineDelBanco
     ServerRiavviatoUnPassaggio();
     EXPECT_EQ(PdfStampe(), QStringList{QString("%1_A_1_OFFSTD_1.pdf").arg(fiera)}) << TestoLog();
     auto db = Azienda();
-    EXPECT_EQ(testsupport::queryRows(db, "SELECT Posizione, Numero, StampaDovuta FROM OrdiniCaricati ORDER BY Posizione"),
+    EXPECT_EQ(testsupport::queryRows(
+                  db, "SELECT Posizione, Numero, StampaDovuta FROM OrdiniCaricati ORDER BY Posizione"),
               (QStringList{"1.1|1|false", "1.2|2|false"}));
 }
 

@@ -521,27 +521,32 @@ TEST_F(SchemaTest, CompanyUpgradeGivesAnOlderRecordItsOwedConfirmations) {
     {
         using namespace schema::campi;
         dao::TableDef def("OrdiniCaricati");
-        for (const dao::FieldInfo& f : {Text("Impronta", 64), Text("Posizione", 20), Text("Udid", 255),
-                                        Text("NomeFile", 255), Long("Manifestazione"), Text("Serie", 2),
-                                        Long("Numero"), Date("Registrato"), Long("Copie"), Boolean("ConPrezzi")})
+        for (const dao::FieldInfo& f :
+             {Text("Impronta", 64), Text("Posizione", 20), Text("Udid", 255), Text("NomeFile", 255),
+              Long("Manifestazione"), Text("Serie", 2), Long("Numero"), Date("Registrato"), Long("Copie"),
+              Boolean("ConPrezzi")})
             def.appendField(f);
         def.appendIndex(PrimaryKey("Impronta;Posizione"));
         db.appendTableDef(def);
     }
     const std::tuple<int, const char*, int> righe[] = {{7, nullptr, 1}, {8, "N", 1}, {9, nullptr, 0}};
     for (const auto& [numero, stampato, copie] : righe) {
-        db.execute("INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero, CodiceCliente, DaStampare) VALUES "
-                   "(3, 'A', ?, 'C1', ?)",
-                   {numero, stampato ? QVariant(stampato) : dao::Null()});
-        db.execute("INSERT INTO OrdiniCaricati (Impronta, Posizione, Udid, Manifestazione, Serie, Numero, Copie) "
-                   "VALUES ('ab12', ?, 'DEV1', 3, 'A', ?, ?)",
-                   {QString("1.%1").arg(numero), numero, copie});
+        db.execute(
+            "INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero, CodiceCliente, DaStampare) "
+            "VALUES "
+            "(3, 'A', ?, 'C1', ?)",
+            {numero, stampato ? QVariant(stampato) : dao::Null()});
+        db.execute(
+            "INSERT INTO OrdiniCaricati (Impronta, Posizione, Udid, Manifestazione, Serie, Numero, Copie) "
+            "VALUES ('ab12', ?, 'DEV1', 3, 'A', ?, ?)",
+            {QString("1.%1").arg(numero), numero, copie});
     }
     EXPECT_TRUE(ModuleMain::AssicuraOrdiniCaricati(db));
     auto dovute = [&] {
         QStringList r;
         auto rs = db.openRecordset("SELECT Numero, StampaDovuta FROM OrdiniCaricati ORDER BY Numero");
-        for (; !rs.eof(); rs.moveNext()) r << rs.value(0).toString() + (rs.value(1).toBool() ? " dovuta" : "");
+        for (; !rs.eof(); rs.moveNext())
+            r << rs.value(0).toString() + (rs.value(1).toBool() ? " dovuta" : "");
         return r;
     };
     EXPECT_EQ(dovute(), (QStringList{"7 dovuta", "8", "9"}));

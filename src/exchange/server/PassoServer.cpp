@@ -18,11 +18,11 @@
 #include "orders/Globals.h"
 #include "orders/ModuloOrdine.h"
 #include "orders/Ordine.h"
-#include "orders/ScrittureCollegate.h"
 #include "orders/Scarico.h"
+#include "orders/ScrittureCollegate.h"
 #include "platform/Arresto.h"
-#include "platform/ModoFile.h"
 #include "platform/Clock.h"
+#include "platform/ModoFile.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "platform/dao/Dao.h"
@@ -217,20 +217,22 @@ struct Sospeso {
 // id), and no mark of a confirmation already out waits to be written.
 std::vector<Sospeso> Sospesi(dao::Database& db, const QString& impronta) {
     std::vector<Sospeso> sospesi;
-    QString sql = u"SELECT c.Posizione, c.NomeFile, c.Serie, c.Manifestazione, c.Numero, c.Copie, c.ConPrezzi "
-                  "FROM OrdiniCaricati c JOIN TestateOrdiniFiera t ON t.Manifestazione = c.Manifestazione AND "
-                  "t.Serie = c.Serie AND t.Numero = c.Numero WHERE c.StampaDovuta = 1 AND c.Copie > 0 AND "
-                  "coalesce(trim(t.udid), '') = coalesce(trim(c.Udid), '')"_s;
+    QString sql =
+        u"SELECT c.Posizione, c.NomeFile, c.Serie, c.Manifestazione, c.Numero, c.Copie, c.ConPrezzi "
+        "FROM OrdiniCaricati c JOIN TestateOrdiniFiera t ON t.Manifestazione = c.Manifestazione AND "
+        "t.Serie = c.Serie AND t.Numero = c.Numero WHERE c.StampaDovuta = 1 AND c.Copie > 0 AND "
+        "coalesce(trim(t.udid), '') = coalesce(trim(c.Udid), '')"_s;
     QVariantList valori;
     if (!impronta.isEmpty()) {
         sql += u" AND c.Impronta = ?"_s;
         valori << impronta;
     }
-    const QString database = platform::Paths::toHost(ModuleMain::PercorsoDatabaseAzienda(gAziendaCorrente.trimmed()));
+    const QString database =
+        platform::Paths::toHost(ModuleMain::PercorsoDatabaseAzienda(gAziendaCorrente.trimmed()));
     auto rs = db.openRecordset(sql + u" ORDER BY c.Registrato, c.Numero"_s, valori, dao::RecordsetType::ForwardOnly);
     for (; !rs.eof(); rs.moveNext()) {
         Sospeso s{rs.value(0).toString(), rs.value(1).toString(), rs.value(2).toString(), rs.value(3).toInt(),
-                  rs.value(4).toInt(), rs.value(5).toInt(), rs.value(6).toBool()};
+                  rs.value(4).toInt(),    rs.value(5).toInt(),    rs.value(6).toBool()};
         if (!SegniStampa::Tenuto(database, s.fiera, s.serie, s.numero)) sospesi.push_back(s);
     }
     return sospesi;
@@ -265,9 +267,11 @@ QHash<QString, QString> StampaSospesi(const std::vector<Sospeso>& sospesi, const
         }
         gErroreServer.clear();
         gAziendaCorrente = mobile;
-        const QString chiave = QString::number(s.fiera) + u'|' + s.serie.trimmed() + u'|' + QString::number(s.numero);
-        const QString quale = u"CONFERMA DELL'ORDINE "_s + s.posizione + u" DEL FILE "_s + s.nomeFile + u" (SERIE "_s +
-                              s.serie.trimmed() + u" NUMERO "_s + QString::number(s.numero) + u") "_s;
+        const QString chiave =
+            QString::number(s.fiera) + u'|' + s.serie.trimmed() + u'|' + QString::number(s.numero);
+        const QString quale = u"CONFERMA DELL'ORDINE "_s + s.posizione + u" DEL FILE "_s + s.nomeFile +
+                              u" (SERIE "_s + s.serie.trimmed() + u" NUMERO "_s + QString::number(s.numero) +
+                              u") "_s;
         if (stampato) {
             MotiviStampa().remove(chiave);
             Nota(quale + u"STAMPATA ORA"_s);
@@ -458,13 +462,15 @@ struct Pass {
                 // With it, the confirmation it is owed, so a crash before the print does not lose it.
                 const scarico::ConfermaServer conferma = scarico::ConfermaOrdineServer(ordine);
                 orders::ScopeScritturaCollegata record([&](dao::Database& db, const Ordine& o) {
-                    db.execute(u"INSERT INTO OrdiniCaricati (Impronta, Posizione, Udid, NomeFile, Manifestazione, "
-                               "Serie, Numero, Registrato, Copie, ConPrezzi, StampaDovuta) VALUES (?, ?, ?, ?, ?, ?, "
-                               "?, ?, ?, ?, ?)"_s,
-                               {impronta, v.posizione, udid.left(255), nome.left(255),
-                                o.CodiceManifestazione.trimmed().toInt(), o.Serie, o.Numero,
-                                platform::Clock::instance().now(), conferma.copie, conferma.prezzi,
-                                conferma.copie > 0});
+                    db.execute(
+                        u"INSERT INTO OrdiniCaricati (Impronta, Posizione, Udid, NomeFile, Manifestazione, "
+                        "Serie, Numero, Registrato, Copie, ConPrezzi, StampaDovuta) VALUES (?, ?, ?, ?, ?, "
+                        "?, "
+                        "?, ?, ?, ?, ?)"_s,
+                        {impronta, v.posizione, udid.left(255), nome.left(255),
+                         o.CodiceManifestazione.trimmed().toInt(), o.Serie, o.Numero,
+                         platform::Clock::instance().now(), conferma.copie, conferma.prezzi,
+                         conferma.copie > 0});
                 });
                 int attesa = AttesaBloccoCorrente().primaMs;
                 for (int tentativo = 1;; ++tentativo) {
@@ -681,7 +687,8 @@ bool executeAsServer() {
     if (std::exchange(RipresaDaFare(), false)) {
         // What a print killed half way left in the print folder.
         const QString stampe = platform::Paths::toHost(ini.Stampante.trimmed());
-        if (!ini.Stampante.trimmed().isEmpty() && QFileInfo(stampe).isDir()) report::RemoveTemporaryPdfFiles(stampe);
+        if (!ini.Stampante.trimmed().isEmpty() && QFileInfo(stampe).isDir())
+            report::RemoveTemporaryPdfFiles(stampe);
     }
     // Marks of confirmations already out first, then every confirmation still owed (stored before a
     // crash or a stop, or its print failed): a printer that comes back is used at the next pass.
@@ -745,7 +752,8 @@ RegistroOrdini::AttesaBlocco AttesaDelSegno() {
     const AttesaBlocco& b = AttesaBloccoCorrente();
     qint64 pause = 0;
     for (qint64 i = 1, p = b.primaMs; i < b.tentativi; ++i, p *= 2) pause += p;
-    a.durataMs = int(std::min<qint64>(qint64(b.tentativi) * a.durataMs + pause, std::numeric_limits<int>::max()));
+    a.durataMs =
+        int(std::min<qint64>(qint64(b.tentativi) * a.durataMs + pause, std::numeric_limits<int>::max()));
     return a;
 }
 

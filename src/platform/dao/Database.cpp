@@ -1,8 +1,8 @@
 // Connections, statements, errors, the field catalog and table definitions.
 
-#include "platform/dao/DaoInternal.h"
 #include "platform/Arresto.h"
 #include "platform/ModoFile.h"
+#include "platform/dao/DaoInternal.h"
 
 #include <QDateTime>
 #include <QDebug>

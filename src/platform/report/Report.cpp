@@ -798,7 +798,8 @@ const QRegularExpression& TemporaryPdfName() {
 }
 
 QString PdfName(const QDir& dir, const QString& baseName, int n) {
-    return dir.filePath(n == 1 ? baseName + QStringLiteral(".pdf") : QStringLiteral("%1-%2.pdf").arg(baseName).arg(n));
+    return dir.filePath(n == 1 ? baseName + QStringLiteral(".pdf")
+                               : QStringLiteral("%1-%2.pdf").arg(baseName).arg(n));
 }
 
 // A bound keeps a folder that refuses every name from turning a search into an endless loop.

@@ -82,7 +82,23 @@ void SetLogHook(LogHook h) {
     hook() = std::move(h);
 }
 
+namespace {
+LogTrattenuto* gTrattenuto = nullptr;
+}  // namespace
+
+LogTrattenuto::LogTrattenuto() : fuori_(gTrattenuto) {
+    gTrattenuto = this;
+}
+
+LogTrattenuto::~LogTrattenuto() {
+    gTrattenuto = fuori_;
+}
+
 void Log(const QString& modulo, const QString& procedura, const QString& testo) {
+    if (gTrattenuto) {
+        gTrattenuto->righe_ << modulo + u' ' + procedura + u' ' + testo;
+        return;
+    }
     if (gLog && !gLog->fileName.isEmpty())
         Scrivi(testo, QVariantList{modulo, procedura});
     else if (hook())

@@ -441,23 +441,25 @@ void ScriviTestata(Lavoro& w) {
     rs.update();
 }
 
-// The printed mark waits for a database another user is writing, as a save does: a page that
-// came out must not stay marked unprinted, or it would print again.
-bool MarcaStampato(int fiera, const QString& serie, int numero) {
-    const EsitoOrdine esito = RegistroOrdini::ScriviAttendendo(
-        PercorsoAzienda(),
-        [&](dao::Database& db) {
-            db.execute(QStringLiteral("UPDATE TestateOrdiniFiera SET DaStampare = 'N' WHERE Manifestazione = ? AND "
-                                      "Serie = ? AND Numero = ?"),
-                       {fiera, serie, numero});
-        },
-        QStringLiteral("StampaOrdine"));
+CustodeSegni& Custode() {
+    static CustodeSegni c;
+    return c;
+}
+
+// The printed mark waits for a database another user is writing, as the save did: a page that came
+// out must not stay marked unprinted, or it would print again. One still not written is the
+// keeper's to write later.
+bool MarcaStampato(const ConfermaStampata& c) {
+    const RegistroOrdini::AttesaBlocco attesa =
+        Custode().attesa ? Custode().attesa() : RegistroOrdini::AttesaPredefinita();
+    const EsitoOrdine esito = SegnaStampato(c.database, c.fiera, c.serie, c.numero, attesa);
     if (!esito)
         frame::Log(QStringLiteral("ModuloOrdine"), QStringLiteral("StampaOrdine"),
                    QStringLiteral("ORDINE %1 %2 STAMPATO, NON SEGNATO COME STAMPATO: %3")
-                       .arg(serie.trimmed())
-                       .arg(numero)
+                       .arg(c.serie.trimmed())
+                       .arg(c.numero)
                        .arg(esito.motivo));
+    if (Custode().segno) Custode().segno(c, bool(esito));
     return bool(esito);
 }
 
@@ -534,6 +536,43 @@ void ErroreStampa(const QString& messaggio, const QString& titoloBox) {
     });
 }
 
+void NonScritto(const QString& titolo, const QString& file) {
+    ErroreStampa(titolo + QStringLiteral(" caused an error: Impossibile scrivere il file ") +
+                     QDir::toNativeSeparators(file),
+                 QStringLiteral("ERRORE IN FASE DI STAMPA !!!"));
+}
+
+// The PDF files of the confirmation being printed, whole under their temporary names; they take
+// their own names once every template printed, and are removed when it failed.
+std::vector<std::unique_ptr<report::PdfFile>> gDaPubblicare;
+bool gPubblicazioneDifferita = false;
+
+struct PubblicazioneDifferita {
+    PubblicazioneDifferita() { gPubblicazioneDifferita = true; }
+    ~PubblicazioneDifferita() {
+        gPubblicazioneDifferita = false;
+        gDaPubblicare.clear();
+    }
+};
+
+// The names are told to the keeper first, then taken: a program killed after the files took them
+// and before the mark finds them there, and marks the order instead of printing it again.
+bool Pubblica(ConfermaStampata& c) {
+    c.file.clear();
+    for (const auto& f : gDaPubblicare) c.file << f->freeName();
+    if (Custode().primaDeiNomi) Custode().primaDeiNomi(c);
+    for (std::size_t i = 0; i < gDaPubblicare.size(); ++i) {
+        const QString preso = gDaPubblicare[i]->publish(c.file[qsizetype(i)]);
+        if (preso.isEmpty()) {
+            NonScritto(QStringLiteral("Stampa Report"), c.file[qsizetype(i)]);
+            return false;
+        }
+        c.file[qsizetype(i)] = preso;
+        gFileStampati << preso;
+    }
+    return true;
+}
+
 std::function<void()>& PrimaDellaStampa() {
     static std::function<void()> f;
     return f;
@@ -543,6 +582,26 @@ std::function<void()>& PrimaDellaStampa() {
 
 void ImpostaPrimaDellaStampa(std::function<void()> prima) {
     PrimaDellaStampa() = std::move(prima);
+}
+
+void ImpostaCustodeSegni(CustodeSegni custode) {
+    Custode() = std::move(custode);
+}
+
+EsitoOrdine SegnaStampato(const QString& database, int fiera, const QString& serie, int numero,
+                          const RegistroOrdini::AttesaBlocco& attesa) {
+    return RegistroOrdini::ScriviAttendendo(
+        database,
+        [&](dao::Database& db) {
+            dao::Transaction t(db);
+            db.execute(
+                QStringLiteral("UPDATE TestateOrdiniFiera SET DaStampare = 'N' WHERE Manifestazione = ? AND "
+                               "Serie = ? AND Numero = ?"),
+                {fiera, serie, numero});
+            ModuleMain::SaldaConfermaDovuta(db, fiera, serie, numero);
+            t.commit();
+        },
+        QStringLiteral("StampaOrdine"), attesa);
 }
 
 bool ErrorTrap(const QString& titolo, int job) {
@@ -585,23 +644,23 @@ bool StampaReport(const QString& percorsoReport, int copie, int margineSuperiore
         report::ClosePrintJob(job);
         return false;
     }
-    QString file;
+    std::unique_ptr<report::PdfFile> pdf;
+    QString voluto;
     if (!cartella.isEmpty()) {
         const QString chiave = gChiaveStampa.isEmpty() ? QStringLiteral("stampa") : gChiaveStampa;
         // A reprint gets a name of its own: the earlier PDF files stay as they were.
         const QString nome = QStringLiteral("%1_%2_%3")
                                  .arg(chiave, QFileInfo(percorsoReport).completeBaseName().toUpper())
                                  .arg(++gLavoriStampa);
-        file = report::ReservePdfFile(cartella, nome);
-        if (file.isEmpty()) {
+        voluto = QDir(cartella).filePath(nome + QStringLiteral(".pdf"));
+        pdf = std::make_unique<report::PdfFile>(cartella, nome);
+        if (!pdf->isValid()) {
             // No file could be made there: the message names the one the print wanted.
-            ErroreStampa(titolo + QStringLiteral(" caused an error: Impossibile scrivere il file ") +
-                             QDir::toNativeSeparators(QDir(cartella).filePath(nome + QStringLiteral(".pdf"))),
-                         QStringLiteral("ERRORE IN FASE DI STAMPA !!!"));
+            NonScritto(titolo, voluto);
             report::ClosePrintJob(job);
             return false;
         }
-        report::OutputToPdf(job, copie, file);
+        report::OutputToPdf(job, copie, pdf->temporaryPath());
     } else {
         report::OutputToPrinter(job, copie, stampante);
     }
@@ -612,13 +671,18 @@ bool StampaReport(const QString& percorsoReport, int copie, int margineSuperiore
         if (ErrorTrap(titolo, job)) ok = false;
     }
     ok = ok && report::PagesPrinted(job) > 0;
-    if (!file.isEmpty()) {
-        if (ok)
-            gFileStampati << file;
-        else if (QFileInfo(file).size() == 0)
-            QFile::remove(file);  // the name reserved for a job that wrote nothing
-    }
     report::ClosePrintJob(job);
+    if (ok && pdf) {
+        // A confirmation's files take their names together, after its whole print.
+        if (gPubblicazioneDifferita) {
+            gDaPubblicare.push_back(std::move(pdf));
+        } else if (const QString file = pdf->publish(); !file.isEmpty()) {
+            gFileStampati << file;
+        } else {
+            NonScritto(titolo, voluto);
+            ok = false;
+        }
+    }
     return ok;
 }
 
@@ -650,6 +714,7 @@ bool ReportSenzaRighe(const QString& nomeReport) {
 
 bool StampaOrdine(int Manifestazione, const QString& Serie, int Numero, int Copie, bool StampaConPrezzi) {
     if (PrimaDellaStampa()) PrimaDellaStampa()();
+    const PubblicazioneDifferita differita;
     Lavoro w;
     w.manifestazione = Manifestazione;
     w.serie = Serie;
@@ -815,7 +880,9 @@ bool StampaOrdine(int Manifestazione, const QString& Serie, int Numero, int Copi
         scelto = gemelli.value(nome);
     }
     // Marked printed only when a page really came out.
-    if (stampato) MarcaStampato(Manifestazione, Serie, Numero);
+    ConfermaStampata conferma{PercorsoAzienda(), Manifestazione, Serie, Numero, {}};
+    if (stampato && !gDaPubblicare.empty()) stampato = Pubblica(conferma);
+    if (stampato) MarcaStampato(conferma);
     return stampato;
 }
 

@@ -4,6 +4,7 @@
 // report engine. Every print works in a work database of its own.
 
 #include "orders/ListinoArticolo.h"
+#include "orders/RegistroOrdini.h"
 #include "platform/dao/Dao.h"
 #include "reports/ModuloReport.h"
 
@@ -71,6 +72,28 @@ public:
 private:
     bool prima_;
 };
+
+// ------------------------------------------------------------------ the printed mark
+// A confirmation that came out, as the printed mark names it.
+struct ConfermaStampata {
+    QString database;  // host path of the company database
+    int fiera = 0;
+    QString serie;
+    int numero = 0;
+    QStringList file;  // the PDF files it went to (a folder as printer); empty for a printer
+};
+// Who keeps the marks of printed confirmations that could not be written yet (the server): told
+// of a confirmation's PDF files before they take their names, then whether its mark was written.
+struct CustodeSegni {
+    std::function<void(const ConfermaStampata&)> primaDeiNomi;
+    std::function<void(const ConfermaStampata&, bool segnato)> segno;
+    std::function<RegistroOrdini::AttesaBlocco()> attesa;  // how long a mark waits; none: a save's
+};
+void ImpostaCustodeSegni(CustodeSegni custode);
+// The printed mark: the header marked printed and the confirmation it was owed as an uploaded
+// order settled, in one transaction, waiting for a held database as `attesa` says.
+EsitoOrdine SegnaStampato(const QString& database, int fiera, const QString& serie, int numero,
+                          const RegistroOrdini::AttesaBlocco& attesa);
 
 // Prints one template over the work database; true when the engine produced pages.
 bool StampaReport(const QString& percorsoReport, int copie, int margineSuperiore, int margineInferiore);

@@ -7,11 +7,11 @@
 #include "orders/Globals.h"
 #include "orders/Letture.h"
 #include "orders/ModuloOrdine.h"
+#include "platform/Arresto.h"
 #include "platform/Paths.h"
 #include "schema/ModuleMainSchema.h"
 
 #include <QElapsedTimer>
-#include <QThread>
 
 #include <algorithm>
 #include <stdexcept>
@@ -40,16 +40,19 @@ int FieraAttiva() {
 struct Vecchio {
     QString fiera;
     QString cliente;
+    QString udid, version;
 };
 
 // Deletes header and lines of one key; answers the old header's fair and customer, nothing when
 // there is no header.
 std::optional<Vecchio> CancellaIn(dao::Database& db, int fiera, const QString& serie, int numero) {
-    auto rs = db.openRecordset(QStringLiteral("SELECT Manifestazione, CodiceCliente FROM TestateOrdiniFiera WHERE "
-                                              "Manifestazione = ? AND Serie = ? AND Numero = ?"),
-                               {fiera, serie, numero}, dao::RecordsetType::Snapshot);
+    auto rs = db.openRecordset(
+        QStringLiteral("SELECT Manifestazione, CodiceCliente, udid, version FROM "
+                       "TestateOrdiniFiera WHERE Manifestazione = ? AND Serie = ? AND Numero = ?"),
+        {fiera, serie, numero}, dao::RecordsetType::Snapshot);
     if (rs.eof()) return std::nullopt;
-    Vecchio v{orders::Testo(rs.value(0)), orders::Testo(rs.value(1))};
+    Vecchio v{orders::Testo(rs.value(0)), orders::Testo(rs.value(1)), orders::Testo(rs.value(2)),
+              orders::Testo(rs.value(3))};
     rs.close();
     db.execute(QStringLiteral("DELETE FROM TestateOrdiniFiera WHERE Manifestazione = ? AND Serie = ? AND Numero = ?"),
                {fiera, serie, numero});
@@ -93,6 +96,9 @@ EsitoOrdine CancellaOrdine() {
         }
         if (ContaOrdiniCliente())
             AggiornaContatoreIn(db, vecchio->fiera, gAziendaCorrente, LineaContatore(), vecchio->cliente, false);
+        // A deleted order is owed no confirmation, and an order that takes its number later
+        // inherits none.
+        ModuleMain::SaldaConfermaDovuta(db, FieraAttiva(), gSerieOrdine, gNumeroOrdine);
         t.commit();
     } catch (const dao::Error& e) {
         return Fallito(proc, QStringLiteral("ERRORE %1 : %2").arg(e.number()).arg(e.description()));
@@ -115,13 +121,13 @@ AttesaBlocco& Predefinita() {
     return attesa;
 }
 
-// A pause that lets the caller's window live meanwhile.
+// A pause that lets the caller's window live meanwhile; a stop asked ends it.
 void Pausa(int ms, const AttesaBlocco& attesa) {
     QElapsedTimer orologio;
     orologio.start();
-    for (qint64 resta = ms; resta > 0; resta = ms - orologio.elapsed()) {
+    for (qint64 resta = ms; resta > 0 && !platform::Arresto::Richiesto(); resta = ms - orologio.elapsed()) {
         if (attesa.inAttesa) attesa.inAttesa();
-        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(resta, 25)));
+        platform::Arresto::Attendi(int(std::min<qint64>(resta, 25)));
     }
 }
 
@@ -133,6 +139,9 @@ void Scrivi(Ordine& ordine, bool sostituisci, dao::Database& db) {
         const auto vecchio = CancellaIn(db, ordine.CodiceManifestazione.trimmed().toInt(), ordine.Serie, ordine.Numero);
         if (vecchio && conta)
             AggiornaContatoreIn(db, vecchio->fiera, gAziendaCorrente, LineaContatore(), vecchio->cliente, false);
+        // The order changed is still the one the device sent: it keeps the device's id.
+        if (vecchio && ordine.udid.trimmed().isEmpty()) ordine.udid = vecchio->udid;
+        if (vecchio && ordine.version.trimmed().isEmpty()) ordine.version = vecchio->version;
     }
     ordine.RegistraIn(db);
     if (conta)
@@ -178,7 +187,8 @@ EsitoOrdine ScriviAttendendo(const QString& percorso, const std::function<void(d
         } catch (const dao::Error& e) {
             const QString motivo = QStringLiteral("ERRORE %1 : %2").arg(e.number()).arg(e.description());
             if (!ErroreDiBlocco(e.number())) return Fallito(proc, motivo);
-            if (orologio.elapsed() + pausa > attesa.durataMs) {
+            // A program that stops does not wait for the lock: nothing is stored, as at a kill.
+            if (orologio.elapsed() + pausa > attesa.durataMs || platform::Arresto::Richiesto()) {
                 frame::Log(kModulo, proc,
                            QStringLiteral("%1 (archivio occupato, %2 tentativi in %3 ms)")
                                .arg(motivo)

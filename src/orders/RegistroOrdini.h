@@ -28,12 +28,14 @@ void ImpostaAttesaPredefinita(const AttesaBlocco& attesa);
 // Runs a write on the database file (host path) as a save waits: a lock held by another
 // connection is tried again until it goes or the wait ends (answer bloccato); any other error
 // answers at once. The write gets a fresh connection at each try and makes its own transaction.
+// A stop asked from outside ends the wait at once (answer bloccato).
 EsitoOrdine ScriviAttendendo(const QString& percorso, const std::function<void(dao::Database&)>& scrittura,
                              const QString& proc, const AttesaBlocco& attesa = AttesaPredefinita());
 
 // Deletes the order of the active fair, gSerieOrdine and gNumeroOrdine in the current company:
 // header, lines and (for the firms that count orders) one off the customer's counter, all or
-// nothing. A missing header shows the error box and deletes nothing. The current series and
+// nothing, and the confirmation the order was owed as an uploaded order goes with it. A missing
+// header shows the error box and deletes nothing. The current series and
 // number stay as they are, so a save that follows stores the order again under the same key.
 EsitoOrdine CancellaOrdine();
 
@@ -45,7 +47,8 @@ void AggiornaCntOrdiniCliente(const QString& manifestazione, const QString& azie
 // Replaces the stored order of the ordine's key (mode "VAR") by the ordine: the old header and
 // lines go, the counter moves from the old customer to the new one, and the order is written
 // again, in one transaction, so the stored order is never lost when the save fails. The stored
-// result is the same as a deletion followed by a save.
+// result is the same as a deletion followed by a save, except that an ordine without a device id
+// (udid, version) keeps the stored order's.
 EsitoOrdine SostituisciOrdine(Ordine& ordine);
 EsitoOrdine SostituisciOrdine(Ordine& ordine, const AttesaBlocco& attesa);
 

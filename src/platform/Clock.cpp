@@ -1,5 +1,7 @@
 #include "platform/Clock.h"
 
+#include "platform/Arresto.h"
+
 #include <QCoreApplication>
 #include <QThread>
 
@@ -25,8 +27,9 @@ QDate Clock::today() {
     return now().date();
 }
 
+// A stop asked from outside ends the sleep early: nothing waits past it.
 void Clock::sleep(int ms) {
-    if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
+    if (ms > 0) Arresto::Attendi(ms);
 }
 
 void Clock::processEvents() {

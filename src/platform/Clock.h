@@ -15,7 +15,7 @@ public:
     virtual qint64 tickCount();  // milliseconds of a steady clock
     virtual QDateTime now();
     virtual QDate today();
-    virtual void sleep(int ms);  // blocks the thread; no event is served meanwhile
+    virtual void sleep(int ms);  // blocks the thread, no event served; a stop asked ends it early
     virtual void processEvents();
 
     // The installed clock, or the system's.

@@ -85,11 +85,12 @@ bool RendiCorrente(const QString& nome) {
 
 // Prints the open job where the setting "Stampante" says. Empty when it went, else the reason
 // for the user (the log has the engine's own text); a PDF written goes into `pdf`.
-QString StampaLavoro(int job, const QString& nome, const QString& documento, QString* pdf) {
+QString StampaLavoro(int job, const QString& nome, const QString& documento, QString* pdfScritto) {
     const QString stampante = reports::ImpostazioneStampante();
     QString motivo;
     QPrinter uscita;
-    if (!reports::PreparaStampante(uscita, documento, &motivo)) {
+    reports::UscitaPdf pdf;
+    if (!reports::PreparaStampante(uscita, documento, pdf, &motivo)) {
         // said as it is: the printer or the folder, and how to mend it
     } else if (uscita.outputFormat() == QPrinter::PdfFormat) {
         report::OutputToPdf(job, 1, uscita.outputFileName());
@@ -112,10 +113,13 @@ QString StampaLavoro(int job, const QString& nome, const QString& documento, QSt
                      ? ModuleMain::TraduciTesto(u"I dati della stampa non si possono leggere o scrivere."_s)
                      : ModuleMain::TraduciTesto(u"Il modello di stampa %1 non ha prodotto pagine."_s).arg(nome);
     }
-    const QString file = uscita.outputFormat() == QPrinter::PdfFormat ? uscita.outputFileName() : QString();
-    // The name reserved for a job that wrote nothing goes again.
-    if (!motivo.isEmpty() && !file.isEmpty() && QFileInfo(file).size() == 0) QFile::remove(file);
-    if (pdf) *pdf = motivo.isEmpty() ? file : QString();
+    // A PDF takes its name only whole; one of a job that failed goes with its temporary name.
+    QString file;
+    if (motivo.isEmpty() && pdf.file) {
+        file = pdf.Pubblica();
+        if (file.isEmpty()) motivo = reports::TestoCartellaNonCreata(stampante);
+    }
+    if (pdfScritto) *pdfScritto = file;
     return motivo;
 }
 

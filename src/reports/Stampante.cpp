@@ -58,7 +58,18 @@ QString TestoCartellaNonCreata(const QString& impostazione) {
                                     "GENERAL, alla voce Stampante un'altra cartella o una stampante."_s);
 }
 
-bool PreparaStampante(QPrinter& printer, const QString& documento, QString* errore) {
+UscitaPdf::UscitaPdf() = default;
+UscitaPdf::~UscitaPdf() = default;
+
+QString UscitaPdf::Pubblica() {
+    if (!file) return {};
+    const QString preso = file->publish();
+    if (preso.isEmpty())
+        frame::Log(u"Stampante"_s, u"Pubblica"_s, u"File di stampa non scritto: "_s + file->freeName());
+    return preso;
+}
+
+bool PreparaStampante(QPrinter& printer, const QString& documento, UscitaPdf& pdf, QString* errore) {
     const QString impostazione = ImpostazioneStampante();
     printer.setDocName(documento);
     if (impostazione.isEmpty()) return true;
@@ -72,15 +83,16 @@ bool PreparaStampante(QPrinter& printer, const QString& documento, QString* erro
         // Only a plain file name of our own goes inside the folder.
         QString nome = documento.left(60);
         nome.replace(QRegularExpression(u"[^A-Za-z0-9_-]"_s), u"_"_s);
-        const QString file = report::ReservePdfFile(
+        pdf.file = std::make_unique<report::PdfFile>(
             cartella, nome + u"_"_s + QDateTime::currentDateTime().toString(u"yyyyMMdd_HHmmss_zzz"_s));
-        if (file.isEmpty()) {
+        if (!pdf.file->isValid()) {
+            pdf.file.reset();
             frame::Log(u"Stampante"_s, u"PreparaStampante"_s, u"Cartella delle stampe non scrivibile: "_s + cartella);
             if (errore) *errore = TestoCartellaNonCreata(impostazione);
             return false;
         }
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(file);
+        printer.setOutputFileName(pdf.file->temporaryPath());
         return true;
     }
     const QPrinterInfo info = QPrinterInfo::printerInfo(impostazione);
@@ -108,17 +120,20 @@ bool Stampa(const QString& documento, const QString& modulo, const std::function
     gUltimoErrore.clear();
     QPrinter printer(QPrinter::HighResolution);
     QString errore;
-    if (!PreparaStampante(printer, documento, &errore)) {
+    UscitaPdf pdf;
+    if (!PreparaStampante(printer, documento, pdf, &errore)) {
         frame::Log(modulo, u"Stampa"_s, errore);
         gUltimoErrore = errore;
         return false;
     }
-    const bool stampato = stampa(printer);
-    // The name reserved for a PDF that nothing was written to goes again.
-    const QString file = printer.outputFileName();
-    if (!stampato && !file.isEmpty() && QFileInfo(file).size() == 0) QFile::remove(file);
+    bool stampato = stampa(printer);
     if (!stampato && printer.printerState() == QPrinter::Error)
         gUltimoErrore = TestoStampanteNonDisponibile(ImpostazioneStampante());
+    // A PDF takes its name only whole; one that did not print goes with its temporary name.
+    if (stampato && pdf.file && pdf.Pubblica().isEmpty()) {
+        gUltimoErrore = TestoCartellaNonCreata(ImpostazioneStampante());
+        stampato = false;
+    }
     return stampato;
 }
 

@@ -5,8 +5,13 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QPrinter;
+
+namespace report {
+class PdfFile;
+}
 
 namespace reports {
 
@@ -16,10 +21,21 @@ QString ImpostazioneStampante();
 // A folder that cannot be made: empty, and the user's text saying how to make it in `errore`.
 QString CartellaStampe(const QString& impostazione, QString* errore = nullptr);
 QString TestoCartellaNonCreata(const QString& impostazione);
+// The PDF file a printer prepared for a folder writes: under a temporary name, until Pubblica
+// gives the whole file its own.
+struct UscitaPdf {
+    UscitaPdf();
+    ~UscitaPdf();
+    std::unique_ptr<report::PdfFile> file;
+    // The file's path under its own name; empty when there is no file or it could not take one.
+    QString Pubblica();
+};
+
 // Points the printer at the configured output; a PDF job in a folder is named after the
-// document and the moment, never over an existing file. False (with the reason) when the named
-// printer does not exist or the folder takes no new file.
-bool PreparaStampante(QPrinter& printer, const QString& documento, QString* errore = nullptr);
+// document and the moment, never over an existing file, and is written into `pdf`'s temporary
+// file. False (with the reason) when the named printer does not exist or the folder takes no new
+// file.
+bool PreparaStampante(QPrinter& printer, const QString& documento, UscitaPdf& pdf, QString* errore = nullptr);
 
 // Prints a document through the printer setting: the printer prepared, then handed to `stampa`.
 // A printer that cannot be prepared is logged under the module's name and answers false.

@@ -496,22 +496,42 @@ void AggiornaDatabaseAziende(const QStringList& codiciAziende) {
 
 bool AssicuraOrdiniCaricati(dao::Database& db) {
     const QString nome = QStringLiteral("OrdiniCaricati");
+    const QString dovuta = QStringLiteral("StampaDovuta");
     if (db.hasTable(nome)) {
         // The confirmation each order is owed; rows of before stay without one.
         auto t = CercaTabella(db, nome);
         AggiungiSeManca(t, QStringLiteral("Copie"), dao::dbLong);
         AggiungiSeManca(t, QStringLiteral("ConPrezzi"), dao::dbBoolean);
+        if (AggiungiSeManca(t, dovuta, dao::dbBoolean)) {
+            // Owed, as rows of before were: a confirmation asked for and a header not marked printed.
+            db.execute(QStringLiteral(
+                "UPDATE OrdiniCaricati SET StampaDovuta = CASE WHEN Copie > 0 AND EXISTS (SELECT 1 FROM "
+                "TestateOrdiniFiera t WHERE t.Manifestazione = OrdiniCaricati.Manifestazione AND t.Serie = "
+                "OrdiniCaricati.Serie AND t.Numero = OrdiniCaricati.Numero AND (t.DaStampare IS NULL OR "
+                "trim(t.DaStampare) = '')) THEN 1 ELSE 0 END"));
+        }
+        if (t && Campo(t, dovuta) && !t->index(dovuta)) t->appendIndex(dao::IndexInfo(dovuta, dovuta));
         return true;
     }
     using namespace schema::campi;
     dao::TableDef def(nome);
-    for (const FieldInfo& f : {Text("Impronta", 64), Text("Posizione", 20), Text("Udid", 255),
-                               Text("NomeFile", 255), Long("Manifestazione"), Text("Serie", 2), Long("Numero"),
-                               Date("Registrato"), Long("Copie"), Boolean("ConPrezzi")})
+    for (const FieldInfo& f :
+         {Text("Impronta", 64), Text("Posizione", 20), Text("Udid", 255), Text("NomeFile", 255),
+          Long("Manifestazione"), Text("Serie", 2), Long("Numero"), Date("Registrato"), Long("Copie"),
+          Boolean("ConPrezzi"), Boolean("StampaDovuta")})
         def.appendField(f);
     def.appendIndex(PrimaryKey("Impronta;Posizione"));
+    def.appendIndex(dao::IndexInfo(dovuta, dovuta));
     db.appendTableDef(def);
     return true;
+}
+
+void SaldaConfermaDovuta(dao::Database& db, int fiera, const QString& serie, int numero) {
+    const QString nome = QStringLiteral("OrdiniCaricati");
+    if (!db.hasTable(nome) || !db.tableDef(nome).hasField(QStringLiteral("StampaDovuta"))) return;
+    db.execute(QStringLiteral("UPDATE OrdiniCaricati SET StampaDovuta = 0 WHERE StampaDovuta = 1 AND "
+                              "Manifestazione = ? AND Serie = ? AND Numero = ?"),
+               {fiera, serie, numero});
 }
 
 void AggiornaDatabaseAzienda(const QString& percorso) {

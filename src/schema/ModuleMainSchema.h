@@ -35,9 +35,14 @@ void AggiornaDatabaseAzienda(const QString& percorso);
 
 // The server's record of the uploaded orders it stored, one row per order of an upload (the
 // upload's content hash and the order's position in it, the key the order got, the copies of the
-// confirmation it is owed, 0 for none, and whether with prices), made in a company database when
-// missing. Throws dao::Error when it cannot be made.
+// confirmation asks for, 0 for none, whether with prices, and StampaDovuta while it is owed and
+// not printed), made in a company database when missing, columns of later added. Throws dao::Error when it
+// cannot be made.
 bool AssicuraOrdiniCaricati(dao::Database& db);
+// The confirmation owed to the uploaded order of that key (column StampaDovuta of OrdiniCaricati)
+// is no longer owed: printed, or the order deleted. Runs in the caller's transaction; a database
+// without the record is left alone.
+void SaldaConfermaDovuta(dao::Database& db, int fiera, const QString& serie, int numero);
 
 // Windows paths of the system's fixed databases.
 QString PercorsoDatabaseTerminale();                            // data folder + "\terminal.mdb"

@@ -27,6 +27,8 @@
 
 #include <functional>
 
+#include <sys/types.h>
+#include <csignal>
 
 // Texts in a failing assertion's message.
 inline std::ostream& operator<<(std::ostream& os, const QString& s) {
@@ -209,12 +211,14 @@ public:
         }
         return fatto();
     }
-    // SIGTERM; true when the program then ended by itself, with exit code 0.
-    bool Ferma() {
+    // SIGTERM; true when the program then ended by itself, with exit code 0, within entroMs.
+    bool Ferma(int entroMs = 60000) {
         srv_.terminate();
-        if (!srv_.waitForFinished(60000)) return false;
+        if (!srv_.waitForFinished(entroMs)) return false;
         return srv_.exitStatus() == QProcess::NormalExit && srv_.exitCode() == 0;
     }
+    void Segnale(int segnale) { ::kill(pid_t(srv_.processId()), segnale); }
+    QProcess& Processo() { return srv_; }
 
 private:
     QProcess srv_;

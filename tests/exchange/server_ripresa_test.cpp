@@ -5,9 +5,11 @@
 
 #include "server_fixture.h"
 
+#include "exchange/server/SegniStampa.h"
 #include "model/Globals.h"
 #include "orderprint/ModuloOrdineStampa.h"
 #include "orders/RegistroOrdini.h"
+#include "support/BloccoScrittura.h"
 #include "support/TestoPdf.h"
 
 #include <QDir>
@@ -15,9 +17,10 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <memory>
 
 namespace {
 
@@ -32,16 +35,19 @@ protected:
         QDir().mkpath(stampe);
     }
     void TearDown() override {
+        ModuloOrdine::ImpostaPrimaDellaStampa({});
+        blocco.reset();
+        server::ImpostaAttesaBlocco(4, 1000);
         dao::setBusyTimeout(3000);
         RegistroOrdini::ImpostaAttesaPredefinita({});
         server::DimenticaFileTrattenuti();
         ServerTest::TearDown();
     }
 
-    static QByteArray Ordini(int quanti) {
+    static QByteArray Ordini(int quanti, const QString& udid = "DEV1") {
         QList<OrdineX> ordini;
         for (int i = 0; i < quanti; ++i) ordini << OrdineX{i % 2 ? "05n0002" : "05n0001", {RigaX{"000012", "FL100"}}};
-        return DocumentoOrdini("DEV1", {ordini});
+        return DocumentoOrdini(udid, {ordini});
     }
     int Testate(const QString& where = "1 = 1") { return TestateIn(percorsoDb, where); }
     static int TestateIn(const QString& percorso, const QString& where) {
@@ -64,6 +70,45 @@ protected:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
     QString Log() const { return logLines.join('\n'); }
+    // Every file of the print folder, hidden ones too.
+    QStringList TuttoInStampe() const {
+        return QDir(stampe).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+    QString Segni() const { return server::SegniStampa::File(); }
+    // Short waits for a held database (the order tried `tentativi` times, each save waiting
+    // durataMs), then the start of a run.
+    static void AttesaBreve(int tentativi, int primaMs, int durataMs) {
+        server::ImpostaAttesaBlocco(tentativi, primaMs);
+        RegistroOrdini::AttesaBlocco attesa;
+        attesa.durataMs = durataMs;
+        attesa.attesaTentativoMs = 50;
+        RegistroOrdini::ImpostaAttesaPredefinita(attesa);
+        server::Riavvio();
+    }
+    // Another connection takes the company database's write lock as a confirmation's print begins,
+    // and holds it for ms.
+    void BloccaAllaStampa(int ms) {
+        ModuloOrdine::ImpostaPrimaDellaStampa(
+            [this, ms] { blocco = std::make_unique<testsupport::BloccoScrittura>(percorsoDb, ms); });
+    }
+    std::unique_ptr<testsupport::BloccoScrittura> blocco;
+    // The write lock of the database taken by another connection, tried until it is had (a
+    // writer holding it at the moment lets it go within its statement).
+    static std::unique_ptr<testsupport::BloccoScrittura> Blocca(const QString& percorso) {
+        QElapsedTimer t;
+        t.start();
+        for (;;) {
+            auto b = std::make_unique<testsupport::BloccoScrittura>(percorso,
+                                                                    testsupport::BloccoScrittura::kPerSempre);
+            if (b->preso() || t.elapsed() > 30000) return b;
+            b.reset();
+            QThread::msleep(2);
+        }
+    }
+    // The server program started and past the start of its first pass (its folders made).
+    static void PrimoPassaggio(ServerInEsecuzione& srv) {
+        ASSERT_TRUE(srv.Attendi([] { return QFileInfo(Cartella("Errati")).isDir(); }));
+    }
 
     // Each of the first `quanti` orders stored once, printed once (its own confirmation) and marked.
     void OgniOrdineStampatoUnaVolta(int quanti) {
@@ -117,8 +162,10 @@ TEST_F(ServerRipresa, UccisoTraRegistrazioneEStampaAlRiavvioUnaConfermaPerOrdine
     EXPECT_TRUE(log.trimmed().section('\n', -2, -2).contains("Fine Sessione Orvelpro")) << log;
 }
 
-// SIGTERM while the server works through an upload: the order in hand is finished (stored and
-// printed), no other is started, the session ends normally; the next start goes on with the rest.
+// SIGTERM while the server is inside an upload: after its first order is stored, another
+// connection takes the company database's write lock, so the server cannot finish the file. It
+// ends within a few seconds, normally; what it stored has its one confirmation; the next start goes
+// on with the rest, each order once.
 TEST_F(ServerRipresa, SigtermFinisceLOrdineInCorsoEChiudeLaSessione) {
     constexpr int kOrdini = 20;
     Carica("Ordine_t_1_1_1.xml", Ordini(kOrdini));
@@ -126,22 +173,139 @@ TEST_F(ServerRipresa, SigtermFinisceLOrdineInCorsoEChiudeLaSessione) {
     {
         ServerInEsecuzione srv(root());
         ASSERT_TRUE(srv.Attendi([&] { return Testate() > 0; })) << LogServer();
-        EXPECT_TRUE(srv.Ferma()) << LogServer();
+        const auto blocco = Blocca(percorsoDb);
+        ASSERT_TRUE(blocco->preso());
+        ASSERT_LT(Testate(), kOrdini) << "every order was done before the lock";
+        QElapsedTimer t;
+        t.start();
+        EXPECT_TRUE(srv.Ferma(10000)) << LogServer();
+        EXPECT_LT(t.elapsed(), 5000);
         primaDelRiavvio = Testate();
     }
     ASSERT_GT(primaDelRiavvio, 0);
-    ASSERT_LT(primaDelRiavvio, kOrdini) << "every order was done before the stop was asked";
-    OgniOrdineStampatoUnaVolta(primaDelRiavvio);
+    for (int n = 1; n <= primaDelRiavvio; ++n)
+        EXPECT_EQ(PdfDellOrdine(n).size(), 1) << n << ": " << Pdf().join(", ");
     EXPECT_EQ(In("Uploads"), QStringList{"Ordine_t_1_1_1.xml"});
     const QString log = LogServer();
-    EXPECT_TRUE(log.contains("ARRESTO RICHIESTO: FILE Ordine_t_1_1_1.xml LASCIATO IN Uploads")) << log;
+    EXPECT_TRUE(log.contains("ARRESTO RICHIESTO")) << log;
     EXPECT_TRUE(log.trimmed().section('\n', -2, -2).contains("Fine Sessione Orvelpro")) << log;
 
-    // Started again (here in this process): the rest, each order once.
+    // Started again (here in this process): a mark the stop left is written, then the rest, each
+    // order once.
     server::Riavvio();
     EXPECT_TRUE(server::executeAsServer());
     OgniOrdineStampatoUnaVolta(kOrdini);
     EXPECT_EQ(In("Elaborati"), QStringList{"Ordine_t_1_1_1.xml"});
+    EXPECT_FALSE(QFileInfo::exists(Segni()));
+}
+
+// SIGTERM while the server waits for a database another program holds (the customer counter of
+// configurazione.mdb, the company database): it ends within a few seconds, as a normal end does;
+// the order it waited for is not stored and its upload stays for the next start, which stores it.
+TEST_F(ServerRipresa, ArrestoMentreAttendeUnDatabaseOccupato) {
+    const std::pair<const char*, QString> casi[] = {
+        {"contatore dei clienti", platform::Paths::toHost(testsupport::Dati("configurazione.mdb"))},
+        {"database dell'azienda", percorsoDb}};
+    int n = 0;
+    for (const auto& [nome, database] : casi) {
+        SCOPED_TRACE(nome);
+        const QString upload = QString("Ordine_w%1_1_1_1.xml").arg(++n);
+        const int prima = Testate();
+        const qsizetype sessioni = LogServer().count("Fine Sessione Orvelpro");
+        {
+            ServerInEsecuzione srv(root());
+            PrimoPassaggio(srv);
+            const auto blocco = Blocca(database);
+            ASSERT_TRUE(blocco->preso());
+            // A customer new to the archive: its code comes from the counter.
+            Carica(upload,
+                   DocumentoOrdini("DEV" + QString::number(n),
+                                   {{OrdineX{"NEW" + QString::number(n), {RigaX{"000012", "FL100"}}}}}));
+            ASSERT_TRUE(srv.Attendi([&] {
+                return LogServer().contains("ORDINE 1.1 DEL FILE " + upload +
+                                            ": DATABASE OCCUPATO, NUOVO TENTATIVO");
+            })) << LogServer();
+            QElapsedTimer t;
+            t.start();
+            EXPECT_TRUE(srv.Ferma(60000)) << LogServer();
+            EXPECT_LT(t.elapsed(), 5000);
+        }
+        EXPECT_EQ(Testate(), prima);
+        EXPECT_EQ(In("Uploads"), QStringList{upload});
+        const QString log = LogServer();
+        EXPECT_TRUE(log.contains("ARRESTO RICHIESTO: FILE " + upload + " LASCIATO IN Uploads")) << log;
+        EXPECT_EQ(log.count("Fine Sessione Orvelpro"), sessioni + 1);
+        EXPECT_TRUE(log.trimmed().section('\n', -2, -2).contains("Fine Sessione Orvelpro")) << log;
+
+        server::Riavvio();
+        EXPECT_TRUE(server::executeAsServer());
+        EXPECT_EQ(Testate(), prima + 1);
+        EXPECT_TRUE(In("Elaborati").contains(upload));
+    }
+}
+
+// A second stop while the first is under way ends the program at once, by the signal.
+TEST_F(ServerRipresa, SecondoArrestoFinisceSubito) {
+    ServerInEsecuzione srv(root());
+    PrimoPassaggio(srv);
+    const auto blocco = Blocca(percorsoDb);
+    ASSERT_TRUE(blocco->preso());
+    Carica("Ordine_i_1_1_1.xml", Ordini(1));
+    ASSERT_TRUE(srv.Attendi([&] { return LogServer().contains("DATABASE OCCUPATO, NUOVO TENTATIVO"); }))
+        << LogServer();
+    QElapsedTimer t;
+    t.start();
+    srv.Segnale(SIGTERM);
+    srv.Segnale(SIGINT);
+    ASSERT_TRUE(srv.Processo().waitForFinished(10000));
+    EXPECT_LT(t.elapsed(), 2000);
+    EXPECT_EQ(srv.Processo().exitStatus(), QProcess::CrashExit);
+    EXPECT_FALSE(LogServer().contains("Fine Sessione Orvelpro")) << LogServer();
+    EXPECT_EQ(Testate(), 0);
+}
+
+// The server killed (SIGKILL) while it writes a confirmation, and right after the file took its
+// name: no empty or broken file under a confirmation's name, at the next start the temporary files
+// are gone, and every order has one confirmation, none twice.
+TEST_F(ServerRipresa, UccisoDuranteLaStampaNessunFileRottoEUnaConfermaPerOrdine) {
+    struct Caso {
+        const char* quando;
+        std::function<bool(const QStringList&)> uccidi;  // on the files of the print folder
+    };
+    const Caso casi[] = {
+        {"mentre il file si scrive", [](const QStringList& f) { return !f.isEmpty(); }},
+        {"appena il file ha il suo nome",
+         [](const QStringList& f) { return !f.filter(QRegularExpression("\\.pdf$")).isEmpty(); }},
+    };
+    int ordini = 0;
+    int n = 0;
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.quando);
+        const QString upload = QString("Ordine_k%1_1_1_1.xml").arg(++n);
+        for (const QString& f : TuttoInStampe()) QFile::remove(QDir(stampe).filePath(f));
+        Carica(upload, Ordini(3, "DEV" + QString::number(n)));
+        gDbCondiviso.close();
+        ASSERT_TRUE(ServerUccisoQuando(root(), [&] { return c.uccidi(TuttoInStampe()); })) << LogServer();
+        for (const QString& f : Pdf()) {
+            EXPECT_GT(QFileInfo(QDir(stampe).filePath(f)).size(), 0) << f;
+            EXPECT_TRUE(testsupport::TestoPdf(QDir(stampe).filePath(f)).contains("N.Ord. A")) << f;
+        }
+        ordini += 3;
+        {
+            ServerInEsecuzione srv(root());
+            EXPECT_TRUE(srv.Attendi([&] { return Stampate() == ordini && In("Elaborati").contains(upload); }))
+                << LogServer();
+            EXPECT_TRUE(srv.Ferma()) << LogServer();
+        }
+        EXPECT_EQ(TuttoInStampe(), Pdf()) << "no temporary file left";
+        for (int k = ordini - 2; k <= ordini; ++k) {
+            const QStringList pdf = PdfDellOrdine(k);
+            ASSERT_EQ(pdf.size(), 1) << k << ": " << Pdf().join(", ");
+            EXPECT_TRUE(
+                testsupport::TestoPdf(QDir(stampe).filePath(pdf[0])).contains(QString("N.Ord. A %1").arg(k)));
+        }
+        EXPECT_EQ(Testate(), ordini);
+    }
 }
 
 // An upload a run filed in Elaborati and could not take out of Uploads (its copy made, the delete
@@ -217,6 +381,141 @@ TEST_F(ServerRipresa, SegnoDiStampaAttendeIlDatabaseOccupato) {
     EXPECT_EQ(altra.exitCode(), 0) << altra.readAllStandardError().toStdString();
     EXPECT_EQ(Stampate(), 1) << Log();
     EXPECT_EQ(Pdf().size(), 1);
+}
+
+// The printed mark waits as long as the server's save of the order may (every try and the
+// pauses between), not only one save's wait: a lock held longer than one wait and shorter than
+// the whole leaves the order marked.
+TEST_F(ServerRipresa, SegnoDiStampaAttendeQuantoIlSalvataggioDelServer) {
+    AttesaBreve(2, 300, 400);
+    BloccaAllaStampa(800);
+    Carica("Ordine_a_1_1_1.xml", Ordini(1));
+    EXPECT_TRUE(server::executeAsServer());
+    ModuloOrdine::ImpostaPrimaDellaStampa({});
+    ASSERT_TRUE(blocco && blocco->preso());
+    blocco.reset();
+    OgniOrdineStampatoUnaVolta(1);
+    EXPECT_FALSE(QFileInfo::exists(Segni()));
+}
+
+// A mark that cannot be written even so (the database held for good) is kept: the next passes try
+// it again without printing again, logging it once; once the database is free it is written, and
+// the confirmation is still the only one.
+TEST_F(ServerRipresa, SegnoNonScrittoRiprovatoAOgniPassaggioSenzaSecondaStampa) {
+    dao::setBusyTimeout(50);
+    AttesaBreve(1, 10, 200);
+    BloccaAllaStampa(testsupport::BloccoScrittura::kPerSempre);
+    Carica("Ordine_m_1_1_1.xml", Ordini(1));
+    EXPECT_TRUE(server::executeAsServer());
+    ModuloOrdine::ImpostaPrimaDellaStampa({});
+    ASSERT_TRUE(blocco && blocco->preso());
+    EXPECT_EQ(Pdf().size(), 1);
+    EXPECT_EQ(Stampate(), 0);
+    EXPECT_TRUE(QFileInfo::exists(Segni()));
+    EXPECT_EQ(In("Elaborati"), QStringList{"Ordine_m_1_1_1.xml"});
+    for (int passaggio = 0; passaggio < 3; ++passaggio) EXPECT_TRUE(server::executeAsServer());
+    EXPECT_EQ(Pdf().size(), 1) << Log();
+    EXPECT_EQ(Stampate(), 0);
+    EXPECT_EQ(Log().count("CONFERMA DELL'ORDINE A 1 GIA' STAMPATA, NON ANCORA SEGNATA COME STAMPATA"), 1)
+        << Log();
+
+    blocco.reset();
+    EXPECT_TRUE(server::executeAsServer());
+    OgniOrdineStampatoUnaVolta(1);
+    EXPECT_EQ(Log().count("SEGNATA ORA COME STAMPATA, NON STAMPATA DI NUOVO"), 1) << Log();
+    EXPECT_FALSE(QFileInfo::exists(Segni()));
+    EXPECT_EQ(TestateIn(percorsoDb, "1 = 1"), 1);
+}
+
+// The server program stopped while a printed confirmation's mark waits for a database another
+// program holds: the stop ends the wait, the mark is kept in the data folder, and the program
+// started again writes it first and prints nothing again.
+TEST_F(ServerRipresa, SegnoInAttesaAllArrestoScrittoAlRiavvioSenzaSecondaStampa) {
+    // Stored with a print folder that takes no file: the confirmation is owed.
+    testsupport::ScriviImpostazione("Stampante", "/proc");
+    Carica("Ordine_r_1_1_1.xml", Ordini(1));
+    EXPECT_TRUE(server::executeAsServer());
+    ASSERT_EQ(Testate(), 1);
+    ASSERT_TRUE(Pdf().isEmpty());
+    testsupport::ScriviImpostazione("Stampante", "C:\\STAMPE");
+    gDbCondiviso.close();
+    {
+        ServerInEsecuzione srv(root());
+        PrimoPassaggio(srv);
+        const auto blocco = Blocca(percorsoDb);
+        ASSERT_TRUE(blocco->preso());
+        // The owed confirmation is printed at the next pass; its mark then waits for the lock.
+        ASSERT_TRUE(srv.Attendi([&] {
+            const QStringList pdf = Pdf();
+            return pdf.size() == 1 &&
+                   testsupport::TestoPdf(QDir(stampe).filePath(pdf[0])).contains("N.Ord. A 1");
+        })) << LogServer();
+        QElapsedTimer t;
+        t.start();
+        EXPECT_TRUE(srv.Ferma(60000)) << LogServer();
+        EXPECT_LT(t.elapsed(), 5000);
+        EXPECT_EQ(Stampate(), 0);
+    }
+    EXPECT_TRUE(QFileInfo::exists(Segni()));
+    {
+        ServerInEsecuzione srv(root());
+        EXPECT_TRUE(srv.Attendi([&] { return Stampate() == 1; })) << LogServer();
+        EXPECT_TRUE(srv.Ferma()) << LogServer();
+    }
+    OgniOrdineStampatoUnaVolta(1);
+    EXPECT_TRUE(LogServer().contains("SEGNATA ORA COME STAMPATA, NON STAMPATA DI NUOVO")) << LogServer();
+    EXPECT_FALSE(QFileInfo::exists(Segni()));
+}
+
+// The print folder cannot be made (a file stands where it should be): the order is stored and
+// its confirmation owed. The running server tries it again at every pass, saying once why it
+// fails; once the folder can be made the next pass prints it, and says so, once.
+TEST_F(ServerRipresa, StampaRiprovataAOgniPassaggioFinoAlRitornoDellaCartella) {
+    ASSERT_TRUE(QDir(stampe).removeRecursively());
+    {
+        QFile intralcio(stampe);
+        ASSERT_TRUE(intralcio.open(QIODevice::WriteOnly));
+    }
+    server::Riavvio();
+    Carica("Ordine_g_1_1_1.xml", Ordini(1));
+    EXPECT_TRUE(server::executeAsServer());
+    ASSERT_EQ(Testate(), 1);
+    ASSERT_EQ(Stampate(), 0);
+    for (int passaggio = 0; passaggio < 3; ++passaggio) EXPECT_TRUE(server::executeAsServer());
+    EXPECT_EQ(
+        Log().count(QRegularExpression("CONFERMA DELL'ORDINE 1\\.1 DEL FILE Ordine_g_1_1_1\\.xml \\(SERIE A "
+                                       "NUMERO 1\\) NON STAMPATA: ")),
+        1)
+        << Log();
+    EXPECT_EQ(Stampate(), 0);
+
+    ASSERT_TRUE(QFile::remove(stampe));
+    EXPECT_TRUE(server::executeAsServer());
+    OgniOrdineStampatoUnaVolta(1);
+    EXPECT_TRUE(server::executeAsServer());
+    OgniOrdineStampatoUnaVolta(1);
+    EXPECT_EQ(Log().count("(SERIE A NUMERO 1) STAMPATA ORA"), 1) << Log();
+}
+
+// The start of a run prints the confirmations an earlier run owed even when their upload is long
+// filed (no upload of theirs is met again): the server program started over orders stored with a
+// print folder that took no file prints each once.
+TEST_F(ServerRipresa, AllAvvioStampaIDovutiDiUnCaricamentoGiaArchiviato) {
+    testsupport::ScriviImpostazione("Stampante", "/proc");
+    Carica("Ordine_z_1_1_1.xml", Ordini(2));
+    EXPECT_TRUE(server::executeAsServer());
+    ASSERT_EQ(Testate(), 2);
+    ASSERT_TRUE(In("Elaborati").contains("Ordine_z_1_1_1.xml"));
+    ASSERT_TRUE(Pdf().isEmpty());
+    testsupport::ScriviImpostazione("Stampante", "C:\\STAMPE");
+    gDbCondiviso.close();
+    {
+        ServerInEsecuzione srv(root());
+        EXPECT_TRUE(srv.Attendi([&] { return Stampate() == 2; })) << LogServer();
+        EXPECT_TRUE(srv.Ferma()) << LogServer();
+    }
+    OgniOrdineStampatoUnaVolta(2);
+    EXPECT_EQ(LogServer().count("STAMPATA ORA"), 2) << LogServer();
 }
 
 }  // namespace

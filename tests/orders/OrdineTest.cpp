@@ -367,7 +367,8 @@ TEST_F(CancellaTest, SostituzioneSpostaIlContatoreComeCancellaESalva) {
     auto rs = azienda().openRecordset("SELECT CodiceCliente, DaStampare, udid FROM TestateOrdiniFiera");
     EXPECT_EQ(rs.value(0).toString(), "CLI2");
     EXPECT_TRUE(dao::isNull(rs.value(1)));
-    EXPECT_TRUE(dao::isNull(rs.value(2)));
+    // The order changed is still the device's: it keeps its id.
+    EXPECT_EQ(rs.value(2).toString(), "dev");
 }
 
 TEST_F(CancellaTest, SostituzioneFallitaNonPerdeLOrdine) {

@@ -17,6 +17,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <csignal>
 #include "support/CodiciABarre.h"
 #include "support/TestoPdf.h"
 
@@ -520,6 +524,67 @@ TEST_F(ReportTest, EveryShippedTemplateLoadsOnTheWorkDatabase) {
         const QString path = ":/report/" + n;
         EXPECT_EQ(report::CheckTemplate(path, work), "") << n.toStdString();
     }
+}
+
+// A PDF is written under a temporary name of its own in the folder and takes its name only whole:
+// the first free one, never over a file that is there; one never published goes; what a killed
+// writer left is removed, what a living one writes stays.
+TEST(PdfFileTest, NomeSoloAFileInteroMaiSopraUnAltroEAvanziDiUnoScrittoreMortoRimossi) {
+    QTemporaryDir cartella;
+    ASSERT_TRUE(cartella.isValid());
+    const QDir dir(cartella.path());
+    auto tutti = [&] { return dir.entryList(QDir::Files | QDir::Hidden, QDir::Name); };
+    auto scrivi = [](const QString& percorso, const QByteArray& dati) {
+        QFile f(percorso);
+        return f.open(QIODevice::WriteOnly) && f.write(dati) == dati.size();
+    };
+    {
+        report::PdfFile pdf(cartella.path(), "1_A_1_OFFSTD_1");
+        ASSERT_TRUE(pdf.isValid());
+        EXPECT_TRUE(QFileInfo(pdf.temporaryPath()).fileName().startsWith(".1_A_1_OFFSTD_1.pdf-"));
+        EXPECT_TRUE(pdf.temporaryPath().endsWith(".part"));
+        ASSERT_TRUE(scrivi(pdf.temporaryPath(), "%PDF uno"));
+        EXPECT_EQ(tutti(), QStringList{QFileInfo(pdf.temporaryPath()).fileName()})
+            << "no file under its name yet";
+        EXPECT_EQ(pdf.publish(), dir.filePath("1_A_1_OFFSTD_1.pdf"));
+    }
+    EXPECT_EQ(tutti(), QStringList{"1_A_1_OFFSTD_1.pdf"});
+    {
+        // The name it wanted taken meanwhile: the next one, the other file untouched.
+        report::PdfFile pdf(cartella.path(), "1_A_1_OFFSTD_1");
+        const QString voluto = pdf.freeName();
+        EXPECT_EQ(voluto, dir.filePath("1_A_1_OFFSTD_1-2.pdf"));
+        ASSERT_TRUE(scrivi(pdf.temporaryPath(), "%PDF tre"));
+        ASSERT_TRUE(scrivi(voluto, "altro"));
+        EXPECT_EQ(pdf.publish(voluto), dir.filePath("1_A_1_OFFSTD_1-3.pdf"));
+    }
+    {
+        report::PdfFile nonStampato(cartella.path(), "1_A_2_OFFSTD_1");
+        ASSERT_TRUE(nonStampato.isValid());
+    }
+    EXPECT_EQ(tutti(), (QStringList{"1_A_1_OFFSTD_1-2.pdf", "1_A_1_OFFSTD_1-3.pdf", "1_A_1_OFFSTD_1.pdf"}));
+    QFile f2(dir.filePath("1_A_1_OFFSTD_1-2.pdf"));
+    ASSERT_TRUE(f2.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f2.readAll(), "altro");
+
+    // A writer killed half way, and one still writing.
+    const pid_t figlio = ::fork();
+    ASSERT_GE(figlio, 0);
+    if (figlio == 0) {
+        report::PdfFile morto(cartella.path(), "1_A_3_OFFSTD_1");
+        ::raise(SIGKILL);
+        ::_exit(3);
+    }
+    int stato = 0;
+    ASSERT_EQ(::waitpid(figlio, &stato, 0), figlio);
+    ASSERT_TRUE(WIFSIGNALED(stato));
+    ASSERT_EQ(tutti().filter(".1_A_3_OFFSTD_1.pdf-").size(), 1);
+    report::PdfFile vivo(cartella.path(), "1_A_4_OFFSTD_1");
+    EXPECT_EQ(report::RemoveTemporaryPdfFiles(cartella.path()), 1);
+    EXPECT_TRUE(tutti().filter(".1_A_3_OFFSTD_1.pdf-").isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(vivo.temporaryPath()));
+
+    EXPECT_FALSE(report::PdfFile("/proc", "x").isValid());
 }
 
 }  // namespace

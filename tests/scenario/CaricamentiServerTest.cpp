@@ -12,10 +12,56 @@
 #include "support/TestoPdf.h"
 
 #include <QLabel>
+#include <QToolButton>
 
 #include <optional>
 
 namespace {
+
+// The desk's side of a road: the test program started again on this test alone, as a program of
+// its own on the data folder the starting test names; skipped in an ordinary run.
+constexpr const char* kBanco = "ORVEL_BANCO_RADICE";
+constexpr const char* kAzioneBanco = "ORVEL_BANCO_AZIONE";
+
+TEST(BancoFiglio, Azione) {
+    const QString radice = qEnvironmentVariable(kBanco);
+    if (radice.isEmpty()) GTEST_SKIP() << "solo come processo figlio";
+    platform::Paths::setRoot(radice);
+    testsupport::ResetAll();
+    platform::ScriptedUi ui;
+    gAziendaCorrente = "01";
+    gApplicazione.get();
+    frmOrdine f;
+    f.Form_Load();
+    const QString azione = qEnvironmentVariable(kAzioneBanco);
+    if (azione == "variazione") {
+        // "Variazione Ordine": A 1 changed, then A 2 chosen (which writes A 1 back), then "Salva".
+        f.lblFunz_Click(2);
+        ASSERT_TRUE(f.SelezionaOrdine("A", 1));
+        f.Righe().SetTextMatrix(1, Griglia::colQta, "80");
+        f.AggiornaGriglia();
+        ASSERT_TRUE(f.SelezionaOrdine("A", 2));
+        f.lblFunzODL[3]->click();
+    } else if (azione == "cancellazione") {
+        // A 2 deleted, then A 1 duplicated into a desk order, which takes the freed number 2.
+        f.lblFunz_Click(3);
+        ASSERT_TRUE(f.SelezionaOrdine("A", 2));
+        ui.answer(platform::vbYes);
+        f.lblFunzODL_Click(4);
+        f.lblFunzODL_Click(5);
+        f.lblFunz_Click(2);
+        ASSERT_TRUE(f.SelezionaOrdine("A", 1));
+        f.cmdDuplica_Click();
+        f.lblFunzODL[3]->click();
+    } else {
+        FAIL() << "azione sconosciuta: " << azione.toStdString();
+    }
+    QStringList box;
+    for (const auto& r : ui.messageBoxes()) box << r.text;
+    EXPECT_TRUE(box.isEmpty() || azione == "cancellazione") << box.join('|').toStdString();
+    QFile fatto(radice + "/banco.fatto");
+    ASSERT_TRUE(fatto.open(QIODevice::WriteOnly));
+}
 
 // The newcomer's installation with the sample data imported, made the server's: company 01 is
 // the mobile company, uploads arrive in "C:\WEB\Uploads".
@@ -79,6 +125,67 @@ protected:
                                           "RigheOrdiniFiera ORDER BY Numero, Riga");
     }
     QString Log() const { return logLines.join('\n'); }
+
+    // The desk's program on this data folder doing `azione` (BancoFiglio.Azione); true when it
+    // ended having done all of it.
+    bool Banco(const QString& azione) {
+        gDbCondiviso.close();
+        QProcess figlio;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kBanco, root());
+        env.insert(kAzioneBanco, azione);
+        env.insert("ORVELPRO_ROOT", root());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        figlio.setProcessEnvironment(env);
+        figlio.setProcessChannelMode(QProcess::ForwardedChannels);
+        figlio.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=BancoFiglio.Azione"});
+        const bool finito = figlio.waitForStarted(10000) && figlio.waitForFinished(120000);
+        return finito && figlio.exitStatus() == QProcess::NormalExit && figlio.exitCode() == 0 &&
+               QFile::remove(root() + "/banco.fatto");
+    }
+    // The server program on this data folder until the sample's two orders are stored and its
+    // upload filed, then stopped as a service manager stops it.
+    void ServerFinoAllArchivio(const QString& nome) {
+        ServerInEsecuzione srv(root());
+        EXPECT_TRUE(srv.Attendi([&] { return In("Elaborati").contains(nome); })) << TestoLog();
+        EXPECT_TRUE(srv.Ferma()) << TestoLog();
+    }
+    // The server program started again and stopped once its first pass is done.
+    void ServerRiavviatoUnPassaggio() {
+        const qsizetype prima = TestoLog().count("Fine Sessione Orvelpro");
+        ServerInEsecuzione srv(root());
+        // An upload that is no order is filed in Errati after the pass's owed prints.
+        Carica("Ordine_fine_1_1_1.xml", "non xml");
+        EXPECT_TRUE(srv.Attendi([&] { return In("Errati").contains("Ordine_fine_1_1_1.xml"); }))
+            << TestoLog();
+        EXPECT_TRUE(srv.Ferma()) << TestoLog();
+        EXPECT_EQ(TestoLog().count("Fine Sessione Orvelpro"), prima + 1);
+    }
+    QString TestoLog() const {
+        QFile f(root() + "/program/OrvelproSRV.log");
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    void ImpostaServerConStampe(const QString& stampante) {
+        for (const auto& [chiave, valore] :
+             std::vector<std::pair<const char*, QString>>{{"IOSDevice", "True"},
+                                                          {"PathApache", "C:\\WEB\\orvel.xml"},
+                                                          {"IOSAziendaMobile", "01"},
+                                                          {"IOSLungBarcodeArticolo", "6"},
+                                                          {"IOSRegistraNoStampa", "False"},
+                                                          {"IOSIntervalloUploadMs", "50"},
+                                                          {"Stampante", stampante}})
+            testsupport::ScriviImpostazione(chiave, valore);
+    }
+    QStringList PdfStampe() const {
+        return QDir(root() + "/c/STAMPE").entryList({"*.pdf"}, QDir::Files, QDir::Name);
+    }
+    QStringList Testate() const {
+        auto db = Azienda();
+        return testsupport::queryRows(
+            db,
+            "SELECT Numero, CodiceCliente, coalesce(udid, '') FROM TestateOrdiniFiera "
+            "ORDER BY Numero");
+    }
 };
 
 // Printing on and the printer missing: both orders are stored once and reported stored, the
@@ -200,6 +307,50 @@ TEST_F(CaricamentiServer, CaricamentoDegliEsempiColProgrammaServer) {
     for (const char* atteso : {"Northern Cloth Ltd", "9,20"})
         EXPECT_TRUE(secondo.contains(atteso)) << atteso << "\n" << secondo.toStdString();
     EXPECT_TRUE(testoLog().contains("Fine Sessione Orvelpro")) << testoLog();
+}
+
+// The server's orders changed at the desk with "Variazione Ordine" (one saved with "Salva", one
+// written back when the next was chosen), then the server started again: nothing is printed
+// again, and both orders keep the device's id.
+TEST_F(CaricamentiServer, OrdineDelServerCambiatoAlBancoNonRistampatoAlRiavvio) {
+    ImpostaServerConStampe("C:\\STAMPE");
+    QDir().mkpath(root() + "/c/STAMPE");
+    Carica("Ordine_v_1_1_1.xml", Due());
+    ServerFinoAllArchivio("Ordine_v_1_1_1.xml");
+    ASSERT_EQ(PdfStampe().size(), 2) << TestoLog();
+    ASSERT_EQ(Testate(), (QStringList{"1|010000202|TABLET-1", "2|010000203|TABLET-1"}));
+
+    ASSERT_TRUE(Banco("variazione"));
+    auto db = Azienda();
+    EXPECT_EQ(testsupport::queryRows(db, "SELECT Qta FROM RigheOrdiniFiera WHERE Numero = 1 AND Riga = 1"),
+              QStringList{"80"});
+    EXPECT_EQ(Testate(), (QStringList{"1|010000202|TABLET-1", "2|010000203|TABLET-1"}));
+
+    ServerRiavviatoUnPassaggio();
+    EXPECT_EQ(PdfStampe().size(), 2) << PdfStampe().join(", ") << TestoLog();
+    EXPECT_FALSE(TestoLog().contains("STAMPATA ORA")) << TestoLog();
+}
+
+// A server order whose confirmation is still owed (the print folder could not be written) deleted
+// at the desk, and a desk order that takes its number: the server started again with the folder
+// back prints the other server order, and not the desk's order as the deleted one's confirmation.
+TEST_F(CaricamentiServer, OrdineDelServerCancellatoNonPassaAlNuovoOrdineDelBanco) {
+    ImpostaServerConStampe("/proc");
+    Carica("Ordine_d_1_1_1.xml", Due());
+    ServerFinoAllArchivio("Ordine_d_1_1_1.xml");
+    ASSERT_EQ(Testate(), (QStringList{"1|010000202|TABLET-1", "2|010000203|TABLET-1"}));
+
+    ASSERT_TRUE(Banco("cancellazione"));
+    ASSERT_EQ(Testate(), (QStringList{"1|010000202|TABLET-1", "2|010000202|"}));
+
+    ImpostaServerConStampe("C:\\STAMPE");
+    QDir().mkpath(root() + "/c/STAMPE");
+    ServerRiavviatoUnPassaggio();
+    EXPECT_EQ(PdfStampe(), QStringList{QString("%1_A_1_OFFSTD_1.pdf").arg(fiera)}) << TestoLog();
+    auto db = Azienda();
+    EXPECT_EQ(testsupport::queryRows(
+                  db, "SELECT Posizione, Numero, StampaDovuta FROM OrdiniCaricati ORDER BY Posizione"),
+              (QStringList{"1.1|1|false", "1.2|2|false"}));
 }
 
 // The master data as the app receives them: the document the mobile load writes from the sample

@@ -1,4 +1,5 @@
 #include "schema/Layout.h"
+#include "schema/LayoutCampi.h"
 #include "schema/ModuleMainSchema.h"
 #include "support/DbDump.h"
 #include "support/RootedTest.h"
@@ -6,6 +7,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+
+#include <tuple>
 
 using namespace dao;
 using testsupport::dumpLayout;
@@ -504,6 +507,52 @@ TEST_F(SchemaTest, CompanyUpgradeMakesTheUploadedOrdersRecord) {
     EXPECT_TRUE(ModuleMain::AssicuraOrdiniCaricati(db));
     EXPECT_EQ(db.scalar("SELECT Numero FROM OrdiniCaricati").toInt(), 7);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM OrdiniCaricati").toInt(), 1);
+}
+
+// An older record without the column of the owed confirmation gets it from the upgrade, each row
+// owed as the rule of before had it (copies asked for and a header not marked printed); a settled
+// confirmation is no longer owed.
+TEST_F(SchemaTest, CompanyUpgradeGivesAnOlderRecordItsOwedConfirmations) {
+    const QString windows = "C:\\KALMIR\\ORVELPRO\\Azienda02\\kalmir.mdb";
+    const QString percorso = fromBaseLayout(schema::DbKind::Kalmir, windows);
+    ModuleMain::AggiornaDatabaseAzienda(windows);
+    Database db = Database::open(percorso);
+    db.deleteTableDef("OrdiniCaricati");
+    {
+        using namespace schema::campi;
+        dao::TableDef def("OrdiniCaricati");
+        for (const dao::FieldInfo& f :
+             {Text("Impronta", 64), Text("Posizione", 20), Text("Udid", 255), Text("NomeFile", 255),
+              Long("Manifestazione"), Text("Serie", 2), Long("Numero"), Date("Registrato"), Long("Copie"),
+              Boolean("ConPrezzi")})
+            def.appendField(f);
+        def.appendIndex(PrimaryKey("Impronta;Posizione"));
+        db.appendTableDef(def);
+    }
+    const std::tuple<int, const char*, int> righe[] = {{7, nullptr, 1}, {8, "N", 1}, {9, nullptr, 0}};
+    for (const auto& [numero, stampato, copie] : righe) {
+        db.execute(
+            "INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero, CodiceCliente, DaStampare) "
+            "VALUES "
+            "(3, 'A', ?, 'C1', ?)",
+            {numero, stampato ? QVariant(stampato) : dao::Null()});
+        db.execute(
+            "INSERT INTO OrdiniCaricati (Impronta, Posizione, Udid, Manifestazione, Serie, Numero, Copie) "
+            "VALUES ('ab12', ?, 'DEV1', 3, 'A', ?, ?)",
+            {QString("1.%1").arg(numero), numero, copie});
+    }
+    EXPECT_TRUE(ModuleMain::AssicuraOrdiniCaricati(db));
+    auto dovute = [&] {
+        QStringList r;
+        auto rs = db.openRecordset("SELECT Numero, StampaDovuta FROM OrdiniCaricati ORDER BY Numero");
+        for (; !rs.eof(); rs.moveNext())
+            r << rs.value(0).toString() + (rs.value(1).toBool() ? " dovuta" : "");
+        return r;
+    };
+    EXPECT_EQ(dovute(), (QStringList{"7 dovuta", "8", "9"}));
+    EXPECT_TRUE(db.tableDef("OrdiniCaricati").index("StampaDovuta").has_value());
+    ModuleMain::SaldaConfermaDovuta(db, 3, "A", 7);
+    EXPECT_EQ(dovute(), (QStringList{"7", "8", "9"}));
 }
 
 TEST_F(SchemaTest, TemplatesHaveTheUpgradedLayout) {

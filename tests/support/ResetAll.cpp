@@ -19,6 +19,7 @@
 #include "model/ModuleMainParametri.h"
 #include "orders/Globals.h"
 #include "orderentry/frmOrdine.h"
+#include "exchange/server/SegniStampa.h"
 #include "orderprint/ModuloOrdineStampa.h"
 #include "platform/Arresto.h"
 #include "platform/Ui.h"
@@ -50,6 +51,8 @@ void ResetAll() {
     frmMENU::RegistraAvvioServer({}, {});
     platform::Arresto::Imposta(false);
     ModuloOrdine::ImpostaPrimaDellaStampa({});
+    ModuloOrdine::ImpostaCustodeSegni({});
+    server::SegniStampa::Dimentica();
     frmOrdine::RegistraScarico({});
     scarico::ImpostaCostruttoreOrdine({});
 

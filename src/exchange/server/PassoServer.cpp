@@ -7,6 +7,7 @@
 #include "exchange/scarico/Scarico.h"
 #include "exchange/server/IngressoUpload.h"
 #include "exchange/server/OrdineMobile.h"
+#include "exchange/server/SegniStampa.h"
 #include "exchange/xml/CDMCordalismobile.h"
 #include "exchange/xml/XMLParserUtility.h"
 #include "frame/ModuleMainFiera.h"
@@ -17,14 +18,16 @@
 #include "orders/Globals.h"
 #include "orders/ModuloOrdine.h"
 #include "orders/Ordine.h"
-#include "orders/ScrittureCollegate.h"
 #include "orders/Scarico.h"
+#include "orders/ScrittureCollegate.h"
 #include "platform/Arresto.h"
 #include "platform/Clock.h"
+#include "platform/ModoFile.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "platform/WholeFile.h"
 #include "platform/dao/Dao.h"
+#include "platform/report/Report.h"
 #include "schema/ModuleMainSchema.h"
 
 #include <QCryptographicHash>
@@ -35,6 +38,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -197,54 +201,82 @@ QString Impronta(const QString& percorso) {
     return QString::fromLatin1(h.result().toHex());
 }
 
-// A stored order whose confirmation is owed and not marked printed.
+// A stored order whose confirmation is owed and not printed.
 struct Sospeso {
     QString posizione, nomeFile, serie;
     int fiera = 0, numero = 0, copie = 0;
     bool prezzi = false;
 };
 
-// The orders of an upload (or, without impronta, of every upload) still owed a confirmation.
+// The orders of an upload (or, without impronta, of every upload) still owed a confirmation: the
+// debt its record keeps, while the header of its key is still that upload's order (the device's
+// id), and no mark of a confirmation already out waits to be written.
 std::vector<Sospeso> Sospesi(dao::Database& db, const QString& impronta) {
     std::vector<Sospeso> sospesi;
-    QString sql = u"SELECT c.Posizione, c.NomeFile, c.Serie, c.Manifestazione, c.Numero, c.Copie, c.ConPrezzi "
-                  "FROM OrdiniCaricati c JOIN TestateOrdiniFiera t ON t.Manifestazione = c.Manifestazione AND "
-                  "t.Serie = c.Serie AND t.Numero = c.Numero WHERE c.Copie > 0 AND "
-                  "(t.DaStampare IS NULL OR trim(t.DaStampare) = '')"_s;
+    QString sql =
+        u"SELECT c.Posizione, c.NomeFile, c.Serie, c.Manifestazione, c.Numero, c.Copie, c.ConPrezzi "
+        "FROM OrdiniCaricati c JOIN TestateOrdiniFiera t ON t.Manifestazione = c.Manifestazione AND "
+        "t.Serie = c.Serie AND t.Numero = c.Numero WHERE c.StampaDovuta = 1 AND c.Copie > 0 AND "
+        "coalesce(trim(t.udid), '') = coalesce(trim(c.Udid), '')"_s;
     QVariantList valori;
     if (!impronta.isEmpty()) {
         sql += u" AND c.Impronta = ?"_s;
         valori << impronta;
     }
+    const QString database =
+        platform::Paths::toHost(ModuleMain::PercorsoDatabaseAzienda(gAziendaCorrente.trimmed()));
     auto rs = db.openRecordset(sql + u" ORDER BY c.Registrato, c.Numero"_s, valori, dao::RecordsetType::ForwardOnly);
-    for (; !rs.eof(); rs.moveNext())
-        sospesi.push_back(Sospeso{rs.value(0).toString(), rs.value(1).toString(), rs.value(2).toString(),
-                                  rs.value(3).toInt(), rs.value(4).toInt(), rs.value(5).toInt(),
-                                  rs.value(6).toBool()});
+    for (; !rs.eof(); rs.moveNext()) {
+        Sospeso s{rs.value(0).toString(), rs.value(1).toString(), rs.value(2).toString(), rs.value(3).toInt(),
+                  rs.value(4).toInt(),    rs.value(5).toInt(),    rs.value(6).toBool()};
+        if (!SegniStampa::Tenuto(database, s.fiera, s.serie, s.numero)) sospesi.push_back(s);
+    }
     return sospesi;
 }
 
+// Why each owed confirmation failed last, as logged: a retry that fails the same way says nothing.
+QHash<QString, QString>& MotiviStampa() {
+    static QHash<QString, QString> m;
+    return m;
+}
+
 // Prints the owed confirmations, each once (a printed one is marked); answers, by position, why
-// one did not print. A stop asked meanwhile leaves the rest for the next start.
+// one did not print. The log tells a print that came out and a failure for a new reason; the
+// print's own lines stay out, as it is tried again at every pass. A stop asked meanwhile leaves
+// the rest for the next start.
 QHash<QString, QString> StampaSospesi(const std::vector<Sospeso>& sospesi, const QString& mobile) {
     QHash<QString, QString> errori;
     for (const Sospeso& s : sospesi) {
         if (platform::Arresto::Richiesto()) break;
         gErroreServer.clear();
         gAziendaCorrente = mobile;
-        const bool stampato = ModuloOrdine::StampaOrdine(s.fiera, s.serie, s.numero, s.copie, s.prezzi);
+        bool stampato = false;
         QString errore;
-        if (!stampato) {
-            errore = gErroreServer.trimmed().isEmpty() ? ModuloOrdine::UltimoErroreStampa().trimmed()
-                                                       : gErroreServer.trimmed();
-            if (errore.isEmpty()) errore = u"NESSUNA PAGINA STAMPATA"_s;
-            errori.insert(s.posizione, errore);
+        {
+            const frame::LogTrattenuto taciuto;
+            stampato = ModuloOrdine::StampaOrdine(s.fiera, s.serie, s.numero, s.copie, s.prezzi);
+            if (!stampato) {
+                errore = gErroreServer.trimmed().isEmpty() ? ModuloOrdine::UltimoErroreStampa().trimmed()
+                                                           : gErroreServer.trimmed();
+                if (errore.isEmpty()) errore = u"NESSUNA PAGINA STAMPATA"_s;
+            }
         }
         gErroreServer.clear();
         gAziendaCorrente = mobile;
-        Nota(u"CONFERMA DELL'ORDINE "_s + s.posizione + u" DEL FILE "_s + s.nomeFile + u" (SERIE "_s +
-             s.serie.trimmed() + u" NUMERO "_s + QString::number(s.numero) + u") "_s +
-             (stampato ? u"STAMPATA ORA"_s : u"NON STAMPATA: "_s + Pulito(errore)));
+        const QString chiave =
+            QString::number(s.fiera) + u'|' + s.serie.trimmed() + u'|' + QString::number(s.numero);
+        const QString quale = u"CONFERMA DELL'ORDINE "_s + s.posizione + u" DEL FILE "_s + s.nomeFile +
+                              u" (SERIE "_s + s.serie.trimmed() + u" NUMERO "_s + QString::number(s.numero) +
+                              u") "_s;
+        if (stampato) {
+            MotiviStampa().remove(chiave);
+            Nota(quale + u"STAMPATA ORA"_s);
+            continue;
+        }
+        errori.insert(s.posizione, errore);
+        if (MotiviStampa().value(chiave) == errore) continue;
+        MotiviStampa().insert(chiave, errore);
+        Nota(quale + u"NON STAMPATA: "_s + Pulito(errore));
     }
     return errori;
 }
@@ -388,14 +420,17 @@ struct Pass {
         bool stampeFallite = false;
         const QString mobile = ini->AppAziendaMobile;
         const QString udid = documento.udid.trimmed();
+        auto arresto = [&] {
+            gErroreServer.clear();
+            gAziendaCorrente = mobile;
+            Nota(u"ARRESTO RICHIESTO: FILE "_s + nome + u" LASCIATO IN Uploads"_s);
+            return Esito::Rinviato;
+        };
         for (int i = 0; i < documento.AziendeXML.size(); ++i) {
             CDMAzienda& azienda = documento.AziendeXML[i];
             for (int j = 0; j < azienda.ordiniXML.size(); ++j) {
-                if (platform::Arresto::Richiesto()) {
-                    // The orders stored so far are recorded: the next start goes on from here.
-                    Nota(u"ARRESTO RICHIESTO: FILE "_s + nome + u" LASCIATO IN Uploads"_s);
-                    return Esito::Rinviato;
-                }
+                // The orders stored so far are recorded: the next start goes on from here.
+                if (platform::Arresto::Richiesto()) return arresto();
                 CDMOrdine& ordine = azienda.ordiniXML[j];
                 VoceOrdine v;
                 v.posizione = QString::number(i + 1) + u'.' + QString::number(j + 1);
@@ -423,11 +458,15 @@ struct Pass {
                 // With it, the confirmation it is owed, so a crash before the print does not lose it.
                 const scarico::ConfermaServer conferma = scarico::ConfermaOrdineServer(ordine);
                 orders::ScopeScritturaCollegata record([&](dao::Database& db, const Ordine& o) {
-                    db.execute(u"INSERT INTO OrdiniCaricati (Impronta, Posizione, Udid, NomeFile, Manifestazione, "
-                               "Serie, Numero, Registrato, Copie, ConPrezzi) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-                               {impronta, v.posizione, udid.left(255), nome.left(255),
-                                o.CodiceManifestazione.trimmed().toInt(), o.Serie, o.Numero,
-                                platform::Clock::instance().now(), conferma.copie, conferma.prezzi});
+                    db.execute(
+                        u"INSERT INTO OrdiniCaricati (Impronta, Posizione, Udid, NomeFile, Manifestazione, "
+                        "Serie, Numero, Registrato, Copie, ConPrezzi, StampaDovuta) VALUES (?, ?, ?, ?, ?, "
+                        "?, "
+                        "?, ?, ?, ?, ?)"_s,
+                        {impronta, v.posizione, udid.left(255), nome.left(255),
+                         o.CodiceManifestazione.trimmed().toInt(), o.Serie, o.Numero,
+                         platform::Clock::instance().now(), conferma.copie, conferma.prezzi,
+                         conferma.copie > 0});
                 });
                 int attesa = AttesaBloccoCorrente().primaMs;
                 for (int tentativo = 1;; ++tentativo) {
@@ -443,10 +482,14 @@ struct Pass {
                     try {
                         caricato = CaricatoIn(impronta, v.posizione);
                     } catch (const dao::Error& e) {
+                        if (platform::Arresto::Richiesto()) return arresto();
                         Nota(u"FILE "_s + nome + u" LASCIATO IN Uploads: REGISTRAZIONE DELL'"_s + quale +
                              u" NON VERIFICABILE: "_s + e.description());
                         return Esito::Rinviato;
                     }
+                    // A stop asked while the order waited (a held database gives up at once then):
+                    // not stored, it is left as a kill would leave it.
+                    if (!caricato && platform::Arresto::Richiesto()) return arresto();
                     if (caricato && !gUltimoSalvataggio.registrato) {
                         // Recorded, yet not by this save: another run stored it in the meantime.
                         v.registrato = v.precedente = true;
@@ -472,6 +515,7 @@ struct Pass {
                             Nota(quale + u": DATABASE OCCUPATO, NUOVO TENTATIVO TRA "_s + QString::number(attesa) +
                                  u" MS"_s);
                             ModuloDLL::Attendi(attesa);
+                            if (platform::Arresto::Richiesto()) return arresto();
                             attesa *= 2;
                             continue;
                         }
@@ -636,8 +680,16 @@ bool executeAsServer() {
         return true;
     }
     pass.elencoElaborati = Elenco(pass.elaborati);
-    if (std::exchange(RipresaDaFare(), false) && !ini.AppIOSRegistraNoStampa) {
-        // Orders stored before a crash or a stop and not yet printed.
+    if (std::exchange(RipresaDaFare(), false)) {
+        // What a print killed half way left in the print folder.
+        const QString stampe = platform::Paths::toHost(ini.Stampante.trimmed());
+        if (!ini.Stampante.trimmed().isEmpty() && QFileInfo(stampe).isDir())
+            report::RemoveTemporaryPdfFiles(stampe);
+    }
+    // Marks of confirmations already out first, then every confirmation still owed (stored before a
+    // crash or a stop, or its print failed): a printer that comes back is used at the next pass.
+    SegniStampa::Scrivi();
+    if (!ini.AppIOSRegistraNoStampa) {
         try {
             dao::Database db = dao::Database::open(
                 platform::Paths::toHost(ModuleMain::PercorsoDatabaseAzienda(ini.AppAziendaMobile)), {.readOnly = true});
@@ -645,7 +697,9 @@ bool executeAsServer() {
             db.close();
             StampaSospesi(sospesi, ini.AppAziendaMobile);
         } catch (const dao::Error& e) {
-            Nota(u"ORDINI DA STAMPARE NON LEGGIBILI: "_s + e.description());
+            if (MotiviStampa().value(QString()) != e.description())
+                Nota(u"ORDINI DA STAMPARE NON LEGGIBILI: "_s + e.description());
+            MotiviStampa().insert(QString(), e.description());
         }
     }
 
@@ -685,9 +739,27 @@ void DimenticaFileTrattenuti() {
     Trattenuti().clear();
 }
 
+namespace {
+
+// The printed mark waits as long as the order's own save may: every try of the order with its
+// own wait, and the pauses between them.
+RegistroOrdini::AttesaBlocco AttesaDelSegno() {
+    RegistroOrdini::AttesaBlocco a = RegistroOrdini::AttesaPredefinita();
+    const AttesaBlocco& b = AttesaBloccoCorrente();
+    qint64 pause = 0;
+    for (qint64 i = 1, p = b.primaMs; i < b.tentativi; ++i, p *= 2) pause += p;
+    a.durataMs =
+        int(std::min<qint64>(qint64(b.tentativi) * a.durataMs + pause, std::numeric_limits<int>::max()));
+    return a;
+}
+
+}  // namespace
+
 void Riavvio() {
     Trattenuti().clear();
+    MotiviStampa().clear();
     RipresaDaFare() = true;
+    SegniStampa::Avvia(AttesaDelSegno);
 }
 
 void RegistraServer() {

@@ -49,8 +49,11 @@ void ImpostaAttesaBlocco(int tentativi, int primaAttesaMs);
 // Forgets the files left in "Uploads" because they could not be moved, as a restart does.
 void DimenticaFileTrattenuti();
 
-// The start of a run: files held back are forgotten, and the next pass first prints, once, the
-// stored uploaded orders still owed their confirmation (stored before a crash or a stop).
+// The start of a run: files held back are forgotten, the marks of confirmations an earlier run
+// printed and could not mark are taken up (SegniStampa), and the next pass clears the print folder
+// of what a killed print left. Every pass writes those marks first, then prints, once, the stored
+// uploaded orders still owed their confirmation (stored before a crash or a stop, or their print
+// failed).
 void Riavvio();
 
 // Plugs the pass into the server loop (a start of a run).

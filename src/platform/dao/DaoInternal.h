@@ -91,6 +91,7 @@ public:
     // The failure with which the engine left the transaction held open (0 while it stands).
     mutable int lostCause = 0;
     int changes = 0;
+    int busyTimeoutMs = 0;  // how long a statement waits for another connection's lock
     std::set<RecordsetImpl*> recordsets;
 
     void ensureOpen() const;

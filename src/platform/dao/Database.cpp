@@ -1,7 +1,8 @@
 // Connections, statements, errors, the field catalog and table definitions.
 
-#include "platform/dao/DaoInternal.h"
+#include "platform/Arresto.h"
 #include "platform/ModoFile.h"
+#include "platform/dao/DaoInternal.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -30,6 +31,28 @@ void setBusyTimeout(int ms) {
 int busyTimeout() {
     return gBusyTimeoutMs;
 }
+
+namespace {
+
+// The engine's own busy wait (the same steps, up to the connection's timeout), except that a stop
+// asked from outside ends it at once: a held database never keeps a stopping program waiting.
+int busyWait(void* connection, int count) {
+    static constexpr int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    static constexpr int totals[] = {0, 1, 3, 8, 18, 33, 53, 78, 103, 128, 178, 228};
+    constexpr int n = int(std::size(delays));
+    if (platform::Arresto::Richiesto()) return 0;
+    const int timeout = static_cast<const DatabaseImpl*>(connection)->busyTimeoutMs;
+    int delay = count < n ? delays[count] : delays[n - 1];
+    const qint64 prior = count < n ? totals[count] : totals[n - 1] + qint64(delay) * (count - (n - 1));
+    if (prior + delay > timeout) {
+        delay = int(timeout - prior);
+        if (delay <= 0) return 0;
+    }
+    sqlite3_sleep(delay);
+    return 1;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------- statements
 
@@ -1434,7 +1457,8 @@ Database Database::open(const QString& path, OpenOptions opts) {
         throw Error(errCantOpenFile, QStringLiteral("Could not open '%1' (%2).").arg(path, msg));
     }
     sqlite3_extended_result_codes(d->db, 1);
-    sqlite3_busy_timeout(d->db, opts.busyTimeoutMs >= 0 ? opts.busyTimeoutMs : gBusyTimeoutMs);
+    d->busyTimeoutMs = opts.busyTimeoutMs >= 0 ? opts.busyTimeoutMs : gBusyTimeoutMs;
+    sqlite3_busy_handler(d->db, busyWait, d.get());
     registerFunctions(d->db);
     d->readOnly = opts.readOnly || sqlite3_db_readonly(d->db, "main") == 1;
     rc = sqlite3_exec(d->db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);

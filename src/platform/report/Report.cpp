@@ -20,8 +20,19 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 
 #include <cmath>
 #include <deque>
@@ -781,23 +792,114 @@ int InstallTemplates(const QString& resourceFolder, const QString& folder) {
     return copied;
 }
 
-QString ReservePdfFile(const QString& folder, const QString& baseName) {
-    const QDir dir(folder);
-    // A bound keeps a folder that refuses every file from turning this into an endless loop.
-    for (int n = 1; n <= 100000; ++n) {
-        const QString name =
-            n == 1 ? baseName + QStringLiteral(".pdf") : QStringLiteral("%1-%2.pdf").arg(baseName).arg(n);
-        const QString percorso = dir.filePath(name);
-        const mode_t modo = platform::ModoFile::Per(percorso);
-        QFile f(percorso);
-        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (platform::ModoFile::Applica(f, modo)) return f.fileName();
-            f.remove();
-            return {};
+namespace {
+
+const QRegularExpression& TemporaryPdfName() {
+    static const QRegularExpression re(QStringLiteral("^\\..+\\.pdf-[A-Za-z0-9]{6}\\.part$"));
+    return re;
+}
+
+QString PdfName(const QDir& dir, const QString& baseName, int n) {
+    return dir.filePath(n == 1 ? baseName + QStringLiteral(".pdf")
+                               : QStringLiteral("%1-%2.pdf").arg(baseName).arg(n));
+}
+
+// A bound keeps a folder that refuses every name from turning a search into an endless loop.
+constexpr int kMaxNames = 100000;
+
+// Renames without replacing; false with errno EEXIST when the name is taken.
+bool RenameNoReplace(const QByteArray& from, const QByteArray& to) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without it: a hard link is just as exclusive, where links are made.
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        return true;
+    }
+    if (errno == EEXIST) return false;
+    struct stat st {};
+    if (::stat(to.constData(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.constData(), to.constData()) == 0;
+}
+
+}  // namespace
+
+PdfFile::PdfFile(const QString& folder, const QString& baseName) : folder_(folder), base_(baseName) {
+    {
+        static QMutex mutex;
+        static QSet<QString> cleaned;
+        QMutexLocker lock(&mutex);
+        const QString key = QFileInfo(folder).absoluteFilePath();
+        if (!cleaned.contains(key)) {
+            cleaned.insert(key);
+            RemoveTemporaryPdfFiles(folder);
         }
-        if (!f.exists()) return {};
+    }
+    const QDir dir(folder);
+    const mode_t mode = platform::ModoFile::Per(PdfName(dir, baseName, 1));
+    QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral(".%1.pdf-XXXXXX.part").arg(baseName)));
+    const int fd = ::mkostemps(path.data(), 5, O_CLOEXEC);
+    if (fd < 0) return;
+    if (::fchmod(fd, mode) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::unlink(path.constData());
+        ::close(fd);
+        return;
+    }
+    fd_ = fd;
+    temp_ = QFile::decodeName(path);
+}
+
+PdfFile::~PdfFile() {
+    if (fd_ < 0) return;
+    if (!published_) ::unlink(QFile::encodeName(temp_).constData());
+    ::close(fd_);
+}
+
+QString PdfFile::freeName() const {
+    const QDir dir(folder_);
+    for (int n = 1; n <= kMaxNames; ++n) {
+        const QString name = PdfName(dir, base_, n);
+        if (!QFileInfo::exists(name)) return name;
     }
     return {};
+}
+
+QString PdfFile::publish(const QString& wanted) {
+    if (fd_ < 0 || published_) return {};
+    if (::fsync(fd_) != 0) return {};
+    const QByteArray from = QFile::encodeName(temp_);
+    const QDir dir(folder_);
+    if (!wanted.isEmpty() && RenameNoReplace(from, QFile::encodeName(wanted))) {
+        published_ = true;
+        return wanted;
+    }
+    for (int n = 1; n <= kMaxNames; ++n) {
+        const QString name = PdfName(dir, base_, n);
+        if (RenameNoReplace(from, QFile::encodeName(name))) {
+            published_ = true;
+            return name;
+        }
+        if (errno != EEXIST) return {};
+    }
+    return {};
+}
+
+int RemoveTemporaryPdfFiles(const QString& folder) {
+    const QDir dir(folder);
+    int removed = 0;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!TemporaryPdfName().match(name).hasMatch()) continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;
+        // A writer that is still alive holds the lock: its file stays.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.constData()) == 0) ++removed;
+        ::close(fd);
+    }
+    return removed;
 }
 
 }  // namespace report

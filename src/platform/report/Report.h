@@ -72,9 +72,37 @@ namespace report {
 // were copied; -1 when the folder cannot be made.
 int InstallTemplates(const QString& resourceFolder, const QString& folder);
 
-// A PDF file name in `folder` that no file has yet: "<baseName>.pdf", else "<baseName>-2.pdf",
-// "<baseName>-3.pdf", ... The file is created empty, so two jobs never take the same name and an
-// earlier print is never written over. Empty when the folder takes no new file.
-QString ReservePdfFile(const QString& folder, const QString& baseName);
+// A PDF written into `folder` under a temporary name of its own (hidden, ending ".part") and given
+// its name only once it is whole, so a kill never leaves an empty or broken file under a print's
+// name. The temporary file is locked while the object lives (the lock goes with a killed
+// process); it is removed unless published. The first PdfFile of a process in a folder removes
+// the temporary files that a killed writer left there.
+class PdfFile {
+public:
+    PdfFile(const QString& folder, const QString& baseName);
+    ~PdfFile();
+    PdfFile(const PdfFile&) = delete;
+    PdfFile& operator=(const PdfFile&) = delete;
+
+    // False when the folder takes no new file.
+    bool isValid() const { return fd_ >= 0; }
+    QString temporaryPath() const { return temp_; }
+    QString folder() const { return folder_; }
+    QString baseName() const { return base_; }
+    // The name the file would take now, as a path: "<baseName>.pdf", else "<baseName>-2.pdf",
+    // "<baseName>-3.pdf", ...: an earlier print is never written over.
+    QString freeName() const;
+    // Syncs the file and gives it `wanted` (a path of freeName) when that is still free, else the
+    // next free name; never over an existing file. The path it took; empty on failure.
+    QString publish(const QString& wanted = {});
+
+private:
+    QString folder_, base_, temp_;
+    int fd_ = -1;
+    bool published_ = false;
+};
+
+// Removes the temporary files of PdfFile in `folder` whose writer is gone; answers how many.
+int RemoveTemporaryPdfFiles(const QString& folder);
 
 }  // namespace report

@@ -269,7 +269,8 @@ TEST_F(SerialeTest, SuDiscoPienoNienteSembraConservatoSenzaEsserlo) {
          {},
          [&](testsupport::DiscoPieno& disco) {
              QString errore;
-             EXPECT_FALSE(scarico::Accantona(interi, errore).has_value());
+             scarico::SospesoInUso uso;
+             EXPECT_FALSE(scarico::Accantona(interi, [](const QString&) { return 1; }, uso, errore).has_value());
              EXPECT_FALSE(errore.isEmpty());
              EXPECT_EQ(disco.File(), QStringList{});
          }},

@@ -279,6 +279,16 @@ QStringList RimuoviAvanzi() {
         return windows.isEmpty() ? QString() : platform::Paths::toHost(windows);
     };
     togli(host(dati), 3);
+    // Earlier versions wrote the settings through a temporary "<file>.XXXXXX" beside them: one a
+    // kill left is no file of anyone's now.
+    static const QRegularExpression vecchio(QStringLiteral("^(Orvel|Email|Orvellck|registry)\\.ini\\.[A-Za-z0-9]{6}$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    for (const QString& cartella : {host(dati), platform::Paths::root()}) {
+        QStringList vecchi;
+        for (const QString& n : QDir(cartella).entryList(QDir::Files | QDir::Hidden))
+            if (vecchio.match(n).hasMatch() && QFile::remove(QDir(cartella).filePath(n))) vecchi << n;
+        annota(cartella, vecchi);
+    }
     togli(host(impostazione("AppPath")), 3);
     togli(platform::Paths::windowsDir(), 0);
     togli(platform::Paths::programDir(), 0);

@@ -132,4 +132,26 @@ TEST_F(RipristinoInterrottoTest, RipristinoCompletoSenzaAvanzi) {
     EXPECT_FALSE(QFileInfo::exists(parziale));
 }
 
+// Settings temporaries an earlier version's killed write left go at the start; a user's own copy
+// of the settings stays.
+TEST_F(RipristinoInterrottoTest, LAvvioTogliLeCopieDelleImpostazioniDiUnaVersionePrecedente) {
+    const QString dati = platform::Paths::toHost(QStringLiteral("C:\\kalmir\\orvelpro"));
+    const QStringList avanzi{QStringLiteral("Orvel.ini.a1B2c3"), QStringLiteral("Email.ini.Zz9Yy8")};
+    const QStringList propri{QStringLiteral("Orvel.ini.bak"), QStringLiteral("Orvel.ini.1234567"),
+                             QStringLiteral("Altro.ini.a1B2c3")};
+    for (const QString& n : avanzi + propri) {
+        QFile f(QDir(dati).filePath(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << n.toStdString();
+    }
+    QFile r(QDir(platform::Paths::root()).filePath(QStringLiteral("registry.ini.qW3eR4")));
+    ASSERT_TRUE(r.open(QIODevice::WriteOnly));
+    r.close();
+    const QStringList rimossi = Modulo_GestDB::RimuoviAvanzi();
+    for (const QString& n : avanzi) EXPECT_FALSE(QFile::exists(QDir(dati).filePath(n))) << n.toStdString();
+    for (const QString& n : propri) EXPECT_TRUE(QFile::exists(QDir(dati).filePath(n))) << n.toStdString();
+    EXPECT_FALSE(r.exists());
+    EXPECT_EQ(rimossi.size(), 3) << rimossi.join(u'|').toStdString();
+    EXPECT_TRUE(QFile::exists(QDir(dati).filePath(QStringLiteral("Orvel.ini"))));
+}
+
 }  // namespace

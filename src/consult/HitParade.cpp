@@ -247,8 +247,9 @@ QString CostruisciHitParade(const QString& percorsoLavoro, const SceltaHit& s) {
         else if (conSerie)
             articolo += u" || (CASE WHEN %1 THEN '$' || Trim(Colore) ELSE '$' || SerieTipo || '/' || Trim(Colore) END)"_s
                             .arg(Vuota(u"SerieTipo"_s));
+        // A percentage stored with a decimal point shows the comma, as every other number of the page.
         QStringList pezzi;
-        for (int i = 1; i <= 6; ++i) pezzi << u"perc%1 || ' ' || comp%1"_s.arg(i);
+        for (int i = 1; i <= 6; ++i) pezzi << u"replace(perc%1, '.', ',') || ' ' || comp%1"_s.arg(i);
         QString filtro;
         QVariantList pf;
         if (!confezione) {

@@ -319,7 +319,8 @@ void PrimaFase(Riga& r, const Linea& l, const QString& lingua) {
             r["Materiale"] = fq;
             r["Colore"] = QStringLiteral(" ");
         } else if (vd) {
-            r["Materiale"] = fq.trimmed().replace(u',', u'.');
+            // With the comma, as every other number of the page.
+            r["Materiale"] = fq.trimmed();
             r["Quantita"] = fu.trimmed();
             const QString c = r.value("Colore").toString();
             if (c.contains(u'/')) r["Colore"] = c.section(u'/', 0, 0);

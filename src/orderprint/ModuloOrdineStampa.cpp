@@ -493,14 +493,21 @@ QString NuovoDatabaseLavoroStampa() {
         // Room for the multi-line texts the confirmation writes.
         auto db = dao::Database::open(percorso);
         const std::pair<const char*, std::pair<const char*, int>> larghi[] = {
-            {"TR_TestataOfferte", {"Data", 40}},       {"TR_TestataOfferte", {"Agente", 255}},
-            {"TR_TestataOfferte", {"NuovoCliente", 100}}, {"TR_RigheOfferte", {"Articolo", 255}},
-            {"TR_RigheOfferte", {"Prezzo", 255}},      {"TR_RigheOfferte", {"ArticoloExt", 20}},
-            {"TR_RigheOfferte", {"Quantita", 60}},
+            {"TR_TestataOfferte", {"Data", 40}},      {"TR_TestataOfferte", {"NuovoCliente", 100}},
+            {"TR_RigheOfferte", {"Articolo", 255}},   {"TR_RigheOfferte", {"Prezzo", 255}},
+            {"TR_RigheOfferte", {"ArticoloExt", 20}}, {"TR_RigheOfferte", {"Quantita", 60}},
         };
         for (const auto& [tabella, campo] : larghi) {
             auto def = db.tableDef(QString::fromLatin1(tabella));
             ModuleMain::RidimensionaCampo(db, &def, QString::fromLatin1(campo.first), campo.second);
+        }
+        // The agent's block (name, address, town, nation, telephone and e-mail, each line indented
+        // by the caption's width) runs past what a text field holds.
+        {
+            auto testata = db.tableDef(QStringLiteral("TR_TestataOfferte"));
+            testata.deleteField(QStringLiteral("Agente"));
+            testata.appendField(
+                dao::FieldInfo(QStringLiteral("Agente"), dao::dbMemo).zeroLength().req(false));
         }
         // Rows by size are found by the print itself (two articles may share a text).
         auto conf = db.tableDef(QStringLiteral("TR_RigheOfferte_Conf"));

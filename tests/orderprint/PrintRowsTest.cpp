@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRiga{"metres_at_min_with_decimals", "TESSITURA ESEMPIO SPA", "OFFSTD.RPT", "101", "MT", 2.5, "2,5",
                  "2,5  MT  | |        7/101"},
         CasoRiga{"yards_qax", "TESSITURA ESEMPIO SPA", "OFFQAX.RPT", "101", "PRYD", 12.5, "", "12,50 YD| |        7/101"},
-        CasoRiga{"metres_qav", "TESSITURA ESEMPIO SPA", "OFFQAV.RPT", "123/B", "MT", 12.5, "", "12.5|MT|        7/123"},
+        CasoRiga{"metres_qav", "TESSITURA ESEMPIO SPA", "OFFQAV.RPT", "123/B", "MT", 12.5, "", "12,5|MT|        7/123"},
         CasoRiga{"sq_qap", "TESSITURA ESEMPIO SPA", "OFFQAP.RPT", "101", "MQ", 4, "", "4    CM  | |        7/101"},
         CasoRiga{"tirella_qas", "TESSITURA ESEMPIO SPA", "OFFQAS.RPT", "101", "T01", 2, "", "2    Tirella| |        7/101"},
         CasoRiga{"other_unit", "TESSITURA ESEMPIO SPA", "OFFSTD.RPT", "101", "CAPI", 3, "", "3    CAPI| |        7/101"},

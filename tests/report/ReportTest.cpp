@@ -122,6 +122,30 @@ body Righe
                                              .arg(where));
     }
 
+    // The values, one to a row, printed right-aligned through a field with `option`: the lines the
+    // PDF gives back, each after its row's number.
+    QStringList PrintedValues(const QString& option, const QStringList& values) {
+        AddRows(int(values.size()));
+        auto d = dao::Database::open(db);
+        for (int i = 0; i < values.size(); ++i)
+            d.execute("UPDATE Righe SET Testo = ? WHERE Qta = ?", {values[i], QString::number(i + 1)});
+        d.close();
+        const QString tpl = WriteTemplate("VALUES.RPT", QString(R"(page A4
+margins 10 10 10 10
+body Righe
+  band detail 6
+    field 0 0 20 5 R.Qta
+    field 20 0 60 5 right %1 R.Testo
+)")
+                                                            .arg(option));
+        const QString pdf = root() + "/values.pdf";
+        EXPECT_EQ(Print(tpl, pdf), 1) << lastText.toStdString();
+        QStringList righe;
+        for (const QString& l : PdfText(pdf).split('\n'))
+            if (!l.simplified().isEmpty()) righe << l.simplified();
+        return righe;
+    }
+
     int Print(const QString& tpl, const QString& pdf, int copies = 1) {
         const int job = report::OpenPrintJob(tpl);
         EXPECT_NE(job, 0) << report::GetErrorText(0).toStdString();
@@ -291,26 +315,70 @@ body Righe
 // Money columns: a number shows with its cents the Italian way, whatever the machine's locale;
 // text that is no number, or nothing, shows as it is.
 TEST_F(ReportTest, DecimalsShowNumbersAsMoney) {
-    AddRows(6);
-    const char* valori[] = {"1096", "1096.4", "1234567.25", "-2.5", "n.d.", ""};
+    EXPECT_EQ(PrintedValues("decimals=2", {"1096", "1096.4", "1234567.25", "-2.5", "n.d.", ""}),
+              (QStringList{"1 1.096,00", "2 1.096,40", "3 1.234.567,25", "4 -2,50", "5 n.d.", "6"}));
+}
+
+// Quantities: the comma before the decimals the number has, no thousands marks, whatever the
+// machine's locale (a sum the engine made reads 22.400000000000002: it shows as 22,4); any
+// other text, or nothing, shows as it is.
+TEST_F(ReportTest, NumberShowsQuantitiesWithTheirOwnDecimals) {
+    EXPECT_EQ(PrintedValues("number", {"27.5", "80.25", "1234", "22.400000000000002", "-3.5", "1234567.125",
+                                       "0.05", "n.d.", ""}),
+              (QStringList{"1 27,5", "2 80,25", "3 1234", "4 22,4", "5 -3,5", "6 1234567,125", "7 0,05",
+                           "8 n.d.", "9"}));
+}
+
+// The boxes a print drew, as the engine laid them out: where each text stands and the room it
+// takes, cut when it does not stand whole in its box (a heading that wraps under its rule, a
+// fitted block whose last line the painter would clip). Blanks that pad a left-aligned code take
+// no room; the second copy is not told again.
+TEST_F(ReportTest, TextBoxesTellWhereEachTextStandsAndWhatIsCut) {
+    AddRows(1);
+    QStringList righe;
+    for (int i = 1; i <= 16; ++i) righe << QString("INDIRIZZO %1").arg(i);
     auto d = dao::Database::open(db);
-    for (int i = 0; i < 6; ++i)
-        d.execute("UPDATE Righe SET Testo = ? WHERE Qta = ?", {QString::fromLatin1(valori[i]), QString::number(i + 1)});
+    d.execute("UPDATE Righe SET Testo = ?, Colore = ?", {righe.join('\r'), "BLU" + QString(40, ' ')});
     d.close();
-    const QString tpl = WriteTemplate("DEC.RPT", R"(page A4
+    const QString tpl = WriteTemplate("BOX.RPT", R"(page A4
 margins 10 10 10 10
 body Righe
-  band detail 6
-    field 0 0 20 5 R.Qta
-    field 20 0 60 5 right decimals=2 R.Testo
+  band detail 40
+    text 0 0 25 5 size=9 bold "Telefono / Fax Telex"
+    text 30 0 25 5 size=9 bold "Telefono"
+    field 0 6 100 30 size=7 fit R.Testo
+    field 120 6 10 5 size=9 mono fit R.Colore
 )");
-    const QString pdf = root() + "/dec.pdf";
-    ASSERT_EQ(Print(tpl, pdf), 1) << lastText.toStdString();
-    QStringList righe;
-    for (const QString& l : PdfText(pdf).split('\n'))
-        if (!l.simplified().isEmpty()) righe << l.simplified();
-    EXPECT_EQ(righe, (QStringList{"1 1.096,00", "2 1.096,40", "3 1.234.567,25", "4 -2,50", "5 n.d.", "6"}))
-        << righe.join('|').toStdString();
+    std::vector<report::TextBox> boxes;
+    report::RecordTextBoxes(&boxes);
+    const QString pdf = root() + "/box.pdf";
+    const int pages = Print(tpl, pdf, 2);
+    report::RecordTextBoxes(nullptr);
+    ASSERT_EQ(pages, 1) << lastText.toStdString();
+    ASSERT_EQ(boxes.size(), 4u);
+    const auto& lungo = boxes[0];
+    EXPECT_EQ(lungo.templateFile, "BOX.RPT");
+    EXPECT_EQ(lungo.page, 1);
+    EXPECT_EQ(lungo.line, 5);
+    EXPECT_EQ(lungo.text, "Telefono / Fax Telex");
+    EXPECT_NEAR(lungo.box.x(), 10, 0.01);
+    EXPECT_NEAR(lungo.box.y(), 10, 0.01);
+    EXPECT_NEAR(lungo.box.width(), 25, 0.01);
+    EXPECT_GT(lungo.used.height(), lungo.box.height());  // a second line, under the box
+    EXPECT_TRUE(lungo.cut);
+    const auto& corto = boxes[1];
+    EXPECT_FALSE(corto.cut);
+    EXPECT_LT(corto.used.width(), 25);
+    EXPECT_NEAR(corto.used.left(), 40, 0.01);
+    const auto& blocco = boxes[2];
+    EXPECT_FALSE(blocco.cut) << blocco.used.height() << " in " << blocco.box.height();
+    EXPECT_LT(blocco.size, 7);
+    EXPECT_LE(blocco.used.height(), blocco.box.height());
+    EXPECT_EQ(blocco.text.count('\n'), 15);
+    const auto& codice = boxes[3];
+    EXPECT_FALSE(codice.cut) << codice.used.width();
+    EXPECT_LT(codice.used.width(), 10);
+    EXPECT_EQ(codice.size, 9);  // not made smaller for its blanks
 }
 
 TEST_F(ReportTest, RecordSelectionAndEmptyBody) {
@@ -349,6 +417,7 @@ TEST_F(ReportTest, BrokenTemplatesAreRefusedNamingTheFile) {
         {"header Testa\nband pageheader 5\n  text 0 0 10 5 \"open\n", "unclosed quote"},
         {"header Testa\nband pageheader 5\n  field 0 0 10 5 size=2 H.Titolo\n", "bad size"},
         {"header Testa\nband pageheader 5\n  field 0 0 10 5 decimals=x H.Titolo\n", "bad decimals"},
+        {"header Testa\nband pageheader 5\n  field 0 0 10 5 number decimals=2 H.Titolo\n", "together"},
         {"header Testa\nband pageheader 5\n  field 0 0 10 5 H.Titolo\nfrobnicate\n", "line 4"},
         {"body Righe\n  where Colore maybe\n", "unknown selection"},
         {"body Righe\n  band detail 5\n    field 0 0 10 5 X.Testo\n", "unknown source"},

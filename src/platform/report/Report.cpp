@@ -1,6 +1,7 @@
 #include "platform/report/Report.h"
 
 #include "platform/ModoFile.h"
+#include "platform/Vb.h"
 #include "platform/WholeFile.h"
 #include "platform/dao/Dao.h"
 #include "platform/report/Template.h"
@@ -48,6 +49,7 @@ constexpr const char* kSans = "DejaVu Sans";
 constexpr const char* kMono = "DejaVu Sans Mono";
 
 bool gEngine = false;
+std::vector<TextBox>* gTextBoxes = nullptr;
 
 using Values = QHash<QString, QString>;  // lower-cased field name -> text
 
@@ -109,6 +111,15 @@ QString WithDecimals(const QString& v, int decimals) {
     if (!ok) return v;
     static const QLocale italiano(QLocale::Italian, QLocale::Italy);
     return italiano.toString(d, 'f', decimals);
+}
+
+// Quantities show as the program writes them for the user, CStr in the Italian locale.
+QString AsNumber(const QString& v) {
+    bool ok = false;
+    const double d = v.trimmed().toDouble(&ok);
+    if (!ok) return v;
+    const vb::LocaleScope italiano(vb::Locale::italian());
+    return vb::CStr(d);
 }
 
 QString FileName(const Template& t) {
@@ -296,6 +307,7 @@ public:
         if (e.refs.size() == 1) {
             const QString v = Ref(e.refs.front(), row);
             if (!e.blankAs.isEmpty() && v.trimmed() == e.blankAs) return {};
+            if (e.number) return AsNumber(v);
             return e.decimals >= 0 ? WithDecimals(v, e.decimals) : v;
         }
         QStringList parts;
@@ -419,11 +431,45 @@ public:
         place(t_.band(QStringLiteral("reportfooter")), nullptr);
     }
 
-    void PaintPage(QPainter& p, int index) const {
+    // `record`: what is drawn goes to the text-box list, when one is given.
+    void PaintPage(QPainter& p, int index, bool record) const {
+        record_ = record && gTextBoxes;
         const Page& page = pages_[index];
         for (const Placed& it : page.items) PaintBand(p, *it.band, it.row, it.y, it.h, index, it.x);
         if (const Band* pf = t_.band(QStringLiteral("pagefooter")))
             PaintBand(p, *pf, nullptr, limit_, pf->height, index);
+        record_ = false;
+    }
+
+    void Record(const Element& e, int index, const QRectF& r, const QRectF& used, const QString& s,
+                double size) const {
+        if (!record_ || s.trimmed().isEmpty()) return;
+        const double eps = 0.01 * dpmm_;
+        const bool cut = used.left() < r.left() - eps || used.right() > r.right() + eps ||
+                         used.top() < r.top() - eps || used.bottom() > r.bottom() + eps;
+        const auto mm = [this](const QRectF& q) {
+            return QRectF(q.x() / dpmm_, q.y() / dpmm_, q.width() / dpmm_, q.height() / dpmm_);
+        };
+        gTextBoxes->push_back({FileName(t_), index + 1, e.line, s, mm(r), mm(used), size, cut});
+    }
+
+    void DrawText(QPainter& p, const Element& e, int index, const QRectF& r, const QFont& f, int flags,
+                  const QString& s) const {
+        p.setFont(f);
+        p.drawText(r, flags, s);
+        if (record_)
+            Record(e, index, r, QFontMetricsF(f, dev_).boundingRect(r, flags, Visible(e, s)), s,
+                   f.pointSizeF());
+    }
+
+    // The blanks that end a line of a left-aligned text take room nobody sees: a code padded
+    // to its column's width is no wider than its letters.
+    static QString Visible(const Element& e, const QString& s) {
+        if (e.align != 0) return s;
+        QStringList lines = s.split(u'\n');
+        for (QString& l : lines)
+            while (l.endsWith(u' ')) l.chop(1);
+        return lines.join(u'\n');
     }
 
     // Code 39: the start character, the text, the stop character; per character five bars and
@@ -467,17 +513,17 @@ public:
     }
 
     // The largest size, from the element's own down to 4 points, at which every line of the text
-    // stands whole within the box; 0 when none does.
-    double FitSize(const Element& e, const QString& s) const {
-        const QStringList lines = s.split(u'\n');
-        const double w = e.w * dpmm_, h = e.h * dpmm_;
+    // stands whole within the box; 0 when none does. Measured as the painter lays the text out
+    // (its lines are a whole number of device pixels apart), not by the font's nominal height.
+    double FitSize(const Element& e, const QString& text) const {
+        const QRectF box(0, 0, e.w * dpmm_, e.h * dpmm_);
+        const int flags = Flags(e) & ~Qt::TextWordWrap;
+        const QString s = Visible(e, text);
         const auto fits = [&](double size) {
             QFont f = Font(e);
             f.setPointSizeF(size);
-            const QFontMetricsF m(f, dev_);
-            double widest = 0;
-            for (const QString& l : lines) widest = std::max(widest, m.horizontalAdvance(l));
-            return widest <= w && m.lineSpacing() * (lines.size() - 1) + m.height() <= h;
+            const QRectF r = QFontMetricsF(f, dev_).boundingRect(box, flags, s);
+            return r.width() <= box.width() && r.height() <= box.height();
         };
         if (fits(e.size)) return e.size;
         for (double size = std::floor(e.size * 4) / 4 - 0.25; size >= 4; size -= 0.25)
@@ -499,7 +545,10 @@ public:
             }
             if (e.kind == Element::Pages && !e.when.first.isEmpty() && Ref(e.when, row).trimmed().isEmpty()) continue;
             if (e.barcode) {
-                PaintBarcode(p, QRectF(x0, y0, e.w * dpmm_, e.h * dpmm_), Value(e, row).trimmed());
+                const QRectF box(x0, y0, e.w * dpmm_, e.h * dpmm_);
+                const QString code = Value(e, row).trimmed();
+                PaintBarcode(p, box, code);
+                Record(e, index, box, box, code, 0);
                 continue;
             }
             QString s = e.kind == Element::Pages
@@ -516,18 +565,15 @@ public:
                 if (const double size = FitSize(e, s)) {
                     QFont f = Font(e);
                     f.setPointSizeF(size);
-                    p.setFont(f);
-                    p.drawText(r, Flags(e) & ~Qt::TextWordWrap, s);
+                    DrawText(p, e, index, r, f, Flags(e) & ~Qt::TextWordWrap, s);
                     continue;
                 }
                 QFont f = Font(e);
                 f.setPointSizeF(4);
-                p.setFont(f);
-                p.drawText(r, Flags(e), s);
+                DrawText(p, e, index, r, f, Flags(e), s);
                 continue;
             }
-            p.setFont(Font(e));
-            p.drawText(r, Flags(e), s);
+            DrawText(p, e, index, r, Font(e), Flags(e), s);
         }
     }
 
@@ -546,6 +592,7 @@ private:
     double left_ = 0, right_ = 0, top_ = 0, bottom_ = 0, limit_ = 0;
     std::vector<Page> pages_;
     mutable std::map<const Element*, std::pair<QFont, QFontMetricsF>> fonts_;
+    mutable bool record_ = false;
 };
 
 // Lays out and paints `copies` times on a painter that has begun on a paged device. Answers
@@ -556,7 +603,7 @@ int Paint(const Job& j, const Data& d, QPagedPaintDevice* dev, QPainter& painter
     for (int c = 0; c < copies; ++c)
         for (int i = 0; i < r.PageCount(); ++i) {
             if (c > 0 || i > 0) dev->newPage();
-            r.PaintPage(painter, i);
+            r.PaintPage(painter, i, c == 0);
         }
     return r.PageCount();
 }
@@ -624,6 +671,10 @@ bool OpenEngine() {
 
 bool EngineOpen() {
     return gEngine;
+}
+
+void RecordTextBoxes(std::vector<TextBox>* sink) {
+    gTextBoxes = sink;
 }
 
 int OpenPrintJob(const QString& templatePath) {

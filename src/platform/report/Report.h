@@ -6,10 +6,12 @@
 // StartPrintJob -> ClosePrintJob. Every call records an error code and text on its job (0 and ""
 // when it worked); job number 0 holds the error of an open that failed.
 
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class QWidget;
 class QPrintPreviewDialog;
@@ -58,6 +60,23 @@ QString GetErrorText(int job);
 
 // A preview window over the job's pages; the caller shows it (exec() or show()).
 std::unique_ptr<QPrintPreviewDialog> CreatePreview(int job, QWidget* parent = nullptr);
+
+// What the engine drew of a text, a field, a page number or a bar code, in millimetres from the
+// page's top-left corner: for a look at a layout that the paper itself cannot give (a text cut
+// by its box, two texts that run into each other).
+struct TextBox {
+    QString templateFile;  // the template's file name
+    int page = 0;          // 1-based, first copy
+    int line = 0;          // the element's line in the template
+    QString text;          // as drawn (bar codes: their text)
+    QRectF box;            // the element's box
+    QRectF used;           // the room the text takes, its lines as laid out (bar codes: the box)
+    double size = 0;       // points, once fitted
+    bool cut = false;      // some of the text falls outside the box, where nothing is drawn
+};
+// While a list is given, every job laying out pages (to a printer, a PDF or a preview) adds what
+// it draws to it; nullptr stops it.
+void RecordTextBoxes(std::vector<TextBox>* sink);
 
 // Checks a template file without printing: its syntax, and, given a database, every table and
 // field it names. Empty when it is sound, else the error text (which names the file).

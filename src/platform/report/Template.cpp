@@ -221,6 +221,8 @@ Template ParseTemplate(const QString& path) {
                     e.fit = true;
                 } else if (lo.startsWith(u"blank=")) {
                     e.blankAs = o.mid(6);
+                } else if (lo == u"number") {
+                    e.number = true;
                 } else if (lo.startsWith(u"decimals=")) {
                     bool ok = false;
                     e.decimals = lo.mid(9).toInt(&ok);
@@ -246,6 +248,8 @@ Template ParseTemplate(const QString& path) {
                 }
             }
             if (e.kind == Element::Field && !haveValue) Fail(path, no, QStringLiteral("field without a column"));
+            if (e.number && e.decimals >= 0)
+                Fail(path, no, QStringLiteral("'number' and 'decimals' together"));
             if (e.kind == Element::Text && !haveValue) Fail(path, no, QStringLiteral("text without a literal"));
             band->elements.push_back(e);
         } else {

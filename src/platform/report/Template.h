@@ -18,10 +18,14 @@
 //   field x y w h [opts] H.name [H.other ...]   opts: left|right|center, sans|mono, size=N, bold,
 //                                grow, when=H.name (only when that column is not blank),
 //                                fit (the whole text in its box, each line unbroken: the font made
-//                                smaller as far as size 4, and only past that wrapped),
+//                                smaller as far as size 4, and only past that wrapped; the blanks
+//                                that end a line of a left-aligned text take no room),
 //                                blank=T (a value that reads T, trimmed, prints as nothing),
 //                                decimals=N (a number shown as money is: N decimals after a comma,
-//                                thousands marked by points; any other text as it is)
+//                                thousands marked by points; any other text as it is),
+//                                number (a quantity as the program writes one for the user: the
+//                                comma before the decimals it has and no more, no thousands marks,
+//                                27,5 80,25 1234; any other text as it is)
 //   pages x y w h [opts] ["prefix"]    "n / m"
 //   barcode x y w h R.name       the column's trimmed text as a Code 39 bar code filling the box:
 //                                digits, letters (read as capitals), blank and - . $ / + %; the
@@ -54,6 +58,7 @@ struct Element {
     bool fit = false;      // shrunk to show the whole text unbroken
     QString blankAs;       // a value that prints as nothing
     int decimals = -1;     // numbers shown with this many decimals, the Italian way
+    bool number = false;   // numbers shown with the decimals they have, the Italian way
     double size = 9;  // points
     double weight = 0.3;
     int line = 0;

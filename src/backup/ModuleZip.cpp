@@ -1,6 +1,7 @@
 #include "backup/ModuleZip.h"
 
 #include "backup/DYNAZIPFORM1.h"
+#include "base/FileINI.h"
 #include "base/Globals.h"
 #include "base/ModuloFinestre.h"
 #include "platform/Paths.h"
@@ -16,7 +17,7 @@ qint64 ZipTotaleMassimo = 0;
 
 backup::OpzioniZip Opzioni() {
     backup::OpzioniZip o;
-    const QString ini = platform::Paths::toHost(gPercorsoDati + QStringLiteral("\\Orvel.ini"));
+    const QString ini = PercorsoImpostazioni();
     bool ok = false;
     const int livello = platform::ProfileIni::read(ini, QStringLiteral("GENERAL"), QStringLiteral("ZipLivello")).trimmed().toInt(&ok);
     if (ok && livello >= 1 && livello <= 9) o.livello = livello;

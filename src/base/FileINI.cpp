@@ -53,6 +53,10 @@ QString testoColore(const QVariant& colore) {
 
 }  // namespace
 
+QString PercorsoImpostazioni() {
+    return platform::Paths::toHost(QString::fromLatin1(frame::kPercorsoDatiPredefinito) + u"\\Orvel.ini"_s);
+}
+
 FileINI::FileINI() : nomeFile_(gPercorsoDati + u"\\Orvel.ini"_s) {}
 
 QString FileINI::LeggiValoreIni(const QString& sezione, const QString& chiave) {

@@ -7,6 +7,10 @@
 #include <QString>
 #include <QVariant>
 
+// The settings file of this program (host path): Orvel.ini in the default data folder, whatever
+// data folder the settings name. Every reader of a key of its own goes to this one file.
+QString PercorsoImpostazioni();
+
 class FileINI {
 public:
     // The file is gPercorsoDati + "\Orvel.ini" as the folder stands now.

@@ -1,5 +1,6 @@
 #include "reports/Stampante.h"
 
+#include "base/FileINI.h"
 #include "base/Globals.h"
 #include "base/Traduzione.h"
 #include "platform/Paths.h"
@@ -19,7 +20,7 @@ using namespace Qt::StringLiterals;
 namespace reports {
 
 QString ImpostazioneStampante() {
-    const QString ini = platform::Paths::toHost(gPercorsoDati + u"\\Orvel.ini"_s);
+    const QString ini = PercorsoImpostazioni();
     return platform::ProfileIni::read(ini, u"GENERAL"_s, u"Stampante"_s, QString()).trimmed();
 }
 

@@ -1,5 +1,6 @@
 #include "setup/frmParametriCommerciale.h"
 
+#include "base/FileINI.h"
 #include "base/Traduzione.h"
 #include "base/Globals.h"
 #include "base/ModuleMainForm.h"
@@ -31,7 +32,7 @@ constexpr int kLunghezzaCodiceDitta = 5;
 const QString kAnnulla = u"ANNULLA"_s;
 
 QString FileImpostazioni() {
-    return platform::Paths::toHost(gPercorsoDati + u"\\Orvel.ini"_s);
+    return PercorsoImpostazioni();
 }
 
 // A value received longer than the field's limit is shown whole, not cut.

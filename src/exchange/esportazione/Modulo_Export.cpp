@@ -1,5 +1,6 @@
 #include "exchange/esportazione/Modulo_Export.h"
 
+#include "base/FileINI.h"
 #include "base/Traduzione.h"
 #include "base/Globals.h"
 #include "base/Msg.h"
@@ -422,12 +423,12 @@ QString CodiceClienteMail(const QString& codice, bool creatoInFiera) {
 }
 
 QString DominioCommerciale() {
-    return platform::ProfileIni::read(platform::Paths::toHost(gPercorsoDati + u"\\Orvel.ini"_s), u"GENERAL"_s,
+    return platform::ProfileIni::read(PercorsoImpostazioni(), u"GENERAL"_s,
                                       QString::fromLatin1(kChiaveDominioCommerciale));
 }
 
 QString DestinatarioTest() {
-    return platform::ProfileIni::read(platform::Paths::toHost(gPercorsoDati + u"\\Orvel.ini"_s), u"GENERAL"_s,
+    return platform::ProfileIni::read(PercorsoImpostazioni(), u"GENERAL"_s,
                                       QString::fromLatin1(kChiaveDestinatarioTest));
 }
 

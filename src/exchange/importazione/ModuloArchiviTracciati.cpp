@@ -3,6 +3,7 @@
 #include "archives/frmArchivi.h"
 #include "backup/ArchivioZip.h"
 #include "backup/ModuleZip.h"
+#include "base/FileINI.h"
 #include "base/CursoreOccupato.h"
 #include "base/Globals.h"
 #include "base/Msg.h"
@@ -69,7 +70,7 @@ QString CopiaFile(const QString& origine) {
 
 // The most bytes an import extracts from "trasf.zip".
 qint64 LimiteEstrazione() {
-    const QString ini = platform::Paths::toHost(gPercorsoDati + QStringLiteral("\\Orvel.ini"));
+    const QString ini = PercorsoImpostazioni();
     bool ok = false;
     const qint64 v = platform::ProfileIni::read(ini, QStringLiteral("GENERAL"), QStringLiteral("ZipImportazioneMassima"))
                          .trimmed()

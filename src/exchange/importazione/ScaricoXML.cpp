@@ -2,6 +2,7 @@
 
 #include "exchange/importazione/frmImportazione.h"
 
+#include "base/FileINI.h"
 #include "base/Globals.h"
 #include "model/CORVEL.h"
 #include "platform/Paths.h"
@@ -24,7 +25,7 @@ namespace {
 const QString kModulo = u"frmImportazione"_s;
 
 QString Impostazione(const QString& chiave, const QString& predefinito) {
-    const QString ini = platform::Paths::toHost(gPercorsoDati + u"\\Orvel.ini"_s);
+    const QString ini = PercorsoImpostazioni();
     const QString v = platform::ProfileIni::read(ini, u"GENERAL"_s, chiave, predefinito).trimmed();
     return v.isEmpty() ? predefinito : v;
 }

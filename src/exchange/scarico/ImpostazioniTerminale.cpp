@@ -1,5 +1,6 @@
 #include "exchange/scarico/ImpostazioniTerminale.h"
 
+#include "base/FileINI.h"
 #include "base/Globals.h"
 #include "platform/Paths.h"
 #include "platform/ProfileIni.h"
@@ -7,7 +8,7 @@
 namespace scarico {
 
 QString ImpostazioneTerminale(const QString& chiave, const QString& predefinito) {
-    const QString ini = platform::Paths::toHost(gPercorsoDati + QStringLiteral("\\Orvel.ini"));
+    const QString ini = PercorsoImpostazioni();
     const QString v = platform::ProfileIni::read(ini, QStringLiteral("GENERAL"), chiave, predefinito);
     return v.trimmed().isEmpty() ? predefinito : v;
 }

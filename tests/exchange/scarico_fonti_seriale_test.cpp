@@ -10,8 +10,12 @@
 #include "orderentry/frmOrdine.h"
 #include "platform/ProfileIni.h"
 #include "support/DiscoPieno.h"
+#include "support/Installazione.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
 #include <QProcess>
 #include <QThread>
 
@@ -193,7 +197,10 @@ TEST_F(SerialeTest, TramaNonInteraNonScriveNulla) {
         imp.attesaMs = 1500;
         const auto esito = scarico::RiceviSeriale(imp, r5());
         EXPECT_FALSE(esito.ricevuto);
-        EXPECT_TRUE(esito.errore.contains(QString::fromUtf8(c.errore))) << esito.errore.toStdString();
+        EXPECT_TRUE(esito.dettaglio.contains(QString::fromUtf8(c.errore))) << esito.dettaglio.toStdString();
+        // The user's text says what to do, with no device path.
+        EXPECT_FALSE(esito.errore.isEmpty());
+        EXPECT_FALSE(esito.errore.contains(root())) << esito.errore.toStdString();
         EXPECT_EQ(risposte(), c.risposte);
         EXPECT_FALSE(QFile::exists(r5()));
         EXPECT_TRUE(QDir(QFileInfo(r5()).absolutePath()).entryList(QDir::Files).isEmpty());
@@ -209,7 +216,40 @@ TEST_F(SerialeTest, PortaAssenteDettaAllUtente) {
     EXPECT_TRUE(scarico::RiceviDaTerminale(finestra, u"1"_s));  // the driver then finds no records
     EXPECT_FALSE(QFile::exists(r5()));
     ASSERT_EQ(boxTexts().size(), 1);
-    EXPECT_TRUE(boxTexts()[0].contains(u"Porta /nessuna/porta non apribile"_s)) << boxTexts()[0].toStdString();
+    EXPECT_TRUE(boxTexts()[0].contains(u"La porta seriale del terminale non si puo' aprire"_s))
+        << boxTexts()[0].toStdString();
+    // The device and the line's own (English) text go to the log, not to the box.
+    EXPECT_FALSE(boxTexts()[0].contains(u"/nessuna/porta"_s)) << boxTexts()[0].toStdString();
+    EXPECT_EQ(logLines.filter(u"Porta /nessuna/porta non apribile"_s).size(), 1) << logLines.join(u'\n').toStdString();
+}
+
+// While the receiver waits for the terminal's frame a modal wait window stands over the program,
+// so no second download starts on the same line; its "Interrompi" ends the wait at once, with no
+// box.
+TEST_F(SerialeTest, AttesaDelTerminaleConInterrompi) {
+    coppia(root() + u"/dev/ttyAttesa"_s);
+    gComPort = porta_;
+    testsupport::ScriviImpostazione(u"ComAttesa"_s, u"30"_s);
+    frmOrdine finestra;
+    QString modale;
+    bool premuto = false;
+    QTimer::singleShot(400, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        modale = w ? w->objectName() : QString();
+        if (auto* b = w ? w->findChild<QPushButton*>(u"cmdInterrompi"_s) : nullptr) {
+            b->click();
+            premuto = true;
+        }
+    });
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(scarico::RiceviDaTerminale(finestra, u"1"_s));
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_EQ(modale, u"AttesaTerminale"_s);
+    EXPECT_TRUE(premuto);
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(u'|').toStdString();
+    EXPECT_FALSE(QFile::exists(r5()));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(FontiTest, PortaComDalleImpostazioni) {

@@ -1,5 +1,6 @@
 #include "exchange/scarico/FontiScarico.h"
 
+#include "base/Controlli.h"
 #include "base/Traduzione.h"
 #include "base/Globals.h"
 #include "exchange/NumeroScambio.h"
@@ -15,12 +16,17 @@
 #include "platform/Vb.h"
 #include "platform/WholeFile.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -417,10 +423,53 @@ void AvvisaRifiutate(const QString& fonte, const EsitoFonte& esito) {
                              platform::vbOKOnly | platform::vbExclamation, frame::TitoloProgramma());
 }
 
+namespace {
+
+void Avvisa(const QString& motivo) {
+    platform::Ui::messageBox(ModuleMain::TraduciTesto(u"Ricezione dal terminale non riuscita:\n%1"_s).arg(motivo),
+                             platform::vbOKOnly | platform::vbExclamation, frame::TitoloProgramma());
+}
+
+// Stands over the wait for the terminal's frame, modal: nothing else of the program is reached
+// meanwhile (a second download would find the line taken), and "Interrompi" or Esc ends the wait.
+class AttesaTerminale : public QDialog {
+public:
+    explicit AttesaTerminale(QWidget* proprietario) : QDialog(proprietario) {
+        setObjectName(u"AttesaTerminale"_s);
+        setWindowTitle(ModuleMain::Traduci(u"Ricezione dati"_s).trimmed());
+        setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
+                       ~(Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint));
+        auto* testo = new QLabel(
+            ModuleMain::TraduciTesto(u"In attesa delle scelte del terminale: avviare la trasmissione sul terminale."_s),
+            this);
+        testo->setObjectName(u"lblAttesa"_s);
+        testo->setWordWrap(true);
+        testo->setMinimumWidth(380);
+        cmdInterrompi = frame::Pulsante(this, u"cmdInterrompi"_s, ModuleMain::Traduci(u"Interrompi"_s).trimmed());
+        auto* v = new QVBoxLayout(this);
+        v->setContentsMargins(24, 20, 24, 20);
+        v->addWidget(testo);
+        v->addWidget(cmdInterrompi, 0, Qt::AlignCenter);
+        connect(cmdInterrompi, &QPushButton::clicked, this, [this] { interrotta_ = true; });
+        setWindowModality(Qt::ApplicationModal);
+        show();
+        raise();
+        QCoreApplication::processEvents();
+    }
+    bool Interrotta() const { return interrotta_; }
+    void reject() override { interrotta_ = true; }
+
+    QPushButton* cmdInterrompi = nullptr;
+
+private:
+    bool interrotta_ = false;
+};
+
+}  // namespace
+
 void AvvisaErrore(const QString& procedura, const QString& errore) {
     frame::Log(u"FontiScarico"_s, procedura, errore);
-    platform::Ui::messageBox(ModuleMain::TraduciTesto(u"Ricezione dal terminale non riuscita:\n%1"_s).arg(errore),
-                             platform::vbOKOnly | platform::vbExclamation, frame::TitoloProgramma());
+    Avvisa(errore);
 }
 
 // ==================================================================== Palm files
@@ -482,8 +531,17 @@ bool RiceviDaTerminale(frmOrdine& finestra, const QString& tipoTerminale) {
     const QString tipo = tipoTerminale.trimmed();
     g_filePalmScelto.clear();  // only the file of this download may be deleted after it
     if (tipo == u"1"_s) {
-        const EsitoSeriale esito = RiceviSeriale(ImpostazioniSeriale::DalleImpostazioni(), PercorsoR5());
-        if (!esito.ricevuto) AvvisaErrore(u"RiceviSeriale"_s, esito.errore);
+        AttesaTerminale attesa(&finestra);
+        ImpostazioniSeriale imp = ImpostazioniSeriale::DalleImpostazioni();
+        imp.interrotto = [&attesa] { return attesa.Interrotta(); };
+        const EsitoSeriale esito = RiceviSeriale(imp, PercorsoR5());
+        attesa.hide();
+        if (esito.interrotto) {
+            frame::Log(u"FontiScarico"_s, u"RiceviSeriale"_s, esito.dettaglio);
+        } else if (!esito.ricevuto) {
+            frame::Log(u"FontiScarico"_s, u"RiceviSeriale"_s, esito.dettaglio);
+            Avvisa(esito.errore);
+        }
     } else if (tipo == u"2"_s || tipo == u"4"_s) {
         platform::Paths::makePath(gPercorsoDati + u"\\TMP"_s);
         const QString denso = u"c:\\r5.dat"_s;

@@ -27,7 +27,7 @@ constexpr int kQuiete = 200;  // ms of silence that end a refused frame
 
 class Linea {
 public:
-    explicit Linea(QSerialPort& porta) : porta_(porta) {}
+    Linea(QSerialPort& porta, const std::function<bool()>& interrotto) : porta_(porta), interrotto_(interrotto) {}
 
     // Waits until n bytes are buffered; the wait restarts whenever bytes arrive. False on silence
     // or a line that failed.
@@ -46,6 +46,10 @@ public:
             }
             porta_.clearError();
             QCoreApplication::processEvents();
+            if (interrotto_ && interrotto_()) {
+                fermata_ = true;
+                return false;
+            }
             if (buffer_.size() < n && scadenza.hasExpired()) return false;
         }
         return true;
@@ -82,12 +86,22 @@ public:
         porta_.clearError();
     }
     const QString& Guasto() const { return guasto_; }
+    bool Fermata() const { return fermata_; }
 
 private:
     QSerialPort& porta_;
+    const std::function<bool()>& interrotto_;
     QByteArray buffer_;
     QString guasto_;
+    bool fermata_ = false;
 };
+
+// The user reads what happened and what to do; the log keeps the machine's detail.
+EsitoSeriale Fallita(EsitoSeriale esito, const QString& perUtente, const QString& dettaglio) {
+    esito.errore = ModuleMain::TraduciTesto(perUtente);
+    esito.dettaglio = dettaglio;
+    return esito;
+}
 
 bool SoloCifre(const QByteArray& testo, int base) {
     for (const char c : testo) {
@@ -140,17 +154,36 @@ ImpostazioniSeriale ImpostazioniSeriale::DalleImpostazioni() {
 EsitoSeriale RiceviSeriale(const ImpostazioniSeriale& imp, const QString& destinazione) {
     EsitoSeriale esito;
     QSerialPort porta;
-    if (!ApriPortaSeriale(porta, imp, esito.errore)) return esito;
+    QString perche;
+    if (!ApriPortaSeriale(porta, imp, perche))
+        return Fallita(esito,
+                       u"La porta seriale del terminale non si puo' aprire: verificare che il terminale sia "
+                       u"collegato e che nessun altro programma la usi. Il motivo e' nel registro della sessione."_s,
+                       perche);
 
-    Linea linea(porta);
+    Linea linea(porta, imp.interrotto);
+    const auto guasto = [&] {
+        return Fallita(esito,
+                       u"La linea del terminale si e' interrotta. Il motivo e' nel registro della sessione."_s,
+                       u"Linea %1: %2"_s.arg(imp.porta, linea.Guasto()));
+    };
+    const auto fermata = [&] {
+        esito.interrotto = true;
+        esito.dettaglio = u"Ricezione interrotta dall'utente"_s;
+        return esito;
+    };
+    QString difetto;
     for (int tentativo = 1; tentativo <= imp.tentativi; ++tentativo) {
         if (!linea.CercaInizio(tentativo == 1 ? imp.attesaMs : imp.pausaMs)) {
-            esito.errore = !linea.Guasto().isEmpty() ? linea.Guasto()
-                           : tentativo == 1         ? u"Nessun dato ricevuto dal terminale"_s
-                                                    : u"Trasmissione non ripetuta dal terminale"_s;
-            return esito;
+            if (linea.Fermata()) return fermata();
+            if (!linea.Guasto().isEmpty()) return guasto();
+            return tentativo == 1 ? Fallita(esito, u"Nessun dato ricevuto dal terminale."_s,
+                                            u"Nessun dato ricevuto dal terminale su %1"_s.arg(imp.porta))
+                                  : Fallita(esito,
+                                            u"Trasmissione non ripetuta dal terminale: il terminale conserva le "
+                                            u"scelte, ripetere la trasmissione."_s,
+                                            u"Trasmissione non ripetuta dal terminale dopo: %1"_s.arg(difetto));
         }
-        QString difetto;
         if (!linea.Attendi(kCifreConteggio, imp.pausaMs)) {
             difetto = u"trasmissione interrotta"_s;
         } else {
@@ -173,16 +206,13 @@ EsitoSeriale RiceviSeriale(const ImpostazioniSeriale& imp, const QString& destin
                         difetto = u"fine trasmissione mancante"_s;
                     } else {
                         QDir().mkpath(QFileInfo(destinazione).absolutePath());
-                        QString perche;
                         if (!platform::WriteWholeFile(destinazione, record, &perche)) {
                             // The terminal must not drop orders that were not kept.
                             linea.Rispondi(kNAK);
-                            frame::Log(u"RicevitoreSeriale"_s, u"RiceviSeriale"_s, perche);
-                            esito.errore = ModuleMain::TraduciTesto(
-                                u"Le scelte ricevute non si sono potute scrivere sul disco: il terminale le "
-                                u"conserva. "
-                                u"Liberare spazio e ripetere la trasmissione."_s);
-                            return esito;
+                            return Fallita(esito,
+                                           u"Le scelte ricevute non si sono potute scrivere sul disco: il terminale "
+                                           u"le conserva. Liberare spazio e ripetere la trasmissione."_s,
+                                           perche);
                         }
                         linea.Rispondi(kACK);
                         esito.ricevuto = true;
@@ -192,15 +222,16 @@ EsitoSeriale RiceviSeriale(const ImpostazioniSeriale& imp, const QString& destin
                 }
             }
         }
-        if (!linea.Guasto().isEmpty()) {
-            esito.errore = linea.Guasto();
-            return esito;
-        }
+        if (linea.Fermata()) return fermata();
+        if (!linea.Guasto().isEmpty()) return guasto();
         linea.Scarta(imp.pausaMs);
         linea.Rispondi(kNAK);
-        esito.errore = u"Trasmissione rifiutata (%1)"_s.arg(difetto);
     }
-    esito.errore += u" dopo %1 tentativi"_s.arg(imp.tentativi);
+    esito = Fallita(esito,
+                    u"Trasmissione del terminale rifiutata %1 volte: il terminale conserva le scelte, ripetere la "
+                    u"trasmissione."_s,
+                    u"Trasmissione rifiutata (%1) dopo %2 tentativi"_s.arg(difetto).arg(imp.tentativi));
+    esito.errore = esito.errore.arg(imp.tentativi);
     return esito;
 }
 

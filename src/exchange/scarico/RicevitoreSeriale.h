@@ -18,6 +18,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace scarico {
 
 // The device of a ComPort setting: "0".."3" are COM1..COM4, each the link $ORVELPRO_ROOT/dev/COMn
@@ -31,6 +33,8 @@ struct ImpostazioniSeriale {
     int attesaMs = 120000;    // for the first frame to begin
     int pausaMs = 5000;       // longest silence inside a frame, and wait for a repeated frame
     int tentativi = 3;        // frames refused before giving up
+    // Asked between looks at the line: true ends the reception at once (the user's "Interrompi").
+    std::function<bool()> interrotto;
 
     // ComPort and ComSpeed of the settings; the waits from the settings file's keys
     // "ComAttesa" and "ComPausa" (seconds).
@@ -39,8 +43,10 @@ struct ImpostazioniSeriale {
 
 struct EsitoSeriale {
     bool ricevuto = false;
+    bool interrotto = false;  // ended by the user: nothing to tell
     int record = 0;
-    QString errore;
+    QString errore;     // for the user, in their language, no machine detail
+    QString dettaglio;  // for the session log: the device, the line's own error, the frame's fault
 };
 
 // Receives one frame into the file (host path), replacing it only when the frame is whole.

@@ -255,7 +255,7 @@ protected:
                   {"serial", 123456},
                   {"tipo_colore", tipo},
                   {"codi_costo", costo},
-                  {"prezzo", "99999.99"},
+                  {"prezzo", "99999,99"},  // as the imports store it
                   {"des_costo", Pieno("Articoli_in_listino", "des_costo", 4)}});
         Riga(db, "giacenze",
              {{"articolo", articolo},

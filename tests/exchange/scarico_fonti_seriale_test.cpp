@@ -9,7 +9,7 @@
 #include "exchange/scarico/ScarichiSospesi.h"
 #include "orderentry/frmOrdine.h"
 #include "platform/ProfileIni.h"
-#include "support/DiscoPieno.h"
+#include "support/DiscoPiccolo.h"
 #include "support/Installazione.h"
 
 #include <QApplication>
@@ -282,13 +282,13 @@ TEST_F(SerialeTest, SuDiscoPienoNienteSembraConservatoSenzaEsserlo) {
         const char* nome;
         QString cartella;             // where the full disk is mounted
         std::function<void()> prima;  // what is there before it fills
-        std::function<void(testsupport::DiscoPieno&)> prova;
+        std::function<void(testsupport::DiscoPiccolo&)> prova;
     };
     const Caso casi[] = {
         {"ricevitore",
          platform::Paths::windowsDir(),
          {},
-         [&](testsupport::DiscoPieno& disco) {
+         [&](testsupport::DiscoPiccolo& disco) {
              gComPort = root() + u"/dev/ttyPieno"_s;
              coppia(gComPort);
              terminale({trama(seriali, 2)});
@@ -307,7 +307,7 @@ TEST_F(SerialeTest, SuDiscoPienoNienteSembraConservatoSenzaEsserlo) {
         {"accantonamento",
          scarico::CartellaSospesi(),
          {},
-         [&](testsupport::DiscoPieno& disco) {
+         [&](testsupport::DiscoPiccolo& disco) {
              QString errore;
              scarico::SospesoInUso uso;
              EXPECT_FALSE(scarico::Accantona(interi, [](const QString&) { return 1; }, uso, errore).has_value());
@@ -320,7 +320,7 @@ TEST_F(SerialeTest, SuDiscoPienoNienteSembraConservatoSenzaEsserlo) {
                    "<ORDINE>\n<CODICE>01</CODICE>\n<SCELTE>\n<SCELTA>\n<CLIENTE>C100001</CLIENTE>\n"
                    "<ARTICOLO>42</ARTICOLO>\n<QUANTITA>3</QUANTITA>\n</SCELTA>\n</SCELTE>\n</ORDINE>\n");
          },
-         [&](testsupport::DiscoPieno& disco) {
+         [&](testsupport::DiscoPiccolo& disco) {
              frmOrdine finestra;
              scarico::ScriviXmlR5(finestra);
              EXPECT_FALSE(QFile::exists(r5()));
@@ -336,7 +336,7 @@ TEST_F(SerialeTest, SuDiscoPienoNienteSembraConservatoSenzaEsserlo) {
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
              f.write(impostazioni);
          },
-         [&](testsupport::DiscoPieno& disco) {
+         [&](testsupport::DiscoPiccolo& disco) {
              EXPECT_FALSE(platform::ProfileIni::write(ini, u"GENERAL"_s, u"Lingua"_s, u"2"_s));
              FileINI impostate;
              impostate.Load();
@@ -354,8 +354,9 @@ TEST_F(SerialeTest, SuDiscoPienoNienteSembraConservatoSenzaEsserlo) {
         SCOPED_TRACE(c.nome);
         ui->clear();
         logLines.clear();
-        testsupport::DiscoPieno disco;
-        if (!disco.Monta(c.cartella)) GTEST_SKIP() << disco.Motivo();
+        testsupport::DiscoPiccolo disco(c.cartella, 16 * 1024);
+        if (disco.negato()) GTEST_SKIP() << disco.perche().toStdString();
+        ASSERT_TRUE(disco.montato()) << disco.perche().toStdString();
         if (c.prima) c.prima();
         disco.Riempi();
         c.prova(disco);

@@ -5,7 +5,7 @@
 #include "platform/WholeFile.h"
 
 #include "TempRoot.h"
-#include "support/DiscoPieno.h"
+#include "support/DiscoPiccolo.h"
 #include "support/Figlio.h"
 
 #include <QDir>
@@ -36,8 +36,9 @@ class WholeFileTest : public TempRootTest {};
 // the file under the name is the old one, byte for byte; a new name gets no file at all.
 TEST_F(WholeFileTest, SuDiscoPienoRestaIlFileDiPrimaENullaAccanto) {
     const QString cartella = path("pieno");
-    testsupport::DiscoPieno disco;
-    if (!disco.Monta(cartella)) GTEST_SKIP() << disco.Motivo();
+    testsupport::DiscoPiccolo disco(cartella, 16 * 1024);
+    if (disco.negato()) GTEST_SKIP() << disco.perche().toStdString();
+    ASSERT_TRUE(disco.montato()) << disco.perche().toStdString();
     const QByteArray vecchio = "Lingua= 1\r\nAzienda=001\r\n";
     writeBytes(cartella + "/vecchio.ini", vecchio);
     writeBytes(path("sorgente.dat"), QByteArray(5000, 's'));

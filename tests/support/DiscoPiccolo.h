@@ -1,15 +1,18 @@
 #pragma once
 // A small file system (tmpfs) mounted over a folder for the life of the object, holding the
 // folder's files as they were plus a given number of free bytes: the disk of a database that fills
-// up half-way through a write. Mounting needs root: where it is refused, negato() is true and
-// perche() says why, for the test to skip.
+// up half-way through a write, or, once Riempi() took its last page, a full disk on which every
+// write meets "No space left on device". Mounting needs root: where it is refused, negato() is
+// true and perche() says why, for the test to skip.
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
 
+#include <fcntl.h>
 #include <sys/mount.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -56,6 +59,25 @@ public:
     }
     DiscoPiccolo(const DiscoPiccolo&) = delete;
     DiscoPiccolo& operator=(const DiscoPiccolo&) = delete;
+
+    // Fills what is left with a file of its own, down to the last byte the system takes.
+    void Riempi() {
+        const QByteArray nome = QFile::encodeName(QDir(cartella_).filePath(QStringLiteral(".riempimento")));
+        const int fd = ::open(nome.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (fd < 0) return;
+        const QByteArray blocco(4096, 'z');
+        while (::write(fd, blocco.constData(), size_t(blocco.size())) > 0) {
+        }
+        while (::write(fd, "z", 1) > 0) {
+        }
+        ::close(fd);
+    }
+    // The files of the folder but the filler.
+    QStringList File() const {
+        QStringList nomi = QDir(cartella_).entryList(QDir::Files | QDir::Hidden);
+        nomi.removeAll(QStringLiteral(".riempimento"));
+        return nomi;
+    }
 
     bool negato() const { return negato_; }
     bool montato() const { return pronto_; }

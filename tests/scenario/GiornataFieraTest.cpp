@@ -6,6 +6,8 @@
 #include "archives/frmClientiTrovati.h"
 #include "consult/AnalisiOrdini.h"
 #include "consult/HitParade.h"
+#include "consult/Presenze.h"
+#include "consult/ReportConsultazione.h"
 #include "archives/frmSearchClient.h"
 #include "frame/frmSceltaAzienda.h"
 #include "orderentry/frmOrdine.h"
@@ -19,6 +21,7 @@
 #include "support/TestoPdf.h"
 
 #include <QComboBox>
+#include <QPrintPreviewDialog>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QLabel>
@@ -224,6 +227,39 @@ TEST_F(GiornataFiera, OrdineNellaHitParadeEPrezziNelListino) {
         for (const char* atteso : {"GABARDINE", "16,40", "POPELINE", "9,20"})
             EXPECT_TRUE(righe.contains(QString::fromUtf8(atteso))) << atteso << "\n" << righe.toStdString();
     }
+}
+
+// The stock of the sample file and the order typed meet in one row per article and colour: a
+// numeric colour stands right-aligned in the stock file, as the consultation aligns the order's.
+TEST_F(GiornataFiera, GiacenzeDegliEsempiControLOrdineDigitato) {
+    {
+        frmOrdine& f = Apri();
+        Copione copione;
+        OrdineDigitato(f, copione);
+        Premi(&f, f.lblFunzODL[3]);  // "Salva"
+        ASSERT_EQ(Ordini(), QStringList{"A|1|010000202|001"});
+    }
+    finestra.reset();
+    gAziendaCorrente = "01";
+    {
+        Copione copione;
+        bool anteprima = false;
+        copione.poi<QPrintPreviewDialog>([&](QPrintPreviewDialog& d) {
+            anteprima = true;
+            d.reject();
+        });
+        Modulo_Cons::ElaboraGiacenze({});  // the panel as it opens: stock column clear
+        EXPECT_TRUE(anteprima);
+    }
+    auto db = dao::Database::open(Modulo_Cons::UltimoDatabaseLavoro(), dao::OpenOptions{true, false});
+    QStringList righe = testsupport::queryRows(
+        db, "SELECT trim(Articolo), trim(Colore), Produzione, Stock, Campionario, OrdiniProd + OrdiniCamp, "
+            "Disponibile FROM TR_Giacenze");
+    righe.sort();
+    // 350 + 40,50 + 15,25 - 120; 120 + 8; 75 ordered with no stock.
+    EXPECT_EQ(righe, (QStringList{"FLANELLA|080|120|0|8|0|128", "GABARDINE|060|0|0|0|75|-75",
+                                  "POPELINE|001|350|0|15.25|120|285.75"}))
+        << righe.join('\n').toStdString();
 }
 
 }  // namespace

@@ -108,6 +108,19 @@ protected:
         ASSERT_EQ(f.Righe().TextMatrix(2, Griglia::colArticolo), "POPELINE");
     }
 
+    // The morning's order typed and saved; the window closed, the company current for what follows.
+    void OrdineSalvato() {
+        {
+            frmOrdine& f = Apri();
+            Copione copione;
+            OrdineDigitato(f, copione);
+            Premi(&f, f.lblFunzODL[3]);  // "Salva"
+            ASSERT_EQ(Ordini(), QStringList{"A|1|010000202|001"});
+        }
+        finestra.reset();
+        gAziendaCorrente = "01";
+    }
+
     std::unique_ptr<frmOrdine> finestra;
 };
 
@@ -188,15 +201,7 @@ TEST_F(GiornataFiera, OrdineCambiatoTieneIPrezzi) {
 // two articles by the quantities typed, the order analysis lists its lines under the customer, and
 // the price list of the customer's area prints the prices the order was taken at.
 TEST_F(GiornataFiera, OrdineNellaHitParadeEPrezziNelListino) {
-    {
-        frmOrdine& f = Apri();
-        Copione copione;
-        OrdineDigitato(f, copione);
-        Premi(&f, f.lblFunzODL[3]);  // "Salva"
-        ASSERT_EQ(Ordini(), QStringList{"A|1|010000202|001"});
-    }
-    finestra.reset();
-    gAziendaCorrente = "01";
+    ASSERT_NO_FATAL_FAILURE(OrdineSalvato());
     {
         ModuloReport::DatabaseLavoro lavoro;
         const QString modello = Modulo_Cons::CostruisciHitParade(
@@ -232,15 +237,7 @@ TEST_F(GiornataFiera, OrdineNellaHitParadeEPrezziNelListino) {
 // The stock of the sample file and the order typed meet in one row per article and colour: a
 // numeric colour stands right-aligned in the stock file, as the consultation aligns the order's.
 TEST_F(GiornataFiera, GiacenzeDegliEsempiControLOrdineDigitato) {
-    {
-        frmOrdine& f = Apri();
-        Copione copione;
-        OrdineDigitato(f, copione);
-        Premi(&f, f.lblFunzODL[3]);  // "Salva"
-        ASSERT_EQ(Ordini(), QStringList{"A|1|010000202|001"});
-    }
-    finestra.reset();
-    gAziendaCorrente = "01";
+    ASSERT_NO_FATAL_FAILURE(OrdineSalvato());
     {
         Copione copione;
         bool anteprima = false;

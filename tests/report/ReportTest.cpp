@@ -2,12 +2,14 @@
 
 #include "platform/dao/Dao.h"
 #include "platform/report/Report.h"
+#include "platform/report/Template.h"
 #include "schema/Layout.h"
 #include "schema/ModuleMainSchema.h"
 #include "support/RootedTest.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QHash>
 #include <QImage>
@@ -593,6 +595,43 @@ TEST_F(ReportTest, EveryShippedTemplateLoadsOnTheWorkDatabase) {
         const QString path = ":/report/" + n;
         EXPECT_EQ(report::CheckTemplate(path, work), "") << n.toStdString();
     }
+}
+
+// A scanner needs ten narrow bars of blank paper on each side of a Code 39 bar code: nothing else
+// printed beside one, in its own label or the next one across. The narrow bar is taken for the
+// value the column holds at its stored width.
+TEST(ReportTemplateTest, EveryBarCodeKeepsItsQuietZone) {
+    const QHash<QString, int> caratteri = {
+        {"Serial", 6}, {"SerialSerie", 6}, {"barcode", 6}, {"Codice_Cliente", 15}};
+    int codici = 0;
+    QDirIterator it(":/report", QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const report::Template t = report::ParseTemplate(path);
+        auto verifica = [&](const report::Band& band, int across, double pitch) {
+            for (const report::Element& b : band.elements) {
+                if (!b.barcode) continue;
+                ++codici;
+                const QString colonna = b.refs.empty() ? QString() : b.refs.front().second;
+                ASSERT_TRUE(caratteri.contains(colonna)) << path.toStdString() << " " << colonna.toStdString();
+                const double quiete = 10 * b.w / ((caratteri[colonna] + 2) * 16.0 - 1);
+                for (int copia = across > 1 ? -1 : 0; copia <= (across > 1 ? 1 : 0); ++copia)
+                    for (const report::Element& e : band.elements) {
+                        if (&e == &b && copia == 0) continue;
+                        if (e.kind == report::Element::Rule) continue;
+                        const double x = e.x + copia * pitch;
+                        if (e.y >= b.y + b.h || e.y + e.h <= b.y) continue;  // above or below it
+                        const bool lontano = x >= b.x + b.w + quiete || x + e.w <= b.x - quiete;
+                        EXPECT_TRUE(lontano) << path.toStdString() << " line " << e.line << " within "
+                                             << quiete << " mm of the bar code of line " << b.line;
+                    }
+            }
+        };
+        for (const report::Band& band : t.bands) verifica(band, 1, 0);
+        for (const report::Body& body : t.bodies)
+            for (const report::Band& band : body.bands) verifica(band, body.across, body.pitch);
+    }
+    EXPECT_GT(codici, 0);
 }
 
 // A PDF is written under a temporary name of its own in the folder and takes its name only whole:

@@ -2,6 +2,7 @@
 
 #include "backup/Modulo_ArcManif.h"
 #include "backup/Modulo_GestDB.h"
+#include "base/FileINI.h"
 #include "base/Globals.h"
 #include "base/Traduzione.h"
 #include "platform/Paths.h"
@@ -177,9 +178,7 @@ QString CompletaRipristinoInterrotto() {
     // A journal cut while being written never became the journal; one being written now by
     // another program is its own.
     const QFileInfo giornale(PercorsoGiornale());
-    platform::RemoveAbandonedTemporaries(giornale.absolutePath(), giornale.fileName());
-    for (const QString& n : QDir(giornale.absolutePath()).entryList({giornale.fileName() + QStringLiteral(".*")}, QDir::Files))
-        if (!platform::IsWholeFileTemporary(n)) QFile::remove(QDir(giornale.absolutePath()).filePath(n));
+    platform::RemoveLeftoversOf(giornale.absoluteFilePath());
     if (!giornale.exists()) return {};
     Stato stato = Stato::Prepara;
     std::vector<Voce> voci;
@@ -268,9 +267,8 @@ QStringList RimuoviAvanzi() {
                  QDir(vera).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden))
                 togli(QDir(vera).filePath(n), livelli - 1);
     };
-    // The settings live in the default data folder, whatever data folder they name.
     const QString dati = QString::fromLatin1(frame::kPercorsoDatiPredefinito);
-    const QString ini = platform::Paths::toHost(dati + QStringLiteral("\\Orvel.ini"));
+    const QString ini = PercorsoImpostazioni();
     const auto impostazione = [&](const char* chiave) {
         return platform::ProfileIni::read(ini, QStringLiteral("GENERAL"), QString::fromLatin1(chiave))
             .trimmed();

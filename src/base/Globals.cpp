@@ -95,10 +95,7 @@ LogTrattenuto::~LogTrattenuto() {
 }
 
 void Log(const QString& modulo, const QString& procedura, const QString& testo) {
-    if (gTrattenuto) {
-        gTrattenuto->righe_ << modulo + u' ' + procedura + u' ' + testo;
-        return;
-    }
+    if (gTrattenuto) return;
     if (gLog && !gLog->fileName.isEmpty())
         Scrivi(testo, QVariantList{modulo, procedura});
     else if (hook())

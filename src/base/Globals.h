@@ -5,7 +5,6 @@
 
 #include <QHash>
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -82,20 +81,17 @@ QString TitoloProgramma();
 using LogHook = std::function<void(const QString& modulo, const QString& procedura, const QString& testo)>;
 void SetLogHook(LogHook hook);
 void Log(const QString& modulo, const QString& procedura, const QString& testo);
-// While one lives, the lines Log would write are kept in it instead: a step tried again and again
-// logs only what its caller decides is news.
+// While one lives, Log writes nothing: a step tried again and again logs only what its caller
+// decides is news.
 class LogTrattenuto {
 public:
     LogTrattenuto();
     ~LogTrattenuto();
     LogTrattenuto(const LogTrattenuto&) = delete;
     LogTrattenuto& operator=(const LogTrattenuto&) = delete;
-    const QStringList& Righe() const { return righe_; }
 
 private:
-    friend void Log(const QString&, const QString&, const QString&);
     LogTrattenuto* fuori_;
-    QStringList righe_;
 };
 // Lines noted on the standard error before the session log was open go into it once it is.
 void ScriviRigheInSospeso();

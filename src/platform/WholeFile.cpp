@@ -276,6 +276,14 @@ QStringList RemoveAbandonedTemporaries(const QString& folder, const QString& tar
     return removed;
 }
 
+void RemoveLeftoversOf(const QString& target) {
+    const QFileInfo info(target);
+    const QDir folder(info.absolutePath());
+    RemoveAbandonedTemporaries(folder.path(), info.fileName());
+    for (const QString& n : folder.entryList({info.fileName() + QStringLiteral(".*")}, QDir::Files))
+        if (!IsWholeFileTemporary(n)) QFile::remove(folder.filePath(n));
+}
+
 FolderLock::FolderLock(const QString& folder) {
     fd_ = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0) return;

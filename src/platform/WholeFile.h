@@ -83,6 +83,9 @@ bool IsWholeFileTemporary(const QString& fileName);
 // Removes the temporaries of the folder that no writer holds, only those of the target named
 // (a bare file name, any case) when one is given. Answers the names removed.
 QStringList RemoveAbandonedTemporaries(const QString& folder, const QString& target = {});
+// What a write of target cut short left beside it: its temporaries that nobody holds, and any other
+// file named after it with a suffix (the temporaries of earlier versions); a live writer's stays.
+void RemoveLeftoversOf(const QString& target);
 
 // A folder held by the program while it works in it (a backup's work folder, a reload being
 // built): held with the operating system's lock, which a killed program loses, so a start-up

@@ -387,7 +387,7 @@ protected:
         Riga(db, "Taglie", g);
         db.execute("UPDATE Articoli SET CodiceTaglia = 'G1'");
         db.execute("DELETE FROM RigheOrdiniFiera");
-        for (const auto& [numero, dummy] : {std::pair{999998, 0}, std::pair{999999, 0}})
+        for (int numero : {999998, 999999})
             for (int i = 1; i <= 15; ++i)
                 Riga(db, "RigheOrdiniFiera",
                      {{"Manifestazione", fiera},

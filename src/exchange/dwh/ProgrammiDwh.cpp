@@ -473,7 +473,6 @@ void AggiornaDataWareHouse() {
                     SegnaSeEsiste(db);
                     gProgramma = QStringLiteral("DataWareHouse");
                     gPasso = QStringLiteral("copia del modello");
-                    QDir().mkpath(QFileInfo(db).absolutePath());
                     dao::Database::copyFile(schema::EnsureTemplate(schema::DbKind::Dwh), destinazione);
                 } else {
                     gProgramma = QStringLiteral("DataWareHouse");

@@ -257,10 +257,7 @@ QString CompletaImportazioneInterrotta() {
     const QFileInfo giornale(PercorsoGiornaleImportazione());
     // A journal cut while being written never became the journal; one being written now by
     // another program is its own.
-    platform::RemoveAbandonedTemporaries(giornale.absolutePath(), giornale.fileName());
-    for (const QString& n :
-         QDir(giornale.absolutePath()).entryList({giornale.fileName() + QStringLiteral(".*")}, QDir::Files))
-        if (!platform::IsWholeFileTemporary(n)) QFile::remove(QDir(giornale.absolutePath()).filePath(n));
+    platform::RemoveLeftoversOf(giornale.absoluteFilePath());
     if (!giornale.exists()) return {};
     QFile f(giornale.absoluteFilePath());
     Voci v;

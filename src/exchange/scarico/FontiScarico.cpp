@@ -536,11 +536,10 @@ bool RiceviDaTerminale(frmOrdine& finestra, const QString& tipoTerminale) {
         imp.interrotto = [&attesa] { return attesa.Interrotta(); };
         const EsitoSeriale esito = RiceviSeriale(imp, PercorsoR5());
         attesa.hide();
-        if (esito.interrotto) {
+        // A stop asked by the user is no failure to tell.
+        if (!esito.ricevuto) {
             frame::Log(u"FontiScarico"_s, u"RiceviSeriale"_s, esito.dettaglio);
-        } else if (!esito.ricevuto) {
-            frame::Log(u"FontiScarico"_s, u"RiceviSeriale"_s, esito.dettaglio);
-            Avvisa(esito.errore);
+            if (!esito.interrotto) Avvisa(esito.errore);
         }
     } else if (tipo == u"2"_s || tipo == u"4"_s) {
         platform::Paths::makePath(gPercorsoDati + u"\\TMP"_s);

@@ -46,11 +46,6 @@ QString SegnoCondiviso() {
     return CartellaSospesi() + u"/ricezione"_s;
 }
 
-// Written beside and renamed over: the file is there whole or not at all.
-bool ScriviIntero(const QString& percorso, const QByteArray& byte, QString& errore) {
-    return platform::WriteWholeFile(percorso, byte, &errore);
-}
-
 QByteArray Leggi(const QString& percorso, bool* letto = nullptr) {
     QFile f(percorso);
     const bool aperto = f.open(QIODevice::ReadOnly);
@@ -65,6 +60,11 @@ QString Nome(const QString& impronta, int volta) {
 }
 QString Nome(const Sospeso& s) {
     return Nome(s.impronta, s.volta);
+}
+
+// Where the orders a user left out of a set-aside file are noted.
+QString PercorsoLasciati(const Sospeso& s) {
+    return CartellaSospesi() + u"/"_s + Nome(s) + kLasciati;
 }
 
 Sospeso DaPercorso(const QString& percorso) {
@@ -128,7 +128,7 @@ std::vector<Registrazione> LeggiRegistro(dao::Database& db, const QString& condi
 
 bool SegnaRicezione(FormaRecord forma, QString& errore) {
     QDir().mkpath(QFileInfo(Segno()).absolutePath());
-    if (ScriviIntero(Segno(), forma == FormaRecord::Seriale ? "51" : "54", errore)) return true;
+    if (platform::WriteWholeFile(Segno(), forma == FormaRecord::Seriale ? "51" : "54", &errore)) return true;
     Annota(u"Nota della ricezione non scritta: "_s + errore);
     return false;
 }
@@ -222,10 +222,7 @@ std::optional<Presa> Accantona(const QByteArray& record, const std::function<int
         // Written under a name nobody takes up, held, and only then given its name.
         const QString nuovo = cartella.filePath(
             u"%1.%2%3"_s.arg(nome, QString::number(QRandomGenerator::global()->generate64(), 16), kNuovo));
-        if (!ScriviIntero(nuovo, record, errore)) {
-            QFile::remove(nuovo);
-            return std::nullopt;
-        }
+        if (!platform::WriteWholeFile(nuovo, record, &errore)) return std::nullopt;
         const bool bloccato = uso.blocco.tryLock(nuovo) == platform::FileLock::Result::Locked;
         if (!bloccato) Annota(u"Scelte messe da parte senza blocco: "_s + uso.blocco.errorString());
         // The rename never replaces a file of that name.
@@ -260,21 +257,22 @@ std::vector<Sospeso> Sospesi() {
 
 QSet<QString> Lasciati(const Sospeso& s) {
     QSet<QString> out;
-    for (const QByteArray& r : Leggi(CartellaSospesi() + u"/"_s + Nome(s) + kLasciati).split('\n'))
+    for (const QByteArray& r : Leggi(PercorsoLasciati(s)).split('\n'))
         if (!r.trimmed().isEmpty()) out.insert(QString::fromLatin1(r.trimmed()));
     return out;
 }
 
 bool SegnaLasciato(const Sospeso& s, const QString& posizione) {
-    const QString percorso = CartellaSospesi() + u"/"_s + Nome(s) + kLasciati;
+    const QString percorso = PercorsoLasciati(s);
     QString errore;
-    if (ScriviIntero(percorso, Leggi(percorso) + posizione.toLatin1() + '\n', errore)) return true;
+    if (platform::WriteWholeFile(percorso, Leggi(percorso) + posizione.toLatin1() + '\n', &errore))
+        return true;
     Annota(u"Ordine lasciato non annotato: "_s + errore);
     return false;
 }
 
 void Chiudi(const Sospeso& s) {
-    QFile::remove(CartellaSospesi() + u"/"_s + Nome(s) + kLasciati);
+    QFile::remove(PercorsoLasciati(s));
     QFile::remove(s.percorso);
 }
 
@@ -289,7 +287,7 @@ bool MettiDaParte(const Sospeso& s, QString& errore) {
                                                  QDir::toNativeSeparators(destinazione));
         return false;
     }
-    const QString lasciati = CartellaSospesi() + u"/"_s + Nome(s) + kLasciati;
+    const QString lasciati = PercorsoLasciati(s);
     if (QFileInfo::exists(lasciati)) QFile::rename(lasciati, destinazione + kLasciati);
     Annota(u"Scelte messe da parte in "_s + QDir::toNativeSeparators(destinazione));
     return true;

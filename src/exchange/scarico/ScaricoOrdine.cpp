@@ -626,13 +626,13 @@ QString Difetto(const Sospeso& s, const QByteArray& byte, const std::vector<Reco
 void Lavora(frmOrdine& f, const Sospeso& s, bool ripresa, Avvisi& avvisi) {
     QFile file(s.percorso);
     const QByteArray byte = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    std::vector<RecordR5> record;
-    QString errore;
-    if (file.error() != QFileDevice::NoError || !LeggiFileR5(s.percorso, record, errore)) {
-        ErroreScarico(QStringLiteral("IMPOSSIBILE LEGGERE IL FILE DELLE SCELTE"),
-                      errore.isEmpty() ? file.errorString() : errore);
+    if (file.error() != QFileDevice::NoError) {
+        ErroreScarico(QStringLiteral("IMPOSSIBILE LEGGERE IL FILE DELLE SCELTE"), file.errorString());
         return;
     }
+    std::vector<RecordR5> record;
+    DecodificaR5(byte, record);
+    QString errore;
     if (const QString difetto = Difetto(s, byte, record); !difetto.isEmpty()) {
         frame::Log(kModulo, kProc, QStringLiteral("Scelte %1 non registrabili: %2").arg(s.percorso, difetto));
         // One that cannot be moved stays where it is, and is told again at the next download.

@@ -39,6 +39,12 @@ bool LeggiFileR5(const QString& percorso, std::vector<RecordR5>& record, QString
         errore = file.errorString();
         return false;
     }
+    DecodificaR5(byte, record, scartati);
+    return true;
+}
+
+void DecodificaR5(const QByteArray& byte, std::vector<RecordR5>& record, qint64* scartati) {
+    record.clear();
     const qint64 n = RecordInteri(byte.size(), RecordR5::Lunghezza);
     record.reserve(std::size_t(n));
     for (qint64 i = 0; i < n; ++i) {
@@ -47,7 +53,6 @@ bool LeggiFileR5(const QString& percorso, std::vector<RecordR5>& record, QString
         record.push_back(std::move(r));
     }
     if (scartati) *scartati = byte.size() - n * RecordR5::Lunghezza;
-    return true;
 }
 
 QByteArray DaSeriale(const QByteArray& byte) {

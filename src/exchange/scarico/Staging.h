@@ -25,6 +25,8 @@ qint64 RecordInteri(qint64 lunghezzaFile, int lunghezzaRecord);
 // cannot be read; the bytes of a partial last record are counted in scartati.
 bool LeggiFileR5(const QString& percorso, std::vector<RecordR5>& record, QString& errore,
                  qint64* scartati = nullptr);
+// The same, of the file's bytes already read.
+void DecodificaR5(const QByteArray& byte, std::vector<RecordR5>& record, qint64* scartati = nullptr);
 
 // The serial receiver's records (51 bytes each) as 54-byte records; a partial last one is left out.
 QByteArray DaSeriale(const QByteArray& byte);

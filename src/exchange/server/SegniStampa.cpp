@@ -2,8 +2,8 @@
 
 #include "base/Globals.h"
 #include "orderprint/ModuloOrdineStampa.h"
-#include "platform/ModoFile.h"
 #include "platform/Paths.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +12,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <utility>
@@ -86,14 +85,9 @@ void Salva() {
         righe.append(o);
     }
     const QByteArray testo = QJsonDocument(righe).toJson(QJsonDocument::Compact);
-    const mode_t modo = platform::ModoFile::Per(percorso);
-    QSaveFile f(percorso);
-    const bool scritto = f.open(QIODevice::WriteOnly) && platform::ModoFile::Applica(f, modo) &&
-                         f.write(testo) == testo.size() && f.flush() && f.commit() &&
-                         QFileInfo(percorso).size() == testo.size();
-    if (!scritto)
-        Nota(u"SEGNI DI STAMPA NON CONSERVATI IN "_s + QDir::toNativeSeparators(percorso) + u": "_s +
-             f.errorString());
+    QString errore;
+    if (!platform::WriteWholeFile(percorso, testo, &errore))
+        Nota(u"SEGNI DI STAMPA NON CONSERVATI IN "_s + QDir::toNativeSeparators(percorso) + u": "_s + errore);
 }
 
 void Carica() {

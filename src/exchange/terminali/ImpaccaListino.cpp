@@ -84,7 +84,7 @@ EsitoImpacca ImpaccaListino(const QString& sorgente, const QString& cartella, co
     if (!out.open())
         return fallisce(u"Impossibile scrivere il file %1: %2"_s.arg(QDir::toNativeSeparators(uscita), out.errorString()));
     const QString nome = QFileInfo(sorgente).fileName();
-    QByteArray buffer;
+    // A write that fails is kept by the file, so its commit fails: only the records' writes stop early.
     int conta = 0;
     int numero = 0;
     while (!in.atEnd()) {
@@ -94,7 +94,7 @@ EsitoImpacca ImpaccaListino(const QString& sorgente, const QString& cartella, co
         while (riga.endsWith('\n') || riga.endsWith('\r')) riga.chop(1);
         if (riga.size() != 20) continue;
         if (++conta > kPerRiga) {
-            buffer += "\r\n";
+            out.write("\r\n");
             conta = 1;
         }
         QString motivo;
@@ -109,20 +109,15 @@ EsitoImpacca ImpaccaListino(const QString& sorgente, const QString& cartella, co
             if (motivo.isEmpty()) motivo = u"area o serial '%1' non numerici"_s.arg(QString::fromLatin1(riga.left(9)));
             return fallisce(u"File %1, riga %2: %3; listino non impaccato."_s.arg(nome).arg(numero).arg(motivo));
         }
-        buffer += *a + riga.mid(9, 2) + *b + *c;
-        if (buffer.size() >= (1 << 16)) {
-            if (!out.write(buffer))
-                return fallisce(u"Errore di scrittura del file %1: %2"_s.arg(QDir::toNativeSeparators(uscita),
-                                                                              out.errorString()));
-            buffer.clear();
-        }
+        if (!out.write(*a + riga.mid(9, 2) + *b + *c))
+            return fallisce(u"Errore di scrittura del file %1: %2"_s.arg(QDir::toNativeSeparators(uscita),
+                                                                         out.errorString()));
     }
     while (conta < kPerRiga) {
         ++conta;
-        buffer += QByteArray(kRecord, ' ');
+        out.write(QByteArray(kRecord, ' '));
     }
-    buffer += "\r\n";
-    if (!out.write(buffer) || !out.commit())
+    if (!out.write("\r\n") || !out.commit())
         return fallisce(u"Errore di scrittura del file %1: %2"_s.arg(QDir::toNativeSeparators(uscita),
                                                                      out.errorString()));
     esito.percorso = uscita;

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -221,7 +222,9 @@ bool WriteWholeFile(const QString& target, const QByteArray& bytes, QString* err
     return false;
 }
 
-bool CopyWholeFile(const QString& source, const QString& target, QString* error, std::optional<mode_t> mode) {
+bool CopyWholeFile(const QString& source, const QString& target, QString* error, std::optional<mode_t> mode,
+                   int* err) {
+    if (err) *err = 0;
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
         if (error)
@@ -232,6 +235,7 @@ bool CopyWholeFile(const QString& source, const QString& target, QString* error,
     WholeFile out(target, mode);
     if (!out.open()) {
         if (error) *error = out.errorString();
+        if (err) *err = out.error();
         return false;
     }
     while (!in.atEnd()) {
@@ -246,7 +250,94 @@ bool CopyWholeFile(const QString& source, const QString& target, QString* error,
     }
     if (out.commit()) return true;
     if (error) *error = out.errorString();
+    if (err) *err = out.error();
     return false;
+}
+
+// ------------------------------------------------------------------ files moved whole
+
+namespace {
+
+bool MoveFail(const QString& source, const QString& target, int e, QString* error, int* err) {
+    if (error)
+        *error = QStringLiteral("cannot move '%1' to '%2': %3")
+                     .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(target), SystemText(e));
+    if (err) *err = e;
+    return false;
+}
+
+// Renames without ever replacing: the system's own no-replace rename, else a hard link and the
+// removal of the old name (both refuse a name already taken).
+int RenameNoReplace(const QByteArray& from, const QByteArray& to) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+    if (::link(from.constData(), to.constData()) != 0) return errno;
+    ::unlink(from.constData());
+    return 0;
+}
+
+}  // namespace
+
+bool MoveWholeFile(const QString& source, const QString& target, MoveMode mode, QString* error, int* err) {
+    const QByteArray from = QFile::encodeName(source);
+    const QString destination = Resolved(target);
+    const QByteArray to = QFile::encodeName(destination);
+    {
+        const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) return MoveFail(source, target, errno, error, err);
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            const int e = S_ISREG(st.st_mode) ? errno : EINVAL;
+            ::close(fd);
+            return MoveFail(source, target, e, error, err);
+        }
+        // The bytes on the disk before any name points at them.
+        if (::fsync(fd) != 0) {
+            const int e = errno;
+            ::close(fd);
+            return MoveFail(source, target, e, error, err);
+        }
+        ::close(fd);
+    }
+    const QString cartellaOrigine = QFileInfo(source).absolutePath();
+    const QString cartellaDestinazione = QFileInfo(destination).absolutePath();
+    if (Hook()) Hook()(destination);
+    int e = 0;
+    if (mode == MoveMode::Replace)
+        e = ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+    else
+        e = RenameNoReplace(from, to);
+    if (e == EXDEV) {
+        // Another file system: a whole copy under the name first, then the source goes.
+        QString motivo;
+        if (mode == MoveMode::Replace) {
+            if (!CopyWholeFile(source, destination, &motivo, std::nullopt, err)) {
+                if (error) *error = motivo;
+                return false;
+            }
+        } else {
+            // Copied beside the name under a temporary's name (taken away at a start if a kill
+            // leaves it, the source still there), then given the name without replacing.
+            if (QFileInfo::exists(destination)) return MoveFail(source, target, EEXIST, error, err);
+            const QString copia = destination + QLatin1Char('.') + Random6() + kCoda;
+            if (!CopyWholeFile(source, copia, &motivo, std::nullopt, err)) {
+                if (error) *error = motivo;
+                return false;
+            }
+            if (const int n = RenameNoReplace(QFile::encodeName(copia), to); n != 0) {
+                ::unlink(QFile::encodeName(copia).constData());
+                return MoveFail(source, target, n, error, err);
+            }
+            SyncFolder(cartellaDestinazione);
+        }
+        if (::unlink(from.constData()) != 0) return MoveFail(source, target, errno, error, err);
+        SyncFolder(cartellaOrigine);
+        return true;
+    }
+    if (e != 0) return MoveFail(source, target, e, error, err);
+    SyncFolder(cartellaDestinazione);
+    if (cartellaOrigine != cartellaDestinazione) SyncFolder(cartellaOrigine);
+    return true;
 }
 
 bool IsWholeFileTemporary(const QString& fileName) {

@@ -74,9 +74,20 @@ private:
 // The whole file in one call; false (with the reason in error) when the target was not replaced.
 bool WriteWholeFile(const QString& target, const QByteArray& bytes, QString* error = nullptr,
                     std::optional<mode_t> mode = std::nullopt);
-// A copy of source (a file or a resource) written whole over target, read piece by piece.
+// A copy of source (a file or a resource) written whole over target, read piece by piece. err, when
+// given, gets the errno of a failed write (0 when the source was what could not be read).
 bool CopyWholeFile(const QString& source, const QString& target, QString* error = nullptr,
-                   std::optional<mode_t> mode = std::nullopt);
+                   std::optional<mode_t> mode = std::nullopt, int* err = nullptr);
+
+// ------------------------------------------------------------------ files moved whole
+// A file that takes a new name is whole under it: its bytes are synced before the rename, the
+// folders are synced after it, and across file systems it is copied whole (CopyWholeFile) before
+// the source goes. Without replacing, a file already under the name is never touched (the move
+// fails with EEXIST). On failure the source is where it was, and the target as it was; but a source
+// copied across file systems that cannot be removed fails the move with its copy in place.
+enum class MoveMode { Replace, NoReplace };
+bool MoveWholeFile(const QString& source, const QString& target, MoveMode mode, QString* error = nullptr,
+                   int* err = nullptr);
 
 // True for the name of a temporary of WholeFile (a bare file name).
 bool IsWholeFileTemporary(const QString& fileName);
@@ -107,8 +118,8 @@ private:
     bool byOther_ = false;
 };
 
-// Tests: called with the target once its temporary is whole and synced, just before the rename
-// (a test kills the process there). Empty: nothing.
+// Tests: called with the target once its temporary (or the file moved to it) is whole and synced,
+// just before the rename (a test kills the process there). Empty: nothing.
 void SetWholeFileHookForTest(std::function<void(const QString& target)> hook);
 
 }  // namespace platform

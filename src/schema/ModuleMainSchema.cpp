@@ -6,11 +6,14 @@
 #include "base/Globals.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
+#include "platform/WholeFile.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
 
 #include <functional>
 
@@ -851,9 +854,13 @@ QString EnsureTemplate(DbKind kind) {
             ModuleMain::AggiornaDatabaseLavoro(tmp);
             break;
     }
-    if (!QFile::rename(tmp, path)) {
+    // Another program that made the same template meanwhile keeps its own.
+    QString motivo;
+    int err = 0;
+    if (!platform::MoveWholeFile(tmp, path, platform::MoveMode::NoReplace, &motivo, &err)) {
         QFile::remove(tmp);
-        throw dao::Error(3043, QStringLiteral("Could not create the template '%1'.").arg(path));
+        if (err != EEXIST)
+            throw dao::Error(3043, QStringLiteral("Could not create the template '%1': %2").arg(path, motivo));
     }
     return path;
 }

@@ -7,6 +7,7 @@
 #include "support/Copione.h"
 #include "support/Foto.h"
 #include "support/Guasto.h"
+#include "platform/WholeFile.h"
 
 #include <QLabel>
 
@@ -175,5 +176,109 @@ TEST_P(ScaricoUcciso, LoScaricoSeguenteRegistraOgniOrdineUnaVolta) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Punti, ScaricoUcciso, ::testing::Values("ricevuto", "accantonato", "attesa"));
+
+// The Denso terminal: its transfer program hands the terminal's file over once (the terminal
+// clears what it sent). Wherever the download is killed after the hand-over (the program itself
+// killing it, the received file being put in place, the record file written, received, the file
+// set aside, set aside, the second order waiting), the next download stores every order once.
+class ScaricoDensoUcciso : public ScaricoDesktop, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        ScaricoDesktop::SetUp();
+        gApplicazione.Rilascia();
+        testsupport::ScriviImpostazione("TipoTerm", "2");
+        testsupport::ScriviImpostazione("ComPort", "0");
+        testsupport::ScriviImpostazione("TempoDenso", "20");
+        gComPort = "0";
+        const QString programma = root() + "/densotrasf.sh";
+        QFile f(programma);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n"
+                "t=\"$ORVELPRO_ROOT/terminale.txt\"\n"
+                "[ -f \"$t\" ] || exit 0\n"
+                "cat \"$t\" > \"$2\" && rm \"$t\"\n"
+                "[ -f \"$ORVELPRO_ROOT/uccidi\" ] && kill -KILL $PPID\n"
+                "exit 0\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        testsupport::ScriviImpostazione("ProgrammaDenso", programma);
+    }
+    // The terminal's orders as its fixed columns hold them: the Palm file's three choices.
+    void Terminale() {
+        auto riga = [](const char* azienda, const char* serial, const char* variante, const char* colore,
+                       const char* qta) {
+            return QByteArray(azienda) + "001" + "01" + QByteArray("C100001").leftJustified(9) + serial + variante +
+                   QByteArray(colore).leftJustified(12) + QByteArray(7, ' ') + "0 " + QByteArray(qta).leftJustified(5) +
+                   "000000000" + "OP\r\n";
+        };
+        QFile f(root() + "/terminale.txt");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(riga("01", "000001", "A1", "ROSSO", "5") + riga("01", "000002", "C3", "BLU", "3") +
+                riga("02", "000001", "A1", "ROSSO", "4"));
+    }
+    static bool Stesso(const QString& a, const QString& b) {
+        return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+    }
+};
+
+TEST_P(ScaricoDensoUcciso, LoScaricoSeguenteRegistraOgniOrdineUnaVolta) {
+    const QString punto = QString::fromLatin1(GetParam());
+    Terminale();
+    if (punto == "programma") {
+        QFile uccidi(root() + "/uccidi");
+        ASSERT_TRUE(uccidi.open(QIODevice::WriteOnly));
+    }
+    gDbCondiviso.close();
+    EXPECT_EXIT(
+        {
+            scarico::ImpostaArrestoPerTest([punto](const QString& p) {
+                if (p == punto) std::raise(SIGKILL);
+            });
+            platform::SetWholeFileHookForTest([punto](const QString& t) {
+                if ((punto == "spostato" && Stesso(t, scarico::PercorsoDenso())) ||
+                    (punto == "record" && Stesso(t, scarico::PercorsoR5())) ||
+                    (punto == "messo da parte" && t.endsWith(".r5")))
+                    std::raise(SIGKILL);
+            });
+            frmOrdine& f = apri();
+            allaAttesa(f, {{"01", [&f] { f.lblFunzODL_Click(3); }}, {"02", [] { std::raise(SIGKILL); }}});
+            f.lblFunz_Click(0);
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    // Handed over: the terminal has nothing more to give.
+    ASSERT_FALSE(QFile::exists(root() + "/terminale.txt"));
+    QFile::remove(root() + "/uccidi");
+    const bool primoSalvato = punto == "attesa";
+    EXPECT_EQ(righeDi(aziendaPath), primoSalvato ? ordine01 : QStringList());
+
+    gApplicazione.Rilascia();
+    ui->clear();
+    frmOrdine& f = apri();
+    allaAttesa(f, salva(f, primoSalvato ? QStringList{"02"} : QStringList{"01", "02"}));
+    f.lblFunz_Click(0);
+    ASSERT_FALSE(boxTexts().isEmpty());
+    EXPECT_TRUE(boxTexts()[0].contains("gli ordini vengono ripresi ora")) << boxTexts().join('\n').toStdString();
+    EXPECT_EQ(righeDi(aziendaPath), ordine01);
+    EXPECT_EQ(righeDi(seconda), ordine02);
+    EXPECT_TRUE(scarico::Sospesi().empty());
+    EXPECT_FALSE(QFile::exists(scarico::PercorsoDenso()));
+    EXPECT_FALSE(QFile::exists(scarico::PercorsoDenso() + ".part"));
+
+    // And once only: a further download finds nothing left, and the terminal nothing to give.
+    ui->clear();
+    allaAttesa(f, {});
+    f.lblFunz_Click(0);
+    EXPECT_FALSE(boxTexts().join('\n').contains("ripresi")) << boxTexts().join('\n').toStdString();
+    EXPECT_EQ(righeDi(aziendaPath), ordine01);
+    EXPECT_EQ(righeDi(seconda), ordine02);
+}
+
+INSTANTIATE_TEST_SUITE_P(Punti, ScaricoDensoUcciso,
+                         ::testing::Values("programma", "spostato", "record", "ricevuto", "messo da parte",
+                                           "accantonato", "attesa"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                             return QString::fromLatin1(i.param).replace(' ', '_').toStdString();
+                         });
 
 }  // namespace

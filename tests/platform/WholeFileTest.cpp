@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <functional>
+#include <optional>
 
 #include <sys/wait.h>
 
@@ -155,4 +156,63 @@ TEST_F(WholeFileTest, UnaCartellaTenutaDaUnProcessoUccisoSiPuoPrendere) {
     EXPECT_TRUE(presa.held());
     EXPECT_FALSE(presa.heldByOther());
     EXPECT_FALSE(platform::FolderLock(path("manca")).held());
+}
+
+// A file moved to a name: replacing or not, within one file system or across two (a small disk
+// mounted beside the folder), and killed just before the rename. Under the name there is always
+// the old file or the whole new one; the source is gone only once the name holds it.
+TEST_F(WholeFileTest, UnFileSpostatoEInteroSottoIlNuovoNome) {
+    struct Caso {
+        const char* nome;
+        bool altroDisco;
+        platform::MoveMode modo;
+        bool destinazioneEsiste;
+        bool riesce;
+    };
+    const Caso casi[] = {
+        {"sostituisce", false, platform::MoveMode::Replace, true, true},
+        {"nuovo nome", false, platform::MoveMode::NoReplace, false, true},
+        {"non sostituisce", false, platform::MoveMode::NoReplace, true, false},
+        {"altro disco, sostituisce", true, platform::MoveMode::Replace, true, true},
+        {"altro disco, nuovo nome", true, platform::MoveMode::NoReplace, false, true},
+        {"altro disco, non sostituisce", true, platform::MoveMode::NoReplace, true, false},
+    };
+    const QByteArray nuovo(300000, 'n');
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QString cartella = path(QString::fromLatin1(c.nome).replace(' ', '_').replace(',', '_'));
+        QDir().mkpath(cartella + "/da");
+        std::optional<testsupport::DiscoPiccolo> disco;
+        if (c.altroDisco) {
+            disco.emplace(cartella + "/a", 1024 * 1024);
+            if (disco->negato()) continue;
+            ASSERT_TRUE(disco->montato()) << disco->perche().toStdString();
+        }
+        QDir().mkpath(cartella + "/a");
+        const QString sorgente = cartella + "/da/file.r5", destinazione = cartella + "/a/file.r5";
+        writeBytes(sorgente, nuovo);
+        if (c.destinazioneEsiste) writeBytes(destinazione, "vecchio");
+        QString errore;
+        int err = 0;
+        EXPECT_EQ(platform::MoveWholeFile(sorgente, destinazione, c.modo, &errore, &err), c.riesce) << errore.toStdString();
+        EXPECT_EQ(readBytes(destinazione), c.riesce ? nuovo : QByteArray("vecchio"));
+        EXPECT_EQ(QFile::exists(sorgente), !c.riesce);
+        if (!c.riesce) {
+            EXPECT_EQ(err, EEXIST);
+            EXPECT_EQ(readBytes(sorgente), nuovo);
+        }
+        EXPECT_TRUE(Temporanei(cartella + "/a").isEmpty()) << Temporanei(cartella + "/a").join(", ").toStdString();
+
+        // Killed at the move: the old file under the name, the source whole where it was.
+        if (!c.riesce) continue;
+        writeBytes(sorgente, "secondo");
+        const QByteArray prima = readBytes(destinazione);
+        Figlio ucciso([&] {
+            platform::SetWholeFileHookForTest([](const QString&) { ::raise(SIGKILL); });
+            platform::MoveWholeFile(sorgente, destinazione, platform::MoveMode::Replace);
+        });
+        EXPECT_FALSE(ucciso.Pronto());
+        EXPECT_EQ(readBytes(destinazione), prima);
+        EXPECT_EQ(readBytes(sorgente), QByteArray("secondo"));
+    }
 }

@@ -488,9 +488,9 @@ void AggiornaDataWareHouse() {
                     // are closed, so no log of the old one is left to be read with the new.
                     QFile::remove(db + QStringLiteral("-wal"));
                     QFile::remove(db + QStringLiteral("-shm"));
-                    if (::rename(QFile::encodeName(destinazione).constData(), QFile::encodeName(db).constData()) !=
-                        0)
-                        Fallisce(gPasso, QStringLiteral("%1 non sostituito").arg(db));
+                    QString motivo;
+                    if (!platform::MoveWholeFile(destinazione, db, platform::MoveMode::Replace, &motivo))
+                        Fallisce(gPasso, QStringLiteral("%1 non sostituito: %2").arg(db, motivo));
                 }
             } catch (const CorsaFallita& f) {
                 fallita = f;

@@ -120,7 +120,7 @@ void RimuoviImpostazioniNuove(const QString& iniNuovo) {
 // Puts in place what the committed run set aside; each step can run again.
 void Applica(const Voci& v) {
     if (!v.iniNuovo.isEmpty() && QFileInfo::exists(v.iniNuovo) &&
-        std::rename(QFile::encodeName(v.iniNuovo).constData(), QFile::encodeName(v.iniVivo).constData()) != 0)
+        !platform::MoveWholeFile(v.iniNuovo, v.iniVivo, platform::MoveMode::Replace))
         throw dao::Error(dao::errGeneric, ModuleMain::Traduci(QStringLiteral("Impossibile sostituire '%1'."))
                                               .arg(QDir::toNativeSeparators(v.iniVivo)));
     Punto(QStringLiteral("configurazione"));

@@ -5,6 +5,7 @@
 #include "base/Globals.h"
 #include "exchange/NumeroScambio.h"
 #include "exchange/scarico/RicevitoreSeriale.h"
+#include "exchange/scarico/ScarichiSospesi.h"
 #include "exchange/scarico/Scarico.h"
 #include "exchange/scarico/frmControlloDenso.h"
 #include "exchange/scarico/frmPalmOrdini.h"
@@ -545,8 +546,8 @@ bool RiceviDaTerminale(frmOrdine& finestra, const QString& tipoTerminale) {
         platform::Paths::makePath(gPercorsoDati + u"\\TMP"_s);
         const QString denso = u"c:\\r5.dat"_s;
         const QString nome = UploadFileDenso(finestra, denso);
-        if (nome.trimmed().isEmpty() || !QFileInfo::exists(platform::Paths::toHost(denso))) return false;
-        AvvisaRifiutate(denso, ConvertiDenso(lavoro, platform::Paths::toHost(denso), PercorsoR5()));
+        if (nome.trimmed().isEmpty() || !QFileInfo::exists(PercorsoDenso())) return false;
+        AvvisaRifiutate(denso, ConvertiDenso(lavoro, PercorsoDenso(), PercorsoR5()));
     } else if (tipo == u"3"_s) {
         const QStringList elenco = ElencoOrdiniPalm();
         if (elenco.isEmpty()) return true;
@@ -556,6 +557,47 @@ bool RiceviDaTerminale(frmOrdine& finestra, const QString& tipoTerminale) {
         g_filePalmScelto = platform::Paths::toHost(file);
         AvvisaRifiutate(file, ConvertiPalm(lavoro, g_filePalmScelto, PercorsoR5()));
     }
+    return true;
+}
+
+namespace {
+
+bool Denso(const QString& tipoTerminale) {
+    return tipoTerminale.trimmed() == u"2"_s || tipoTerminale.trimmed() == u"4"_s;
+}
+
+// The transfer program's finished file, else the file it became; nothing when neither is there.
+QString DensoRicevuto() {
+    const QString parziale = PercorsoDenso() + u".part"_s;
+    QString errore;
+    if (QFileInfo(parziale).isFile() && QFileInfo(parziale).size() > 0 &&
+        frmControlloDenso::RicevutoIntero(parziale, errore))
+        return parziale;
+    return QFileInfo(PercorsoDenso()).isFile() ? PercorsoDenso() : QString();
+}
+
+}  // namespace
+
+bool DensoLasciato(const QString& tipoTerminale) {
+    return Denso(tipoTerminale) && !DensoRicevuto().isEmpty();
+}
+
+bool RiprendiDenso(frmOrdine& finestra, const QString& tipoTerminale, QString& errore) {
+    // Converted already: the record file is taken up as it is.
+    if (!Denso(tipoTerminale) || !RicezioneSegnata() || QFileInfo::exists(PercorsoR5()) ||
+        QFileInfo::exists(PercorsoR5Programma()))
+        return true;
+    const QString lasciato = DensoRicevuto();
+    if (lasciato.isEmpty()) return true;
+    frame::Log(u"FontiScarico"_s, u"RiprendiDenso"_s,
+               u"Scelte del terminale ricevute e non convertite da uno scarico precedente: "_s +
+                   QDir::toNativeSeparators(lasciato));
+    const EsitoFonte esito = ConvertiDenso(finestra.Scarico.SceltaScarico, lasciato, PercorsoR5());
+    if (!esito.errore.isEmpty()) {
+        errore = esito.errore;
+        return false;
+    }
+    AvvisaRifiutate(u"c:\\r5.dat"_s, esito);
     return true;
 }
 

@@ -13,6 +13,10 @@ QString PercorsoR5Programma() {
     return platform::Paths::programDir() + QStringLiteral("/r5.dat");
 }
 
+QString PercorsoDenso() {
+    return platform::Paths::toHost(QStringLiteral("c:\\r5.dat"));
+}
+
 // The staging databases follow the data folder: the server start refreshes terminalsrv.mdb there,
 // so the download and the start work on one file whatever the data folder is.
 QString PercorsoStaging() {

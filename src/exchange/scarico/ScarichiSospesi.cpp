@@ -18,6 +18,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -137,6 +138,10 @@ void TogliSegnoRicezione() {
     QFile::remove(Segno());
 }
 
+bool RicezioneSegnata() {
+    return QFileInfo::exists(Segno());
+}
+
 Ricezione RicezioneLasciata(QByteArray& record, QString& errore) {
     record.clear();
     QString lasciato = PercorsoR5();
@@ -164,10 +169,15 @@ Ricezione RicezioneLasciata(QByteArray& record, QString& errore) {
 }
 
 void TogliRicezione() {
-    QFile::remove(PercorsoR5());
-    QFile::remove(PercorsoR5Programma());
+    // The note first: what it spoke for is set aside, and a kill before the files go leaves them
+    // unclaimed, never taken up twice.
     TogliSegnoRicezione();
     if (QFileInfo::exists(SegnoCondiviso())) QFile::remove(SegnoCondiviso());
+    QFile::remove(PercorsoR5());
+    QFile::remove(PercorsoR5Programma());
+    // What the Denso transfer received, converted into the record file now set aside.
+    QFile::remove(PercorsoDenso() + u".part"_s);
+    QFile::remove(PercorsoDenso());
 }
 
 // ====================================================================== the files set aside
@@ -225,16 +235,20 @@ std::optional<Presa> Accantona(const QByteArray& record, const std::function<int
         if (!platform::WriteWholeFile(nuovo, record, &errore)) return std::nullopt;
         const bool bloccato = uso.blocco.tryLock(nuovo) == platform::FileLock::Result::Locked;
         if (!bloccato) Annota(u"Scelte messe da parte senza blocco: "_s + uso.blocco.errorString());
-        // The rename never replaces a file of that name.
-        if (QFile::rename(nuovo, finale)) {
+        // Notes of a file of that name that a kill left after the file itself went are no notes of
+        // this one.
+        if (!QFileInfo::exists(finale)) QFile::remove(PercorsoLasciati(DaPercorso(finale)));
+        // The move never replaces a file of that name.
+        QString motivo;
+        int err = 0;
+        if (platform::MoveWholeFile(nuovo, finale, platform::MoveMode::NoReplace, &motivo, &err)) {
             uso.sospeso = DaPercorso(finale);
             return bloccato ? Presa::Presa : Presa::SenzaBlocco;
         }
         uso.blocco.unlock();
         QFile::remove(nuovo);
-        if (!QFileInfo::exists(finale)) {
-            errore = u"%1: non rinominato in %2"_s.arg(QDir::toNativeSeparators(nuovo),
-                                                       QDir::toNativeSeparators(finale));
+        if (err != EEXIST || !QFileInfo::exists(finale)) {
+            errore = motivo;
             return std::nullopt;
         }
     }
@@ -272,23 +286,28 @@ bool SegnaLasciato(const Sospeso& s, const QString& posizione) {
 }
 
 void Chiudi(const Sospeso& s) {
-    QFile::remove(PercorsoLasciati(s));
+    // The file before its notes: a kill in between leaves notes of no file, never a file whose
+    // left orders would come back.
     QFile::remove(s.percorso);
+    QFile::remove(PercorsoLasciati(s));
 }
 
 bool MettiDaParte(const Sospeso& s, QString& errore) {
     const QDir scartati(CartellaScartati());
     const QString nome = QFileInfo(s.percorso).fileName();
     QString destinazione = scartati.filePath(nome);
-    for (int n = 2; QFileInfo::exists(destinazione); ++n)
+    int err = 0;
+    for (int n = 2;; ++n) {
+        if (platform::MoveWholeFile(s.percorso, destinazione, platform::MoveMode::NoReplace, &errore, &err)) break;
+        if (err != EEXIST) return false;
         destinazione = scartati.filePath(u"%1-%2"_s.arg(nome).arg(n));
-    if (!QFile::rename(s.percorso, destinazione)) {
-        errore = u"%1: non spostato in %2"_s.arg(QDir::toNativeSeparators(s.percorso),
-                                                 QDir::toNativeSeparators(destinazione));
-        return false;
     }
+    // The notes follow the file; left behind they speak for no file that is taken up.
     const QString lasciati = PercorsoLasciati(s);
-    if (QFileInfo::exists(lasciati)) QFile::rename(lasciati, destinazione + kLasciati);
+    QString motivo;
+    if (QFileInfo::exists(lasciati) &&
+        !platform::MoveWholeFile(lasciati, destinazione + kLasciati, platform::MoveMode::Replace, &motivo))
+        Annota(u"Ordini lasciati non spostati con le scelte messe da parte: "_s + motivo);
     Annota(u"Scelte messe da parte in "_s + QDir::toNativeSeparators(destinazione));
     return true;
 }

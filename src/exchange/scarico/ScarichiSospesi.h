@@ -41,6 +41,8 @@ enum class FormaRecord { Seriale, Intera };
 // nothing may then be received.
 bool SegnaRicezione(FormaRecord forma, QString& errore);
 void TogliSegnoRicezione();
+// This station noted a reception that is not set aside yet.
+bool RicezioneSegnata();
 
 enum class Ricezione { Nessuna, Lasciata, Illeggibile };
 // The record file this station received and did not set aside (its note there), as 54-byte

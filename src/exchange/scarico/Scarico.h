@@ -20,6 +20,9 @@ namespace scarico {
 QString PercorsoR5();
 QString PercorsoR5Programma();
 QString PercorsoStaging();
+// Where the Denso transfer program's file is received ("c:\r5.dat"); it is written beside it under
+// the same name and ".part" first.
+QString PercorsoDenso();
 
 // ------------------------------------------------------------------ driver and customer links
 // The one road from order choices to orders. Desktop: ordineServer null, the source chosen by the
@@ -57,6 +60,12 @@ void ScriviXmlR5(frmOrdine& finestra);
 // The source the settings name (terminal type 1 serial, 2/4 Denso, 3 Palm) into the record
 // file. False when the download must end at once (nothing received).
 bool RiceviDaTerminale(frmOrdine& finestra, const QString& tipoTerminale);
+// What a Denso transfer handed over and a killed download did not convert, with this station's
+// note of a reception: converted into the record file before anything new is received. False,
+// with the reason, when it is there and could not be converted: nothing may be received over it.
+bool RiprendiDenso(frmOrdine& finestra, const QString& tipoTerminale, QString& errore);
+// A file of the Denso transfer waits to be converted (terminal types 2 and 4).
+bool DensoLasciato(const QString& tipoTerminale);
 // Deletes the Palm file the last download chose, if any (the driver's clean-up).
 void EliminaFilePalmScelto();
 

@@ -19,6 +19,7 @@
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "platform/Vb.h"
+#include "platform/WholeFile.h"
 #include "platform/dao/Dao.h"
 #include "schema/ModuleMainSchema.h"
 
@@ -665,6 +666,10 @@ bool RiprendiSospesi(frmOrdine& f) {
     Avvisi avvisi;
     QString errore, ripreso;
     QByteArray lasciata;
+    if (!RiprendiDenso(f, gApplicazione->FileINI().AppTipoTerm, errore)) {
+        NonConservate(errore);
+        return false;
+    }
     switch (RicezioneLasciata(lasciata, errore)) {
         case Ricezione::Illeggibile:
             NonConservate(errore);
@@ -738,12 +743,15 @@ void ScaricoRecord(frmOrdine& f, bool iosXml, const CDMOrdine* ordineServer) {
     QCoreApplication::processEvents();
     const QString r5 = PercorsoR5();
     if (!QFileInfo::exists(r5)) {
-        accantonato = true;
+        // A Denso file not converted keeps the note: the next download converts it.
+        accantonato = !DensoLasciato(gApplicazione->FileINI().AppTipoTerm);
         if (!QFileInfo::exists(PercorsoR5Programma())) return;
+        accantonato = true;
         QDir().mkpath(QFileInfo(r5).absolutePath());
-        if (!QFile::copy(PercorsoR5Programma(), r5)) {
+        QString motivo;
+        if (!platform::CopyWholeFile(PercorsoR5Programma(), r5, &motivo)) {
             accantonato = false;
-            ErroreScarico(QStringLiteral("IMPOSSIBILE COPIARE IL FILE DELLE SCELTE"), PercorsoR5Programma());
+            ErroreScarico(QStringLiteral("IMPOSSIBILE COPIARE IL FILE DELLE SCELTE"), motivo);
             return;
         }
     }
@@ -800,7 +808,7 @@ void ScaricoOrdine(frmOrdine& finestra, bool iosXml, const CDMOrdine* ordineServ
         if (iosXml) {
             ScriviXmlR5(finestra);
         } else if (!RiceviDaTerminale(finestra, tipoTerminale)) {
-            TogliSegnoRicezione();
+            if (!DensoLasciato(tipoTerminale)) TogliSegnoRicezione();
             return;
         }
         Arresto(QStringLiteral("ricevuto"));

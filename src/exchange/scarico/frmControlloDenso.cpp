@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/Vb.h"
+#include "platform/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -263,7 +264,9 @@ QString frmControlloDenso::UploadOrdineDaTerminalino(const QString& percorso) {
     const QString destinazione = platform::Paths::toHost(percorso);
     QDir().mkpath(QFileInfo(destinazione).absolutePath());
     const QString parziale = destinazione + u".part"_s;
+    // What an earlier transfer left was taken up before this one (the driver's first step).
     QFile::remove(parziale);
+    QFile::remove(destinazione);
 
     // Receive mode: the window stays up, modal, while the program works.
     setWindowTitle(u"Ricezione dati..."_s);
@@ -280,23 +283,32 @@ QString frmControlloDenso::UploadOrdineDaTerminalino(const QString& percorso) {
 
     if (ErroreTrasferimento.isEmpty() && !QFileInfo::exists(parziale))
         ErroreTrasferimento = u"Nessun file ricevuto dal terminale"_s;
+    if (ErroreTrasferimento.isEmpty()) RicevutoIntero(parziale, ErroreTrasferimento);
     if (ErroreTrasferimento.isEmpty()) {
-        QFile f(parziale);
-        if (!f.open(QIODevice::ReadOnly)) {
-            ErroreTrasferimento = u"File ricevuto non leggibile: "_s + f.errorString();
-        } else if (f.size() > 0) {
-            f.seek(f.size() - 1);
-            if (f.read(1) != "\n") ErroreTrasferimento = u"File ricevuto incompleto: l'ultima riga e' interrotta"_s;
+        QString motivo;
+        if (!platform::MoveWholeFile(parziale, destinazione, platform::MoveMode::Replace, &motivo)) {
+            // Whole and the terminal's own: kept for the next download to take up.
+            ErroreTrasferimento = u"File ricevuto non messo al suo posto: sara' ripreso al prossimo Scarico Ordine"_s;
+            frame::Log(u"frmControlloDenso"_s, u"UploadOrdineDaTerminalino"_s, motivo);
+            return {};
         }
-    }
-    if (ErroreTrasferimento.isEmpty()) {
-        QFile::remove(destinazione);
-        if (!QFile::rename(parziale, destinazione))
-            ErroreTrasferimento = u"File ricevuto non spostato in "_s + percorso;
     }
     if (!ErroreTrasferimento.isEmpty()) {
         QFile::remove(parziale);
         return {};
     }
     return percorso;
+}
+
+bool frmControlloDenso::RicevutoIntero(const QString& file, QString& errore) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        errore = u"File ricevuto non leggibile: "_s + f.errorString();
+        return false;
+    }
+    if (f.size() > 0 && (!f.seek(f.size() - 1) || f.read(1) != "\n")) {
+        errore = u"File ricevuto incompleto: l'ultima riga e' interrotta"_s;
+        return false;
+    }
+    return true;
 }

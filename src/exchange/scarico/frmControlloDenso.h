@@ -47,6 +47,9 @@ public:
     // Receives the order file into the path (Windows or host). Answers the path, or an empty text
     // when the path is blank or the transfer failed (ErroreTrasferimento then says why).
     QString UploadOrdineDaTerminalino(const QString& percorso);
+    // The transfer program's file is whole: readable, and empty or ending with a line end. False
+    // with the reason otherwise.
+    static bool RicevutoIntero(const QString& file, QString& errore);
 
     // What one entry of the list sends: the file (inside the folder) and the field-width option.
     struct FileDenso {

@@ -158,18 +158,10 @@ bool Sposta(const QString& uploadsHost, const QString& nome, const QString& dest
         Nota(u"FILE "_s + nome + u" NON SPOSTATO: IMPOSSIBILE SOSTITUIRE "_s + QDir::toNativeSeparators(destinazione));
         return false;
     }
-    if (QFile::rename(origine, destinazione)) return true;
-    if (!QFile::copy(origine, destinazione)) {
-        Nota(u"FILE "_s + nome + u" NON SPOSTATO IN "_s + QDir::toNativeSeparators(destinazioneHost) +
-             u": COPIA NON RIUSCITA"_s);
-        return false;
-    }
-    QFile f(origine);
-    if (!f.remove()) {
-        Nota(u"FILE "_s + nome + u" NON CANCELLATO DA Uploads: "_s + f.errorString());
-        return false;
-    }
-    return true;
+    QString motivo;
+    if (platform::MoveWholeFile(origine, destinazione, platform::MoveMode::Replace, &motivo)) return true;
+    Nota(u"FILE "_s + nome + u" NON SPOSTATO IN "_s + QDir::toNativeSeparators(destinazioneHost) + u": "_s + motivo);
+    return false;
 }
 
 // ------------------------------------------------------------------ one file

@@ -2,6 +2,7 @@
 
 #include "platform/Arresto.h"
 #include "platform/ModoFile.h"
+#include "platform/WholeFile.h"
 #include "platform/dao/DaoInternal.h"
 
 #include <QDateTime>
@@ -1904,9 +1905,10 @@ void Database::copyFile(const QString& source, const QString& destination) {
     // Replace the destination in one step so it is never half written.
     QFile::remove(destination + QStringLiteral("-wal"));
     QFile::remove(destination + QStringLiteral("-shm"));
-    if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(destination).constData()) != 0) {
+    QString motivo;
+    if (!platform::MoveWholeFile(tmp, destination, platform::MoveMode::Replace, &motivo)) {
         QFile::remove(tmp);
-        throw Error(3043, QStringLiteral("Could not replace '%1'.").arg(destination));
+        throw Error(3043, QStringLiteral("Could not replace '%1': %2").arg(destination, motivo));
     }
 }
 

@@ -129,8 +129,8 @@ frmNewClient::frmNewClient(QWidget* parent) : QDialog(parent) {
     txtProvincia = testo("txtProvincia", 2);
     cmbNazione = lista("cmbNazione", true);
     cmbNazione->setFont(QFont(QStringLiteral("Courier New")));
-    // The field holds 15 characters: a longer paste is cut by the edit line itself.
-    cmbNazione->lineEdit()->setMaxLength(15);
+    // The field holds 15 characters; past them only letters are refused as they are typed, and
+    // the save refuses a longer text naming the field.
     txtNazione = testo("txtNazione", 15);
     txtNazione->setVisible(false);
     cmbPagamento = lista("cmbPagamento");
@@ -640,11 +640,10 @@ void frmNewClient::keyPress(int& keyAscii) {
             return;
         }
         maiuscolo();
-        // Any character past the field's 15 is refused, digits and signs too; typing over a
-        // selection replaces it.
+        // A letter past the field's 15 is refused; typing over a selection replaces it.
         const QLineEdit* riga = cmbNazione->lineEdit();
         const int resta = cmbNazione->currentText().size() - (riga ? riga->selectedText().size() : 0);
-        if (resta >= 15 && keyAscii >= 32) {
+        if (resta >= 15 && keyAscii >= 65 && keyAscii <= 122) {
             keyAscii = 0;
             QApplication::beep();
         }

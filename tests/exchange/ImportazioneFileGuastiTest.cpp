@@ -5,6 +5,7 @@
 #include "ScambioFixture.h"
 
 #include "exchange/importazione/frmImportazione.h"
+#include "support/CartellaSolaLettura.h"
 #include "support/Sorgenti.h"
 
 #include <QLineEdit>
@@ -14,6 +15,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
+
+#include <csignal>
+#include <cstdio>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -53,6 +59,13 @@ protected:
             ASSERT_TRUE(QFile::copy(Esempi() + "/" + n, origine + "/" + n)) << n.toStdString();
     }
     bool Importa(const QString& tipo) { return ModuloArchivi::ImportaArchiviDaTracciati(tipo, origine + "/", false); }
+    // The sample set with files spoiled, imported afresh: false when the run stopped.
+    bool ImportaGuasto(const QString& tipo, const std::function<void()>& guasta) {
+        RipristinaEsempi();
+        guasta();
+        ui->clear();
+        return Importa(tipo);
+    }
     void Scrivi(const QString& nome, const QByteArray& dati) {
         QFile f(origine + "/" + nome);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -137,10 +150,7 @@ TEST_F(ImportazioneFileGuastiTest, FileGuastoFermaPrimaDiModificare) {
     const QString prima = Firma();
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
-        RipristinaEsempi();
-        c.guasta();
-        ui->clear();
-        EXPECT_FALSE(Importa(c.tipo));
+        EXPECT_FALSE(ImportaGuasto(c.tipo, c.guasta));
         ASSERT_EQ(boxTexts().size(), 1) << boxTexts().join("\n").toStdString();
         EXPECT_TRUE(boxTexts()[0].contains("il file " + c.file + " ")) << boxTexts()[0].toStdString();
         EXPECT_TRUE(boxTexts()[0].contains(c.difetto)) << boxTexts()[0].toStdString();
@@ -149,6 +159,83 @@ TEST_F(ImportazioneFileGuastiTest, FileGuastoFermaPrimaDiModificare) {
         EXPECT_TRUE(ModuloArchivi::Riepilogo().isEmpty());
         EXPECT_TRUE(aperti.isEmpty()) << aperti.join(",").toStdString();
     }
+}
+
+// The records have no separators: a file cut short, or one byte lost in the middle, would be read
+// with its records cut or shifted. Refused whole, before any table changes.
+TEST_F(ImportazioneFileGuastiTest, FileNonInteroRifiutatoPrimaDiModificare) {
+    struct Caso {
+        const char* nome;
+        QString tipo;
+        std::function<void()> guasta;
+        QString box;
+    };
+    const QString annullata = "\nImportazione annullata: nessuna tabella modificata";
+    const Caso casi[] = {
+        {"a101 due record e 100 byte", "ANAGRAFICI", [&] { Scrivi("a101", Leggi("a101").left(2 * 454 + 100)); },
+         "Il file a101 non è intero: File = a101 Lung. Rec. = 454 Byte Errati = 100." + annullata},
+        {"a101 senza il byte 100", "ANAGRAFICI", [&] { Scrivi("a101", Leggi("a101").remove(100, 1)); },
+         "Il file a101 non è intero: File = a101 Lung. Rec. = 454 Byte Errati = 453." + annullata},
+        {"a052 un byte in piu'", "ANAGRAFICI", [&] { Scrivi("a052", Leggi("a052") + " "); },
+         "Il file a052 non è intero: File = a052 Lung. Rec. = 172 Byte Errati = 1." + annullata},
+        {"f315 cinque record e 20 byte", "COLLEZIONI", [&] { Scrivi("f315", Leggi("f315").left(5 * 49 + 20)); },
+         "Il file f315 non è intero: File = f315 Lung. Rec. = 49 Byte Errati = 20." + annullata},
+    };
+    const QString prima = Firma();
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_FALSE(ImportaGuasto(c.tipo, c.guasta));
+        EXPECT_EQ(boxTexts(), QStringList{c.box});
+        EXPECT_EQ(Firma(), prima);
+        EXPECT_TRUE(ModuloArchivi::Riepilogo().isEmpty());
+    }
+    // The same files whole load as before.
+    RipristinaEsempi();
+    ui->clear();
+    EXPECT_TRUE(Importa("ANAGRAFICI"));
+    EXPECT_EQ(Conta("Clienti"), 5);
+}
+
+// A box of the import speaks the user's words: no path, no text of the system or the engine.
+void ParoleDellUtente(const QString& box) {
+    EXPECT_FALSE(box.contains('/') || box.contains('\\')) << box.toStdString();
+    for (const char* inglese : {"cannot", "File too large", "No space", "disk full", "Permission", "Read-only",
+                                "transaction", "Ripristino"})
+        EXPECT_FALSE(box.contains(QString::fromLatin1(inglese), Qt::CaseInsensitive)) << box.toStdString();
+}
+
+// The files copied into the temporary folder meet a limit on the size of a file (no root needed:
+// a limit set in a child of the test), a folder that cannot be written (a read-only mount, root
+// only). The import stops before any table changes and says why in words.
+TEST_F(ImportazioneFileGuastiTest, CopiaNonRiuscitaDettaAParole) {
+    const QString prima = Firma();
+    gDbCondiviso.close();
+    EXPECT_EXIT(
+        {
+            ::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limite {};
+            limite.rlim_cur = limite.rlim_max = 1024;
+            ::setrlimit(RLIMIT_FSIZE, &limite);
+            const bool fatto = Importa("ANAGRAFICI");
+            const QStringList box = boxTexts();
+            const bool parole = box.size() == 1 && box[0].startsWith("File a101 non copiato dalla cartella di origine: disco pieno.") &&
+                                box[0].endsWith("Importazione annullata: nessuna tabella modificata") &&
+                                !box[0].contains('/') && !box[0].contains("File too large");
+            if (fatto || !parole) std::fprintf(stderr, "%s\n", box.join('\n').toUtf8().constData());
+            std::_Exit(!fatto && parole ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(Firma(), prima);
+
+    testsupport::CartellaSolaLettura sola(Tracciati::CartellaTemporanea());
+    if (!sola.montata()) GTEST_SKIP() << sola.motivo().toStdString();
+    ui->clear();
+    EXPECT_FALSE(Importa("ANAGRAFICI"));
+    sola.Smonta();
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts()[0].contains(": cartella non scrivibile.")) << boxTexts()[0].toStdString();
+    ParoleDellUtente(boxTexts()[0]);
+    EXPECT_EQ(Firma(), prima);
 }
 
 // One bad record among many: left out and logged, the rest stored, the summary counts it.

@@ -141,13 +141,13 @@ TEST_F(ImportazioneTest, FermateSenzaModifiche) {
              SqlDiretto("CREATE TRIGGER guasto BEFORE INSERT ON Articoli WHEN NEW.Articolo LIKE 'ART2%' "
                             "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END");
          },
-         "COLLEZIONI", {}, "disco pieno (file a300, record 2)"},
+         "COLLEZIONI", {}, "Importazione annullata: nessuna tabella modificata: errore di lettura o scrittura sul disco (file a300, record 2)."},
         {"scrittura fallita anagrafici",
          [this] {
              SqlDiretto("CREATE TRIGGER guasto BEFORE INSERT ON Destinazioni "
                             "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END");
          },
-         "ANAGRAFICI", {}, "disco pieno"},
+         "ANAGRAFICI", {}, "Importazione annullata: nessuna tabella modificata: "},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -200,9 +200,12 @@ TEST_F(ImportazioneTest, DiscoPienoAMetaNonCambiaNulla) {
     EXPECT_FALSE(ImportaArchiviDaTracciati("ANAGRAFICI", Origine(), false));
     ASSERT_EQ(boxTexts().size(), 1) << boxTexts().join("\n").toStdString();
     const QString testo = boxTexts()[0];
-    EXPECT_TRUE(testo.contains("(disk full). (file a101, record ")) << testo.toStdString();
-    EXPECT_TRUE(testo.endsWith(") Importazione annullata: nessuna tabella modificata"))
+    // In words: what failed, where in the files, what was left unchanged; the engine's text is logged.
+    EXPECT_TRUE(testo.startsWith("Importazione annullata: nessuna tabella modificata: disco pieno (file a101, record "))
         << testo.toStdString();
+    EXPECT_TRUE(testo.endsWith("). Il motivo e' nel registro della sessione.")) << testo.toStdString();
+    EXPECT_FALSE(testo.contains("disk full")) << testo.toStdString();
+    EXPECT_TRUE(logLines.join('\n').contains("System resource exceeded (disk full)")) << logLines.join('\n').toStdString();
     EXPECT_EQ(firma(), prima);
     EXPECT_TRUE(fileTemporanei().isEmpty());
 }
@@ -297,7 +300,8 @@ TEST_F(ImportazioneTest, ArchivioCompresso) {
     };
     EXPECT_TRUE(ImportaArchiviDaTracciati("ANAGRAFICI", Origine(), true));
     ASSERT_FALSE(boxTexts().isEmpty());
-    EXPECT_EQ(boxTexts().last(), "Ripristino Fallito!!! Vuoi riprovare ?");
+    // An import restores nothing: it never speaks of a restore.
+    EXPECT_EQ(boxTexts().last(), "Estrazione dei file da importare non riuscita. Vuoi riprovare ?");
     EXPECT_EQ(conta("Clienti"), 2);
     EXPECT_EQ(conta("pagamenti"), 0);  // only what the archive held
     EXPECT_TRUE(fileTemporanei().isEmpty());

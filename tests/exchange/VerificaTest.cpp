@@ -37,7 +37,7 @@ TEST_F(VerificaTest, CartellaConFileInLinguaEAree) {
                       "A058 -  Zone (Solo per Clienti KALMIR)\rVuoi Continuare la Verifica ?");
     EXPECT_TRUE(box[1].startsWith("File Necessari per il caricamento COLLEZIONI mancanti : \rA060 -  Composizioni\r"));
     EXPECT_FALSE(box[1].contains("A066"));
-    EXPECT_EQ(box[2], "File = A050 Lung. Rec. = 69 Byte Errati = 2 (byte ignorati dall'importazione)\r"
+    EXPECT_EQ(box[2], "File = A050 Lung. Rec. = 69 Byte Errati = 2 (file non intero, rifiutato dall'importazione)\r"
                       "Vuoi Continuare la Verifica ?");
 }
 
@@ -46,8 +46,8 @@ TEST_F(VerificaTest, RestiDiRecord) {
         int byte;
         QString riga;  // empty: no question
     };
-    const Caso casi[] = {{0, {}}, {138, {}}, {69 * 2 + 34, "Byte Errati = 34 (byte ignorati dall'importazione)"},
-                         {69 * 2 + 35, "Byte Errati = 35 (ultimo record incompleto, letto con spazi)"}};
+    const Caso casi[] = {{0, {}}, {138, {}}, {69 * 2 + 34, "Byte Errati = 34 (file non intero, rifiutato dall'importazione)"},
+                         {69 * 2 + 35, "Byte Errati = 35 (file non intero, rifiutato dall'importazione)"}};
     for (const Caso& c : casi) {
         ui->clear();
         Org("a050", {}, QByteArray(c.byte, ' '));

@@ -27,6 +27,8 @@
 #include <QSet>
 #include <QStorageInfo>
 
+#include <cerrno>
+
 #include <map>
 #include <memory>
 
@@ -48,6 +50,45 @@ QString CartellaOrigine(const QString& origine) {
     return platform::Paths::toHost(platform::Paths::asFolder(o));
 }
 
+// Why a file could not be written, in the user's words; the system's own text goes to the log.
+QString MotivoScrittura(int err) {
+    switch (err) {
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return ModuleMain::Traduci(QStringLiteral("disco pieno"));
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return ModuleMain::Traduci(QStringLiteral("cartella non scrivibile"));
+        default:
+            return ModuleMain::Traduci(QStringLiteral("errore di lettura o scrittura sul disco"));
+    }
+}
+
+// What a database failure was, in the user's words.
+QString MotivoDatabase(const dao::Error& e) {
+    switch (e.number()) {
+        case 3035:
+            return ModuleMain::Traduci(QStringLiteral("disco pieno"));
+        case dao::errReadOnlyDatabase:
+        case dao::errNotAuthorized:
+            return ModuleMain::Traduci(QStringLiteral("archivio dell'azienda non scrivibile"));
+        case dao::errCantOpenFile:
+        case dao::errCantFindFile:
+            return ModuleMain::Traduci(QStringLiteral("archivio dell'azienda non apribile"));
+        case dao::errUnrecognizedFormat:
+            return ModuleMain::Traduci(QStringLiteral("archivio dell'azienda danneggiato"));
+        case dao::errLocked:
+        case dao::errLockedByUser:
+            return ModuleMain::Traduci(QStringLiteral("archivio dell'azienda in uso da un altro programma"));
+        case dao::errFieldTooSmall:
+            return ModuleMain::Traduci(QStringLiteral("un valore piu' lungo del suo campo"));
+        default:
+            return ModuleMain::Traduci(QStringLiteral("errore di lettura o scrittura sul disco"));
+    }
+}
+
 // Copies the regular files of the origin (not links, not folders) into the temporary folder; the
 // name and the reason of the first file that cannot be copied, empty when all were.
 QString CopiaFile(const QString& origine) {
@@ -59,10 +100,14 @@ QString CopiaFile(const QString& origine) {
         QFile::remove(destinazione);
         // Whole or not there: a copy cut by a full disk is never read as the file.
         QString motivo;
-        if (platform::CopyWholeFile(fi.filePath(), destinazione, &motivo)) continue;
+        int err = 0;
+        if (platform::CopyWholeFile(fi.filePath(), destinazione, &motivo, std::nullopt, &err)) continue;
         frame::Log(kModulo, QStringLiteral("PrelevaFile"), QStringLiteral("Copia non riuscita: %1: %2").arg(fi.fileName(), motivo));
+        // Nothing read from the origin: the file there is what cannot be read.
+        const QString parole = err == 0 ? ModuleMain::Traduci(QStringLiteral("file non leggibile nella cartella di origine"))
+                                        : MotivoScrittura(err);
         return ModuleMain::Traduci(QStringLiteral("File %1 non copiato dalla cartella di origine: %2."))
-                   .arg(fi.fileName(), motivo) +
+                   .arg(fi.fileName(), parole) +
                QLatin1Char(' ') + ModuleMain::Traduci(QStringLiteral("Importazione annullata: nessuna tabella modificata"));
     }
     return {};
@@ -174,7 +219,10 @@ bool PrelevaFile(const QString& Origine, bool Zippato, const QStringList& voci) 
         ModuleZip::ZipVoci.clear();
         ModuleZip::ZipTotaleMassimo = 0;
         if (risposta == 0) return true;
-        if (Msg::Messaggio(QStringLiteral("Ripristino Fallito!!! Vuoi riprovare ?"), 52) != platform::vbYes) return false;
+        // An import restores nothing: its own words for an archive that could not be extracted.
+        if (Msg::Messaggio(QStringLiteral("Estrazione dei file da importare non riuscita. Vuoi riprovare ?"), 52) !=
+            platform::vbYes)
+            return false;
     }
 }
 
@@ -381,15 +429,18 @@ bool ImportaArchiviDaTracciati(const QString& Tipo, const QString& Origine, bool
         return fine(false);
     } catch (const dao::Error& e) {
         occupato.reset();
-        QString testo = QStringLiteral("%1 (file %2, record %3)")
-                            .arg(e.description(), Tracciati::FileCorrente)
+        frame::Log(kModulo, proc,
+                   QStringLiteral("%1 (file %2, record %3)")
+                       .arg(e.description(), Tracciati::FileCorrente)
+                       .arg(Tracciati::RecordCorrente - 1));
+        QString testo = QStringLiteral("%1 (file %2, record %3).")
+                            .arg(MotivoDatabase(e), Tracciati::FileCorrente)
                             .arg(Tracciati::RecordCorrente - 1);
         // A write that failed (a full disk) took the whole transaction with it.
         if (!memorizzato)
-            testo +=
-                QLatin1Char(' ') +
-                ModuleMain::Traduci(QStringLiteral("Importazione annullata: nessuna tabella modificata"));
-        frame::Log(kModulo, proc, testo);
+            testo = ModuleMain::Traduci(QStringLiteral("Importazione annullata: nessuna tabella modificata")) +
+                    QStringLiteral(": ") + testo;
+        testo += QLatin1Char(' ') + ModuleMain::Traduci(QStringLiteral("Il motivo e' nel registro della sessione."));
         platform::Ui::messageBox(testo, 4096);
         return fine(false);
     }

@@ -1,6 +1,7 @@
 #include "exchange/importazione/Tracciati.h"
 
 #include "base/Globals.h"
+#include "base/Traduzione.h"
 #include "platform/Clock.h"
 #include "platform/Codec1252.h"
 #include "platform/Paths.h"
@@ -128,11 +129,16 @@ FileRecord::FileRecord(const QString& nome, int lunghezza) : nome_(nome), lunghe
     const QFileInfo fi(percorso);
     if (!fi.exists()) return;
     QFile f(percorso);
-    if (!fi.isFile() || !f.open(QIODevice::ReadOnly))
-        throw ErroreImport(QStringLiteral("File %1 illeggibile: %2").arg(nome, f.errorString()));
+    // The system's words go to the log, the user is told which file.
+    auto illeggibile = [&] {
+        frame::Log(QStringLiteral("Tracciati"), QStringLiteral("FileRecord"),
+                   QStringLiteral("File %1 illeggibile: %2").arg(nome, f.errorString()));
+        return ErroreImport(
+            ModuleMain::Traduci(QStringLiteral("File %1 non leggibile nella cartella temporanea.")).arg(nome));
+    };
+    if (!fi.isFile() || !f.open(QIODevice::ReadOnly)) throw illeggibile();
     dati_ = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw ErroreImport(QStringLiteral("File %1 illeggibile: %2").arg(nome, f.errorString()));
+    if (f.error() != QFileDevice::NoError) throw illeggibile();
     presente_ = true;
     numero_ = ContaRecord(dati_.size(), lunghezza);
     NumeroRecord = numero_;

@@ -208,7 +208,7 @@ QString ControllaFile(const std::vector<FileDaCaricare>& files) {
         if (!f.presente()) continue;
         if (d.sostituisce && f.byte() == 0)
             return ModuleMain::Traduci(QStringLiteral("Importazione annullata: il file %1 è vuoto.")).arg(d.nome) + coda;
-        if (d.sostituisce && f.numero() == 0)
+        if (d.sostituisce && f.byte() < d.lunghezza)
             return ModuleMain::Traduci(
                        QStringLiteral("Importazione annullata: il file %1 non contiene alcun record di %2 caratteri."))
                        .arg(d.nome)
@@ -229,6 +229,14 @@ QString ControllaFile(const std::vector<FileDaCaricare>& files) {
                        .arg(f.numero())
                        .arg(primo) +
                    coda;
+        // The records have no separators: bytes past the last whole record mean a transfer cut short
+        // or a byte lost or added, and every record after it would be read shifted.
+        if (const qint64 resto = f.byte() % d.lunghezza; resto != 0)
+            return ModuleMain::Traduci(QStringLiteral("Il file %1 non è intero: File = %1 Lung. Rec. = %2 Byte Errati = %3."))
+                       .arg(d.nome)
+                       .arg(d.lunghezza)
+                       .arg(resto) +
+                   QLatin1Char('\n') + ModuleMain::Traduci(QStringLiteral("Importazione annullata: nessuna tabella modificata"));
     }
     return {};
 }

@@ -36,8 +36,9 @@ struct FileDaCaricare {
     int lunghezza;
     bool sostituisce = true;
 };
-// Checked before anything is deleted: a present file that replaces rows must hold at least one
-// whole record, and no present file may have more than half of its records not of its layout.
+// Checked before anything is deleted: a present file must be whole records only, one that replaces
+// rows must hold at least one, and no present file may have more than half of its records not of
+// its layout.
 // Answers the reason naming the file, empty when every file may be loaded.
 QString ControllaFile(const std::vector<FileDaCaricare>& files);
 // True when more than half of the records read were refused.

@@ -121,7 +121,7 @@ QStringList VerificaArchivi() {
             Msg::Messaggio(Domanda(QStringLiteral("File Necessari per il caricamento COLLEZIONI mancanti :"), lista), 4100) !=
                 platform::vbYes)
             return {};
-        // Bytes past the last whole record: what the import will make of them.
+        // Bytes past the last whole record: the import refuses such a file.
         lista.clear();
         for (const QString& nome : trovati) {
             const Noto* n = Cerca(nome);
@@ -129,13 +129,11 @@ QStringList VerificaArchivi() {
             if (byte == 0) continue;
             const qint64 resto = byte % n->lunghezza;
             if (resto == 0) continue;
-            const bool letto = Tracciati::ContaRecord(byte, n->lunghezza) > byte / n->lunghezza;
             lista += QStringLiteral("File = %1 Lung. Rec. = %2 Byte Errati = %3 (%4)\r")
                          .arg(nome)
                          .arg(n->lunghezza)
                          .arg(resto)
-                         .arg(letto ? ModuleMain::Traduci(QStringLiteral("ultimo record incompleto, letto con spazi"))
-                                    : ModuleMain::Traduci(QStringLiteral("byte ignorati dall'importazione")));
+                         .arg(ModuleMain::Traduci(QStringLiteral("file non intero, rifiutato dall'importazione")));
         }
         if (!lista.isEmpty() &&
             Msg::Messaggio(lista + ModuleMain::Traduci(QStringLiteral("Vuoi Continuare la Verifica ?")), 4100) !=

@@ -219,6 +219,10 @@ TEST_F(ScaricoDriverTest, theStagingIsOneTransaction) {
     ASSERT_EQ(boxTexts().size(), 1);
     EXPECT_TRUE(boxTexts()[0].contains("ERRORE DATABASE DI SCARICO")) << boxTexts()[0].toStdString();
     EXPECT_TRUE(boxTexts()[0].contains("saranno riprese al prossimo Scarico Ordine")) << boxTexts()[0].toStdString();
+    // The engine's words are in the log, not in the box.
+    EXPECT_FALSE(boxTexts()[0].contains("rifiutata")) << boxTexts()[0].toStdString();
+    EXPECT_TRUE(boxTexts()[0].endsWith("Il motivo e' nel registro della sessione.")) << boxTexts()[0].toStdString();
+    EXPECT_TRUE(logLines.join('\n').contains("rifiutata")) << logLines.join('\n').toStdString();
 
     sqlDiretto(platform::Paths::toHost(ModuleMain::PercorsoDatabaseTerminale()), "DROP TRIGGER rifiuta");
     scarico::ScaricoOrdine(apri(), false, nullptr);

@@ -172,7 +172,10 @@ TEST_F(DensoTest, ProgrammaMancanteDettoAllUtente) {
     EXPECT_FALSE(scarico::RiceviDaTerminale(finestra, u"2"_s));
     ASSERT_EQ(boxTexts().size(), 1);
     EXPECT_TRUE(boxTexts()[0].contains(u"non avviato"_s));
+    // Where it was looked for is the log's, not the box's.
+    EXPECT_FALSE(boxTexts()[0].contains(u'/')) << boxTexts()[0].toStdString();
     EXPECT_TRUE(logLines.join(u'\n').contains(u"non avviato"_s));
+    EXPECT_TRUE(logLines.join(u'\n').contains(root() + u"/nessuno"_s));
 }
 
 // What the user sees while the terminal's program runs: the window, its state readable whole.

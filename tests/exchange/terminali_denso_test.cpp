@@ -427,7 +427,11 @@ TEST_F(TerminaliDensoTest, AMissingProgramOrAnEmptyListSendsNothing) {
     ui->answer(platform::vbOK);
     EXPECT_FALSE(CaricaTerminalinoDenso(2));
     ASSERT_EQ(boxTexts().size(), 2);
-    EXPECT_TRUE(boxTexts()[1].contains("manca/densotrasf")) << boxTexts()[1].toStdString();
+    // The setting to check in the box, where the program was looked for in the log.
+    EXPECT_TRUE(boxTexts()[1].contains("non avviato: verificare l'impostazione ProgrammaDenso"))
+        << boxTexts()[1].toStdString();
+    EXPECT_FALSE(boxTexts()[1].contains("manca/densotrasf")) << boxTexts()[1].toStdString();
+    EXPECT_TRUE(logLines.join('\n').contains("manca/densotrasf")) << logLines.join('\n').toStdString();
 
     QString errore;
     EXPECT_EQ(DownloadSuTerminalino(CartellaTerminalinoDenso(), {}, &errore), -1);

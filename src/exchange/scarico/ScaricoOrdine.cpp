@@ -78,14 +78,18 @@ QHash<QString, QString> MappaLinee(const std::shared_ptr<Manifestazione>& fiera)
 }
 
 // Why the download stopped before any group: the server reports it with the order, the desktop
-// user sees it and the session log keeps it.
-void ErroreScarico(const QString& testoServer, const QString& dettaglio) {
+// user sees it with what follows, and the session log keeps the engine's or the system's words.
+void ErroreScarico(const QString& testoServer, const QString& dettaglio, const QString& seguito = {}) {
     frame::Log(kModulo, kProc, testoServer + QStringLiteral(": ") + dettaglio);
     if (gModalitaServer) {
         gErroreServer = testoServer;
         return;
     }
-    Msg::Messaggio(testoServer + QStringLiteral("\n") + dettaglio);
+    QString testo = testoServer;
+    if (!seguito.isEmpty()) testo += QStringLiteral("\n") + seguito;
+    if (!dettaglio.isEmpty())
+        testo += QStringLiteral("\n") + ModuleMain::TraduciTesto(QStringLiteral("Il motivo e' nel registro della sessione."));
+    Msg::Messaggio(testo);
 }
 
 // The company databases a download reads, each opened once; a database that cannot be opened is
@@ -285,10 +289,9 @@ void Scarica(frmOrdine& f, const std::vector<RecordR5>& record, const CDMOrdine*
         st = Prepara(db, aziende, s, record, perLinea, clientiPerLinea, mappa);
     } catch (const std::exception& e) {
         const auto* d = dynamic_cast<const dao::Error*>(&e);
-        QString dettaglio =
+        const QString dettaglio =
             d ? QStringLiteral("%1 (%2)").arg(d->description()).arg(d->number()) : QString::fromUtf8(e.what());
-        if (sospeso) dettaglio += QStringLiteral("\n") + RipresiDopo();
-        ErroreScarico(QStringLiteral("ERRORE DATABASE DI SCARICO"), dettaglio);
+        ErroreScarico(QStringLiteral("ERRORE DATABASE DI SCARICO"), dettaglio, sospeso ? RipresiDopo() : QString());
         return;
     }
     const std::vector<RigaStaging>& righe = st.righe;

@@ -177,7 +177,12 @@ int frmControlloDenso::Esegui(const QStringList& argomenti) {
                                    return interrotto_;
                                }));
     if (!r.started) {
-        ErroreTrasferimento = u"Programma di trasferimento %1 non avviato: %2"_s.arg(programma, r.errorText);
+        // Where the program was looked for and the system's words: the log's; the user is told what to check.
+        frame::Log(u"frmControlloDenso"_s, u"Esegui"_s,
+                   u"Programma di trasferimento %1 non avviato: %2"_s.arg(programma, r.errorText));
+        ErroreTrasferimento =
+            u"Programma di trasferimento non avviato: verificare l'impostazione ProgrammaDenso. Il motivo e' nel "
+            u"registro della sessione."_s;
         return -1;
     }
     if (r.ended || interrotto_) {
@@ -189,7 +194,8 @@ int frmControlloDenso::Esegui(const QStringList& argomenti) {
         return -1;
     }
     if (r.crashed) {
-        ErroreTrasferimento = u"Trasferimento interrotto: %1"_s.arg(r.errorText);
+        frame::Log(u"frmControlloDenso"_s, u"Esegui"_s, u"Trasferimento interrotto: "_s + r.errorText);
+        ErroreTrasferimento = u"Trasferimento interrotto: il programma di trasferimento si e' fermato"_s;
         return -1;
     }
     if (r.exitCode != 0) {
@@ -303,7 +309,8 @@ QString frmControlloDenso::UploadOrdineDaTerminalino(const QString& percorso) {
 bool frmControlloDenso::RicevutoIntero(const QString& file, QString& errore) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
-        errore = u"File ricevuto non leggibile: "_s + f.errorString();
+        frame::Log(u"frmControlloDenso"_s, u"RicevutoIntero"_s, u"File ricevuto non leggibile: "_s + f.errorString());
+        errore = u"File ricevuto non leggibile"_s;
         return false;
     }
     if (f.size() > 0 && (!f.seek(f.size() - 1) || f.read(1) != "\n")) {

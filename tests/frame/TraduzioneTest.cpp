@@ -115,6 +115,35 @@ TEST_F(TraduzioneTest, RowsAsTheSystemKnowsThem) {
     EXPECT_EQ(testo(10116), u"Codice"_s + QString(38, u' ') + u"Descrizione Articoli"_s);
 }
 
+// The import's messages as an English-speaking user reads them; the two without a translation
+// read as written in every language.
+TEST_F(TraduzioneTest, TheImportsMessagesInEnglish) {
+    const std::pair<const char16_t*, const char16_t*> casi[] = {
+        {u"Inserisci il dischetto con gli archivi !", u"Insert the floppy with the files !"},
+        {u"Il Dischetto non contiene File da Importare !!", u"The floppy does not include the file to be imported!"},
+        {u"File da importare non trovati nel percorso indicato !", u"File to be imported not found!"},
+        {u"Ripristino Fallito!!! Vuoi riprovare ?", u"Restore failed! Try again?"},
+        {u"Il Dischetto non appartiene all'azienda scelta in precedenza !!",
+         u"Il Dischetto non appartiene all'azienda scelta in precedenza !!"},
+        {u"Il Dischetto non contiene gli Anagrafici !!", u"The floppy does not include customer names file."},
+        {u"Il percorso indicato  non contiene gli Anagrafici !!", u"The stated path does not include customer names file."},
+        {u"Il Dischetto non contiene le Collezioni !!", u"The floppy does not include the Collections!"},
+        {u"Il percorso indicato  non contiene le Collezioni !!", u"The stated path does not include the Collections!"},
+        {u"Errore Copia DataBase !!", u"Error DataBase back-up"},
+        {u"Attenzione: importazione annullata!!! Avvertire personale VORANDEL per parametrizzazione Serie Alfanumeriche.",
+         u"Attention: import session annulled!!! Contact VORANDEL for the alphanumeric Series parametrization."},
+        {u"Attenzione: importazione annullata!!! Dati elaborazione praziale dei listini incomgruenti.G",
+         u"Attenzione: importazione annullata!!! Dati elaborazione praziale dei listini incomgruenti.G"},
+        {u"Attenzione: importazione annullata!!! Tracciato Taglie Assente. Avvertire personale VORANDEL.",
+         u"Attenzione: importazione annullata!!! Tracciato Taglie Assente. Avvertire personale VORANDEL."},
+    };
+    for (const auto& [it, en] : casi) {
+        EXPECT_EQ(ModuleMain::TraduciInLingua(QString::fromUtf16(it), 2), QString::fromUtf16(en));
+        for (int lingua = 3; lingua <= 6 && QString::fromUtf16(it).contains(u"praziale"_s); ++lingua)
+            EXPECT_EQ(ModuleMain::TraduciInLingua(QString::fromUtf16(it), lingua), QString::fromUtf16(it)) << lingua;
+    }
+}
+
 TEST_F(TraduzioneTest, BlocksLeftInItalianWhereTheSystemLeftThem) {
     const QMap<int, QString> vecchie = {
         {289, u"Importazione Anagrafici Terminata !"_s},

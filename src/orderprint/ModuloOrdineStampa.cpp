@@ -543,10 +543,12 @@ void ErroreStampa(const QString& messaggio, const QString& titoloBox) {
     });
 }
 
-void NonScritto(const QString& titolo, const QString& file) {
-    ErroreStampa(titolo + QStringLiteral(" caused an error: Impossibile scrivere il file ") +
-                     QDir::toNativeSeparators(file),
-                 QStringLiteral("ERRORE IN FASE DI STAMPA !!!"));
+// A PDF file that could not be written whole: the user's words (the folder full or not writable,
+// the file's name), the system's in the log. The server tries again by itself: no advice there.
+void NonScritto(const report::PdfFile& pdf) {
+    frame::Log(QStringLiteral("ModuloOrdine"), QStringLiteral("StampaReport"), pdf.errorString());
+    ErroreStampa(reports::TestoFileNonScritto(pdf, !gModalitaServer),
+                 ModuleMain::Traduci(QStringLiteral("ERRORE IN FASE DI STAMPA !!!")).trimmed());
 }
 
 // The PDF files of the confirmation being printed, whole under their temporary names; they take
@@ -564,14 +566,26 @@ struct PubblicazioneDifferita {
 
 // The names are told to the keeper first, then taken: a program killed after the files took them
 // and before the mark finds them there, and marks the order instead of printing it again.
+// Every file is whole on the disk before the first takes its name, and none takes one unless the
+// keeper has recorded the names: a confirmation is published all of it, or none of it stays owed.
 bool Pubblica(ConfermaStampata& c) {
     c.file.clear();
-    for (const auto& f : gDaPubblicare) c.file << f->freeName();
-    if (Custode().primaDeiNomi) Custode().primaDeiNomi(c);
+    for (const auto& f : gDaPubblicare) {
+        if (!f->sync()) {
+            NonScritto(*f);
+            return false;
+        }
+        c.file << f->freeName();
+    }
+    QString perche;
+    if (Custode().primaDeiNomi && !Custode().primaDeiNomi(c, &perche)) {
+        ErroreStampa(perche, ModuleMain::Traduci(QStringLiteral("ERRORE IN FASE DI STAMPA !!!")).trimmed());
+        return false;
+    }
     for (std::size_t i = 0; i < gDaPubblicare.size(); ++i) {
         const QString preso = gDaPubblicare[i]->publish(c.file[qsizetype(i)]);
         if (preso.isEmpty()) {
-            NonScritto(QStringLiteral("Stampa Report"), c.file[qsizetype(i)]);
+            NonScritto(*gDaPubblicare[i]);
             return false;
         }
         c.file[qsizetype(i)] = preso;
@@ -652,22 +666,20 @@ bool StampaReport(const QString& percorsoReport, int copie, int margineSuperiore
         return false;
     }
     std::unique_ptr<report::PdfFile> pdf;
-    QString voluto;
     if (!cartella.isEmpty()) {
         const QString chiave = gChiaveStampa.isEmpty() ? QStringLiteral("stampa") : gChiaveStampa;
         // A reprint gets a name of its own: the earlier PDF files stay as they were.
         const QString nome = QStringLiteral("%1_%2_%3")
                                  .arg(chiave, QFileInfo(percorsoReport).completeBaseName().toUpper())
                                  .arg(++gLavoriStampa);
-        voluto = QDir(cartella).filePath(nome + QStringLiteral(".pdf"));
         pdf = std::make_unique<report::PdfFile>(cartella, nome);
         if (!pdf->isValid()) {
             // No file could be made there: the message names the one the print wanted.
-            NonScritto(titolo, voluto);
+            NonScritto(*pdf);
             report::ClosePrintJob(job);
             return false;
         }
-        report::OutputToPdf(job, copie, pdf->temporaryPath());
+        report::OutputToPdf(job, copie, *pdf);
     } else {
         report::OutputToPrinter(job, copie, stampante);
     }
@@ -675,7 +687,13 @@ bool StampaReport(const QString& percorsoReport, int copie, int margineSuperiore
     // A job without its output is not started: the start would only repeat the error.
     if (ok) {
         report::StartPrintJob(job, true);
-        if (ErrorTrap(titolo, job)) ok = false;
+        if (pdf && report::GetErrorCode(job) == report::errOutputFile) {
+            frame::Log(QStringLiteral("ModuloOrdine"), QStringLiteral("StampaReport"), report::GetErrorText(job));
+            NonScritto(*pdf);
+            ok = false;
+        } else if (ErrorTrap(titolo, job)) {
+            ok = false;
+        }
     }
     ok = ok && report::PagesPrinted(job) > 0;
     report::ClosePrintJob(job);
@@ -686,7 +704,7 @@ bool StampaReport(const QString& percorsoReport, int copie, int margineSuperiore
         } else if (const QString file = pdf->publish(); !file.isEmpty()) {
             gFileStampati << file;
         } else {
-            NonScritto(titolo, voluto);
+            NonScritto(*pdf);
             ok = false;
         }
     }

@@ -84,8 +84,9 @@ struct ConfermaStampata {
 };
 // Who keeps the marks of printed confirmations that could not be written yet (the server): told
 // of a confirmation's PDF files before they take their names, then whether its mark was written.
+// Names it could not record (false, why in the user's words) keep the files from taking them.
 struct CustodeSegni {
-    std::function<void(const ConfermaStampata&)> primaDeiNomi;
+    std::function<bool(const ConfermaStampata&, QString* perche)> primaDeiNomi;
     std::function<void(const ConfermaStampata&, bool segnato)> segno;
     std::function<RegistroOrdini::AttesaBlocco()> attesa;  // how long a mark waits; none: a save's
 };

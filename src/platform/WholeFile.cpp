@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -167,26 +168,24 @@ bool WholeFile::seek(qint64 position) {
     return true;
 }
 
-bool WholeFile::commit() {
+bool WholeFile::whole() {
     if (fd_ < 0 && error_.isEmpty()) open();
-    if (!error_.isEmpty() || fd_ < 0 || !flushBuffer()) {
-        discard();
-        return false;
-    }
-    if (::fsync(fd_) != 0) {
-        fail(QStringLiteral("cannot sync"), errno);
-        discard();
-        return false;
-    }
+    if (!error_.isEmpty() || fd_ < 0 || !flushBuffer()) return false;
+    if (::fsync(fd_) != 0) return fail(QStringLiteral("cannot sync"), errno);
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) {
-        fail(QStringLiteral("cannot check"), errno);
-        discard();
-        return false;
-    }
-    if (st.st_size != size_) {
-        // The disk holds less than was written to it.
-        fail(QStringLiteral("cannot write whole (%1 of %2 bytes)").arg(st.st_size).arg(size_), EIO);
+    if (::fstat(fd_, &st) != 0) return fail(QStringLiteral("cannot check"), errno);
+    // The disk holds less than was written to it.
+    if (st.st_size != size_)
+        return fail(QStringLiteral("cannot write whole (%1 of %2 bytes)").arg(st.st_size).arg(size_), EIO);
+    return true;
+}
+
+bool WholeFile::sync() {
+    return whole();
+}
+
+bool WholeFile::commit() {
+    if (!whole()) {
         discard();
         return false;
     }
@@ -202,6 +201,36 @@ bool WholeFile::commit() {
     ::close(fd_);
     fd_ = -1;
     return true;
+}
+
+QString WholeFile::commitNew(const std::function<QString(int)>& names) {
+    if (!whole()) {
+        discard();
+        return {};
+    }
+    if (Hook()) Hook()(target_);
+    const QDir folder(QFileInfo(target_).absolutePath());
+    for (int n = 1;; ++n) {
+        const QString name = names(n);
+        if (name.isEmpty()) break;
+        const QString path = folder.absoluteFilePath(name);
+        // Renamed while still held, as commit does.
+        if (RenameNoReplace(temporary_, path)) {
+            temporary_.clear();
+            SyncFolder(folder.absolutePath());
+            ::close(fd_);
+            fd_ = -1;
+            return path;
+        }
+        if (errno != EEXIST) {
+            fail(QStringLiteral("cannot publish"), errno);
+            discard();
+            return {};
+        }
+    }
+    fail(QStringLiteral("cannot publish under a free name"), EEXIST);
+    discard();
+    return {};
 }
 
 void WholeFile::discard() {
@@ -373,6 +402,24 @@ void RemoveLeftoversOf(const QString& target) {
     RemoveAbandonedTemporaries(folder.path(), info.fileName());
     for (const QString& n : folder.entryList({info.fileName() + QStringLiteral(".*")}, QDir::Files))
         if (!IsWholeFileTemporary(n)) QFile::remove(folder.filePath(n));
+}
+
+bool RenameNoReplace(const QString& from, const QString& to) {
+    const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (::link(a.constData(), b.constData()) == 0) {
+        ::unlink(a.constData());
+        return true;
+    }
+    if (errno == EEXIST) return false;
+    // Neither (a file system without links): a look first, then the plain rename.
+    struct stat st {};
+    if (::lstat(b.constData(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(a.constData(), b.constData()) == 0;
 }
 
 FolderLock::FolderLock(const QString& folder) {

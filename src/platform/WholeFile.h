@@ -48,6 +48,20 @@ public:
     // Drops what was written; the target stays as it was.
     void discard();
 
+    // ---- a new file beside others, never over one ----
+    // The checks of commit without its rename: what is buffered written, the data synced, the
+    // size the disk holds checked. False (the reason kept) when the file is not whole; a commit
+    // fails then too.
+    bool sync();
+    // Syncs and checks as commit does, then gives the file the first name of `names` that no file
+    // holds: names(1), names(2), ... (file names or paths in the target's folder; an empty answer
+    // ends them). A file already under a name is never replaced, also one made there meanwhile by
+    // another writer; the folder is synced. The path taken; empty when nothing was published (the
+    // temporary goes, the reason kept).
+    QString commitNew(const std::function<QString(int)>& names);
+    // The temporary's path while it is open; empty else.
+    QString temporary() const { return temporary_; }
+
     // The reason of the failure: what was being done, the file and the system's word for errno.
     QString errorString() const { return error_; }
     int error() const { return errno_; }
@@ -58,6 +72,7 @@ public:
 private:
     bool fail(const QString& action, int err);
     bool flushBuffer();
+    bool whole();
 
     QString target_;
     QString temporary_;
@@ -97,6 +112,11 @@ QStringList RemoveAbandonedTemporaries(const QString& folder, const QString& tar
 // What a write of target cut short left beside it: its temporaries that nobody holds, and any other
 // file named after it with a suffix (the temporaries of earlier versions); a live writer's stays.
 void RemoveLeftoversOf(const QString& target);
+
+// ---- files that never replace another ----
+// Renames `from` to `to` unless a file is there (errno EEXIST then); where the file system cannot
+// rename so, a hard link is just as exclusive.
+bool RenameNoReplace(const QString& from, const QString& to);
 
 // A folder held by the program while it works in it (a backup's work folder, a reload being
 // built): held with the operating system's lock, which a killed program loses, so a start-up

@@ -4,7 +4,7 @@
 #include "reports/Stampante.h"
 #include "reports/SuperficieStampa.h"
 
-#include <QPrinter>
+#include <QPagedPaintDevice>
 #include <cmath>
 #include <QTreeWidget>
 
@@ -21,10 +21,10 @@ void CPrintListView::setControl(QTreeWidget* lista) {
 
 bool CPrintListView::Stampa(bool) {
     return reports::Stampa(title_.Text.isEmpty() ? u"Elenco"_s : title_.Text, u"CPrintListView"_s,
-                           [this](QPrinter& printer) { return Stampa(printer); });
+                           [this](QPagedPaintDevice& printer) { return Stampa(printer); });
 }
 
-bool CPrintListView::Stampa(QPrinter& printer) {
+bool CPrintListView::Stampa(QPagedPaintDevice& printer) {
     SuperficieStampante s(printer);
     return Stampa(s);
 }

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-class QPrinter;
+class QPagedPaintDevice;
 class QTreeWidget;
 class SuperficieStampa;
 
@@ -34,7 +34,7 @@ public:
     // folder); no dialog is shown, the flag is not used. False when nothing could be printed.
     bool Stampa(bool dialogo = false);
     // The same on a printer the caller has set up, or on any print surface.
-    bool Stampa(QPrinter& printer);
+    bool Stampa(QPagedPaintDevice& printer);
     bool Stampa(SuperficieStampa& superficie);
 
 private:

@@ -7,7 +7,7 @@
 #include "reports/SuperficieStampa.h"
 
 #include <QPixmap>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 #include <QStyle>
 #include <QTreeWidget>
 
@@ -38,12 +38,12 @@ void CPrintTreeView::setControl(QTreeWidget* albero) {
 
 bool CPrintTreeView::Stampa(bool) {
     const bool stampato = reports::Stampa(title_.Text.isEmpty() ? u"Albero"_s : title_.Text, u"CPrintTreeView"_s,
-                                          [this](QPrinter& printer) { return Stampa(printer); });
+                                          [this](QPagedPaintDevice& printer) { return Stampa(printer); });
     for (const QString& f : falliti_) frame::Log(u"CPrintTreeView"_s, u"Stampa"_s, f);
     return stampato;
 }
 
-bool CPrintTreeView::Stampa(QPrinter& printer) {
+bool CPrintTreeView::Stampa(QPagedPaintDevice& printer) {
     SuperficieStampante s(printer);
     return Stampa(s);
 }

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-class QPrinter;
+class QPagedPaintDevice;
 class QTreeWidget;
 class QTreeWidgetItem;
 class SuperficieStampa;
@@ -47,7 +47,7 @@ public:
     // folder); the flag is not used. False when nothing could be printed or a node failed.
     bool Stampa(bool flag = false);
     // The same on a printer the caller has set up, or on any print surface.
-    bool Stampa(QPrinter& printer);
+    bool Stampa(QPagedPaintDevice& printer);
     bool Stampa(SuperficieStampa& superficie);
 
 private:

@@ -92,8 +92,8 @@ QString StampaLavoro(int job, const QString& nome, const QString& documento, QSt
     reports::UscitaPdf pdf;
     if (!reports::PreparaStampante(uscita, documento, pdf, &motivo)) {
         // said as it is: the printer or the folder, and how to mend it
-    } else if (uscita.outputFormat() == QPrinter::PdfFormat) {
-        report::OutputToPdf(job, 1, uscita.outputFileName());
+    } else if (pdf.file) {
+        report::OutputToPdf(job, 1, *pdf.file);
     } else {
         report::OutputToPrinter(job, 1, stampante);
     }
@@ -101,6 +101,9 @@ QString StampaLavoro(int job, const QString& nome, const QString& documento, QSt
     if (motivo.isEmpty() && report::GetErrorCode(job) == 0) report::StartPrintJob(job, true);
     if (motivo.isEmpty() && report::GetErrorCode(job) == report::errPrinter) {
         motivo = reports::TestoStampanteNonDisponibile(stampante);
+    } else if (motivo.isEmpty() && pdf.file && report::GetErrorCode(job) == report::errOutputFile) {
+        frame::Log(kModulo, u"Stampa"_s, report::GetErrorText(job));
+        motivo = pdf.Motivo();
     } else if (motivo.isEmpty() && (report::GetErrorCode(job) != 0 || report::PagesPrinted(job) <= 0)) {
         frame::Log(kModulo, u"Stampa"_s,
                    report::GetErrorText(job).isEmpty() ? u"Nessuna pagina stampata: "_s + nome
@@ -117,7 +120,7 @@ QString StampaLavoro(int job, const QString& nome, const QString& documento, QSt
     QString file;
     if (motivo.isEmpty() && pdf.file) {
         file = pdf.Pubblica();
-        if (file.isEmpty()) motivo = reports::TestoCartellaNonCreata(stampante);
+        if (file.isEmpty()) motivo = pdf.Motivo();
     }
     if (pdfScritto) *pdfScritto = file;
     return motivo;

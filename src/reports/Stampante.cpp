@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -66,8 +67,26 @@ QString UscitaPdf::Pubblica() {
     if (!file) return {};
     const QString preso = file->publish();
     if (preso.isEmpty())
-        frame::Log(u"Stampante"_s, u"Pubblica"_s, u"File di stampa non scritto: "_s + file->freeName());
+        frame::Log(u"Stampante"_s, u"Pubblica"_s, u"File di stampa non scritto: "_s + file->errorString());
     return preso;
+}
+
+QString UscitaPdf::Motivo() const {
+    return file ? TestoFileNonScritto(*file) : QString();
+}
+
+QString TestoFileNonScritto(const report::PdfFile& file, bool rimedio) {
+    const QString nome = QFileInfo(file.freeName()).fileName();
+    QString testo =
+        ModuleMain::TraduciTesto(file.full() ? u"File di stampa %1 non scritto: cartella delle stampe piena."_s
+                                             : u"File di stampa %1 non scritto: cartella delle stampe non scrivibile."_s)
+            .arg(nome.isEmpty() ? file.baseName() + u".pdf"_s : nome);
+    if (rimedio)
+        testo += u'\n' + ModuleMain::TraduciTesto(
+                              file.full() ? u"Liberare spazio nella cartella delle stampe e stampare di nuovo."_s
+                                          : u"Rendere scrivibile la cartella delle stampe, oppure indicare in Orvel.ini, "
+                                            "sezione GENERAL, alla voce Stampante un'altra cartella o una stampante."_s);
+    return testo;
 }
 
 bool PreparaStampante(QPrinter& printer, const QString& documento, UscitaPdf& pdf, QString* errore) {
@@ -87,13 +106,14 @@ bool PreparaStampante(QPrinter& printer, const QString& documento, UscitaPdf& pd
         pdf.file = std::make_unique<report::PdfFile>(
             cartella, nome + u"_"_s + QDateTime::currentDateTime().toString(u"yyyyMMdd_HHmmss_zzz"_s));
         if (!pdf.file->isValid()) {
+            frame::Log(u"Stampante"_s, u"PreparaStampante"_s,
+                       u"Cartella delle stampe non scrivibile: "_s + pdf.file->errorString());
+            if (errore) *errore = TestoFileNonScritto(*pdf.file);
             pdf.file.reset();
-            frame::Log(u"Stampante"_s, u"PreparaStampante"_s, u"Cartella delle stampe non scrivibile: "_s + cartella);
-            if (errore) *errore = TestoCartellaNonCreata(impostazione);
             return false;
         }
+        // The page set-up a PDF printer starts from; the job itself goes to the file.
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf.file->temporaryPath());
         return true;
     }
     const QPrinterInfo info = QPrinterInfo::printerInfo(impostazione);
@@ -117,7 +137,8 @@ QString TestoStampanteNonDisponibile(const QString& stampante) {
                .trimmed();
 }
 
-bool Stampa(const QString& documento, const QString& modulo, const std::function<bool(QPrinter&)>& stampa) {
+bool Stampa(const QString& documento, const QString& modulo,
+            const std::function<bool(QPagedPaintDevice&)>& stampa) {
     gUltimoErrore.clear();
     QPrinter printer(QPrinter::HighResolution);
     QString errore;
@@ -127,14 +148,27 @@ bool Stampa(const QString& documento, const QString& modulo, const std::function
         gUltimoErrore = errore;
         return false;
     }
-    bool stampato = stampa(printer);
+    if (pdf.file) {
+        bool stampato = false;
+        {
+            // A PDF writer over the whole file: a write that fails is told, where a PDF printer's
+            // end() keeps it quiet.
+            QPdfWriter writer(pdf.file->device());
+            writer.setResolution(printer.resolution());
+            writer.setTitle(documento);
+            writer.setPageLayout(printer.pageLayout());
+            stampato = stampa(writer);
+        }
+        // A PDF takes its name only whole; one that did not print goes with its temporary name.
+        if (stampato && pdf.Pubblica().isEmpty()) {
+            gUltimoErrore = pdf.Motivo();
+            stampato = false;
+        }
+        return stampato;
+    }
+    const bool stampato = stampa(printer);
     if (!stampato && printer.printerState() == QPrinter::Error)
         gUltimoErrore = TestoStampanteNonDisponibile(ImpostazioneStampante());
-    // A PDF takes its name only whole; one that did not print goes with its temporary name.
-    if (stampato && pdf.file && pdf.Pubblica().isEmpty()) {
-        gUltimoErrore = TestoCartellaNonCreata(ImpostazioneStampante());
-        stampato = false;
-    }
     return stampato;
 }
 

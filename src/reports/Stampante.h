@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class QPagedPaintDevice;
 class QPrinter;
 
 namespace report {
@@ -21,20 +22,26 @@ QString ImpostazioneStampante();
 // A folder that cannot be made: empty, and the user's text saying how to make it in `errore`.
 QString CartellaStampe(const QString& impostazione, QString* errore = nullptr);
 QString TestoCartellaNonCreata(const QString& impostazione);
-// The PDF file a printer prepared for a folder writes: under a temporary name, until Pubblica
-// gives the whole file its own.
+// The PDF file a print into a folder writes: under a temporary name, until Pubblica gives the
+// whole file its own.
 struct UscitaPdf {
     UscitaPdf();
     ~UscitaPdf();
     std::unique_ptr<report::PdfFile> file;
     // The file's path under its own name; empty when there is no file or it could not take one.
     QString Pubblica();
+    // Why it was not written, for the user (TestoFileNonScritto); empty while nothing failed.
+    QString Motivo() const;
 };
 
-// Points the printer at the configured output; a PDF job in a folder is named after the
-// document and the moment, never over an existing file, and is written into `pdf`'s temporary
-// file. False (with the reason) when the named printer does not exist or the folder takes no new
-// file.
+// A PDF file of the print folder not written whole, in the user's words: its name, and the folder
+// full or not writable; with `rimedio`, a second line saying what to do.
+QString TestoFileNonScritto(const report::PdfFile& file, bool rimedio = true);
+
+// Points the printer at the configured output; for a folder, `pdf` gets the file the job is
+// written into (named after the document and the moment, never over an existing file) and the
+// printer is left to give the page set-up only. False (with the reason) when the named printer
+// does not exist or the folder takes no new file.
 bool PreparaStampante(QPrinter& printer, const QString& documento, UscitaPdf& pdf, QString* errore = nullptr);
 
 // Prints a document through the printer setting: the printer prepared, then handed to `stampa`.
@@ -43,7 +50,9 @@ bool PreparaStampante(QPrinter& printer, const QString& documento, UscitaPdf& pd
 // language, with the setting that chooses the output.
 QString TestoStampanteNonDisponibile(const QString& stampante);
 
-bool Stampa(const QString& documento, const QString& modulo, const std::function<bool(QPrinter&)>& stampa);
+// A folder's PDF is drawn on a PDF writer, a printer's job on the printer.
+bool Stampa(const QString& documento, const QString& modulo,
+            const std::function<bool(QPagedPaintDevice&)>& stampa);
 // Why the last Stampa failed, for the user: the printer or folder and how to mend it; empty when
 // it failed with nothing to mend there (nothing to print).
 QString UltimoErrore();

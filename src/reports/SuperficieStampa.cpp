@@ -69,11 +69,12 @@ void SuperficieStampa::NewPage() {
 // ------------------------------------------------------------------ the printer
 
 struct SuperficieStampante::Stato {
-    QPrinter& printer;
+    QPagedPaintDevice& printer;
     QPainter painter;
     bool iniziato = false;  // begin tried
-    explicit Stato(QPrinter& p) : printer(p) {}
-    double Scala() const { return printer.resolution() / 1440.0; }
+    explicit Stato(QPagedPaintDevice& p) : printer(p) {}
+    double Scala() const { return printer.logicalDpiX() / 1440.0; }
+    double Risoluzione() const { return printer.logicalDpiX(); }
     // The painter opens with the first thing drawn, once the paper and orientation are set.
     QPainter* Pittore() {
         if (!iniziato) {
@@ -84,9 +85,10 @@ struct SuperficieStampante::Stato {
     }
 };
 
-SuperficieStampante::SuperficieStampante(QPrinter& printer) : d(std::make_unique<Stato>(printer)) {
-    // The printable area stands inside the edge a printer cannot reach.
-    printer.setFullPage(false);
+SuperficieStampante::SuperficieStampante(QPagedPaintDevice& printer) : d(std::make_unique<Stato>(printer)) {
+    // The printable area stands inside the edge a printer cannot reach (a PDF writer paints there
+    // too).
+    if (auto* p = dynamic_cast<QPrinter*>(&printer)) p->setFullPage(false);
     printer.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
 }
 
@@ -95,11 +97,11 @@ SuperficieStampante::~SuperficieStampante() {
 }
 
 double SuperficieStampante::ScaleWidth() const {
-    return d->printer.pageLayout().paintRectPixels(d->printer.resolution()).width() / d->Scala();
+    return d->printer.pageLayout().paintRectPixels(int(d->Risoluzione())).width() / d->Scala();
 }
 
 double SuperficieStampante::ScaleHeight() const {
-    return d->printer.pageLayout().paintRectPixels(d->printer.resolution()).height() / d->Scala();
+    return d->printer.pageLayout().paintRectPixels(int(d->Risoluzione())).height() / d->Scala();
 }
 
 bool SuperficieStampante::ImpostaCarta(int codice) {
@@ -136,7 +138,7 @@ void SuperficieStampante::Line(double x1, double y1, double x2, double y2) {
     QPainter* p = d->Pittore();
     if (!p) return;
     const double s = d->Scala();
-    p->setPen(QPen(Qt::black, std::max(1.0, d->printer.resolution() / 150.0)));
+    p->setPen(QPen(Qt::black, std::max(1.0, d->Risoluzione() / 150.0)));
     p->drawLine(QPointF(x1 * s, y1 * s), QPointF(x2 * s, y2 * s));
 }
 

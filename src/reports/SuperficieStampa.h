@@ -9,7 +9,7 @@
 #include <memory>
 
 class QPixmap;
-class QPrinter;
+class QPagedPaintDevice;
 
 class SuperficieStampa {
 public:
@@ -59,10 +59,10 @@ private:
     int pagina_ = 1;
 };
 
-// The surface of a printer (or of a PDF file the printer writes).
+// The surface of a printer or of a PDF writer.
 class SuperficieStampante : public SuperficieStampa {
 public:
-    explicit SuperficieStampante(QPrinter& printer);
+    explicit SuperficieStampante(QPagedPaintDevice& printer);
     ~SuperficieStampante() override;
 
     double ScaleWidth() const override;

@@ -330,10 +330,11 @@ TEST_F(ServerRipresa, CaricamentoNonToltoDaUploadsArchiviatoUnaVolta) {
 }
 
 // The confirmation folder takes no file (the system's own /proc, which refuses new files to every
-// user): the order is stored, and the report names the file the print could not write.
+// user): the order is stored, and the report names the file the print could not write and why, in
+// words, without the folder's path.
 TEST_F(ServerRipresa, StampaNonRiuscitaNominaIlFile) {
     testsupport::ScriviImpostazione("Stampante", "/proc");
-    const QString voluto = QString("/proc/%1_A_1_OFFSTD_1.pdf").arg(fiera);
+    const QString voluto = QString("%1_A_1_OFFSTD_1.pdf").arg(fiera);
     Carica("Ordine_p_1_1_1.xml", Ordini(1));
     EXPECT_TRUE(server::executeAsServer());
     EXPECT_EQ(Testate(), 1);
@@ -341,9 +342,10 @@ TEST_F(ServerRipresa, StampaNonRiuscitaNominaIlFile) {
     QFile f(QDir(Cartella("Elaborati")).filePath("Ordine_p_1_1_1.txt"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << In("Elaborati").join(", ");
     const QString report = QString::fromUtf8(f.readAll());
-    EXPECT_TRUE(report.contains("STAMPA NON RIUSCITA: Stampa Report caused an error: Impossibile scrivere il file " +
-                                voluto))
+    EXPECT_TRUE(report.contains("STAMPA NON RIUSCITA: File di stampa " + voluto +
+                                " non scritto: cartella delle stampe non scrivibile."))
         << report;
+    EXPECT_FALSE(report.contains("/proc")) << report;
     EXPECT_FALSE(report.contains("''")) << report;
 }
 

@@ -6,9 +6,11 @@
 #include "FinestraFixture.h"
 #include "OrderEntryFixture.h"
 
+#include "base/Traduzione.h"
 #include "orders/RegistroOrdini.h"
 #include "orderprint/ModuloOrdineStampa.h"
 #include "support/BloccoScrittura.h"
+#include "support/DiscoPiccolo.h"
 #include "support/TestoPdf.h"
 
 #include <QCheckBox>
@@ -151,6 +153,56 @@ TEST_F(SalvataggioUnaVolta, StampaFallitaPoiDiNuovoStessoOrdine) {
     frmOrdine& g = ordineSulPannello();
     Clic(g.lblFunzODL[kSalva]);
     EXPECT_EQ(testate(), (QStringList{"A|1|C100001", "A|2|C100001"}));
+}
+
+// The print folder on a full disk: "Salva e Stampa" stores the order and says in one box, in the
+// user's language, that the print failed because the print folder is full; no file stands under
+// the confirmation's name, the order is not marked printed. Once there is room it prints.
+TEST_F(SalvataggioUnaVolta, CartellaDelleStampePienaDettaNellaLinguaDellUtente) {
+    testsupport::DiscoPiccolo disco(stampe, 64 * 1024);
+    if (disco.negato()) GTEST_SKIP() << disco.perche().toStdString();
+    ASSERT_TRUE(disco.montato()) << disco.perche().toStdString();
+    disco.Riempi();
+    struct Caso {
+        int lingua;
+        const char* inizio;
+        const char* motivo;
+    };
+    const Caso casi[] = {
+        {1, "Errore nella fase stampa dell' ordine\n",
+         "File di stampa %1_A_%2_OFFSTD_1.pdf non scritto: cartella delle stampe piena.\n"
+         "Liberare spazio nella cartella delle stampe e stampare di nuovo."},
+        {2, "", "Print file %1_A_%2_OFFSTD_1.pdf not written: print folder full.\n"
+                "Free some space in the print folder and print again."},
+    };
+    int numero = 0;
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.lingua);
+        frmOrdine& f = ordineSulPannello();
+        gLinguaUtente = c.lingua;
+        ModuleMain::CaricaDizionario();
+        ui->clear();
+        Clic(f.lblFunzODL[kSalvaEStampa]);
+        ++numero;
+        ASSERT_EQ(boxTexts().size(), 1) << boxTexts().join('|').toStdString();
+        const QString box = boxTexts()[0];
+        EXPECT_TRUE(box.startsWith(QString::fromUtf8(c.inizio))) << box.toStdString();
+        EXPECT_TRUE(box.endsWith(QString::fromUtf8(c.motivo).arg(fiera).arg(numero))) << box.toStdString();
+        EXPECT_FALSE(box.contains(stampe)) << box.toStdString();
+        EXPECT_TRUE(f.PannelloVisibile());
+        EXPECT_EQ(testate().size(), numero);
+        EXPECT_TRUE(disco.File().isEmpty()) << disco.File().join(", ").toStdString();
+        auto db = azienda();
+        EXPECT_NE(db.scalar("SELECT DaStampare FROM TestateOrdiniFiera WHERE Numero = ?", {numero}).toString(), "N");
+    }
+    gLinguaUtente = 1;
+    ModuleMain::CaricaDizionario();
+    ASSERT_TRUE(QFile::remove(stampe + "/.riempimento"));
+    frmOrdine& f = ordineSulPannello();
+    ui->clear();
+    Clic(f.lblFunzODL[kSalvaEStampa]);
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(pdf(), 1);
 }
 
 // A click that arrives while the first press is still working (here while the one box of its

@@ -24,6 +24,8 @@
 #include <unistd.h>
 #include <csignal>
 #include "support/CodiciABarre.h"
+#include "support/DiscoPiccolo.h"
+#include "support/LimiteFile.h"
 #include "support/TestoPdf.h"
 
 static void InitResources() {
@@ -646,23 +648,28 @@ TEST(PdfFileTest, NomeSoloAFileInteroMaiSopraUnAltroEAvanziDiUnoScrittoreMortoRi
         QFile f(percorso);
         return f.open(QIODevice::WriteOnly) && f.write(dati) == dati.size();
     };
+    auto leggi = [&](const QString& nome) {
+        QFile f(dir.filePath(nome));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
     {
         report::PdfFile pdf(cartella.path(), "1_A_1_OFFSTD_1");
         ASSERT_TRUE(pdf.isValid());
-        EXPECT_TRUE(QFileInfo(pdf.temporaryPath()).fileName().startsWith(".1_A_1_OFFSTD_1.pdf-"));
-        EXPECT_TRUE(pdf.temporaryPath().endsWith(".part"));
-        ASSERT_TRUE(scrivi(pdf.temporaryPath(), "%PDF uno"));
+        EXPECT_TRUE(QFileInfo(pdf.temporaryPath()).fileName().startsWith("1_A_1_OFFSTD_1.pdf."));
+        EXPECT_TRUE(pdf.temporaryPath().endsWith(".scrittura"));
+        ASSERT_EQ(pdf.device()->write("%PDF uno"), 8);
         EXPECT_EQ(tutti(), QStringList{QFileInfo(pdf.temporaryPath()).fileName()})
             << "no file under its name yet";
         EXPECT_EQ(pdf.publish(), dir.filePath("1_A_1_OFFSTD_1.pdf"));
     }
     EXPECT_EQ(tutti(), QStringList{"1_A_1_OFFSTD_1.pdf"});
+    EXPECT_EQ(leggi("1_A_1_OFFSTD_1.pdf"), "%PDF uno");
     {
         // The name it wanted taken meanwhile: the next one, the other file untouched.
         report::PdfFile pdf(cartella.path(), "1_A_1_OFFSTD_1");
         const QString voluto = pdf.freeName();
         EXPECT_EQ(voluto, dir.filePath("1_A_1_OFFSTD_1-2.pdf"));
-        ASSERT_TRUE(scrivi(pdf.temporaryPath(), "%PDF tre"));
+        pdf.device()->write("%PDF tre");
         ASSERT_TRUE(scrivi(voluto, "altro"));
         EXPECT_EQ(pdf.publish(voluto), dir.filePath("1_A_1_OFFSTD_1-3.pdf"));
     }
@@ -671,28 +678,111 @@ TEST(PdfFileTest, NomeSoloAFileInteroMaiSopraUnAltroEAvanziDiUnoScrittoreMortoRi
         ASSERT_TRUE(nonStampato.isValid());
     }
     EXPECT_EQ(tutti(), (QStringList{"1_A_1_OFFSTD_1-2.pdf", "1_A_1_OFFSTD_1-3.pdf", "1_A_1_OFFSTD_1.pdf"}));
-    QFile f2(dir.filePath("1_A_1_OFFSTD_1-2.pdf"));
-    ASSERT_TRUE(f2.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f2.readAll(), "altro");
+    EXPECT_EQ(leggi("1_A_1_OFFSTD_1-2.pdf"), "altro");
+    EXPECT_EQ(leggi("1_A_1_OFFSTD_1-3.pdf"), "%PDF tre");
 
-    // A writer killed half way, and one still writing.
+    // A writer killed half way, and one still writing; and what an earlier version's writer left.
     const pid_t figlio = ::fork();
     ASSERT_GE(figlio, 0);
     if (figlio == 0) {
         report::PdfFile morto(cartella.path(), "1_A_3_OFFSTD_1");
+        morto.device()->write("%PDF morto");
         ::raise(SIGKILL);
         ::_exit(3);
     }
     int stato = 0;
     ASSERT_EQ(::waitpid(figlio, &stato, 0), figlio);
     ASSERT_TRUE(WIFSIGNALED(stato));
-    ASSERT_EQ(tutti().filter(".1_A_3_OFFSTD_1.pdf-").size(), 1);
+    ASSERT_EQ(tutti().filter("1_A_3_OFFSTD_1.pdf.").size(), 1);
+    ASSERT_TRUE(scrivi(dir.filePath(".1_A_5_OFFSTD_1.pdf-Ab12Cd.part"), "%PDF vecchio"));
     report::PdfFile vivo(cartella.path(), "1_A_4_OFFSTD_1");
-    EXPECT_EQ(report::RemoveTemporaryPdfFiles(cartella.path()), 1);
-    EXPECT_TRUE(tutti().filter(".1_A_3_OFFSTD_1.pdf-").isEmpty());
+    EXPECT_EQ(report::RemoveTemporaryPdfFiles(cartella.path()), 2);
+    EXPECT_TRUE(tutti().filter("1_A_3_OFFSTD_1.pdf.").isEmpty());
+    EXPECT_TRUE(tutti().filter(".part").isEmpty());
     EXPECT_TRUE(QFileInfo::exists(vivo.temporaryPath()));
 
     EXPECT_FALSE(report::PdfFile("/proc", "x").isValid());
+}
+
+// A print whose PDF does not fit on the disk fails: the job says the file cannot be written, no
+// file stands under the print's name (neither cut nor empty) and none beside it, the file says it
+// failed for lack of room; a print over a named file leaves that file as it was. On a small file
+// system with 20 KB free, and under a file-size limit where the test may not mount one.
+TEST_F(ReportTest, PdfCheNonStaSulDiscoNessunFileSottoIlSuoNome) {
+    AddRows(400);
+    const QString tpl = ListTemplate();
+    // The whole print is well over 20 KB.
+    const int pagine = Print(tpl, root() + "/intero.pdf", 3);
+    ASSERT_EQ(lastCode, 0) << lastText.toStdString();
+    ASSERT_EQ(PdfPages(root() + "/intero.pdf"), 3 * pagine) << RunTool("pdfinfo", {root() + "/intero.pdf"}).toStdString();
+    // A limit that lets the engine's database work (its shared-memory file takes 32 KB).
+    constexpr qint64 kLimite = 40 * 1024;
+    ASSERT_GT(QFileInfo(root() + "/intero.pdf").size(), 2 * kLimite) << QFileInfo(root() + "/intero.pdf").size();
+    // 0: as it must be; else the number of the first check that failed.
+    const auto stampa = [&](const QString& cartella) {
+        int esito = 0;
+        const auto controlla = [&](bool ok, int n) {
+            if (!ok && esito == 0) esito = n;
+        };
+        {
+            report::PdfFile pdf(cartella, "1_A_4712_OFFSTD_1");
+            controlla(pdf.isValid(), 1);
+            const int job = report::OpenPrintJob(tpl);
+            report::SetDataSource(job, db);
+            report::OutputToPdf(job, 3, pdf);
+            controlla(!report::StartPrintJob(job, true), 2);
+            controlla(report::GetErrorCode(job) == report::errOutputFile, 3);
+            controlla(report::GetErrorText(job).contains("1_A_4712_OFFSTD_1.pdf"), 4);
+            report::ClosePrintJob(job);
+            controlla(pdf.publish().isEmpty(), 5);
+            controlla(pdf.full(), 6);
+        }
+        const int job = report::OpenPrintJob(tpl);
+        report::SetDataSource(job, db);
+        report::OutputToPdf(job, 3, cartella + "/vecchio.pdf");
+        controlla(!report::StartPrintJob(job, true), 7);
+        controlla(report::GetErrorCode(job) == report::errOutputFile, 8);
+        report::ClosePrintJob(job);
+        return esito;
+    };
+    const auto rimasti = [](const QString& cartella) {
+        QStringList tutti = QDir(cartella).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        tutti.removeAll(".riempimento");
+        return tutti;
+    };
+    const auto vecchio = [](const QString& cartella) {
+        QFile f(cartella + "/vecchio.pdf");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    // A folder holding an earlier print under the name the second print writes over.
+    const auto cartellaConVecchio = [](const QString& cartella) {
+        QDir().mkpath(cartella);
+        QFile f(cartella + "/vecchio.pdf");
+        return f.open(QIODevice::WriteOnly) && f.write("%PDF vecchio") == 12;
+    };
+    const auto comePrima = [&](const QString& cartella) {
+        EXPECT_EQ(rimasti(cartella), QStringList{"vecchio.pdf"});
+        EXPECT_EQ(vecchio(cartella), "%PDF vecchio");
+    };
+    {
+        SCOPED_TRACE("disco piccolo");
+        const QString cartella = root() + "/piccolo";
+        ASSERT_TRUE(cartellaConVecchio(cartella));
+        testsupport::DiscoPiccolo disco(cartella, 20 * 1024);
+        if (disco.montato()) {
+            EXPECT_EQ(stampa(cartella), 0);
+            comePrima(cartella);
+        } else {
+            EXPECT_TRUE(disco.negato()) << disco.perche().toStdString();
+        }
+    }
+    {
+        SCOPED_TRACE("limite alla dimensione dei file");
+        const QString cartella = root() + "/limitato";
+        ASSERT_TRUE(cartellaConVecchio(cartella));
+        EXPECT_EQ(testsupport::ConLimiteFile(kLimite, [&] { return stampa(cartella); }), 0);
+        comePrima(cartella);
+    }
 }
 
 }  // namespace

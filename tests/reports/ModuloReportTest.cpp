@@ -10,6 +10,7 @@
 #include "reports/ModuloReport.h"
 #include "support/Anteprima.h"
 #include "support/Copione.h"
+#include "support/DiscoPiccolo.h"
 #include "support/Installazione.h"
 #include "support/RootedTest.h"
 #include "support/TestoPdf.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -54,6 +56,22 @@ protected:
         QFile f(percorso);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(testo);
+    }
+    // The agents' list previewed and its "Stampa" pressed; true when the preview was still open
+    // after it.
+    bool StampaDallAnteprimaResta() {
+        ModuloReport::DatabaseLavoro lavoro;
+        dao::Database db = dao::Database::open(lavoro.Percorso());
+        Riempi(db);
+        db.close();
+        bool aperta = false;
+        Copione copione;
+        copione.poi<QPrintPreviewDialog>([&](QPrintPreviewDialog& d) {
+            d.findChild<QAction*>("actStampa")->trigger();
+            aperta = d.isVisible();
+        });
+        ModuloReport::MostraReport(lavoro.Percorso(), "Agenti.rpt", "Elenco Agenti");
+        return aperta;
     }
     // A run's work tables: the agents of the company database and the title row.
     void Riempi(dao::Database& lavoro) {
@@ -294,23 +312,34 @@ TEST_F(Runner, AnteprimaCartellaNonCreabile) {
     gApplicazione->FileINI().Lingua = 1;
     Scrivi(QDir(Cartella()).filePath("1/Agenti.rpt"));
     testsupport::StampeInUnaCartellaNonCreabile();
-    ModuloReport::DatabaseLavoro lavoro;
-    dao::Database db = dao::Database::open(lavoro.Percorso());
-    Riempi(db);
-    db.close();
-    bool aperta = false;
-    Copione copione;
-    copione.poi<QPrintPreviewDialog>([&](QPrintPreviewDialog& d) {
-        d.findChild<QAction*>("actStampa")->trigger();
-        aperta = d.isVisible();
-    });
-    ModuloReport::MostraReport(lavoro.Percorso(), "Agenti.rpt", "Elenco Agenti");
-    EXPECT_TRUE(aperta);
+    EXPECT_TRUE(StampaDallAnteprimaResta()) << "the preview stays open";
     ASSERT_EQ(boxTexts().size(), 1);
     EXPECT_TRUE(boxTexts()[0].startsWith("Stampa non riuscita: Elenco Agenti\n"
                                          "La cartella delle stampe C:\\BLOCCO\\STAMPE non esiste e non si puo' "
                                          "creare.\nCrearla"))
         << boxTexts()[0].toStdString();
+}
+
+// A print folder on a full disk, in English: the box says the print failed because the folder is
+// full, naming the file and no path; nothing is left in the folder; the preview stays open.
+TEST_F(Runner, AnteprimaCartellaPiena) {
+    gLinguaUtente = 2;
+    gApplicazione->FileINI().Lingua = 2;
+    ModuleMain::CaricaDizionario();
+    Scrivi(QDir(Cartella()).filePath("2/Agenti.rpt"));
+    testsupport::ScriviImpostazione("Stampante", "C:\\STAMPE");
+    const QString cartella = QFileInfo(host("C:\\STAMPE\\x")).absolutePath();
+    testsupport::DiscoPiccolo disco(cartella, 64 * 1024);
+    if (disco.negato()) GTEST_SKIP() << disco.perche().toStdString();
+    ASSERT_TRUE(disco.montato()) << disco.perche().toStdString();
+    disco.Riempi();
+    EXPECT_TRUE(StampaDallAnteprimaResta()) << "the preview stays open";
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts()[0].contains(QRegularExpression(
+        "^Print failed: Elenco Agenti\\nPrint file Elenco_Agenti_\\d{8}_\\d{6}_\\d{3}\\.pdf not written: print "
+        "folder full\\.\\nFree some space in the print folder and print again\\.$")))
+        << boxTexts()[0].toStdString();
+    EXPECT_TRUE(disco.File().isEmpty()) << disco.File().join(", ").toStdString();
 }
 
 TEST_F(Runner, SenzaCopiaUsaLaCartellaDelReport) {

@@ -8,6 +8,7 @@
 #include "reports/CPrintListView.h"
 #include "reports/frmStampaControlli.h"
 #include "support/Copione.h"
+#include "support/DiscoPiccolo.h"
 #include "support/Installazione.h"
 #include "support/RootedTest.h"
 #include "support/TestoPdf.h"
@@ -147,6 +148,27 @@ TEST_F(Controlli, StampaInUnaCartellaNuovaONonCreabile) {
     EXPECT_TRUE(boxTexts()[0].startsWith("Stampa non riuscita: Risultato\nLa cartella delle stampe C:\\BLOCCO\\STAMPE "
                                          "non esiste e non si puo' creare.\nCrearla"))
         << boxTexts()[0].toStdString();
+}
+
+// The print folder on a full disk: the box says the print failed and why (the folder full), with
+// the file's name and no path; no file is left there, neither cut nor empty.
+TEST_F(Controlli, StampaInUnaCartellaPiena) {
+    testsupport::ScriviImpostazione("Stampante", "C:\\STAMPE");
+    const QString cartella = QFileInfo(host("C:\\STAMPE\\x")).absolutePath();
+    testsupport::DiscoPiccolo disco(cartella, 64 * 1024);
+    if (disco.negato()) GTEST_SKIP() << disco.perche().toStdString();
+    ASSERT_TRUE(disco.montato()) << disco.perche().toStdString();
+    disco.Riempi();
+    frmStampaControlli f(query);
+    f.setWindowTitle("Risultato");
+    f.cmdOK->click();
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts()[0].contains(
+        QRegularExpression("^Stampa non riuscita: Risultato\\nFile di stampa Risultato_\\d{8}_\\d{6}_\\d{3}\\.pdf non "
+                           "scritto: cartella delle stampe piena\\.\\nLiberare spazio nella cartella delle stampe e "
+                           "stampare di nuovo\\.$")))
+        << boxTexts()[0].toStdString();
+    EXPECT_TRUE(disco.File().isEmpty()) << disco.File().join(", ").toStdString();
 }
 
 TEST_F(Controlli, ListaDelleAreeConAvviso) {

@@ -1,6 +1,7 @@
 #include "exchange/server/SegniStampa.h"
 
 #include "base/Globals.h"
+#include "base/Traduzione.h"
 #include "orderprint/ModuloOrdineStampa.h"
 #include "platform/Paths.h"
 #include "platform/WholeFile.h"
@@ -65,13 +66,13 @@ void Nota(const QString& testo) {
 }
 
 // The file holds what memory holds; none when nothing is kept. Whole or not at all: the old file
-// stays when the new one cannot be written.
-void Salva() {
+// stays when the new one cannot be written, and false says so (`pieno`: for lack of room).
+bool Salva(bool* pieno = nullptr) {
     const QString percorso = File();
     if (Segni().empty()) {
         if (QFileInfo::exists(percorso) && !QFile::remove(percorso))
             Nota(u"SEGNI DI STAMPA: "_s + QDir::toNativeSeparators(percorso) + u" NON CANCELLATO"_s);
-        return;
+        return true;
     }
     QJsonArray righe;
     for (const Segno& s : Segni()) {
@@ -85,9 +86,11 @@ void Salva() {
         righe.append(o);
     }
     const QByteArray testo = QJsonDocument(righe).toJson(QJsonDocument::Compact);
-    QString errore;
-    if (!platform::WriteWholeFile(percorso, testo, &errore))
-        Nota(u"SEGNI DI STAMPA NON CONSERVATI IN "_s + QDir::toNativeSeparators(percorso) + u": "_s + errore);
+    platform::WholeFile f(percorso);
+    if (f.open() && f.write(testo) && f.commit()) return true;
+    Nota(u"SEGNI DI STAMPA NON CONSERVATI IN "_s + QDir::toNativeSeparators(percorso) + u": "_s + f.errorString());
+    if (pieno) *pieno = f.full();
+    return false;
 }
 
 void Carica() {
@@ -114,14 +117,27 @@ void Carica() {
     }
 }
 
-void PrimaDeiNomi(const ModuloOrdine::ConfermaStampata& c) {
+// Names that cannot be recorded are not taken: a kill after the files took them would leave an
+// order owed whose confirmation is out, printed again at the next start.
+bool PrimaDeiNomi(const ModuloOrdine::ConfermaStampata& c, QString* perche) {
+    const std::vector<Segno> prima = Segni();
     auto it = Trova(c);
     if (it == Segni().end()) {
         Segni().push_back(Segno{c, false, {}});
     } else {
         it->conferma.file = c.file;
     }
-    Salva();
+    bool pieno = false;
+    if (Salva(&pieno)) return true;
+    Segni() = prima;
+    if (perche)
+        *perche = ModuleMain::TraduciTesto(
+                      pieno ? u"Conferma non pubblicata: i nomi dei suoi file non si possono registrare in %1, "
+                              "disco dei dati pieno."_s
+                            : u"Conferma non pubblicata: i nomi dei suoi file non si possono registrare in %1, "
+                              "cartella dei dati non scrivibile."_s)
+                      .arg(QFileInfo(File()).fileName());
+    return false;
 }
 
 void DopoIlSegno(const ModuloOrdine::ConfermaStampata& c, bool segnato) {

@@ -1,6 +1,5 @@
 #include "platform/report/Report.h"
 
-#include "platform/ModoFile.h"
 #include "platform/Vb.h"
 #include "platform/WholeFile.h"
 #include "platform/dao/Dao.h"
@@ -20,6 +19,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QIODevice>
 
 #include <QMutex>
 #include <QRegularExpression>
@@ -38,11 +38,27 @@
 #include <cmath>
 #include <deque>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 namespace report {
 
 namespace {
+
+// A whole file as the device a PDF writer fills: each write taken whole or failed for good (the
+// file then says why and is never published).
+class WholeFileDevice : public QIODevice {
+public:
+    explicit WholeFileDevice(platform::WholeFile& file) : file_(file) { open(QIODevice::WriteOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override { return file_.write(data, size) ? size : -1; }
+
+private:
+    platform::WholeFile& file_;
+};
 
 constexpr double kTwipsPerMm = 56.7;
 constexpr const char* kSans = "DejaVu Sans";
@@ -73,6 +89,7 @@ struct Job {
     int copies = 1;
     QString printerName;
     QString pdfPath;
+    PdfFile* pdfFile = nullptr;  // the caller's, instead of pdfPath
     int pages = 0;
     int code = 0;
     QString text;
@@ -617,20 +634,38 @@ int Run(Job& j) {
     if (j.dataPath.isEmpty()) throw Failure(errDataSource, QStringLiteral("Report %1: no data given").arg(FileName(j.tpl)));
     const Data d = Load(j.tpl, j.dataPath, true);
     if (j.output == Output::Pdf) {
-        QPdfWriter pdf(j.pdfPath);
-        pdf.setResolution(300);
-        pdf.setCreator(QStringLiteral("ORVELPRO"));
-        pdf.setTitle(QFileInfo(j.tpl.path).completeBaseName());
-        pdf.setPageLayout(LayoutOf(j.tpl));
-        QPainter p;
-        // The file exists, new and empty, with the mode it must have before the writer fills it.
-        if (!platform::ModoFile::Applica(j.pdfPath, j.pdfPath) || !p.begin(&pdf))
-            throw Failure(errOutputFile, QStringLiteral("Report %1: the file '%2' cannot be written")
-                                             .arg(FileName(j.tpl), j.pdfPath));
-        const int pages = Paint(j, d, &pdf, p, j.copies);
-        if (!p.end())
-            throw Failure(errOutputFile, QStringLiteral("Report %1: the file '%2' cannot be written")
-                                             .arg(FileName(j.tpl), j.pdfPath));
+        // QPainter::end() does not tell a write that failed: the bytes go through a whole file,
+        // which does.
+        std::optional<platform::WholeFile> over;
+        std::optional<WholeFileDevice> overDevice;
+        QIODevice* device = nullptr;
+        if (j.pdfFile) {
+            device = j.pdfFile->isValid() ? j.pdfFile->device() : nullptr;
+        } else {
+            over.emplace(j.pdfPath);
+            if (over->open()) device = &overDevice.emplace(*over);
+        }
+        auto cannot = [&] {
+            return Failure(errOutputFile,
+                           QStringLiteral("Report %1: the file '%2' cannot be written: %3")
+                               .arg(FileName(j.tpl),
+                                    j.pdfFile ? j.pdfFile->baseName() + QStringLiteral(".pdf") : j.pdfPath,
+                                    j.pdfFile ? j.pdfFile->errorString() : over->errorString()));
+        };
+        if (!device) throw cannot();
+        int pages = 0;
+        {
+            QPdfWriter pdf(device);
+            pdf.setResolution(300);
+            pdf.setCreator(QStringLiteral("ORVELPRO"));
+            pdf.setTitle(QFileInfo(j.tpl.path).completeBaseName());
+            pdf.setPageLayout(LayoutOf(j.tpl));
+            QPainter p;
+            if (!p.begin(&pdf)) throw cannot();
+            pages = Paint(j, d, &pdf, p, j.copies);
+            p.end();
+        }
+        if (j.pdfFile ? !j.pdfFile->sync() : !over->commit()) throw cannot();
         return pages;
     }
     QPrinterInfo info = j.printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(j.printerName);
@@ -759,7 +794,14 @@ bool OutputToPdf(int job, int copies, const QString& pdfPath) {
     j->output = Output::Pdf;
     j->copies = copies;
     j->pdfPath = pdfPath;
+    j->pdfFile = nullptr;
     return SetError(*j, 0, {});
+}
+
+bool OutputToPdf(int job, int copies, PdfFile& file) {
+    if (!OutputToPdf(job, copies, QString())) return false;
+    Find(job)->pdfFile = &file;
+    return true;
 }
 
 bool StartPrintJob(int job, bool /*waitUntilDone*/) {
@@ -845,36 +887,23 @@ int InstallTemplates(const QString& resourceFolder, const QString& folder) {
 
 namespace {
 
-const QRegularExpression& TemporaryPdfName() {
+// What earlier versions named their temporaries (".<name>.pdf-XXXXXX.part"), and this one's.
+const QRegularExpression& OldTemporaryPdfName() {
     static const QRegularExpression re(QStringLiteral("^\\..+\\.pdf-[A-Za-z0-9]{6}\\.part$"));
     return re;
 }
+const QRegularExpression& TemporaryPdfName() {
+    static const QRegularExpression re(QStringLiteral("^(.+\\.pdf)\\.[A-Za-z0-9]{6}\\.scrittura$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
 
-QString PdfName(const QDir& dir, const QString& baseName, int n) {
-    return dir.filePath(n == 1 ? baseName + QStringLiteral(".pdf")
-                               : QStringLiteral("%1-%2.pdf").arg(baseName).arg(n));
+QString PdfName(const QString& baseName, int n) {
+    return n == 1 ? baseName + QStringLiteral(".pdf") : QStringLiteral("%1-%2.pdf").arg(baseName).arg(n);
 }
 
 // A bound keeps a folder that refuses every name from turning a search into an endless loop.
 constexpr int kMaxNames = 100000;
-
-// Renames without replacing; false with errno EEXIST when the name is taken.
-bool RenameNoReplace(const QByteArray& from, const QByteArray& to) {
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    // A file system without it: a hard link is just as exclusive, where links are made.
-    if (::link(from.constData(), to.constData()) == 0) {
-        ::unlink(from.constData());
-        return true;
-    }
-    if (errno == EEXIST) return false;
-    struct stat st {};
-    if (::stat(to.constData(), &st) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::rename(from.constData(), to.constData()) == 0;
-}
 
 }  // namespace
 
@@ -889,60 +918,68 @@ PdfFile::PdfFile(const QString& folder, const QString& baseName) : folder_(folde
             RemoveTemporaryPdfFiles(folder);
         }
     }
-    const QDir dir(folder);
-    const mode_t mode = platform::ModoFile::Per(PdfName(dir, baseName, 1));
-    QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral(".%1.pdf-XXXXXX.part").arg(baseName)));
-    const int fd = ::mkostemps(path.data(), 5, O_CLOEXEC);
-    if (fd < 0) return;
-    if (::fchmod(fd, mode) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::unlink(path.constData());
-        ::close(fd);
-        return;
-    }
-    fd_ = fd;
-    temp_ = QFile::decodeName(path);
+    file_ = std::make_unique<platform::WholeFile>(QDir(folder).filePath(PdfName(baseName, 1)));
+    if (file_->open()) device_ = std::make_unique<WholeFileDevice>(*file_);
 }
 
-PdfFile::~PdfFile() {
-    if (fd_ < 0) return;
-    if (!published_) ::unlink(QFile::encodeName(temp_).constData());
-    ::close(fd_);
+PdfFile::~PdfFile() = default;
+
+bool PdfFile::isValid() const {
+    return file_->isOpen();
+}
+
+QString PdfFile::temporaryPath() const {
+    return file_->temporary();
+}
+
+QIODevice* PdfFile::device() {
+    return device_.get();
+}
+
+bool PdfFile::sync() {
+    return !published_ && file_->sync();
 }
 
 QString PdfFile::freeName() const {
     const QDir dir(folder_);
     for (int n = 1; n <= kMaxNames; ++n) {
-        const QString name = PdfName(dir, base_, n);
+        const QString name = dir.filePath(PdfName(base_, n));
         if (!QFileInfo::exists(name)) return name;
     }
     return {};
 }
 
 QString PdfFile::publish(const QString& wanted) {
-    if (fd_ < 0 || published_) return {};
-    if (::fsync(fd_) != 0) return {};
-    const QByteArray from = QFile::encodeName(temp_);
-    const QDir dir(folder_);
-    if (!wanted.isEmpty() && RenameNoReplace(from, QFile::encodeName(wanted))) {
-        published_ = true;
-        return wanted;
-    }
-    for (int n = 1; n <= kMaxNames; ++n) {
-        const QString name = PdfName(dir, base_, n);
-        if (RenameNoReplace(from, QFile::encodeName(name))) {
-            published_ = true;
-            return name;
+    if (published_ || !file_->isOpen()) return {};
+    const QString taken = file_->commitNew([&](int n) -> QString {
+        if (!wanted.isEmpty()) {
+            if (n == 1) return wanted;
+            --n;
         }
-        if (errno != EEXIST) return {};
-    }
-    return {};
+        return n <= kMaxNames ? PdfName(base_, n) : QString();
+    });
+    published_ = !taken.isEmpty();
+    return taken;
+}
+
+QString PdfFile::errorString() const {
+    return file_->errorString();
+}
+
+bool PdfFile::full() const {
+    return file_->full();
 }
 
 int RemoveTemporaryPdfFiles(const QString& folder) {
     const QDir dir(folder);
     int removed = 0;
+    QSet<QString> targets;
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!TemporaryPdfName().match(name).hasMatch()) continue;
+        if (const auto m = TemporaryPdfName().match(name); m.hasMatch()) {
+            targets.insert(m.captured(1));
+            continue;
+        }
+        if (!OldTemporaryPdfName().match(name).hasMatch()) continue;
         const QByteArray path = QFile::encodeName(dir.filePath(name));
         const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0) continue;
@@ -950,6 +987,8 @@ int RemoveTemporaryPdfFiles(const QString& folder) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.constData()) == 0) ++removed;
         ::close(fd);
     }
+    for (const QString& target : targets)
+        removed += int(platform::RemoveAbandonedTemporaries(folder, target).size());
     return removed;
 }
 

@@ -13,8 +13,13 @@
 #include <memory>
 #include <vector>
 
+class QIODevice;
 class QWidget;
 class QPrintPreviewDialog;
+
+namespace platform {
+class WholeFile;
+}
 
 namespace report {
 
@@ -48,7 +53,12 @@ bool SetMargins(int job, int left, int right, int top, int bottom);
 
 // printerName empty: the system's default printer.
 bool OutputToPrinter(int job, int copies, const QString& printerName = {});
+// The PDF written whole over pdfPath (the file as it was when the print fails).
 bool OutputToPdf(int job, int copies, const QString& pdfPath);
+class PdfFile;
+// The PDF written into `file`, which the caller publishes once the job went; it must live until
+// then. A file that did not reach the disk whole fails the job (errOutputFile).
+bool OutputToPdf(int job, int copies, PdfFile& file);
 
 // Lays the pages out and sends them to the output; true when it was sent.
 bool StartPrintJob(int job, bool waitUntilDone = true);
@@ -91,11 +101,12 @@ namespace report {
 // were copied; -1 when the folder cannot be made.
 int InstallTemplates(const QString& resourceFolder, const QString& folder);
 
-// A PDF written into `folder` under a temporary name of its own (hidden, ending ".part") and given
-// its name only once it is whole, so a kill never leaves an empty or broken file under a print's
-// name. The temporary file is locked while the object lives (the lock goes with a killed
-// process); it is removed unless published. The first PdfFile of a process in a folder removes
-// the temporary files that a killed writer left there.
+// A PDF written into `folder` whole or not at all, through platform::WholeFile: its bytes go to a
+// temporary file beside it ("<name>.pdf.XXXXXX.scrittura", held with the system's file lock while
+// the object lives, removed unless published), every write checked, synced and its size checked,
+// and only then it takes its name, never over an existing file. A full disk or a failing write
+// leaves nothing under a print's name. The first PdfFile of a process in a folder removes the
+// temporary files that a killed writer left there.
 class PdfFile {
 public:
     PdfFile(const QString& folder, const QString& baseName);
@@ -104,20 +115,33 @@ public:
     PdfFile& operator=(const PdfFile&) = delete;
 
     // False when the folder takes no new file.
-    bool isValid() const { return fd_ >= 0; }
-    QString temporaryPath() const { return temp_; }
+    bool isValid() const;
+    QString temporaryPath() const;
     QString folder() const { return folder_; }
     QString baseName() const { return base_; }
+    // Where the PDF's bytes go (open for writing); a failed write sticks and the file is not
+    // published.
+    QIODevice* device();
+    // Everything written reached the disk whole (synced, its size checked); false, with the
+    // reason, when not: publish then fails too.
+    bool sync();
     // The name the file would take now, as a path: "<baseName>.pdf", else "<baseName>-2.pdf",
     // "<baseName>-3.pdf", ...: an earlier print is never written over.
     QString freeName() const;
-    // Syncs the file and gives it `wanted` (a path of freeName) when that is still free, else the
-    // next free name; never over an existing file. The path it took; empty on failure.
+    // Gives the whole file `wanted` (a path of freeName) when that is still free, else the next
+    // free name; never over an existing file. The path it took; empty on failure, when no file is
+    // under any of its names.
     QString publish(const QString& wanted = {});
 
+    // Why it failed: what was being done, the file and the system's words (for the log).
+    QString errorString() const;
+    // It failed for lack of room: the disk is full, or the user's quota.
+    bool full() const;
+
 private:
-    QString folder_, base_, temp_;
-    int fd_ = -1;
+    QString folder_, base_;
+    std::unique_ptr<platform::WholeFile> file_;
+    std::unique_ptr<QIODevice> device_;
     bool published_ = false;
 };
 

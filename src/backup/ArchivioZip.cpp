@@ -353,6 +353,7 @@ int ArchivioZip::Estrai(const QString& archivio, const QString& cartella, const 
             return CodiciUnzip::StrutturaNonValida;
         }
         if (nudo.isEmpty()) continue;  // a folder entry: the files go flat
+        if (opzioni.soloRadice && (nome.contains(QLatin1Char('/')) || nome.contains(QLatin1Char('\\')))) continue;
         if (!Scelta(nudo, opzioni.voci)) continue;
         if (nomi.contains(nudo.toCaseFolded())) {
             Annota(dettaglio, QStringLiteral("two entries named ") + nudo);
@@ -474,6 +475,23 @@ qint64 ArchivioZip::DimensioneVoci(const QString& archivio, const QStringList& v
         totale += static_cast<qint64>(st.size);
     }
     return totale;
+}
+
+QStringList ArchivioZip::Voci(const QString& archivio, bool* leggibile) {
+    if (leggibile) *leggibile = false;
+    int errore = 0;
+    Archivio a;
+    a.z = zip_open(QFile::encodeName(archivio).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &errore);
+    if (!a.z) return {};
+    QStringList nomi;
+    const zip_int64_t n = zip_get_num_entries(a.z, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const char* nome = zip_get_name(a.z, static_cast<zip_uint64_t>(i), 0);
+        if (!nome) return {};
+        nomi << QString::fromUtf8(nome).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    }
+    if (leggibile) *leggibile = true;
+    return nomi;
 }
 
 bool ArchivioZip::Leggibile(const QString& archivio) {

@@ -53,6 +53,7 @@ struct OpzioniZip {
     qint64 dimensioneMassima = 4LL * 1024 * 1024 * 1024;  // largest entry extracted
     qint64 totaleMassimo = 0;                          // all entries extracted together; 0: no limit
     QStringList voci;                                  // bare-name wildcards of the entries extracted (any case); empty: all
+    bool soloRadice = false;                           // entries inside a folder of the archive are left in it
 };
 
 class ArchivioZip {
@@ -77,6 +78,10 @@ public:
     static qint64 DimensioneVoci(const QString& archivio, const QStringList& voci);
     // Whether a bare name is one of `voci` (every name when it is empty).
     static bool Scelta(const QString& nome, const QStringList& voci);
+
+    // The names of the entries as the archive spells them (folders end with "/"), in its order;
+    // `leggibile` false (and no names) when its directory does not read.
+    static QStringList Voci(const QString& archivio, bool* leggibile = nullptr);
 
     // A zip archive whose directory reads and holds at least one entry: an empty or cut file left
     // by a write that never ended is not one.

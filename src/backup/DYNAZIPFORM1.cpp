@@ -166,9 +166,15 @@ bool DYNAZIPFORM1::StatoVoce(const QString& testo, int valore) {
 void DYNAZIPFORM1::Esito(int codice, const std::array<QString, kCodici>& tabella, const QString& dettaglio) {
     Response = codice;
     if (codice != 0) {
-        frame::Log(kModulo, ModuleZip::ZipAction, QStringLiteral("ERRORE %1 : %2 (%3)").arg(codice).arg(dettaglio, ModuleZip::ZipFileName));
+        // The component's own text stays in the log; the box says what happened in words.
+        const QString testo = codice > 0 && codice < kCodici ? tabella[static_cast<size_t>(codice)] : QString();
+        frame::Log(kModulo, ModuleZip::ZipAction,
+                   QStringLiteral("ERRORE %1 : %2 : %3 (%4)").arg(codice).arg(testo, dettaglio, ModuleZip::ZipFileName));
+        const bool scrittura = ModuleZip::ZipAction == QLatin1String("ADD");
+        const QString modello = scrittura ? ModuleMain::TraduciTesto(QStringLiteral("Archivio non scritto: %1."))
+                                          : ModuleMain::TraduciTesto(QStringLiteral("Archivio non estratto: %1."));
         if (codice > 0 && codice < kCodici)
-            platform::Ui::messageBox(ModuleMain::TraduciTesto(QStringLiteral("ZIP error: %1")).arg(tabella[static_cast<size_t>(codice)]),
+            platform::Ui::messageBox(modello.arg(ModuleMain::TraduciTesto(ModuleZip::Motivo(scrittura, codice))),
                                      platform::vbOKOnly | platform::vbCritical | platform::vbSystemModal,
                                      QStringLiteral("Attenzione !!"));
     }

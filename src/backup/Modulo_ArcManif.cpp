@@ -12,9 +12,11 @@
 #include "model/CORVEL.h"
 #include "model/Manifestazione.h"
 #include "platform/Clock.h"
+#include "platform/FileLock.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "platform/WholeFile.h"
+#include "schema/ModuleMainSchema.h"
 #include "setup/Modulo_ConfInterno.h"
 
 #include <QDir>
@@ -64,8 +66,14 @@ QList<CopiaFiera> CopieDellaFiera(int fiera) {
 void Segna(int fiera, const QString& data) {
     auto f = gApplicazione->Manifestazioni().Item(QString::number(fiera));
     if (!f) return;
+    const QString prima = f->DataArc;
     f->DataArc = data;
-    gApplicazione->Manifestazioni().Add(f);
+    try {
+        gApplicazione->Manifestazioni().Add(f);
+    } catch (const dao::Error&) {
+        f->DataArc = prima;
+        throw;
+    }
 }
 
 // The archive's name for the label text and fair.
@@ -73,7 +81,148 @@ QString NomeArchivio(const QString& etichetta, int fiera) {
     return Modulo_GestDB::PercorsoArchivio(etichetta, QStringLiteral("manif%1.zip").arg(fiera));
 }
 
+// What an archiving whose archive is whole still has to do.
+struct Giornale {
+    int fiera = 0;
+    QString data;            // the mark
+    QString precedente;      // the fair's DataArc before
+    QString configurazione;  // host path of the configuration database
+    QString archivio;        // host path
+    QMap<QString, qint64> voci;
+    QStringList cartelle;    // host paths of the folders to delete
+};
+
+const QByteArray kTesta = "ORVELPRO ARCHIVIAZIONE 1";
+
+QByteArray TestoGiornale(const Giornale& g) {
+    QByteArray t = kTesta + '\n';
+    t += "FIERA\t" + QByteArray::number(g.fiera) + '\n';
+    t += "DATA\t" + g.data.toUtf8() + '\n';
+    t += "PRIMA\t" + g.precedente.toUtf8() + '\n';
+    t += "CONFIGURAZIONE\t" + g.configurazione.toUtf8() + '\n';
+    t += "ARCHIVIO\t" + g.archivio.toUtf8() + '\n';
+    for (auto it = g.voci.begin(); it != g.voci.end(); ++it)
+        t += "VOCE\t" + it.key().toUtf8() + '\t' + QByteArray::number(it.value()) + '\n';
+    for (const QString& c : g.cartelle) t += "CARTELLA\t" + c.toUtf8() + '\n';
+    return t + "FINE\n";
+}
+
+// False for a note not ours or not whole: nothing of it is trusted.
+bool LeggiGiornale(const QString& percorso, Giornale& g) {
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QList<QByteArray> righe = f.readAll().split('\n');
+    if (righe.isEmpty() || righe[0] != kTesta || !righe.contains("FINE")) return false;
+    for (int i = 1; i < righe.size() && righe[i] != "FINE"; ++i) {
+        const QList<QByteArray> c = righe[i].split('\t');
+        const QString v = c.size() > 1 ? QString::fromUtf8(c[1]) : QString();
+        if (c[0] == "FIERA") g.fiera = v.toInt();
+        else if (c[0] == "DATA") g.data = v;
+        else if (c[0] == "PRIMA") g.precedente = v;
+        else if (c[0] == "CONFIGURAZIONE") g.configurazione = v;
+        else if (c[0] == "ARCHIVIO") g.archivio = v;
+        else if (c[0] == "VOCE" && c.size() == 3) g.voci.insert(v, c[2].toLongLong());
+        else if (c[0] == "CARTELLA") g.cartelle << v;
+        else return false;
+    }
+    return g.fiera > 0 && !g.archivio.isEmpty() && !g.configurazione.isEmpty() && !g.voci.isEmpty();
+}
+
+// The fair's mark straight in the configuration database: a start has no application object.
+bool ScriviData(const Giornale& g, const QString& data, const QString& proc) {
+    try {
+        ProvaGuasto(QStringLiteral("DATAARC"), g.configurazione);
+        dao::Database db = dao::Database::open(g.configurazione);
+        db.execute(QStringLiteral("UPDATE Manifestazioni SET DataArc = ? WHERE Manifestazione = ?"), {data, g.fiera});
+        db.close();
+        return true;
+    } catch (const dao::Error& e) {
+        Annota(proc, e);
+        return false;
+    }
+}
+
+// Every file of each folder, then the folder; true when none is left.
+bool Cancella(const QStringList& cartelle, const QString& proc) {
+    bool tutte = true;
+    for (const QString& c : cartelle) {
+        if (!QFileInfo::exists(c)) continue;
+        for (const QFileInfo& fi : QDir(c).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+            EliminaQuieta(fi.absoluteFilePath(), proc);
+        if (!QDir().rmdir(c)) {
+            tutte = false;
+            frame::Log(kModulo, proc, QStringLiteral("cartella non rimossa: ") + c);
+        }
+    }
+    return tutte;
+}
+
+// The note written whole and then held for the run's life.
+bool ScriviGiornale(const Giornale& g, platform::FileLock& presa) {
+    const QString percorso = PercorsoGiornale();
+    QDir().mkpath(QFileInfo(percorso).absolutePath());
+    QString perche;
+    if (!platform::WriteWholeFile(percorso, TestoGiornale(g), &perche)) {
+        frame::Log(kModulo, QStringLiteral("Archivia"), perche);
+        return false;
+    }
+    if (presa.tryLock(percorso) != platform::FileLock::Result::Locked)
+        frame::Log(kModulo, QStringLiteral("Archivia"), QStringLiteral("giornale non trattenuto: ") + presa.errorString());
+    return true;
+}
+
+// The company code of a fair archive's entry at its top, "" for any other.
+QString CodiceVoce(const QString& voce, const QString& inizio) {
+    static const QRegularExpression re(QStringLiteral("^([a-z]+)([0-9]{2})\\.mdb$"), QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(voce);
+    return m.hasMatch() && m.captured(1).compare(inizio, Qt::CaseInsensitive) == 0 ? m.captured(2) : QString();
+}
+
 }  // namespace
+
+QString PercorsoGiornale() {
+    return platform::Paths::toHost(QStringLiteral("c:\\kalmir\\orvelpro\\archiviazione.giornale"));
+}
+
+QString CompletaArchiviazioneInterrotta() {
+    const QString proc = QStringLiteral("CompletaArchiviazioneInterrotta");
+    const QString percorso = PercorsoGiornale();
+    platform::RemoveLeftoversOf(percorso);
+    if (!QFileInfo::exists(percorso)) return {};
+    platform::FileLock presa;
+    const auto esito = presa.tryLock(percorso);
+    if (esito == platform::FileLock::Result::HeldElsewhere) {
+        frame::Log(kModulo, proc, QStringLiteral("Archiviazione in corso in un altro programma: giornale lasciato"));
+        return {};
+    }
+    if (esito != platform::FileLock::Result::Locked) {
+        frame::Log(kModulo, proc, presa.errorString());
+        return {};
+    }
+    Giornale g;
+    if (!LeggiGiornale(percorso, g)) {
+        frame::Log(kModulo, proc, QStringLiteral("Giornale dell'archiviazione illeggibile, lasciato: ") + percorso);
+        return ModuleMain::Traduci(QStringLiteral(
+            "La nota di un'archiviazione interrotta non e' leggibile: nessun dato della manifestazione e' stato toccato."));
+    }
+    QString perche;
+    const bool integro = backup::ArchivioZip::Verifica(g.archivio, g.voci, &perche);
+    // Without its whole archive the fair keeps what it still has here, and is not archived.
+    if (!integro) frame::Log(kModulo, proc, QStringLiteral("archivio non integro (%1): %2").arg(g.archivio, perche));
+    if (!ScriviData(g, integro ? g.data : g.precedente, proc) || (integro && !Cancella(g.cartelle, proc)))
+        return ModuleMain::Traduci(QStringLiteral(
+            "Un'archiviazione interrotta non si e' potuta completare: il prossimo avvio riprova."));
+    presa.unlock();
+    QFile::remove(percorso);
+    if (!integro)
+        return ModuleMain::Traduci(QStringLiteral(
+            "Un'archiviazione interrotta non si e' potuta completare: il suo archivio non e' piu' integro. "
+            "Nessun altro dato della manifestazione e' stato cancellato."));
+    const QString testo = ModuleMain::Traduci(QStringLiteral(
+        "Un'archiviazione interrotta e' stata completata: la manifestazione e' nel suo archivio."));
+    frame::Log(kModulo, proc, testo);
+    return testo;
+}
 
 QString CartellaLavoro() { return QStringLiteral("c:\\arc"); }
 
@@ -125,23 +274,31 @@ bool Archivia(int fiera, const QString& etichetta, QWidget* proprietario) {
                                       "Sistema dei dati della Manifestazione. Continui ?"),
                        platform::vbYesNo) != platform::vbYes)
         return false;
+    const QString proc = QStringLiteral("Archivia");
     const QString lavoro = Lavoro();
     // Held while it runs: a program starting meanwhile leaves the copies being made alone.
     QDir().mkpath(lavoro);
     const platform::FolderLock presa(lavoro);
     QList<CopiaFiera> copie;
+    QMap<QString, qint64> attese;
+    const QString restano = QStringLiteral("I dati della manifestazione restano sul Sistema.");
     for (;;) {
         if (etichetta.trimmed() == QLatin1String("A:\\") && !Dischetto(QStringLiteral("Inserisci il dischetto !")))
             return false;
         bool riuscito = true;
+        bool riprovabile = true;
         {
             frame::CursoreOccupato occupato;
-            QMap<QString, qint64> attese;
+            attese.clear();
+            const QString archivio = platform::Paths::toHost(NomeArchivio(etichetta, fiera));
+            QString inCorso;
             try {
                 if (!Modulo_GestDB::SvuotaCartella(lavoro))
                     throw dao::Error(kErrAccessoFile, QStringLiteral("Impossibile svuotare ") + lavoro);
                 copie = CopieDellaFiera(fiera);
+                QStringList codici;
                 for (const CopiaFiera& c : copie) {
+                    inCorso = c.codice;
                     const QString kalmir = QDir(lavoro).filePath(c.cartellaAzienda + QStringLiteral(".mdb"));
                     const QString terminal = QDir(lavoro).filePath(QStringLiteral("terminal") + c.codice + QStringLiteral(".mdb"));
                     Copia(platform::Paths::resolveCase(c.cartella, QStringLiteral("kalmir.mdb")), kalmir);
@@ -151,51 +308,122 @@ bool Archivia(int fiera, const QString& etichetta, QWidget* proprietario) {
                     Copia(term, terminal);
                     attese.insert(QFileInfo(kalmir).fileName(), QFileInfo(kalmir).size());
                     attese.insert(QFileInfo(terminal).fileName(), QFileInfo(terminal).size());
+                    codici << c.codice;
+                }
+                inCorso.clear();
+                // An archive of this fair already there is replaced only by one holding every
+                // company it holds: those no longer here come over from it.
+                if (QFileInfo::exists(archivio)) {
+                    bool leggibile = false;
+                    const QStringList vecchie = backup::ArchivioZip::Voci(archivio, &leggibile);
+                    if (!leggibile) {
+                        riprovabile = false;
+                        throw dao::Error(kErrAccessoFile, QStringLiteral("archivio esistente illeggibile: ") + archivio);
+                    }
+                    QStringList riprese;
+                    for (const QString& v : vecchie) {
+                        const QString codice = CodiceVoce(v, QStringLiteral("azienda"));
+                        if (codice.isEmpty() || codici.contains(codice)) continue;
+                        riprese << v;
+                        for (const QString& t : vecchie)
+                            if (CodiceVoce(t, QStringLiteral("terminal")) == codice) riprese << t;
+                    }
+                    if (!riprese.isEmpty()) {
+                        backup::OpzioniZip opzioni = ModuleZip::Opzioni();
+                        opzioni.voci = riprese;
+                        opzioni.soloRadice = true;
+                        QString dettaglio;
+                        if (backup::ArchivioZip::Estrai(archivio, lavoro, opzioni, {}, &dettaglio) != 0)
+                            throw dao::Error(kErrAccessoFile, QStringLiteral("archivio esistente non estratto: ") + dettaglio);
+                        for (const QString& v : riprese) {
+                            Modulo_GestDB::VerificaIntegrita(QDir(lavoro).filePath(v));
+                            attese.insert(v, QFileInfo(QDir(lavoro).filePath(v)).size());
+                        }
+                        frame::Log(kModulo, proc, QStringLiteral("riprese dall'archivio esistente: ") + riprese.join(QStringLiteral(", ")));
+                    }
                 }
             } catch (const dao::Error& e) {
-                Annota(QStringLiteral("Archivia"), e);
-                Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("Errore durante la copia dei dati della Manifestazione: %1"))
-                                   .arg(e.description()));
+                Annota(proc, e);
+                if (!riprovabile)
+                    Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral(
+                        "Archiviazione non eseguita: l'archivio gia' presente per questa manifestazione e' danneggiato "
+                        "e non viene sostituito. I dati della manifestazione restano sul Sistema.")));
+                else
+                    Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("Errore durante la copia dei dati della Manifestazione: %1"))
+                                       .arg(ModuleMain::TraduciTesto(
+                                                e.number() == kErrFileNonTrovato
+                                                    ? QStringLiteral("un database della manifestazione non si trova")
+                                                    : Modulo_GestDB::MotivoScrittura(lavoro)) +
+                                            QStringLiteral(". ") + ModuleMain::TraduciTesto(restano)));
                 riuscito = false;
             }
             if (riuscito) {
                 ModuleZip::ZipFileName = NomeArchivio(etichetta, fiera);
                 ModuleZip::ZipItemList = CartellaLavoro() + QStringLiteral("\\*.*");
                 ModuleZip::ZipAction = QStringLiteral("ADD");
-                riuscito = ModuleZip::Esegui(proprietario) == 0;
+                const int risposta = ModuleZip::Esegui(proprietario);
+                riuscito = risposta == 0;
+                riprovabile = riuscito || ModuleZip::Riprovabile(true, risposta);
                 // Nothing is deleted on the word of the writer alone: the archive is read back.
                 QString perche;
-                if (riuscito &&
-                    !backup::ArchivioZip::Verifica(platform::Paths::toHost(ModuleZip::ZipFileName), attese, &perche)) {
-                    frame::Log(kModulo, QStringLiteral("Archivia"), QStringLiteral("archivio non valido: ") + perche);
-                    Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("L'archivio scritto non e' leggibile: %1")).arg(perche));
+                if (riuscito && !backup::ArchivioZip::Verifica(archivio, attese, &perche)) {
+                    frame::Log(kModulo, proc, QStringLiteral("archivio non valido: ") + perche);
+                    Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("L'archivio scritto non e' leggibile: %1"))
+                                       .arg(ModuleMain::TraduciTesto(restano)));
                     riuscito = false;
                 }
             }
         }
         if (riuscito) break;
+        if (!riprovabile) {
+            Msg::Messaggio(QStringLiteral("Archiviazione non eseguita: i dati della manifestazione restano sul Sistema."));
+            return true;
+        }
         if (Msg::Messaggio(QStringLiteral("Archiviazione Fallita!!! Vuoi riprovare ?"),
                            platform::vbYesNo | platform::vbExclamation) != platform::vbYes)
             return true;
     }
 
-    {
-        frame::CursoreOccupato occupato;
-        for (const CopiaFiera& c : copie) {
-            QDir cartella(c.cartella);
-            for (const QFileInfo& fi : cartella.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
-                QFile::remove(fi.absoluteFilePath());
-            if (!QDir().rmdir(c.cartella))
-                frame::Log(kModulo, QStringLiteral("Archivia"), QStringLiteral("cartella non rimossa: ") + c.cartella);
-        }
-        try {
-            Segna(fiera, platform::Clock::instance().today().toString(QStringLiteral("yyyyMMdd")));
-        } catch (const dao::Error& e) {
-            Annota(QStringLiteral("Archivia"), e);
-            Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("Data di archiviazione non registrata: %1")).arg(e.description()));
-            return true;
-        }
+    frame::CursoreOccupato occupato;
+    // The note of what is left to do, written and held before the mark and the first deletion:
+    // a start after a kill completes it.
+    Giornale g;
+    g.fiera = fiera;
+    g.data = platform::Clock::instance().today().toString(QStringLiteral("yyyyMMdd"));
+    if (auto f = gApplicazione->Manifestazioni().Item(QString::number(fiera))) g.precedente = f->DataArc;
+    g.configurazione = platform::Paths::toHost(ModuleMain::PercorsoDatabaseConfigurazione());
+    g.archivio = platform::Paths::toHost(NomeArchivio(etichetta, fiera));
+    g.voci = attese;
+    for (const CopiaFiera& c : copie) g.cartelle << c.cartella;
+    platform::FileLock giornale;
+    if (!ScriviGiornale(g, giornale)) {
+        Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral(
+                           "Archiviazione non completata: %1. L'archivio e' stato scritto; i dati della manifestazione "
+                           "restano sul Sistema."))
+                           .arg(ModuleMain::TraduciTesto(
+                               Modulo_GestDB::MotivoScrittura(QFileInfo(PercorsoGiornale()).absolutePath()))));
+        return true;
     }
+    try {
+        ProvaGuasto(QStringLiteral("DATAARC"), g.configurazione);
+        Segna(fiera, g.data);
+    } catch (const dao::Error& e) {
+        Annota(proc, e);
+        giornale.unlock();
+        QFile::remove(PercorsoGiornale());
+        Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral(
+            "Archiviazione non completata: la data di archiviazione non si e' potuta registrare, forse perche' un altro "
+            "programma usa la configurazione. L'archivio e' stato scritto; i dati della manifestazione restano sul "
+            "Sistema.")));
+        return true;
+    }
+    if (!Cancella(g.cartelle, proc)) {
+        Msg::Messaggio(QStringLiteral("Archiviazione completata, ma alcuni file della manifestazione non si sono potuti "
+                                      "cancellare: il prossimo avvio riprova."));
+        return true;
+    }
+    giornale.unlock();
+    QFile::remove(PercorsoGiornale());
     Msg::Messaggio(QStringLiteral("Salvataggio Terminato"));
     return true;
 }
@@ -234,63 +462,117 @@ bool Ripristina(const QString& etichetta, QWidget* proprietario) {
         ModuleZip::ZipFileName = NomeArchivio(etichetta, fiera);
         ModuleZip::ZipItemList = CartellaLavoro();
         ModuleZip::ZipAction = QStringLiteral("EXT");
-        if (ModuleZip::Esegui(proprietario) == 0) break;
+        // Only the companies' databases at the archive's top come out.
+        ModuleZip::ZipVoci = {QStringLiteral("azienda[0-9][0-9].mdb"), QStringLiteral("terminal[0-9][0-9].mdb")};
+        ModuleZip::ZipSoloRadice = true;
+        const int risposta = ModuleZip::Esegui(proprietario);
+        ModuleZip::ZipVoci.clear();
+        ModuleZip::ZipSoloRadice = false;
+        if (risposta == 0) break;
+        if (!ModuleZip::Riprovabile(false, risposta)) {
+            Msg::Messaggio(QStringLiteral("Ripristino non eseguito: nessun dato della manifestazione e' stato modificato."));
+            return true;
+        }
         if (Msg::Messaggio(QStringLiteral("Ripristino Fallito!!! Vuoi riprovare ?"),
                            platform::vbYesNo | platform::vbExclamation) != platform::vbYes)
             return true;
     }
 
     // Only "azienda" + two digits with its "terminal" + the same digits are taken; each file is
-    // checked before anything is written.
+    // checked to be the database it replaces before anything is written.
     static const QRegularExpression re(QStringLiteral("^azienda([0-9]{2})\\.mdb$"), QRegularExpression::CaseInsensitiveOption);
     struct Coppia {
         QString codice, kalmir, terminal;
     };
     QList<Coppia> coppie;
-    QStringList scartati;
+    QStringList fatte;
     try {
         for (const QString& n : QDir(lavoro).entryList(QDir::Files, QDir::Name)) {
             const auto m = re.match(n);
-            if (!m.hasMatch()) {
-                if (!n.startsWith(QLatin1String("terminal"), Qt::CaseInsensitive)) scartati << n;
-                continue;
-            }
+            if (!m.hasMatch()) continue;
             const QString codice = m.captured(1);
             const QString terminal = platform::Paths::resolveCase(lavoro, QStringLiteral("terminal") + codice + QStringLiteral(".mdb"));
             if (!QFileInfo(terminal).isFile())
-                throw dao::Error(kErrFileNonTrovato, QStringLiteral("File non trovato: 'terminal%1.mdb'.").arg(codice));
+                throw dao::Error(kErrFileNonTrovato, ModuleMain::TraduciTesto(QStringLiteral(
+                                                         "l'archivio non contiene i terminali di %1"))
+                                                         .arg(Modulo_GestDB::NomeDatabase(codice)));
             coppie.push_back({codice, QDir(lavoro).filePath(n), terminal});
         }
-        for (const QString& n : QDir(lavoro).entryList({QStringLiteral("terminal*")}, QDir::Files)) {
-            bool usato = false;
-            for (const Coppia& c : coppie) usato = usato || QFileInfo(c.terminal).fileName() == n;
-            if (!usato) scartati << n;
-        }
-        if (!scartati.isEmpty())
-            frame::Log(kModulo, QStringLiteral("Ripristina"), QStringLiteral("file ignorati: ") + scartati.join(QStringLiteral(", ")));
         if (coppie.isEmpty())
-            throw dao::Error(kErrFileNonTrovato, QStringLiteral("L'archivio non contiene dati di aziende"));
+            throw dao::Error(kErrFileNonTrovato, ModuleMain::TraduciTesto(QStringLiteral("L'archivio non contiene dati di aziende")));
+        QStringList estranei;
         for (const Coppia& c : coppie)
-            for (const QString& p : {c.kalmir, c.terminal}) Modulo_GestDB::VerificaIntegrita(p);
+            for (const auto& [p, tipo] : {std::pair{c.kalmir, schema::DbKind::Kalmir}, std::pair{c.terminal, schema::DbKind::Terminal}}) {
+                QStringList mancanti;
+                try {
+                    mancanti = Modulo_GestDB::TabelleMancanti(p, tipo);
+                } catch (const dao::Error& e) {
+                    Annota(QStringLiteral("Ripristina"), e);
+                    throw dao::Error(kErrAccessoFile, ModuleMain::TraduciTesto(QStringLiteral("l'archivio e' danneggiato (%1)"))
+                                                          .arg(QFileInfo(p).fileName()));
+                }
+                if (!mancanti.isEmpty()) {
+                    frame::Log(kModulo, QStringLiteral("Ripristina"),
+                               QFileInfo(p).fileName() + QStringLiteral(": mancano le tabelle ") + mancanti.join(QStringLiteral(", ")));
+                    estranei << QFileInfo(p).fileName();
+                }
+            }
+        if (!estranei.isEmpty())
+            throw dao::Error(kErrAccessoFile,
+                             ModuleMain::TraduciTesto(QStringLiteral("questi file dell'archivio non sono i database che sostituirebbero: %1"))
+                                 .arg(estranei.join(QStringLiteral(", "))));
         frame::CursoreOccupato occupato;
         for (const Coppia& c : coppie) {
             const QString cartella = platform::Paths::makePath(gPercorsoDati + QStringLiteral("\\Azienda") + c.codice +
                                                                QStringLiteral("\\Manif") + QString::number(fiera));
-            if (cartella.isEmpty()) throw dao::Error(kErrAccessoFile, QStringLiteral("Impossibile creare la cartella"));
+            if (cartella.isEmpty())
+                throw dao::Error(kErrAccessoFile, ModuleMain::TraduciTesto(Modulo_GestDB::MotivoScrittura(
+                                                      platform::Paths::toHost(gPercorsoDati))));
             for (const auto& [origine, nome] : {std::pair{c.kalmir, QStringLiteral("kalmir.mdb")},
                                                 std::pair{c.terminal, QStringLiteral("terminal.mdb")}}) {
                 const QString destinazione = platform::Paths::resolveCase(cartella, nome);
                 const QString nuovo = CopiaDiLavoro(destinazione);
-                Elimina(nuovo);
-                Copia(origine, nuovo);
-                Rinomina(nuovo, destinazione);
+                try {
+                    Elimina(nuovo);
+                    Copia(origine, nuovo);
+                    Rinomina(nuovo, destinazione);
+                } catch (const dao::Error& e) {
+                    Annota(QStringLiteral("Ripristina"), e);
+                    EliminaQuieta(nuovo, QStringLiteral("Ripristina"));
+                    throw dao::Error(kErrAccessoFile, ModuleMain::TraduciTesto(Modulo_GestDB::MotivoScrittura(cartella)));
+                }
             }
+            fatte << Modulo_GestDB::NomeDatabase(c.codice);
         }
-        Segna(fiera, QStringLiteral(" "));
+        try {
+            Segna(fiera, QStringLiteral(" "));
+        } catch (const dao::Error& e) {
+            Annota(QStringLiteral("Ripristina"), e);
+            throw dao::Error(kErrAccessoFile, ModuleMain::TraduciTesto(QStringLiteral(
+                                                  "la manifestazione non si e' potuta segnare come ripristinata")));
+        }
     } catch (const dao::Error& e) {
         Annota(QStringLiteral("Ripristina"), e);
-        Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("Ripristino non eseguito: %1")).arg(e.description()));
+        QString testo = ModuleMain::TraduciTesto(QStringLiteral("Ripristino non eseguito: %1")).arg(e.description());
+        if (!fatte.isEmpty())
+            testo += QStringLiteral(". ") + ModuleMain::TraduciTesto(QStringLiteral("Sono gia' stati ripristinati i dati di: %1."))
+                                            .arg(fatte.join(QStringLiteral(", ")));
+        Msg::Messaggio(testo);
         return false;
+    }
+    // The companies of the fair that had data here and the archive lacks are named.
+    QStringList mancanti;
+    if (auto f = Fiera(QString::number(fiera)))
+        for (const QString& a : AziendeDellaFiera(*f)) {
+            bool presente = false;
+            for (const Coppia& c : coppie) presente = presente || c.codice == a;
+            if (!presente && QFileInfo(DatabaseAzienda(a)).isFile()) mancanti << Modulo_GestDB::NomeDatabase(a);
+        }
+    if (!mancanti.isEmpty()) {
+        Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral(
+                           "Ripristino eseguito in parte: l'archivio non contiene i dati della manifestazione di: %1"))
+                           .arg(mancanti.join(QStringLiteral(", "))));
+        return true;
     }
     Msg::Messaggio(QStringLiteral("Ripristino Terminato"));
     return true;

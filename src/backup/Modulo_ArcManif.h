@@ -28,4 +28,13 @@ bool Archivia(int fiera, const QString& etichetta, QWidget* proprietario);
 // The whole restore from its window; true when the window is to close.
 bool Ripristina(const QString& etichetta, QWidget* proprietario);
 
+// Host path of the note an archiving keeps, from before its first deletion until its last:
+// "c:\kalmir\orvelpro\archiviazione.giornale", found before the settings are read.
+QString PercorsoGiornale();
+// At start-up: an archiving a kill interrupted after its archive was whole is completed (the fair
+// marked archived, its folders deleted) while that archive still reads whole; else nothing more is
+// deleted and the fair is unmarked. A note another program holds is left alone. Answers a text for
+// the log and the user, empty when there was nothing to do.
+QString CompletaArchiviazioneInterrotta();
+
 }  // namespace Modulo_ArcManif

@@ -23,6 +23,9 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QStorageInfo>
+
+#include <unistd.h>
 
 namespace Modulo_GestDB {
 
@@ -31,12 +34,44 @@ namespace {
 using namespace Modulo_Conf::interno;
 const QString kModulo = QStringLiteral("Modulo_GestDB");
 
-// The box the system shows directly when a database cannot be saved.
-void ErroreCopia(const QString& percorso, const QString& errore) {
+// The box the system shows directly when a database cannot be saved: which one and why, in words.
+void ErroreCopia(const QString& database, const QString& motivo) {
     platform::Ui::messageBox(ModuleMain::TraduciTesto(
                                  QStringLiteral("Errore durante la copia del file %1\rIl Database non e' stato salvato: %2"))
-                                 .arg(QDir::toNativeSeparators(percorso), errore),
+                                 .arg(database, ModuleMain::TraduciTesto(motivo)),
                              platform::vbOKOnly | platform::vbExclamation, QStringLiteral("Attenzione"));
+}
+
+void AnnotaErrore(const QString& proc, const dao::Error& e) {
+    frame::Log(kModulo, proc, QStringLiteral("ERRORE %1 : %2").arg(e.number()).arg(e.description()));
+}
+
+QStringList NomiDatabase(const QStringList& basi) {
+    QStringList out;
+    for (const QString& b : basi) out << NomeDatabase(b);
+    return out;
+}
+
+// The base of an archive's database name: "conf", "term" or the company code.
+QString Base(const QString& nome) { return nome.left(nome.size() - 4).toLower(); }
+
+schema::DbKind Tipo(const QString& base) {
+    if (base == QLatin1String("conf")) return schema::DbKind::Configurazione;
+    if (base == QLatin1String("term")) return schema::DbKind::Terminal;
+    return schema::DbKind::Kalmir;
+}
+
+// The company codes a configuration database holds, trimmed.
+QStringList AziendeDellaConfigurazione(const QString& percorso) {
+    QStringList out;
+    try {
+        dao::Database db = dao::Database::open(percorso, dao::OpenOptions{true, false});
+        auto rs = db.openRecordset(QStringLiteral("SELECT Azienda FROM Aziende"));
+        for (; !rs.eof(); rs.moveNext()) out << dao::text(rs.value(QStringLiteral("Azienda"))).trimmed();
+    } catch (const dao::Error& e) {
+        AnnotaErrore(QStringLiteral("Ripristino"), e);
+    }
+    return out;
 }
 
 // Asks for the disk until drive A answers; false when the user cancels.
@@ -96,6 +131,32 @@ void VerificaIntegrita(const QString& percorso) {
     db.close();
     if (esito != QLatin1String("ok"))
         throw dao::Error(kErrAccessoFile, QFileInfo(percorso).fileName() + QStringLiteral(": ") + esito);
+}
+
+QStringList TabelleMancanti(const QString& percorso, schema::DbKind tipo) {
+    VerificaIntegrita(percorso);
+    dao::Database db = dao::Database::open(percorso, dao::OpenOptions{true, false});
+    QStringList mancanti;
+    for (const schema::TableLayout& t : schema::Layout(tipo))
+        if (!db.hasTable(t.name)) mancanti << t.name;
+    db.close();
+    return mancanti;
+}
+
+QString MotivoScrittura(const QString& cartella) {
+    QString c = cartella;
+    while (!QFileInfo(c).isDir() && QFileInfo(c).absolutePath() != c) c = QFileInfo(c).absolutePath();
+    if (::access(QFile::encodeName(c).constData(), W_OK) != 0) return QStringLiteral("la cartella non si puo' scrivere");
+    const QStorageInfo disco(c);
+    // Less than a database's first pages: nothing more goes in.
+    if (disco.isValid() && disco.bytesAvailable() < 1024 * 1024) return QStringLiteral("il disco e' pieno");
+    return QStringLiteral("la scrittura sul disco non e' riuscita");
+}
+
+QString NomeDatabase(const QString& base) {
+    if (base == QLatin1String("conf")) return ModuleMain::TraduciTesto(QStringLiteral("configurazione"));
+    if (base == QLatin1String("term")) return ModuleMain::TraduciTesto(QStringLiteral("terminali"));
+    return ModuleMain::TraduciTesto(QStringLiteral("azienda %1")).arg(base);
 }
 
 bool VoceRipristinabile(const QString& nome) {
@@ -164,7 +225,8 @@ bool Salvataggio(const QString& etichetta, QWidget* proprietario) {
         {
             frame::CursoreOccupato occupato;
             if (!SvuotaCartella(lavoro)) {
-                ErroreCopia(lavoro, QStringLiteral("la cartella di lavoro non si svuota"));
+                frame::Log(kModulo, QStringLiteral("Salvataggio"), QStringLiteral("cartella non svuotata: ") + lavoro);
+                ErroreCopia(NomeDatabase(QStringLiteral("conf")), QStringLiteral("la cartella di lavoro non si svuota"));
                 return false;
             }
             std::vector<std::pair<QString, QString>> copie = {
@@ -177,9 +239,10 @@ bool Salvataggio(const QString& etichetta, QWidget* proprietario) {
                         throw dao::Error(kErrFileNonTrovato, QStringLiteral("File non trovato"));
                     Copia(origine, QDir(lavoro).filePath(nome));
                 } catch (const dao::Error& e) {
-                    frame::Log(kModulo, QStringLiteral("Salvataggio"),
-                               QStringLiteral("ERRORE %1 : %2").arg(e.number()).arg(e.description()));
-                    ErroreCopia(origine, e.description());
+                    AnnotaErrore(QStringLiteral("Salvataggio"), e);
+                    ErroreCopia(NomeDatabase(Base(nome)), QFileInfo(origine).isFile()
+                                                               ? MotivoScrittura(lavoro)
+                                                               : QStringLiteral("il database non si trova"));
                     return false;
                 }
             }
@@ -193,6 +256,10 @@ bool Salvataggio(const QString& etichetta, QWidget* proprietario) {
         const int risposta = ModuleZip::Esegui(proprietario);
         if (risposta == 0) {
             Msg::Messaggio(QStringLiteral("Salvataggio Terminato"));
+            return true;
+        }
+        if (!ModuleZip::Riprovabile(true, risposta)) {
+            Msg::Messaggio(QStringLiteral("Salvataggio non eseguito: nessun archivio e' stato scritto."));
             return true;
         }
         if (Msg::Messaggio(QStringLiteral("Salvataggio Fallito!!! Vuoi riprovare ?"), 52) != platform::vbYes)
@@ -238,71 +305,137 @@ bool Ripristino(const QString& etichetta, QWidget* proprietario) {
             return false;
 
         // Safety copies of every company of the fair, before anything is unpacked.
-        auto sicurezza = [](const QString& vivo, const QString& codice) {
+        QString inCorso;
+        auto sicurezza = [&inCorso](const QString& vivo, const QString& codice) {
             if (!QFileInfo(vivo).isFile()) return;
+            inCorso = codice;
             const QString copia = platform::Paths::toHost(QStringLiteral("c:\\kalmir\\orvelpro\\rirpistino") +
                                                           codice + QStringLiteral(".mdb"));
             QDir().mkpath(QFileInfo(copia).absolutePath());
             Elimina(copia);
             Copia(vivo, copia);
         };
+        const QStringList aziendeFiera = AziendeFieraAttiva();
         try {
             frame::CursoreOccupato occupato;
-            for (const QString& a : AziendeFieraAttiva()) sicurezza(DatabaseAzienda(a), a.trimmed());
+            for (const QString& a : aziendeFiera) sicurezza(DatabaseAzienda(a), a.trimmed());
         } catch (const dao::Error& e) {
             // Without its safety copy no database is written over.
-            frame::Log(kModulo, QStringLiteral("Ripristino"), QStringLiteral("ERRORE %1 : %2").arg(e.number()).arg(e.description()));
-            Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("Ripristino non eseguito: %1")).arg(e.description()));
+            AnnotaErrore(QStringLiteral("Ripristino"), e);
+            const QString motivo = ModuleMain::TraduciTesto(
+                MotivoScrittura(platform::Paths::toHost(QStringLiteral("c:\\kalmir\\orvelpro"))));
+            Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral(
+                               "Ripristino non eseguito: la copia di sicurezza di %1 non si e' potuta scrivere: %2. "
+                               "Nessun database e' stato modificato."))
+                               .arg(NomeDatabase(inCorso), motivo));
             return true;
+        }
+
+        // Only the archive's own databases at its top are unpacked: anything else stays in it.
+        const QString archivio = platform::Paths::toHost(PercorsoArchivio(etichetta, scelto));
+        QStringList ignorati;
+        for (const QString& voce : backup::ArchivioZip::Voci(archivio)) {
+            if (voce.endsWith(QLatin1Char('/'))) continue;
+            if (voce.contains(QLatin1Char('/')) || !VoceRipristinabile(voce)) {
+                frame::Log(kModulo, QStringLiteral("Ripristino"), QStringLiteral("voce non ripristinata: ") + voce);
+                ignorati << voce.mid(voce.lastIndexOf(QLatin1Char('/')) + 1);
+            }
         }
         SvuotaCartella(lavoro);
         ModuleZip::ZipFileName = PercorsoArchivio(etichetta, scelto);
         ModuleZip::ZipItemList = CartellaLavoro();
         ModuleZip::ZipAction = QStringLiteral("EXT");
-        if (ModuleZip::Esegui(proprietario) != 0) {
+        ModuleZip::ZipVoci = {QStringLiteral("conf.mdb"), QStringLiteral("term.mdb"), QStringLiteral("[0-9][0-9].mdb")};
+        ModuleZip::ZipSoloRadice = true;
+        const int risposta = ModuleZip::Esegui(proprietario);
+        ModuleZip::ZipVoci.clear();
+        ModuleZip::ZipSoloRadice = false;
+        if (risposta != 0) {
+            if (!ModuleZip::Riprovabile(false, risposta)) {
+                Msg::Messaggio(QStringLiteral("Ripristino non eseguito: nessun database e' stato modificato."));
+                return true;
+            }
             if (Msg::Messaggio(QStringLiteral("Ripristino Fallito!!! Vuoi riprovare ?"), 52) == platform::vbYes) continue;
             return true;
         }
 
-        // What came out: only the databases the backup writes are taken, each checked whole.
+        // Each database that came out is checked whole and to be what it replaces.
         std::vector<Destinazione> destinazioni;
-        QStringList ignorati;
         QStringList guasti;
+        QStringList estranei;
+        QString conf;
         for (const QFileInfo& fi : QDir(lavoro).entryInfoList(QDir::Files, QDir::Name)) {
             const QString nome = fi.fileName();
-            if (!VoceRipristinabile(nome)) {
-                ignorati << nome;
-                continue;
-            }
+            if (!VoceRipristinabile(nome)) continue;
+            const QString base = Base(nome);
             try {
-                VerificaIntegrita(fi.absoluteFilePath());
+                const QStringList mancanti = TabelleMancanti(fi.absoluteFilePath(), Tipo(base));
+                if (!mancanti.isEmpty()) {
+                    frame::Log(kModulo, QStringLiteral("Ripristino"),
+                               nome + QStringLiteral(": mancano le tabelle ") + mancanti.join(QStringLiteral(", ")));
+                    estranei << nome + QStringLiteral(" (") + NomeDatabase(base) + QStringLiteral(")");
+                    continue;
+                }
             } catch (const dao::Error& e) {
                 frame::Log(kModulo, QStringLiteral("Ripristino"), nome + QStringLiteral(": ") + e.description());
                 guasti << nome;
                 continue;
             }
-            const QString base = nome.left(nome.size() - 4).toLower();
-            if (base == QLatin1String("conf"))
+            if (base == QLatin1String("conf")) {
+                conf = fi.absoluteFilePath();
                 destinazioni.push_back({fi.absoluteFilePath(),
                                         platform::Paths::toHost(ModuleMain::PercorsoDatabaseConfigurazione()), {}});
-            else if (base == QLatin1String("term"))
+            } else if (base == QLatin1String("term")) {
                 destinazioni.push_back({fi.absoluteFilePath(), DatabaseTerminale(), {}});
-            else
+            } else {
                 destinazioni.push_back({fi.absoluteFilePath(), DatabaseAzienda(base), base});
+            }
         }
-        if (!ignorati.isEmpty())
-            Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("Questi file del salvataggio non sono stati ripristinati: %1"))
-                               .arg(ignorati.join(QStringLiteral(", "))));
         if (!guasti.isEmpty()) {
             Msg::Messaggio(ModuleMain::TraduciTesto(
                                QStringLiteral("Ripristino non eseguito: questi file del salvataggio sono danneggiati: %1"))
                                .arg(guasti.join(QStringLiteral(", "))));
             return true;
         }
+        if (!estranei.isEmpty()) {
+            Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral(
+                               "Ripristino non eseguito: questi file del salvataggio non sono i database che "
+                               "sostituirebbero: %1. Nessun database e' stato modificato."))
+                               .arg(estranei.join(QStringLiteral(", "))));
+            return true;
+        }
+        // A company the configuration (the archive's, else the one in place) does not have is
+        // never made.
+        const QStringList aziende = AziendeDellaConfigurazione(
+            conf.isEmpty() ? platform::Paths::toHost(ModuleMain::PercorsoDatabaseConfigurazione()) : conf);
+        for (auto it = destinazioni.begin(); it != destinazioni.end();) {
+            if (!it->codice.isEmpty() && !aziende.contains(it->codice)) {
+                frame::Log(kModulo, QStringLiteral("Ripristino"), QStringLiteral("azienda non configurata: ") + it->codice);
+                ignorati << QFileInfo(it->estratto).fileName();
+                it = destinazioni.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (!ignorati.isEmpty())
+            Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("Questi file del salvataggio non sono stati ripristinati: %1"))
+                               .arg(ignorati.join(QStringLiteral(", "))));
         if (destinazioni.empty()) {
             Msg::Messaggio(QStringLiteral("Nessun Salvataggio Trovato !!!"));
             return true;
         }
+        // What the installation has and the archive lacks stays as it is, and is named.
+        QStringList mancanti;
+        const auto presente = [&destinazioni](const QString& vivo) {
+            for (const auto& d : destinazioni)
+                if (d.vivo == vivo) return true;
+            return false;
+        };
+        const QString vivaConf = platform::Paths::toHost(ModuleMain::PercorsoDatabaseConfigurazione());
+        if (QFileInfo(vivaConf).isFile() && !presente(vivaConf)) mancanti << QStringLiteral("conf");
+        if (QFileInfo(DatabaseTerminale()).isFile() && !presente(DatabaseTerminale())) mancanti << QStringLiteral("term");
+        for (const QString& a : aziendeFiera)
+            if (QFileInfo(DatabaseAzienda(a)).isFile() && !presente(DatabaseAzienda(a))) mancanti << a.trimmed();
 
         // The program lets go of its own databases; another program holding one stops the restore.
         gApplicazione.Rilascia();
@@ -312,29 +445,45 @@ bool Ripristino(const QString& etichetta, QWidget* proprietario) {
         const QStringList inUso = InUso(vivi);
         if (!inUso.isEmpty()) {
             QStringList nomiInUso;
-            for (const QString& p : inUso) nomiInUso << QDir::toNativeSeparators(p);
-            Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("Ripristino non eseguito: questi database sono in uso: %1"))
+            for (const auto& d : destinazioni)
+                if (inUso.contains(d.vivo)) nomiInUso << NomeDatabase(Base(QFileInfo(d.estratto).fileName()));
+            frame::Log(kModulo, QStringLiteral("Ripristino"), QStringLiteral("in uso: ") + inUso.join(QStringLiteral(", ")));
+            Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral(
+                               "Ripristino non eseguito: questi database sono in uso da un altro programma: %1. "
+                               "Nessun database e' stato modificato."))
                                .arg(nomiInUso.join(QStringLiteral(", "))));
             return true;
         }
 
         frame::CursoreOccupato occupato;
+        bool copieFatte = false;
         try {
             // The shared databases of the archive get safety copies too.
             for (const auto& d : destinazioni)
                 if (d.codice.isEmpty()) sicurezza(d.vivo, QFileInfo(d.estratto).completeBaseName().toLower());
+            copieFatte = true;
             // Every database of the archive in place as one step: a restart finishes or undoes it.
             std::vector<std::pair<QString, QString>> coppie;
             for (const auto& d : destinazioni) coppie.push_back({d.estratto, d.vivo});
             SostituisciInsieme(coppie);
         } catch (const dao::Error& e) {
-            frame::Log(kModulo, QStringLiteral("Ripristino"), QStringLiteral("ERRORE %1 : %2").arg(e.number()).arg(e.description()));
-            Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("Ripristino non eseguito: %1")).arg(e.description()));
+            AnnotaErrore(QStringLiteral("Ripristino"), e);
+            const QString cartella = platform::Paths::toHost(copieFatte ? gPercorsoDati : QStringLiteral("c:\\kalmir\\orvelpro"));
+            Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral(
+                               "Ripristino non eseguito: i database non si sono potuti sostituire: %1. "
+                               "Ogni database e' com'era prima del ripristino."))
+                               .arg(ModuleMain::TraduciTesto(MotivoScrittura(cartella))));
             return true;
         }
         // What the program holds in memory now matches the restored files.
         gApplicazione.get();
-        Msg::Messaggio(QStringLiteral("Ripristino Terminato"));
+        if (mancanti.isEmpty())
+            Msg::Messaggio(QStringLiteral("Ripristino Terminato"));
+        else
+            Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral(
+                               "Ripristino eseguito in parte: il salvataggio non contiene questi database, rimasti "
+                               "come prima del ripristino: %1"))
+                               .arg(NomiDatabase(mancanti).join(QStringLiteral(", "))));
         return true;
     }
 }

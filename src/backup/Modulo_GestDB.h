@@ -3,6 +3,8 @@
 // Every database is copied consistently (it may be open in the program or the server); a restore
 // replaces the live files together only once every extracted file has passed its check.
 
+#include "schema/Layout.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -33,6 +35,16 @@ QString ScegliCartella(const QString& attuale);
 
 // Raises dao::Error unless the file is a database that passes the engine's integrity check.
 void VerificaIntegrita(const QString& percorso);
+
+// The tables of its kind's base layout that a database file lacks: empty for a database that is
+// what it is to replace. Raises dao::Error when the file is no database.
+QStringList TabelleMancanti(const QString& percorso, schema::DbKind tipo);
+// Why a file could not be written into a folder (host path), in the user's words (the table's
+// Italian, to be translated): a folder that cannot be written, a full disk, else a failed write.
+QString MotivoScrittura(const QString& cartella);
+// A database of a backup as the user calls it: "configurazione", "terminali", "azienda 01", from
+// "conf", "term" or a company code (the base of its name in the archive), translated.
+QString NomeDatabase(const QString& base);
 
 // Names of an archive that a restore takes: "conf.mdb", "term.mdb", two digits + ".mdb".
 bool VoceRipristinabile(const QString& nome);

@@ -1,56 +1,26 @@
 // Archive of a closed fair's folders into "manif" + number + ".zip" and their restore.
 
-#include "BackupFixture.h"
+#include "FieraChiusaFixture.h"
 
 #include "backup/ArchivioZip.h"
 #include "backup/Modulo_ArcManif.h"
 #include "backup/frmRipristinoM.h"
 #include "model/Manifestazione.h"
 
+#include "platform/FileLock.h"
+#include "support/Figlio.h"
+#include "platform/WholeFile.h"
+
 #include <QListWidget>
 #include <QPushButton>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace zipfixture;
 
 namespace {
-
-const QString kDest = QStringLiteral("c:\\archivi\\");
-
-class ArchiviazioneTest : public BackupTest {
-protected:
-    void SetUp() override {
-        BackupTest::SetUp();
-        chiusa = testsupport::AggiungiFiera("Pitti Filati", "20230901");
-        for (const char* a : {"01", "02"}) {
-            for (const char* db : {"kalmir.mdb", "terminal.mdb"}) {
-                const QString p = FileFiera(a, db);
-                QDir().mkpath(QFileInfo(p).absolutePath());
-                dao::Database::copyFile(Azienda(a), p);
-                Segna(p, QStringLiteral("%1 %2").arg(a, db));
-            }
-        }
-        // A company without the fair's folder, and names that are no company folder.
-        testsupport::CreaDatabaseAzienda("03");
-        QDir().mkpath(platform::Paths::toHost("C:\\KALMIR\\ORVELPRO\\azienda"));
-        QDir().mkpath(platform::Paths::toHost("C:\\KALMIR\\ORVELPRO\\AziendaXY\\Manif" + QString::number(chiusa)));
-    }
-    QString FileFiera(const QString& azienda, const QString& nome) const {
-        return platform::Paths::toHost(QStringLiteral("C:\\KALMIR\\ORVELPRO\\Azienda%1\\Manif%2\\%3").arg(azienda).arg(chiusa).arg(nome));
-    }
-    QString Archivio(int n) const { return platform::Paths::toHost(kDest + QStringLiteral("manif%1.zip").arg(n)); }
-    QString DataArc(int n) {
-        if (gApplicazione.Esiste()) gApplicazione.Rilascia();
-        return gApplicazione->Manifestazioni().Item(QString::number(n))->DataArc;
-    }
-    void ImpostaDataArc(int n, const QString& d) {
-        auto f = gApplicazione->Manifestazioni().Item(QString::number(n));
-        f->DataArc = d;
-        gApplicazione->Manifestazioni().Add(f);
-    }
-    bool Archivia() { return Modulo_ArcManif::Archivia(chiusa, kDest, nullptr); }
-    bool Ripristina() { return Modulo_ArcManif::Ripristina(kDest, nullptr); }
-    int chiusa = 0;
-};
 
 TEST_F(ArchiviazioneTest, TheListOffersClosedFairsNotYetArchivedLatestFirst) {
     const int vecchia = testsupport::AggiungiFiera("Ideabiella", "20220101");
@@ -156,7 +126,8 @@ TEST_F(ArchiviazioneTest, OnlyCompanyEntriesWithTwoDigitsAndTheirTerminalAreRest
                                       {"terminalX1.mdb", term}, {"azienda1.mdb", db}});
     ui->answer(platform::vbYes);
     ASSERT_TRUE(Ripristina());
-    EXPECT_EQ(boxTexts().last(), "Ripristino Terminato");
+    EXPECT_EQ(boxTexts().last(),
+              "Ripristino eseguito in parte: l'archivio non contiene i dati della manifestazione di: azienda 02");
     EXPECT_EQ(Segno(FileFiera("01", "kalmir.mdb")), "01 kalmir.mdb");
     EXPECT_EQ(Segno(FileFiera("01", "terminal.mdb")), "01 terminal.mdb");
     for (const char* n : {"AziendaX1", "Azienda1", "aziendax1"})
@@ -185,8 +156,9 @@ TEST_F(ArchiviazioneTest, SeveralArchivesAreChosenInTheChooserUnknownOnesAreNotO
     const int sette = testsupport::AggiungiFiera("Prato Expo", "20230301");
     QDir().mkpath(platform::Paths::toHost(kDest));
     const QByteArray db = Leggi(FileFiera("01", "kalmir.mdb"));
-    ScriviArchivio(Archivio(chiusa), {{"Azienda01.mdb", db}, {"terminal01.mdb", db}});
-    ScriviArchivio(Archivio(sette), {{"Azienda02.mdb", db}, {"terminal02.mdb", db}});
+    const QByteArray term = Leggi(FileFiera("01", "terminal.mdb"));
+    ScriviArchivio(Archivio(chiusa), {{"Azienda01.mdb", db}, {"terminal01.mdb", term}});
+    ScriviArchivio(Archivio(sette), {{"Azienda02.mdb", db}, {"terminal02.mdb", term}});
     ScriviFile(platform::Paths::toHost(kDest + "manif999.zip"), "x");
     ScriviFile(platform::Paths::toHost(kDest + "manifxy.zip"), "x");
     // A fair whose archive is empty, as an archiving killed before its end left it: not offered.
@@ -223,6 +195,262 @@ TEST_F(ArchiviazioneTest, SeveralArchivesAreChosenInTheChooserUnknownOnesAreNotO
     ui->clear();
     EXPECT_FALSE(Ripristina());
     EXPECT_EQ(boxTexts(), QStringList{"Nessuna Manifestazione Archiviata Trovata !!!"});
+}
+
+// What a fair restore cannot take is refused before anything changes, and what the archive lacks
+// of the fair's companies is named instead of the end.
+TEST_F(ArchiviazioneTest, TheFairRestoreTakesOnlyItsOwnDatabasesAndNamesWhatTheArchiveLacks) {
+    QDir().mkpath(platform::Paths::toHost(kDest));
+    const QByteArray k1 = Leggi(FileFiera("01", "kalmir.mdb"));
+    const QByteArray t1 = Leggi(FileFiera("01", "terminal.mdb"));
+    const QByteArray k2 = Leggi(FileFiera("02", "kalmir.mdb"));
+    const QByteArray t2 = Leggi(FileFiera("02", "terminal.mdb"));
+    QByteArray estraneo;
+    {
+        const QString p = QDir(root()).filePath("x.sqlite");
+        dao::Database d = dao::Database::create(p);
+        d.execute("SELECT 1 AS a INTO x");
+        d.close();
+        estraneo = Leggi(p);
+    }
+    struct Caso {
+        const char* nome;
+        std::vector<Voce> voci;
+        const char* testo;
+        bool ripristinata;  // company 02's fair database is the archive's afterwards
+    };
+    const std::vector<Caso> casi = {
+        {"a company that is one table x",
+         {{"Azienda01.mdb", estraneo}, {"terminal01.mdb", t1}, {"Azienda02.mdb", k2}, {"terminal02.mdb", t2}},
+         "Ripristino non eseguito: questi file dell'archivio non sono i database che sostituirebbero: Azienda01.mdb",
+         false},
+        {"terminals that are a company",
+         {{"Azienda01.mdb", k1}, {"terminal01.mdb", t1}, {"Azienda02.mdb", k2}, {"terminal02.mdb", k2}},
+         "Ripristino non eseguito: questi file dell'archivio non sono i database che sostituirebbero: terminal02.mdb",
+         false},
+        {"company 01 missing",
+         {{"Azienda02.mdb", k2}, {"terminal02.mdb", t2}},
+         "Ripristino eseguito in parte: l'archivio non contiene i dati della manifestazione di: azienda 01", true},
+        {"entries in folders and another file",
+         {{"Azienda01.mdb", k1}, {"terminal01.mdb", t1}, {"Azienda02.mdb", k2}, {"terminal02.mdb", t2},
+          {"sub/Azienda03.mdb", k1}, {"sub/terminal03.mdb", t1}, {"zz.bin", Casuale(200000, 5)}},
+         "Ripristino Terminato", true},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ImpostaDataArc(chiusa, "20240101");
+        for (const char* a : {"01", "02"}) Segna(FileFiera(a, "kalmir.mdb"), "vivo");
+        ScriviArchivio(Archivio(chiusa), c.voci);
+        ui->clear();
+        ui->answer(platform::vbYes);
+        Ripristina();
+        EXPECT_EQ(boxTexts().last(), QString::fromUtf8(c.testo));
+        EXPECT_EQ(Segno(FileFiera("02", "kalmir.mdb")), c.ripristinata ? "02 kalmir.mdb" : "vivo");
+        EXPECT_EQ(DataArc(chiusa), c.ripristinata ? " " : "20240101");
+        EXPECT_FALSE(QFileInfo::exists(platform::Paths::toHost("C:\\KALMIR\\ORVELPRO\\Azienda03\\Manif" + QString::number(chiusa))));
+        // (The engine's side files of the checks stay until the next run empties the folder.)
+        for (const QString& f : TuttiIFile(platform::Paths::toHost("c:\\arc")))
+            if (!f.endsWith("-wal") && !f.endsWith("-shm"))
+                EXPECT_TRUE(f.endsWith(".mdb") && !f.contains('/')) << "extracted but not restored: " << f.toStdString();
+        for (const QString& t : boxTexts()) EXPECT_FALSE(t.contains('/') || t.contains('\\')) << t.toStdString();
+    }
+}
+
+// Killed at each step of the archiving, started again, archived again where it was not done, and
+// restored: no fair database is ever lost. Once the note is written the start completes it: the
+// fair marked, its folders gone.
+TEST_F(ArchiviazioneInterrotta, AKillAtEveryStepLosesNoFair) {
+    struct Caso {
+        const char* nome;
+        std::function<void()> uccidi;  // in the child, before the archiving
+        bool completata;               // the start finds a note to complete
+    };
+    const auto allaCancellazione = [](int n) {
+        return [n] {
+            auto volte = std::make_shared<int>(0);
+            Modulo_Conf::ImpostaGuastoPerTest([volte, n](const QString& op, const QString& p) {
+                if (op == "ELIMINA" && p.contains("/Manif") && ++*volte == n) ::raise(SIGKILL);
+                return false;
+            });
+        };
+    };
+    const std::vector<Caso> casi = {
+        {"before the note takes its name",
+         [] {
+             platform::SetWholeFileHookForTest([](const QString& t) {
+                 if (t.endsWith("archiviazione.giornale")) ::raise(SIGKILL);
+             });
+         },
+         false},
+        {"before the mark",
+         [] {
+             Modulo_Conf::ImpostaGuastoPerTest([](const QString& op, const QString&) {
+                 if (op == "DATAARC") ::raise(SIGKILL);
+                 return false;
+             });
+         },
+         true},
+        {"at the first deletion", allaCancellazione(1), true},
+        {"at the second deletion", allaCancellazione(2), true},
+        {"at the third deletion", allaCancellazione(3), true},
+        {"at the fourth deletion", allaCancellazione(4), true},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ui->clear();
+        ui->answer(platform::vbYes);
+        ASSERT_NO_FATAL_FAILURE(Uccisa([&] {
+            c.uccidi();
+            Archivia();
+        }));
+        ASSERT_EQ(QFileInfo::exists(Modulo_ArcManif::PercorsoGiornale()), c.completata);
+
+        // The start.
+        const QString esito = Modulo_ArcManif::CompletaArchiviazioneInterrotta();
+        EXPECT_FALSE(QFileInfo::exists(Modulo_ArcManif::PercorsoGiornale()));
+        if (c.completata) {
+            EXPECT_EQ(esito, "Un'archiviazione interrotta e' stata completata: la manifestazione e' nel suo archivio.");
+            EXPECT_EQ(DataArc(chiusa), "20240303");
+            EXPECT_FALSE(Cartella("01"));
+            EXPECT_FALSE(Cartella("02"));
+        } else {
+            EXPECT_EQ(esito, "");
+            EXPECT_TRUE(DataArc(chiusa).trimmed().isEmpty());
+            ui->clear();
+            ui->answer(platform::vbYes);
+            ASSERT_TRUE(Archivia());
+            EXPECT_EQ(boxTexts().last(), "Salvataggio Terminato");
+        }
+        ASSERT_NO_FATAL_FAILURE(RipristinaTutto());
+        ImpostaDataArc(chiusa, "");
+    }
+}
+
+// A note whose archive is gone by the start deletes nothing more and leaves the fair unmarked, to
+// be archived again.
+TEST_F(ArchiviazioneInterrotta, ANoteWhoseArchiveIsGoneDeletesNothing) {
+    ui->answer(platform::vbYes);
+    ASSERT_NO_FATAL_FAILURE(Uccisa([&] {
+        Modulo_Conf::ImpostaGuastoPerTest([](const QString& op, const QString&) {
+            if (op == "DATAARC") ::raise(SIGKILL);
+            return false;
+        });
+        Archivia();
+    }));
+    ASSERT_TRUE(QFile::remove(Archivio(chiusa)));
+    EXPECT_EQ(Modulo_ArcManif::CompletaArchiviazioneInterrotta(),
+              "Un'archiviazione interrotta non si e' potuta completare: il suo archivio non e' piu' integro. Nessun altro "
+              "dato della manifestazione e' stato cancellato.");
+    EXPECT_FALSE(QFileInfo::exists(Modulo_ArcManif::PercorsoGiornale()));
+    EXPECT_TRUE(Cartella("01") && Cartella("02"));
+    EXPECT_TRUE(DataArc(chiusa).trimmed().isEmpty());
+    ui->clear();
+    ui->answer(platform::vbYes);
+    ASSERT_TRUE(Archivia());
+    ASSERT_NO_FATAL_FAILURE(RipristinaTutto());
+}
+
+// The archive of a fair is never replaced by one holding fewer companies: a company whose fair
+// folder is gone meanwhile comes over from the archive already there.
+TEST_F(ArchiviazioneInterrotta, AnArchiveIsNeverReplacedByOneWithFewerCompanies) {
+    ui->answer(platform::vbYes);
+    ASSERT_TRUE(Archivia());
+    ASSERT_NO_FATAL_FAILURE(RipristinaTutto());
+    ImpostaDataArc(chiusa, "");
+    // Company 01's fair folder goes: only 02 is left here to archive.
+    QDir(QFileInfo(FileFiera("01", "kalmir.mdb")).absolutePath()).removeRecursively();
+    ui->clear();
+    ui->answer(platform::vbYes);
+    ASSERT_TRUE(Archivia());
+    EXPECT_EQ(boxTexts().last(), "Salvataggio Terminato");
+    QStringList voci = backup::ArchivioZip::Voci(Archivio(chiusa));
+    voci.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(voci, (QStringList{"Azienda01.mdb", "Azienda02.mdb", "terminal01.mdb", "terminal02.mdb"}));
+    ASSERT_NO_FATAL_FAILURE(RipristinaTutto());
+
+    // An archive already there that does not read is not replaced, and nothing is deleted.
+    ImpostaDataArc(chiusa, "");
+    ScriviFile(Archivio(chiusa), "PK\x03\x04 cut");
+    ui->clear();
+    ui->answer(platform::vbYes);
+    ui->answer(platform::vbOK);
+    ui->answer(platform::vbOK);
+    Archivia();
+    EXPECT_EQ(boxTexts().mid(1, 1),
+              QStringList{"Archiviazione non eseguita: l'archivio gia' presente per questa manifestazione e' danneggiato "
+                          "e non viene sostituito. I dati della manifestazione restano sul Sistema."});
+    EXPECT_FALSE(boxTexts().contains("Archiviazione Fallita!!! Vuoi riprovare ?"));
+    EXPECT_EQ(Leggi(Archivio(chiusa)), QByteArray("PK\x03\x04 cut"));
+    EXPECT_TRUE(Cartella("01") && Cartella("02"));
+}
+
+// The mark cannot be written (another program holds the configuration): nothing is deleted, the
+// box says so in words, and the fair can be archived later.
+TEST_F(ArchiviazioneInterrotta, AMarkThatCannotBeWrittenDeletesNothing) {
+    {
+        dao::Database altro = dao::Database::open(Configurazione());
+        altro.beginTrans();
+        altro.execute("UPDATE Manifestazioni SET DataArc = DataArc");
+        ui->answer(platform::vbYes);
+        EXPECT_TRUE(Archivia());
+        altro.rollback();
+    }
+    EXPECT_EQ(boxTexts().last(),
+              "Archiviazione non completata: la data di archiviazione non si e' potuta registrare, forse perche' un "
+              "altro programma usa la configurazione. L'archivio e' stato scritto; i dati della manifestazione restano "
+              "sul Sistema.");
+    EXPECT_TRUE(Cartella("01") && Cartella("02"));
+    EXPECT_TRUE(DataArc(chiusa).trimmed().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(Modulo_ArcManif::PercorsoGiornale()));
+    ui->clear();
+    ui->answer(platform::vbYes);
+    ASSERT_TRUE(Archivia());
+    EXPECT_EQ(boxTexts().last(), "Salvataggio Terminato");
+    ASSERT_NO_FATAL_FAILURE(RipristinaTutto());
+}
+
+// A start while an archiving runs in another program leaves its note alone; once that program is
+// gone, the next start completes it.
+TEST_F(ArchiviazioneInterrotta, AStartLeavesTheNoteOfALiveArchivingAlone) {
+    if (gApplicazione.Esiste()) gApplicazione.Rilascia();
+    gDbCondiviso.close();
+    int avviso[2];
+    ASSERT_EQ(::pipe(avviso), 0);
+    ui->answer(platform::vbYes);
+    const pid_t figlio = ::fork();
+    ASSERT_GE(figlio, 0);
+    if (figlio == 0) {
+        ::close(avviso[0]);
+        Modulo_Conf::ImpostaGuastoPerTest([&](const QString& op, const QString&) {
+            if (op == "DATAARC") {
+                (void)!::write(avviso[1], "k", 1);
+                for (;;) ::pause();
+            }
+            return false;
+        });
+        Archivia();
+        ::_exit(3);
+    }
+    ::close(avviso[1]);
+    char c = 0;
+    const bool pronto = ::read(avviso[0], &c, 1) == 1;
+    ::close(avviso[0]);
+    if (!pronto) {
+        ::kill(figlio, SIGKILL);
+        ::waitpid(figlio, nullptr, 0);
+        FAIL() << "the archiving never reached its mark";
+    }
+    EXPECT_EQ(Modulo_ArcManif::CompletaArchiviazioneInterrotta(), "");
+    EXPECT_TRUE(QFileInfo::exists(Modulo_ArcManif::PercorsoGiornale()));
+    EXPECT_TRUE(Cartella("01") && Cartella("02"));
+    EXPECT_TRUE(DataArc(chiusa).trimmed().isEmpty());
+
+    ::kill(figlio, SIGKILL);
+    ::waitpid(figlio, nullptr, 0);
+    EXPECT_NE(Modulo_ArcManif::CompletaArchiviazioneInterrotta(), "");
+    EXPECT_FALSE(Cartella("01") || Cartella("02"));
+    EXPECT_EQ(DataArc(chiusa), "20240303");
+    ASSERT_NO_FATAL_FAILURE(RipristinaTutto());
 }
 
 }  // namespace

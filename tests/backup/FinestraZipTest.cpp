@@ -89,19 +89,19 @@ struct CasoErrore {
     const char* testo;
 };
 
-TEST_F(FinestraZipTest, EachFailureGivesItsCodeAndTheTableTextInTheErrorBox) {
+TEST_F(FinestraZipTest, EachFailureGivesItsCodeAndWhatHappenedInWords) {
     const QByteArray contenuto = "0123456789ABCDEF-payload-0123456789ABCDEF";
     const std::vector<CasoErrore> casi = {
-        {"missing archive", "EXT", [](FinestraZipTest*, const QString&) {}, 9, "ZIP error: File not found"},
+        {"missing archive", "EXT", [](FinestraZipTest*, const QString&) {}, 9, "Archivio non estratto: l'archivio non si trova o non si puo' aprire."},
         {"truncated", "EXT",
          [&](FinestraZipTest*, const QString& a) {
              ScriviArchivio(a, {{"a.mdb", Casuale(5000, 3)}, {"b.mdb", Casuale(5000, 4)}});
              QFile f(a);
              f.resize(f.size() / 2);
          },
-         2, "ZIP error: Unexpected end of zip file"},
+         2, "Archivio non estratto: l'archivio e' danneggiato."},
         {"not an archive", "EXT", [](FinestraZipTest*, const QString& a) { ScriviFile(a, Casuale(3000, 5)); }, 3,
-         "ZIP error: Zip file structure invalid"},
+         "Archivio non estratto: l'archivio e' danneggiato."},
         {"bad crc", "EXT",
          [&](FinestraZipTest*, const QString& a) {
              ScriviArchivio(a, {{"a.mdb", contenuto, false, true}});
@@ -111,13 +111,13 @@ TEST_F(FinestraZipTest, EachFailureGivesItsCodeAndTheTableTextInTheErrorBox) {
              b[i] = 'P';
              ScriviFile(a, b);
          },
-         39, "ZIP error: Bad CRC"},
+         39, "Archivio non estratto: l'archivio e' danneggiato."},
         {"empty archive", "EXT", [](FinestraZipTest*, const QString& a) { ScriviFile(a, QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0')); },
-         11, "ZIP error: No files to test, UNZIP_EXTRACT, etc."},
+         11, "Archivio non estratto: l'archivio non contiene i file attesi."},
         {"nothing to add", "ADD", [](FinestraZipTest*, const QString&) { QDir().mkpath(platform::Paths::toHost("c:\\vuota")); },
-         12, "ZIP error: Nothing to do!"},
+         12, "Archivio non scritto: non c'e' nessun file da archiviare."},
         {"folder to add missing", "ADD", [](FinestraZipTest*, const QString&) {}, 18,
-         "ZIP error: File not found or no read permission"},
+         "Archivio non scritto: un file da archiviare non si puo' leggere."},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -225,7 +225,7 @@ TEST_F(FinestraZipTest, CancelStopsTheZipKeepsTheEarlierArchiveAndTheNextWindowS
 
     AnnullaAlDieciPerCento();
     EXPECT_EQ(Zip("c:\\dest\\c.zip", "c:\\arc\\*.*", "ADD"), 9);
-    EXPECT_EQ(boxTexts(), QStringList{"ZIP error: Application cancelled operation"});
+    EXPECT_EQ(boxTexts(), QStringList{"Archivio non scritto: l'operazione e' stata interrotta."});
     EXPECT_EQ(Leggi(host("c:\\dest\\c.zip")), prima);
     EXPECT_EQ(TuttiIFile(QFileInfo(host("c:\\dest\\c.zip")).absolutePath()), QStringList{"c.zip"});
 
@@ -236,7 +236,7 @@ TEST_F(FinestraZipTest, CancelStopsTheZipKeepsTheEarlierArchiveAndTheNextWindowS
 
     AnnullaAlDieciPerCento();
     EXPECT_EQ(Zip("c:\\dest\\c.zip", "c:\\out", "EXT"), 40);
-    EXPECT_EQ(boxTexts(), QStringList{"ZIP error: Application cancelled operation"});
+    EXPECT_EQ(boxTexts(), QStringList{"Archivio non estratto: l'operazione e' stata interrotta."});
     for (const QString& f : TuttiIFile(QFileInfo(host("c:\\out\\x")).absolutePath()))
         EXPECT_FALSE(f.endsWith("~")) << "no half-written file is left";
 }
@@ -267,7 +267,7 @@ TEST_F(FinestraZipTest, AnArchiveWithAnUnsafeEntryIsRefusedAndNothingIsWrittenAn
         const QStringList prima = TuttiIFile(root());
         const int r = Zip("c:\\z\\crafted.zip", "c:\\w\\out", "EXT");
         EXPECT_EQ(r, 3);
-        EXPECT_EQ(boxTexts(), QStringList{"ZIP error: Zip file structure invalid"});
+        EXPECT_EQ(boxTexts(), QStringList{"Archivio non estratto: l'archivio e' danneggiato."});
         EXPECT_EQ(TuttiIFile(root()), prima);
     }
 }

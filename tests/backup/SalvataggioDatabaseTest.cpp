@@ -125,7 +125,8 @@ TEST_F(SalvataggioDatabaseTest, CopieDiSicurezzaPrimaDelloScompattamentoPerOgniA
     ui->answer(platform::vbYes);
     ui->answer(platform::vbYes);
     ASSERT_TRUE(Ripristina());
-    EXPECT_EQ(boxTexts().last(), "Ripristino Terminato");
+    EXPECT_EQ(boxTexts().last(), "Ripristino eseguito in parte: il salvataggio non contiene questi database, rimasti "
+                                 "come prima del ripristino: azienda 02");
     EXPECT_EQ(Segno(Azienda("01")), "azienda 01");
     EXPECT_EQ(Segno(copia("01")), "vivo 01");
     EXPECT_EQ(Segno(copia("02")), "vivo 02") << "a company of the fair that the archive lacks";
@@ -144,9 +145,10 @@ TEST_F(SalvataggioDatabaseTest, CopieDiSicurezzaPrimaDelloScompattamentoPerOgniA
     ui->answer(platform::vbYes);  // the one archive
     ui->answer(platform::vbYes);  // the warning
     ui->answer(platform::vbOK);   // the zip window's error box
-    ui->answer(platform::vbNo);   // no retry
+    ui->answer(platform::vbOK);   // nothing changed
     Ripristina();
-    EXPECT_TRUE(boxTexts().contains("Ripristino Fallito!!! Vuoi riprovare ?")) << boxTexts().join(" | ").toStdString();
+    EXPECT_TRUE(boxTexts().contains("Ripristino non eseguito: nessun database e' stato modificato."))
+        << boxTexts().join(" | ").toStdString();
     EXPECT_EQ(Segno(copia("01")), "ancora 01");
     EXPECT_EQ(Segno(Azienda("01")), "ancora 01");
 }
@@ -171,7 +173,7 @@ TEST_F(SalvataggioDatabaseTest, ARestoreThatCannotFinishLeavesEveryLiveDatabaseA
              tenuto->beginTrans();
              tenuto->execute("UPDATE Segno SET testo = testo");
          },
-         "Ripristino non eseguito: questi database sono in uso: "},
+         "Ripristino non eseguito: questi database sono in uso da un altro programma: azienda 02. "},
         {"second replacement fails", {},
          [] {
              auto volte = std::make_shared<int>(0);
@@ -342,7 +344,7 @@ TEST_F(SalvataggioDatabaseTest, AFolderThatCannotBeWrittenGivesABoxNeverTheEnd) 
         Modulo_GestDB::Salvataggio(etichetta, nullptr);
         const QStringList testi = boxTexts();
         ASSERT_EQ(testi.size(), 2) << testi.join(" | ").toStdString();
-        EXPECT_TRUE(testi[0].startsWith("ZIP error: ")) << testi[0].toStdString();
+        EXPECT_EQ(testi[0], "Archivio non scritto: la cartella non si puo' scrivere.");
         EXPECT_EQ(testi[1], "Salvataggio Fallito!!! Vuoi riprovare ?");
         EXPECT_EQ(QDir(QDir(root()).filePath("media")).entryList(QDir::Files), QStringList{"file"});
     }
@@ -365,3 +367,179 @@ TEST_F(SalvataggioDatabaseTest, WorkFolderEmptyingDeletesOnlyItsFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// A box a user reads: no folder of this machine and none of the engine's English in it.
+void NessunPercorsoNeInglese(const QStringList& testi) {
+    for (const QString& t : testi) {
+        EXPECT_FALSE(t.contains('/') || t.contains('\\')) << t.toStdString();
+        for (const char* inglese : {"Could not", "error:", "ZIP", "File not", "Bad CRC", "Disk full", "database to"})
+            EXPECT_FALSE(t.contains(QLatin1String(inglese), Qt::CaseInsensitive)) << t.toStdString();
+    }
+}
+
+QByteArray DatabaseConUnaTabella(const QString& cartella) {
+    const QString p = QDir(cartella).filePath("estraneo.sqlite");
+    {
+        dao::Database d = dao::Database::create(p);
+        d.execute("SELECT 1 AS a INTO x");
+    }
+    return Leggi(p);
+}
+
+}  // namespace
+
+// A database of the archive that is not the one it would replace (any SQLite file, another kind
+// of the system's databases) refuses the whole restore, named, before anything is replaced.
+TEST_F(SalvataggioDatabaseTest, ADatabaseOfTheArchiveThatIsNotWhatItReplacesRefusesTheRestore) {
+    ASSERT_TRUE(Salva());
+    const QString sorgente = Estrai("03030905.zip");
+    const QByteArray estraneo = DatabaseConUnaTabella(root());
+    const QByteArray azienda = Leggi(QDir(sorgente).filePath("01.mdb"));
+    struct Caso {
+        const char* nome;
+        const char* voce;
+        QByteArray dati;
+        const char* nominato;
+    };
+    const Caso casi[] = {
+        {"a company that is one table x", "01.mdb", estraneo, "01.mdb (azienda 01)"},
+        {"a configuration that is a company", "conf.mdb", azienda, "conf.mdb (configurazione)"},
+        {"terminals that are one table x", "term.mdb", estraneo, "term.mdb (terminali)"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        std::vector<Voce> voci;
+        for (const QString& f : TuttiIFile(sorgente))
+            voci.push_back({f, f == QLatin1String(c.voce) ? c.dati : Leggi(QDir(sorgente).filePath(f))});
+        ScriviArchivio(Archivio("03030905.zip"), voci);
+        Segna(Azienda("01"), "vivo 01");
+        Segna(Configurazione(), "vivo conf");
+        ui->clear();
+        ui->answer(platform::vbYes);
+        ui->answer(platform::vbYes);
+        Ripristina();
+        EXPECT_EQ(boxTexts().last(),
+                  QStringLiteral("Ripristino non eseguito: questi file del salvataggio non sono i database che "
+                                 "sostituirebbero: %1. Nessun database e' stato modificato.")
+                      .arg(c.nominato));
+        EXPECT_EQ(Segno(Azienda("01")), "vivo 01");
+        EXPECT_EQ(Segno(Configurazione()), "vivo conf");
+        NessunPercorsoNeInglese(boxTexts().mid(2));
+    }
+}
+
+// Only what the restore uses comes out of the archive: a folder entry named like a database, a
+// database in a folder of the archive, another file; what the installation has and the archive
+// lacks is named, and the restore is then not told as ended.
+TEST_F(SalvataggioDatabaseTest, OnlyTheEntriesUsedComeOutAndWhatTheArchiveLacksIsNamed) {
+    ASSERT_TRUE(Salva());
+    const QString sorgente = Estrai("03030905.zip");
+    ui->clear();
+    const auto file = [&](const char* n) { return Leggi(QDir(sorgente).filePath(n)); };
+    const QString salva = platform::Paths::toHost("c:\\salva");
+    struct Caso {
+        const char* nome;
+        std::vector<Voce> voci;
+        QStringList dopo;        // the boxes after the two questions
+        bool confRipristinata;
+    };
+    const std::vector<Caso> casi = {
+        {"configuration only",
+         {{"conf.mdb", file("conf.mdb")}},
+         {"Ripristino eseguito in parte: il salvataggio non contiene questi database, rimasti come prima del "
+          "ripristino: terminali, azienda 01, azienda 02"},
+         true},
+        {"a folder entry named 01.mdb, a company in a folder, another file",
+         {{"conf.mdb", file("conf.mdb")},
+          {"term.mdb", file("term.mdb")},
+          {"01.mdb/", {}},
+          {"sub/dir/03.mdb", file("01.mdb")},
+          {"zz.bin", Casuale(300000, 7)},
+          {"02.mdb", file("02.mdb")}},
+         {"Questi file del salvataggio non sono stati ripristinati: 03.mdb, zz.bin",
+          "Ripristino eseguito in parte: il salvataggio non contiene questi database, rimasti come prima del "
+          "ripristino: azienda 01"},
+         true},
+        {"a company the configuration does not have",
+         {{"01.mdb", file("01.mdb")}, {"02.mdb", file("02.mdb")}, {"03.mdb", file("01.mdb")}, {"conf.mdb", file("conf.mdb")},
+          {"term.mdb", file("term.mdb")}},
+         {"Questi file del salvataggio non sono stati ripristinati: 03.mdb", "Ripristino Terminato"},
+         true},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ScriviArchivio(Archivio("03030905.zip"), c.voci);
+        Segna(Azienda("01"), "vivo 01");
+        Segna(Configurazione(), "vivo conf");
+        ui->clear();
+        ui->answer(platform::vbYes);
+        ui->answer(platform::vbYes);
+        ASSERT_TRUE(Ripristina());
+        EXPECT_EQ(boxTexts().mid(2).join(" | ").toStdString(), c.dopo.join(" | ").toStdString());
+        EXPECT_EQ(Segno(Configurazione()), c.confRipristinata ? "prima" : "vivo conf");
+        EXPECT_EQ(Segno(Azienda("01")),
+                  std::any_of(c.voci.begin(), c.voci.end(), [](const Voce& v) { return v.nome == "01.mdb"; }) ? "azienda 01"
+                                                                                                           : "vivo 01");
+        EXPECT_FALSE(QFileInfo::exists(platform::Paths::toHost("C:\\KALMIR\\ORVELPRO\\Azienda03")));
+        for (const QString& f : TuttiIFile(salva))
+            EXPECT_TRUE(Modulo_GestDB::VoceRipristinabile(f)) << "extracted but not restored: " << f.toStdString();
+        NessunPercorsoNeInglese(boxTexts().mid(2));
+    }
+}
+
+// A safety copy that cannot be written, or a database another program holds: the box says which
+// database and why in words, and nothing is replaced.
+TEST_F(SalvataggioDatabaseTest, AFailedSafetyCopyOrADatabaseInUseIsToldInWords) {
+    ASSERT_TRUE(Salva());
+    ui->clear();
+    Segna(Azienda("01"), "vivo 01");
+    Modulo_Conf::ImpostaGuastoPerTest(
+        [](const QString& op, const QString& p) { return op == "COPIA" && p.endsWith("rirpistino01.mdb"); });
+    ui->answer(platform::vbYes);
+    ui->answer(platform::vbYes);
+    Ripristina();
+    Modulo_Conf::ImpostaGuastoPerTest({});
+    EXPECT_EQ(boxTexts().last(),
+              "Ripristino non eseguito: la copia di sicurezza di azienda 01 non si e' potuta scrivere: la scrittura sul "
+              "disco non e' riuscita. Nessun database e' stato modificato.");
+    EXPECT_EQ(Segno(Azienda("01")), "vivo 01");
+    NessunPercorsoNeInglese(boxTexts().mid(2));
+
+    dao::Database tenuto = dao::Database::open(Azienda("02"));
+    tenuto.beginTrans();
+    tenuto.execute("UPDATE Segno SET testo = testo");
+    ui->clear();
+    ui->answer(platform::vbYes);
+    ui->answer(platform::vbYes);
+    Ripristina();
+    tenuto.rollback();
+    tenuto.close();
+    EXPECT_EQ(boxTexts().last(), "Ripristino non eseguito: questi database sono in uso da un altro programma: azienda 02. "
+                                 "Nessun database e' stato modificato.");
+    EXPECT_EQ(Segno(Azienda("01")), "vivo 01");
+    NessunPercorsoNeInglese(boxTexts().mid(2));
+}
+
+// An archive whose bytes are damaged: no question to try again (the same archive would fail
+// again), the box says nothing was changed.
+TEST_F(SalvataggioDatabaseTest, ADamagedArchiveIsNotOfferedAgainAndSaysNothingChanged) {
+    ASSERT_TRUE(Salva());
+    ui->clear();
+    QByteArray guasto = Leggi(Archivio("03030905.zip"));
+    const auto le16 = [&](int at) { return int(quint8(guasto[at])) | int(quint8(guasto[at + 1])) << 8; };
+    const int dati = 30 + le16(26) + le16(28);
+    guasto[dati + 10] = char(guasto[dati + 10] ^ 0x5A);
+    ScriviFile(Archivio("03030905.zip"), guasto);
+    Segna(Azienda("01"), "vivo 01");
+    ui->answer(platform::vbYes);
+    ui->answer(platform::vbYes);
+    ui->answer(platform::vbOK);
+    ui->answer(platform::vbOK);
+    Ripristina();
+    EXPECT_EQ(boxTexts().mid(2).join(" | ").toStdString(),
+              "Archivio non estratto: l'archivio e' danneggiato. | Ripristino non eseguito: nessun database e' stato "
+              "modificato.");
+    EXPECT_EQ(Segno(Azienda("01")), "vivo 01");
+}

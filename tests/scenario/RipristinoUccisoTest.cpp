@@ -16,7 +16,6 @@
 #include "platform/WholeFile.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 
 #include <csignal>
 #include <functional>
@@ -107,23 +106,7 @@ protected:
     void Uccisa(const std::function<void()>& corsa) {
         if (gApplicazione.Esiste()) gApplicazione.Rilascia();
         gDbCondiviso.close();
-        const pid_t figlio = ::fork();
-        ASSERT_GE(figlio, 0);
-        if (figlio == 0) {
-            corsa();
-            ::_exit(3);  // not killed: the point was never reached
-        }
-        int stato = 0;
-        QElapsedTimer t;
-        t.start();
-        pid_t fine = 0;
-        while ((fine = ::waitpid(figlio, &stato, WNOHANG)) == 0 && t.elapsed() < 60000) ::usleep(2000);
-        if (fine == 0) {
-            ::kill(figlio, SIGKILL);
-            ::waitpid(figlio, &stato, 0);
-            FAIL() << "the run never reached the point of the kill";
-        }
-        ASSERT_TRUE(WIFSIGNALED(stato) && WTERMSIG(stato) == SIGKILL) << "exit status " << stato;
+        testsupport::UccisoDa(corsa);
     }
 
     // The restore run in a process of its own, killed by SIGKILL where `quando` first answers true.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <functional>
 
@@ -69,5 +70,26 @@ private:
     int avviso_ = -1, via_ = -1;
     bool finito_ = false;
 };
+
+// Runs `corsa` in a process of its own, which must end by SIGKILL (the test's kill point) within
+// a minute.
+inline void UccisoDa(const std::function<void()>& corsa) {
+    const pid_t figlio = ::fork();
+    ASSERT_GE(figlio, 0);
+    if (figlio == 0) {
+        corsa();
+        ::_exit(3);  // not killed: the point was never reached
+    }
+    int stato = 0;
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    pid_t fine = 0;
+    while ((fine = ::waitpid(figlio, &stato, WNOHANG)) == 0 && std::chrono::steady_clock::now() < limite) ::usleep(2000);
+    if (fine == 0) {
+        ::kill(figlio, SIGKILL);
+        ::waitpid(figlio, &stato, 0);
+        FAIL() << "the run never reached the point of the kill";
+    }
+    ASSERT_TRUE(WIFSIGNALED(stato) && WTERMSIG(stato) == SIGKILL) << "exit status " << stato;
+}
 
 }  // namespace testsupport

@@ -1,6 +1,7 @@
 // ORVELPRO: the desktop program.
 #include "backup/FinestreBackup.h"
 #include "backup/GiornaleRipristino.h"
+#include "backup/Modulo_ArcManif.h"
 #include "frame/ModuleMainAvvio.h"
 #include "setup/FinestreInstallazione.h"
 #include "archiveprint/FinestreStampeArchivi.h"
@@ -24,6 +25,9 @@ int main(int argc, char** argv) {
     // Before any database is opened: a restore a kill interrupted is finished or undone.
     if (const QString ripristino = Modulo_GestDB::CompletaRipristinoInterrotto(); !ripristino.isEmpty())
         platform::Ui::messageBox(ripristino, platform::vbOKOnly | platform::vbExclamation, QStringLiteral("ORVELPRO"));
+    // Likewise a fair archive whose archive was whole: the fair marked and its folders gone.
+    if (const QString archiviazione = Modulo_ArcManif::CompletaArchiviazioneInterrotta(); !archiviazione.isEmpty())
+        platform::Ui::messageBox(archiviazione, platform::vbOKOnly | platform::vbExclamation, QStringLiteral("ORVELPRO"));
     // Likewise an import: its data, sales areas and settings all new or all as before.
     if (const QString importazione = ModuloArchivi::CompletaImportazioneInterrotta(); !importazione.isEmpty())
         platform::Ui::messageBox(importazione, platform::vbOKOnly | platform::vbExclamation, QStringLiteral("ORVELPRO"));

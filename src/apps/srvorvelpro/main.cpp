@@ -1,5 +1,6 @@
 // SRVORVELPRO: the same system run unattended; without a display it draws off screen.
 #include "backup/GiornaleRipristino.h"
+#include "backup/Modulo_ArcManif.h"
 #include "frame/ModuleMainAvvio.h"
 #include "setup/FinestreInstallazione.h"
 #include "archives/frmArchivi.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("SRVORVELPRO"));
     // Before any database is opened: a restore a kill interrupted is finished or undone (logged).
     Modulo_GestDB::CompletaRipristinoInterrotto();
+    Modulo_ArcManif::CompletaArchiviazioneInterrotta();
     ModuloArchivi::CompletaImportazioneInterrotta();
     // What a killed program left beside the files it writes whole, and a killed reload (logged).
     Modulo_GestDB::RimuoviAvanzi();

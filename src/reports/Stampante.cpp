@@ -7,6 +7,7 @@
 #include "platform/ProfileIni.h"
 #include "platform/Ui.h"
 #include "platform/report/Report.h"
+#include "reports/CodaStampa.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -127,7 +128,9 @@ bool Stampa(const QString& documento, const QString& modulo, const std::function
         gUltimoErrore = errore;
         return false;
     }
+    LavoroCoda coda(printer);
     bool stampato = stampa(printer);
+    if (stampato && !coda.Invia(modulo, &gUltimoErrore)) return false;
     if (!stampato && printer.printerState() == QPrinter::Error)
         gUltimoErrore = TestoStampanteNonDisponibile(ImpostazioneStampante());
     // A PDF takes its name only whole; one that did not print goes with its temporary name.

@@ -94,6 +94,25 @@ TEST_F(ServerCoda, CodaCheRifiutaLasciaLeConfermeDovuteFinoAllAccettazione) {
     EXPECT_EQ(Log().count("STAMPATA ORA"), 2) << Log();
 }
 
+// The server program started again after the queue accepts prints what the refused passes owed,
+// each confirmation once.
+TEST_F(ServerCoda, AlRiavvioDopoLAccettazioneStampaOgniConfermaUnaVolta) {
+    ASSERT_TRUE(Amministra("cupsreject"));
+    Carica("Ordine_s_1_1_1.xml", Ordini(2));
+    EXPECT_TRUE(server::executeAsServer());
+    ASSERT_EQ(Testate(), 2);
+    ASSERT_EQ(Stampate(), 0);
+    ASSERT_TRUE(Amministra("cupsaccept"));
+    gDbCondiviso.close();
+    {
+        ServerInEsecuzione srv(root());
+        EXPECT_TRUE(srv.Attendi([&] { return Stampate() == 2; }));
+        EXPECT_TRUE(srv.Ferma());
+    }
+    ASSERT_EQ(Lavori().size(), 2u);
+    EXPECT_TRUE(TuttiStampati()) << cups->Registro();
+}
+
 TEST_F(ServerCoda, CodaFermataTieneLeConfermeEUnaVoltaRipartitaLeStampa) {
     ASSERT_TRUE(Amministra("cupsdisable"));
     Carica("Ordine_r_1_1_1.xml", Ordini(1));

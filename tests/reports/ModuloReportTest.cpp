@@ -332,7 +332,9 @@ TEST_F(Runner, AnteprimaSuCodaCheRifiutaLoDice) {
     db.close();
     for (const bool accetta : {false, true}) {
         SCOPED_TRACE(accetta);
-        if (accetta) ASSERT_TRUE(cups.Comando("cupsaccept", {"Ufficio_Anteprime"}));
+        if (accetta) {
+            ASSERT_TRUE(cups.Comando("cupsaccept", {"Ufficio_Anteprime"}));
+        }
         bool aperta = false;
         Copione copione;
         copione.poi<QPrintPreviewDialog>([&](QPrintPreviewDialog& d) {

@@ -15,8 +15,8 @@
 #include "platform/Ui.h"
 #include "platform/Vb.h"
 #include "platform/report/Report.h"
-#include "reports/ModuloReport.h"
 #include "reports/CodaStampa.h"
+#include "reports/ModuloReport.h"
 #include "reports/Stampante.h"
 #include "schema/ModuleMainSchema.h"
 

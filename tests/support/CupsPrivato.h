@@ -32,7 +32,7 @@ public:
         QString titolo;
     };
 
-    CupsPrivato() : dir_(QDir::temp().filePath(QStringLiteral("cups-XXXXXX"))) {
+    CupsPrivato() : dir_(Base() + QStringLiteral("/cups-XXXXXX")) {
         if (!QFileInfo::exists(kCupsd) || !QFileInfo::exists(kFiltro)) {
             motivo_ = QStringLiteral("cupsd or its gziptoany filter is not installed");
             return;
@@ -206,6 +206,10 @@ public:
     }
 
 private:
+    // Run as root, cupsd's filters run as its own user, who must reach the spool: under /tmp
+    // every folder on the way is open to all, which a TMPDIR of root's need not be.
+    static QString Base() { return ::geteuid() == 0 ? QStringLiteral("/tmp") : QDir::tempPath(); }
+
     static constexpr const char* kCupsd = "/usr/sbin/cupsd";
     static constexpr const char* kFiltro = "/usr/lib/cups/filter/gziptoany";
 

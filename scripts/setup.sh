@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth socat python3-aiosmtpd poppler-utils zbar-tools
   fonts-dejavu-core fonts-liberation2
   openssl
+  libcups2-dev cups-daemon cups-client cups-core-drivers
 )
 
 missing=()

@@ -15,6 +15,7 @@
 #include "platform/Ui.h"
 #include "platform/Vb.h"
 #include "platform/report/Report.h"
+#include "reports/CodaStampa.h"
 #include "reports/ModuloReport.h"
 #include "reports/Stampante.h"
 #include "schema/ModuleMainSchema.h"
@@ -630,8 +631,10 @@ bool ErrorTrap(const QString& titolo, int job) {
     if (codice == 0) return false;
     QString messaggio;
     QString titoloBox = QStringLiteral("ERRORE IN FASE DI STAMPA !!!");
-    if (codice == report::errPrinter) {
-        messaggio = reports::TestoStampanteNonDisponibile(gApplicazione->FileINI().Stampante.trimmed());
+    if (const QString perStampante = reports::TestoErroreStampante(codice, gApplicazione->FileINI().Stampante.trimmed());
+        !perStampante.isEmpty()) {
+        frame::Log(QStringLiteral("ModuloOrdine"), QStringLiteral("StampaReport"), report::GetErrorText(job));
+        messaggio = perStampante;
         titoloBox = ModuleMain::Traduci(titoloBox).trimmed();
     } else {
         QString testo = report::GetErrorText(job).trimmed();

@@ -12,6 +12,7 @@
 #include "platform/WholeFile.h"
 #include "platform/dao/Dao.h"
 #include "platform/report/Report.h"
+#include "reports/CodaStampa.h"
 #include "reports/Stampante.h"
 #include "schema/ModuleMainSchema.h"
 
@@ -99,11 +100,12 @@ QString StampaLavoro(int job, const QString& nome, const QString& documento, QSt
     }
     // A job without its output is not started: the start would only repeat the error.
     if (motivo.isEmpty() && report::GetErrorCode(job) == 0) report::StartPrintJob(job, true);
-    if (motivo.isEmpty() && report::GetErrorCode(job) == report::errPrinter) {
-        motivo = reports::TestoStampanteNonDisponibile(stampante);
-    } else if (motivo.isEmpty() && pdf.file && report::GetErrorCode(job) == report::errOutputFile) {
+    if (motivo.isEmpty() && pdf.file && report::GetErrorCode(job) == report::errOutputFile) {
         frame::Log(kModulo, u"Stampa"_s, report::GetErrorText(job));
         motivo = pdf.Motivo();
+    } else if (motivo.isEmpty() && !reports::TestoErroreStampante(report::GetErrorCode(job), stampante).isEmpty()) {
+        frame::Log(kModulo, u"Stampa"_s, report::GetErrorText(job));
+        motivo = reports::TestoErroreStampante(report::GetErrorCode(job), stampante);
     } else if (motivo.isEmpty() && (report::GetErrorCode(job) != 0 || report::PagesPrinted(job) <= 0)) {
         frame::Log(kModulo, u"Stampa"_s,
                    report::GetErrorText(job).isEmpty() ? u"Nessuna pagina stampata: "_s + nome

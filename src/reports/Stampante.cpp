@@ -7,6 +7,7 @@
 #include "platform/ProfileIni.h"
 #include "platform/Ui.h"
 #include "platform/report/Report.h"
+#include "reports/CodaStampa.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -166,7 +167,9 @@ bool Stampa(const QString& documento, const QString& modulo,
         }
         return stampato;
     }
-    const bool stampato = stampa(printer);
+    LavoroCoda coda(printer);
+    bool stampato = stampa(printer);
+    if (stampato && !coda.Invia(modulo, &gUltimoErrore)) return false;
     if (!stampato && printer.printerState() == QPrinter::Error)
         gUltimoErrore = TestoStampanteNonDisponibile(ImpostazioneStampante());
     return stampato;

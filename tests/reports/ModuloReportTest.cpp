@@ -7,10 +7,12 @@
 #include "model/CORVEL.h"
 #include "platform/Paths.h"
 #include "platform/dao/Dao.h"
+#include "reports/CodaStampa.h"
 #include "reports/ModuloReport.h"
 #include "support/Anteprima.h"
 #include "support/Copione.h"
 #include "support/DiscoPiccolo.h"
+#include "support/CupsPrivato.h"
 #include "support/Installazione.h"
 #include "support/RootedTest.h"
 #include "support/TestoPdf.h"
@@ -340,6 +342,46 @@ TEST_F(Runner, AnteprimaCartellaPiena) {
         "folder full\\.\\nFree some space in the print folder and print again\\.$")))
         << boxTexts()[0].toStdString();
     EXPECT_TRUE(disco.File().isEmpty()) << disco.File().join(", ").toStdString();
+}
+
+// A printer's queue that refuses jobs: the box says the print failed and why, the preview stays
+// open and the queue holds nothing; once it accepts, the same button prints one job.
+TEST_F(Runner, AnteprimaSuCodaCheRifiutaLoDice) {
+    testsupport::CupsPrivato cups;
+    if (!cups.Motivo().isEmpty()) GTEST_SKIP() << cups.Motivo().toStdString();
+    ASSERT_TRUE(cups.AggiungiCoda("Ufficio_Anteprime")) << cups.UscitaComando().toStdString();
+    cups.Usa();
+    ASSERT_TRUE(cups.Comando("cupsreject", {"Ufficio_Anteprime"}));
+    gApplicazione->FileINI().Lingua = 1;
+    Scrivi(QDir(Cartella()).filePath("1/Agenti.rpt"));
+    testsupport::ScriviImpostazione("Stampante", "Ufficio_Anteprime");
+    ModuloReport::DatabaseLavoro lavoro;
+    dao::Database db = dao::Database::open(lavoro.Percorso());
+    Riempi(db);
+    db.close();
+    for (const bool accetta : {false, true}) {
+        SCOPED_TRACE(accetta);
+        if (accetta) {
+            ASSERT_TRUE(cups.Comando("cupsaccept", {"Ufficio_Anteprime"}));
+        }
+        bool aperta = false;
+        Copione copione;
+        copione.poi<QPrintPreviewDialog>([&](QPrintPreviewDialog& d) {
+            d.findChild<QAction*>("actStampa")->trigger();
+            aperta = d.isVisible();
+            if (aperta) d.reject();
+        });
+        ModuloReport::MostraReport(lavoro.Percorso(), "Agenti.rpt", "Elenco Agenti");
+        EXPECT_EQ(aperta, !accetta);
+        EXPECT_EQ(cups.Lavori("Ufficio_Anteprime").size(), accetta ? 1u : 0u);
+    }
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_EQ(boxTexts()[0].toStdString(),
+              ("Stampa non riuscita: Elenco Agenti\n" + reports::TestoStampanteNonAccetta("Ufficio_Anteprime"))
+                  .toStdString());
+    ASSERT_TRUE(testsupport::CupsPrivato::Attendi(
+        [&] { return cups.LavoriNelloStato("Ufficio_Anteprime", IPP_JSTATE_COMPLETED) == 1; }));
+    EXPECT_TRUE(testsupport::TestoPdf(cups.Uscita("Ufficio_Anteprime")).contains("Rossi Mario"));
 }
 
 TEST_F(Runner, SenzaCopiaUsaLaCartellaDelReport) {

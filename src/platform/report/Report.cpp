@@ -3,8 +3,10 @@
 #include "platform/Vb.h"
 #include "platform/WholeFile.h"
 #include "platform/dao/Dao.h"
+#include "platform/report/PrintQueue.h"
 #include "platform/report/Template.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -673,17 +675,26 @@ int Run(Job& j) {
         throw Failure(errPrinter, j.printerName.isEmpty()
                                       ? QStringLiteral("There is no default printer")
                                       : QStringLiteral("The printer '%1' is unknown").arg(j.printerName));
-    QPrinter printer(info, QPrinter::HighResolution);
-    printer.setFullPage(true);
-    printer.setPageLayout(LayoutOf(j.tpl));
-    printer.setCopyCount(j.copies);
-    printer.setDocName(QFileInfo(j.tpl.path).completeBaseName());
+    // The pages go to the queue as the one PDF document Qt's CUPS engine would send, but through
+    // a submission whose answer is read: a queue that refuses the job is a failed print.
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&bytes);
+    pdf.setResolution(300);
+    pdf.setCreator(QStringLiteral("ORVELPRO"));
+    pdf.setTitle(QFileInfo(j.tpl.path).completeBaseName());
+    pdf.setPageLayout(LayoutOf(j.tpl));
     QPainter p;
-    if (!p.begin(&printer))
+    if (!p.begin(&pdf))
         throw Failure(errPrinter, QStringLiteral("The printer '%1' refuses the job").arg(info.printerName()));
-    const int pages = Paint(j, d, &printer, p, 1);
-    if (!p.end() || printer.printerState() == QPrinter::Error)
+    const int pages = Paint(j, d, &pdf, p, 1);
+    if (!p.end())
         throw Failure(errPrinter, QStringLiteral("The printer '%1' refuses the job").arg(info.printerName()));
+    const QueueAnswer a = SubmitPdf(info.printerName(), bytes.data(), pdf.title(), j.copies,
+                                    LayoutOf(j.tpl).pageSize().key());
+    if (!a.accepted())
+        throw Failure(a.outcome == QueueAnswer::Refused ? errQueueRefused : errPrinter,
+                      QStringLiteral("The printer '%1' did not take the job: %2").arg(info.printerName(), a.text));
     return pages;
 }
 

@@ -34,6 +34,7 @@ enum ErrorCode : int {
     errOutputFile = 507,       // the PDF file cannot be written
     errBadJob = 508,           // no such job
     errBadArgument = 509,      // margins or copies out of range
+    errQueueRefused = 510,     // the printer's queue takes no jobs now
 };
 
 // Registers the shipped fonts; further calls do nothing. Jobs start it themselves.

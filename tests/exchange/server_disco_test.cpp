@@ -1,7 +1,8 @@
-// The server over a data folder on a small file system that fills up: what the machine could not
-// write leaves the uploads in "Uploads" (nothing refused, nothing in "Errati"), with what was
-// stored recorded; once there is room again every order is stored once and the upload filed.
-// Only what is wrong with an order itself is refused.
+// The server over a data folder on a small file system that fills up (or, for any user, in a
+// process whose files cannot grow): what the machine could not write leaves the uploads in
+// "Uploads" (nothing refused, nothing in "Errati"), with what was stored recorded; once there is
+// room again every order is stored once and the upload filed. Only what is wrong with an order
+// itself is refused.
 
 #include "server_fixture.h"
 
@@ -15,7 +16,11 @@
 #include <QFile>
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <memory>
 
@@ -206,6 +211,50 @@ TEST_F(ServerDiscoPieno, DiscoPienoTraDueOrdiniPoiSoloLOrdineErratoRifiutato) {
     EXPECT_TRUE(report.contains("ORDINE 1.2 | CLIENTE NEW0001 | REGISTRATO | SERIE A | NUMERO 2")) << report;
     EXPECT_TRUE(report.contains("ORDINE 1.3 | CLIENTE 05n9999 | NON REGISTRATO | CLIENTE NON PRESENTE IN ARCHIVIO"))
         << report;
+    EXPECT_EQ(report.count("NON REGISTRATO"), 1) << report;
+}
+
+// The same without a small disk (any user): the pass runs in a child process whose files cannot
+// grow (a file-size limit, set as the first confirmation begins); the parent, without the limit, is
+// the server once there is room again.
+TEST_F(ServerDiscoPieno, LimiteDiScritturaTraDueOrdiniPoiOgniOrdineUnaVolta) {
+    testsupport::ScriviImpostazione("IOSRegistraNoStampa", "False");
+    testsupport::ScriviImpostazione("Stampante", "C:\\STAMPE");
+    QDir().mkpath(root() + "/c/STAMPE");
+    const RigaX riga{"000012", "FL100"};
+    Carica("Ordine_f_1_1_1.xml", DocumentoOrdini("DEVF", {{OrdineX{"05n0001", {riga}}, OrdineX{"NEW0001", {riga}},
+                                                          OrdineX{"05n9999", {riga}}}}));
+    gDbCondiviso.close();
+    const pid_t figlio = ::fork();
+    ASSERT_GE(figlio, 0);
+    if (figlio == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        bool limitato = false;
+        ModuloOrdine::ImpostaPrimaDellaStampa([&] {
+            const struct rlimit zero{0, RLIM_INFINITY};
+            limitato = ::setrlimit(RLIMIT_FSIZE, &zero) == 0;
+        });
+        server::Riavvio();
+        const bool passato = server::executeAsServer();
+        ::_exit(limitato && passato ? 0 : 3);
+    }
+    int stato = 0;
+    ASSERT_EQ(::waitpid(figlio, &stato, 0), figlio);
+    ASSERT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << stato;
+    EXPECT_EQ(Testate(), 1);
+    EXPECT_EQ(ClientiDelDispositivo("DEVF"), 0);
+    EXPECT_EQ(In("Uploads"), QStringList{"Ordine_f_1_1_1.xml"});
+    EXPECT_TRUE(In("Errati").isEmpty()) << Report("Ordine_f_1_1_1.txt");
+
+    server::Riavvio();
+    EXPECT_TRUE(server::executeAsServer());
+    EXPECT_EQ(Testate(), 2);
+    EXPECT_EQ(Testate("CodiceCliente = '05n0001'"), 1);
+    EXPECT_EQ(ClientiDelDispositivo("DEVF"), 1);
+    EXPECT_TRUE(In("Uploads").isEmpty());
+    EXPECT_EQ(In("Errati"), (QStringList{"Ordine_f_1_1_1.txt", "Ordine_f_1_1_1.xml"}));
+    const QString report = Report("Ordine_f_1_1_1.txt");
+    EXPECT_TRUE(report.contains("ORDINE 1.2 | CLIENTE NEW0001 | REGISTRATO | SERIE A | NUMERO 2")) << report;
     EXPECT_EQ(report.count("NON REGISTRATO"), 1) << report;
 }
 

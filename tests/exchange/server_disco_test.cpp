@@ -88,6 +88,7 @@ protected:
     }
     void TearDown() override {
         ModuloOrdine::ImpostaPrimaDellaStampa({});
+        server::DimenticaFileTrattenuti();
         disco.reset();
         ServerTest::TearDown();
     }

@@ -68,6 +68,7 @@ void ConsegnaAlloScarico(const CDMOrdine& ordine) {
         gErroreServer += kCrLf + u"FINESTRA ORDINI DEL SERVER NON DISPONIBILE"_s;
         return;
     }
+    finestra->Scarico.ColoriInesistenti.clear();
     scarico::ScaricoOrdine(*finestra, false, &ordine);
     for (const QString& c : finestra->Scarico.ColoriInesistenti.split(u'\r', Qt::SkipEmptyParts))
         if (!c.trimmed().isEmpty()) ColoriNonTrovati() << c.trimmed();

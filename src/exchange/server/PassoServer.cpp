@@ -84,6 +84,8 @@ bool SenzaSpazio(const QString& cartellaHost) {
 
 // The system's failure, in words: what to mend so that the waiting uploads are stored.
 QString ParoleDelGuasto(int numero) {
+    if (ErroreDiBlocco(numero)) return u"DATABASE OCCUPATO"_s;
+    if (!dao::isSystemError(numero)) return u"ERRORE DEL DATABASE (%1)"_s.arg(numero);
     if (numero == 3035 || SenzaSpazio(platform::Paths::toHost(gPercorsoDati))) return u"DISCO DEI DATI PIENO"_s;
     if (numero == dao::errReadOnlyDatabase) return u"DATABASE IN SOLA LETTURA"_s;
     if (numero == dao::errCantOpenFile) return u"DATABASE NON APRIBILE"_s;
@@ -171,8 +173,7 @@ QString Parole(const QString& errore) {
                 testo += u"UN ORDINE CON LA STESSA CHIAVE E' GIA' REGISTRATO"_s;
                 break;
             default:
-                testo += dao::isSystemError(numero) ? ParoleDelGuasto(numero)
-                                                    : u"ERRORE DEL DATABASE (%1)"_s.arg(numero);
+                testo += ParoleDelGuasto(numero);
         }
     }
     testo += errore.mid(da);
@@ -879,6 +880,7 @@ void ImpostaAttesaBlocco(int tentativi, int primaAttesaMs) {
 
 void DimenticaFileTrattenuti() {
     Trattenuti().clear();
+    RinvioFinito();
 }
 
 namespace {

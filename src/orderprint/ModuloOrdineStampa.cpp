@@ -14,6 +14,7 @@
 #include "platform/System.h"
 #include "platform/Ui.h"
 #include "platform/Vb.h"
+#include "platform/WholeFile.h"
 #include "platform/report/Report.h"
 #include "reports/CodaStampa.h"
 #include "reports/ModuloReport.h"
@@ -24,6 +25,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 #include <array>
 
@@ -883,12 +886,29 @@ bool StampaOrdine(int Manifestazione, const QString& Serie, int Numero, int Copi
         QString nome = scelto.trimmed().isEmpty() ? QStringLiteral("OFFSTD.RPT") : scelto.trimmed().toUpper();
         if (!nome.endsWith(QStringLiteral(".RPT"))) nome += QStringLiteral(".RPT");
         if (nome == u"OFFSTD.RPT" && tipologia == 1) nome = QStringLiteral("OFFSTD_KG.RPT");
-        const QString percorso = TrovaReport(nome);
+        QString percorso = TrovaReport(nome);
         if (percorso.isEmpty()) {
             frame::Log(QStringLiteral("ModuloOrdine"), QStringLiteral("StampaOrdine"),
                        QStringLiteral("Template %1 not in %2").arg(nome, CartellaReport()));
-            Segnala(QStringLiteral("Attenzione: REPORT NON TROVATO "), platform::vbCritical);
-            return false;
+            // A template the program ships that could not be put in the templates' folder: the
+            // folder is the fault (full, not writable), not a missing template.
+            const QString spedito = TrovaReport(QStringLiteral(":/report"), nome);
+            QString perche;
+            if (!spedito.isEmpty() &&
+                !platform::CopyWholeFile(spedito, QDir(CartellaReport()).filePath(nome), &perche,
+                                         S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH)) {
+                frame::Log(QStringLiteral("ModuloOrdine"), QStringLiteral("StampaOrdine"), perche);
+                Segnala(QStringLiteral("Il modello di stampa %1 non si e' potuto copiare nella cartella dei "
+                                       "modelli: disco pieno o cartella non scrivibile.")
+                            .arg(nome),
+                        platform::vbCritical);
+                return false;
+            }
+            if (!spedito.isEmpty()) percorso = TrovaReport(nome);
+            if (percorso.isEmpty()) {
+                Segnala(QStringLiteral("Attenzione: REPORT NON TROVATO "), platform::vbCritical);
+                return false;
+            }
         }
         if (modello == u"OFFQAG.RPT") {
             for (int copia = 1; copia <= Copie; ++copia) {

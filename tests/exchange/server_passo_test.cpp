@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QCoreApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <QTcpServer>
 
@@ -510,6 +511,76 @@ TEST_F(ServerRegistrazione, ServerUccisoTraDueOrdiniRipartitoRegistraOgniOrdineU
     OgniOrdineUnaVolta(kOrdini);
     EXPECT_EQ(In("Elaborati"), QStringList{"Ordine_k_1_1_1.xml"});
     EXPECT_EQ(Log().count("GIA' REGISTRATO (SERIE A"), primaDelRiavvio) << Log().left(2000);
+}
+
+// What could not be read or stored is told in the report in words: the upload by its name alone,
+// no folder of the machine, none of the parser's or the engine's English; those go to the log.
+TEST_F(ServerRegistrazione, ReportInParoleSenzaPercorsiNeTestoDelMotore) {
+    const RigaX riga{"000012", "FL100"};
+    QByteArray nul = Due();
+    int a33 = 0;
+    for (int righe = 1; righe < 33; ++righe) a33 = int(nul.indexOf('\n', a33)) + 1;
+    nul.insert(a33, '\0');
+    QByteArray oltre = DocumentoOrdini("DEV1", {{OrdineX{"05n0001", {riga}}}});
+    oltre.replace("<DettaglioOrdine Riga=\"1\">", "<DettaglioOrdine Riga=\"32768\">");
+    QByteArray lungo = DocumentoOrdini("DEV1", {{OrdineX{"05n0001", {riga}}}});
+    lungo.replace("<Listino>", "<AttenzioneDi>" + QByteArray(300, 'x') + "</AttenzioneDi>\n<Listino>");
+    struct Caso {
+        QString nome;
+        QByteArray contenuto;
+        QString parole;  // in the report
+        QString motore;  // in the log
+    };
+    const std::vector<Caso> casi = {
+        {"Ordine_w_1_1_1.xml", nul, "FILE NON LEGGIBILE: CARATTERE NUL (CODICE 0) ALLA RIGA 33", "(riga 33, colonna"},
+        {"Ordine_w_2_2_2.xml", oltre, "NUMERO DI RIGA NON VALIDO (UN ORDINE HA AL PIU' 32767 RIGHE)", "32768"},
+        {"Ordine_w_3_3_3.xml", lungo,
+         "TESTO TROPPO LUNGO: IL CAMPO Attenzione1 NE TIENE MENO CARATTERI",
+         "ERRORE 3163 : The field 'Attenzione1' is too small"},
+    };
+    for (const Caso& c : casi) Carica(c.nome, c.contenuto);
+    EXPECT_TRUE(server::executeAsServer());
+    EXPECT_EQ(Testate(), 0);
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome.toStdString());
+        EXPECT_TRUE(In("Errati").contains(c.nome));
+        const QString report = Report(QString(c.nome).replace(".xml", ".txt"));
+        EXPECT_TRUE(report.startsWith("FILE " + c.nome + "\r\n")) << report;
+        EXPECT_TRUE(report.contains(c.parole)) << report;
+        EXPECT_FALSE(report.contains(QRegularExpression("[/\\\\][^ /\\\\]+[/\\\\]"))) << report;
+        EXPECT_FALSE(report.contains(root())) << report;
+        for (const char* inglese : {"Unexpected", "The field", "too small", "riga 33, colonna"})
+            EXPECT_FALSE(report.contains(inglese)) << report;
+        EXPECT_TRUE(Log().contains(c.motore)) << Log();
+    }
+}
+
+// With the article/colour check on for every article, colours the article does not have are stored
+// as the desktop's download stores them, and named as it names them: in the upload's report in
+// Elaborati and in the log. A colour the article has is not named.
+TEST_F(ServerRegistrazione, ColoriInesistentiNominatiNelReportENelLog) {
+    testsupport::Configurazione().execute(
+        "UPDATE [ParametriPerAzienda/Manifestazione] SET CntArticoloColore = 1 WHERE Azienda = '01'");
+    const QString cifre(501, '7');
+    RigaX buona{"000012", "FL100"}, iniettata{"000012", "FL100"}, lunga{"000012", "FL100"};
+    buona.colore = "BLU";
+    iniettata.colore = "001' OR 1=1";
+    lunga.colore = cifre;
+    Carica("Ordine_c_1_1_1.xml",
+           DocumentoOrdini("DEV1", {{OrdineX{"05n0001", {buona, iniettata, lunga}}, OrdineX{"05n0002", {buona}}}}));
+    EXPECT_TRUE(server::executeAsServer());
+    OgniOrdineUnaVolta(2);
+    EXPECT_EQ(In("Elaborati"), (QStringList{"Ordine_c_1_1_1.txt", "Ordine_c_1_1_1.xml"}));
+    EXPECT_TRUE(In("Errati").isEmpty());
+    const QString report = Testo("Elaborati", "Ordine_c_1_1_1.txt");
+    // The long colour as the order keeps it, its first twelve digits.
+    const QString elenco = "Elenco Colori Inesistenti: 001' OR 1=1, " + cifre.left(12);
+    EXPECT_TRUE(report.contains("ORDINE 1.1 | CLIENTE 05n0001 | REGISTRATO | SERIE A | NUMERO 1 | " + elenco + "\r\n"))
+        << report;
+    EXPECT_TRUE(report.contains("ORDINE 1.2 | CLIENTE 05n0002 | REGISTRATO | SERIE A | NUMERO 2\r\n")) << report;
+    EXPECT_FALSE(report.contains("BLU")) << report;
+    EXPECT_TRUE(Log().contains("ORDINE 1.1 DEL FILE Ordine_c_1_1_1.xml REGISTRATO: SERIE A NUMERO 1 | " + elenco))
+        << Log();
 }
 
 }  // namespace

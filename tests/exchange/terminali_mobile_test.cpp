@@ -7,6 +7,8 @@
 #include "archives/frmArchivi.h"
 #include "exchange/FinestreScambio.h"
 #include "exchange/terminali/TerminalMdb.h"
+#include "orders/ModuloOrdine.h"
+#include "platform/Vb.h"
 
 #include "support/Copione.h"
 
@@ -47,6 +49,43 @@ TEST_F(TerminaliMobileTest, FullDocumentOfAFairWithTwoPriceListsFindsEveryPriceR
     EXPECT_TRUE(a1.contains("<Prezzo Articolo=\"FL100\" VarComm=\"T5\" Valore=\"12,50\" />")) << a1.toStdString();
     EXPECT_TRUE(a1.contains("<Prezzo Articolo=\"TW200\" VarComm=\"C1\" Valore=\"20,00\" />")) << a1.toStdString();
     EXPECT_TRUE(b2.contains("<Prezzo Articolo=\"TW200\" VarComm=\"C1\" Valore=\"21,00\" />")) << b2.toStdString();
+}
+
+// The price list the app gets shows a stored price as the order's confirmation reads it, and a
+// surcharge as the difference of the two figures shown, whatever form the figures were stored in.
+TEST_F(TerminaliMobileTest, PricesOfTheAppReadAsTheConfirmationReadsThem) {
+    struct Caso {
+        const char* base;
+        const char* maggiorato;
+        const char* valore;
+        const char* differenza;
+    };
+    const Caso casi[] = {
+        {"1.250,00", "1.300,00", "1300,00", "50,00"},
+        {"12.50", "13.70", "1370,00", "120,00"},
+        {"12,5", "13,70", "13,70", "1,20"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.base);
+        Esegui([&](dao::Database& d) {
+            d.execute("UPDATE Articoli_in_listino SET prezzo = ? WHERE serial = 12 AND tipo_colore = 't'", {c.base});
+            d.execute("UPDATE Articoli_in_listino SET prezzo = ? WHERE serial = 12 AND tipo_colore = 'm' AND "
+                      "codi_costo = 'a'",
+                      {c.maggiorato});
+        });
+        // The confirmation's reading of the same figures.
+        const double base = ModuloOrdine::LeggiImporto(c.base).value_or(-1);
+        const double maggiorato = ModuloOrdine::LeggiImporto(c.maggiorato).value_or(-1);
+        EXPECT_EQ(vb::Format(maggiorato, "0.00"), c.valore);
+        EXPECT_EQ(vb::Format(maggiorato - base, "0.00"), c.differenza);
+        ASSERT_TRUE(PreparaTerminalMdb());
+        ASSERT_TRUE(CaricaDispositivoMobile(etichetta));
+        const QString a1 = Listino(Leggi(Web("orvel.xml")), "001");
+        EXPECT_TRUE(a1.contains(QString("<Prezzo Articolo=\"FL100\" VarComm=\"T5\" Magg=\"M10\" Valore=\"%1\" "
+                                        "ValMagg=\"%2\" />")
+                                    .arg(c.valore, c.differenza)))
+            << a1.toStdString();
+    }
 }
 
 TEST_F(TerminaliMobileTest, PricesNeverRebuiltMarkTheDocumentFailed) {

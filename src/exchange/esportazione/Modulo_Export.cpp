@@ -164,8 +164,8 @@ std::optional<QString> CampoQuantita(const QVariant& qta) {
     QString t = dao::isNull(qta) ? QString() : vb::CStr(qta.toDouble()).trimmed();
     t = t.left(5);
     t.replace(u'.', u',');
-    if (vb::IsNumeric(t)) {
-        const QString f = vb::Format(vb::CDbl(t), u"000.0"_s);
+    if (const std::optional<double> numero = vb::NumberOf(t)) {
+        const QString f = vb::Format(*numero, u"000.0"_s);
         if (f.size() > 5) return std::nullopt;
         t = f;
     }
@@ -176,11 +176,12 @@ std::optional<QString> CampoPrezzo(const QString& prezzo) {
     vb::LocaleScope italiano(vb::Locale::italian());
     const QString intero = prezzo.trimmed();
     if (!intero.isEmpty()) {
-        if (!vb::IsNumeric(intero)) return std::nullopt;
-        if (vb::Format(vb::CDbl(intero), u"00000.00"_s).size() > 8) return std::nullopt;
+        const std::optional<double> numero = vb::NumberOf(intero);
+        if (!numero || vb::Format(*numero, u"00000.00"_s).size() > 8) return std::nullopt;
     }
     QString s = prezzo.left(8).leftJustified(8, u' ');
-    if (vb::IsNumeric(s)) s = vb::Format(vb::CDbl(s), u"00000.00"_s).rightJustified(8, u' ').left(8);
+    if (const std::optional<double> numero = vb::NumberOf(s))
+        s = vb::Format(*numero, u"00000.00"_s).rightJustified(8, u' ').left(8);
     int separatore = -1;
     for (int i = 0; i < s.size(); ++i) {
         if (s[i] == u'.' || s[i] == u',') separatore = i;

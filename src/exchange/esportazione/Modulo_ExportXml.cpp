@@ -191,7 +191,8 @@ Esportazione EsportaOrdiniXML(const QString& modo, const Selezione& selezione) {
                 const QVariant prezzo = r[u"Prezzo"_s];
                 if (!dao::isNull(prezzo)) {
                     const QString p = Testo(prezzo).trimmed();
-                    const QString testo = vb::IsNumeric(p) ? vb::Format(vb::CDbl(p), u"0.00"_s) : p;
+                    const std::optional<double> numero = vb::NumberOf(p);
+                    const QString testo = numero ? vb::Format(*numero, u"0.00"_s) : p;
                     righe << Riga(u"Prezzo"_s, ModuloArchivi::XmlTesto(testo));
                 }
                 righe << Riga(u"VarianteCommerciale"_s, XmlEscape(Testo(r[u"TipoColore"_s]) + Testo(r[u"CodiceCosto"_s])));

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLabel>
 
+#include <optional>
 #include <stdexcept>
 
 namespace ModuloArchivi {
@@ -34,12 +35,8 @@ QString RiempiZeri(const QString& valore, const QString& lunghezza) {
 
 QString FormatoPrezzo(const QString& testo) {
     vb::LocaleScope italiano(vb::Locale::italian());
-    if (!vb::IsNumeric(testo)) return testo;
-    try {
-        return vb::Format(vb::CDbl(testo), QStringLiteral("0.00"));
-    } catch (const std::exception&) {
-        return testo;
-    }
+    const std::optional<double> prezzo = vb::NumberOf(testo);
+    return prezzo ? vb::Format(*prezzo, QStringLiteral("0.00")) : testo;
 }
 
 namespace sezioni {
@@ -233,11 +230,9 @@ QString CodiceVariante(const QString& tipoColore, const QString& codiceCosto) {
 }
 
 double ValPunto(const QString& testo) {
-    try {
-        return vb::Val(QString(testo).replace(QLatin1Char(','), QLatin1Char('.')));
-    } catch (const std::exception&) {
-        return 0;
-    }
+    // Read as the price list's "Valore" is, so a surcharge is the difference of the two figures shown.
+    vb::LocaleScope italiano(vb::Locale::italian());
+    return vb::NumberOf(testo).value_or(0);
 }
 
 }  // namespace sezioni

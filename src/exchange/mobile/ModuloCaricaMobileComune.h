@@ -102,7 +102,8 @@ QString CodiceVariante(const QString& tipoColore, const QString& codiceCosto);
 // CercaCodiceArea on a terminal database the caller keeps open.
 QString CodiceAreaAperta(dao::Database& terminale, const QString& azienda, const QString& raggr,
                          const QString& divisa);
-// A price text read with "." as the separator, its leading number.
+// A stored price as a number, read as every price is (vb::NumberOf, Italian figures: "1.250,00" is
+// 1250); 0 for a text that is no number.
 double ValPunto(const QString& testo);
 
 }  // namespace ModuloArchivi::sezioni

@@ -3,6 +3,7 @@
 #include "base/FileINI.h"
 #include "base/ModuloDLL.h"
 #include "exchange/xml/LetturaUpload.h"
+#include "exchange/xml/XMLParser.h"
 #include "platform/Clock.h"
 
 #include <QDir>
@@ -82,6 +83,48 @@ qint64 Adesso() {
     return platform::Clock::instance().tickCount();
 }
 
+// The line (from 1) of the file's first NUL byte; 0 when it has none.
+qint64 RigaDelNul(const QString& percorso) {
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    qint64 riga = 1;
+    while (!f.atEnd()) {
+        const QByteArray pezzo = f.read(64 * 1024);
+        if (pezzo.isEmpty()) return 0;
+        const qsizetype nul = pezzo.indexOf('\0');
+        riga += (nul < 0 ? pezzo : pezzo.left(nul)).count('\n');
+        if (nul >= 0) return riga;
+    }
+    return 0;
+}
+
+// Why the document could not be read, for the upload's report: no path, no parser's English.
+QString ParoleLettura(const XMLParserUtility::EsitoXML& esito, const QString& percorso) {
+    using Stato = XMLParserUtility::EsitoXML::Stato;
+    const QString dove = esito.riga > 0 ? u" ALLA RIGA %1"_s.arg(esito.riga) : QString();
+    switch (esito.stato) {
+        case Stato::FileVuoto:
+            return u"FILE VUOTO"_s;
+        case Stato::TroppoGrande:
+            return u"FILE PIU' GRANDE DEL LIMITE DEI CARICAMENTI"_s;
+        case Stato::SenzaDichiarazione:
+            return u"NON E' UN DOCUMENTO XML"_s;
+        case Stato::DoctypeRifiutato:
+            return u"DICHIARAZIONE DOCTYPE NON AMMESSA"_s;
+        case Stato::TroppoProfondo:
+            return u"ELEMENTI ANNIDATI OLTRE IL LIMITE"_s + dove;
+        case Stato::Incompleto:
+            return u"DOCUMENTO NON FINITO"_s + dove;
+        case Stato::NonBenFormato:
+            if (esito.riga > 0 && RigaDelNul(percorso) == esito.riga)
+                return u"CARATTERE NUL (CODICE 0) ALLA RIGA %1"_s.arg(esito.riga);
+            return u"DOCUMENTO XML NON BEN FORMATO"_s + dove +
+                   (esito.colonna > 0 ? u", COLONNA %1"_s.arg(esito.colonna) : QString());
+        default:
+            return u"FILE NON LEGGIBILE DAL DISCO"_s;
+    }
+}
+
 }  // namespace
 
 struct IngressoUpload::Lettura {
@@ -89,7 +132,8 @@ struct IngressoUpload::Lettura {
     Impronta impronta;
     CDMCordalismobile documento;
     XMLParserUtility::EsitoXML esito;
-    QString errore;  // empty when read
+    QString errore;        // empty when read
+    bool sistema = false;  // the machine's failure, not the file's
 };
 
 RegoleIngresso RegoleIngresso::Da(const FileINI& ini) {
@@ -174,8 +218,12 @@ bool IngressoUpload::Leggi(const QString& nome, Lettura& l) {
             Rifiuta(nome);
             return false;
         }
-        l.errore = u"FILE NON LEGGIBILE: "_s + QDir::toNativeSeparators(percorso) + u": "_s +
-                   QString::fromLocal8Bit(std::strerror(errno));
+        const int numero = errno;
+        nota_(u"FILE "_s + nome + u" NON LEGGIBILE: "_s + QDir::toNativeSeparators(percorso) + u": "_s +
+              QString::fromLocal8Bit(std::strerror(numero)));
+        const bool permesso = numero == EACCES || numero == EPERM;
+        l.sistema = !permesso && numero != ENOENT;
+        l.errore = u"FILE NON LEGGIBILE: "_s + (permesso ? u"LETTURA NON PERMESSA"_s : u"FILE NON LEGGIBILE DAL DISCO"_s);
         return true;
     }
     struct stat st;
@@ -188,14 +236,27 @@ bool IngressoUpload::Leggi(const QString& nome, Lettura& l) {
     QFile f;
     if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        l.errore = u"FILE NON LEGGIBILE: "_s + f.errorString();
+        nota_(u"FILE "_s + nome + u" NON LEGGIBILE: "_s + f.errorString());
+        l.sistema = true;
+        l.errore = u"FILE NON LEGGIBILE: FILE NON LEGGIBILE DAL DISCO"_s;
         return true;
     }
     try {
         LeggiUpload(f, percorso, l.documento, regole_.limiti, &l.esito);
-        if (!l.esito.Letto()) l.errore = u"FILE NON LEGGIBILE: "_s + l.esito.Descrizione();
+        if (!l.esito.Letto()) {
+            l.sistema = l.esito.stato == XMLParserUtility::EsitoXML::Stato::FileIlleggibile;
+            l.errore = u"FILE NON LEGGIBILE: "_s + ParoleLettura(l.esito, percorso);
+            // A file still being written is told once, by Intero.
+            if (l.esito.stato != XMLParserUtility::EsitoXML::Stato::Incompleto &&
+                l.esito.stato != XMLParserUtility::EsitoXML::Stato::FileVuoto)
+                nota_(u"FILE "_s + nome + u" NON LEGGIBILE: "_s + l.esito.Descrizione());
+        }
+    } catch (const ErroreConversioneXML& e) {
+        nota_(u"FILE "_s + nome + u" NON LEGGIBILE: "_s + QString::fromUtf8(e.what()));
+        l.errore = u"FILE NON LEGGIBILE: NUMERO DI RIGA NON VALIDO (UN ORDINE HA AL PIU' 32767 RIGHE)"_s;
     } catch (const std::exception& e) {
-        l.errore = u"FILE NON LEGGIBILE: "_s + QString::fromUtf8(e.what());
+        nota_(u"FILE "_s + nome + u" NON LEGGIBILE: "_s + QString::fromUtf8(e.what()));
+        l.errore = u"FILE NON LEGGIBILE: DOCUMENTO NON LEGGIBILE"_s;
     }
     return true;
 }
@@ -234,13 +295,15 @@ bool IngressoUpload::Intero(const QString& nome) {
     }
     if (Adesso() - attesa->da < regole_.attesaMassimaMs) return false;
     Attese().erase(attesa);
+    nota_(u"FILE "_s + nome + u" INCOMPLETO: "_s + l->esito.Descrizione());
     l->errore = u"FILE INCOMPLETO: NESSUNA MODIFICA DA "_s + QString::number(regole_.attesaMassimaMs / 1000) +
-                u" SECONDI E DOCUMENTO NON FINITO: "_s + l->esito.Descrizione();
+                u" SECONDI E "_s + ParoleLettura(l->esito, percorso);
     tenuta_ = std::move(l);
     return true;
 }
 
-QString IngressoUpload::Prendi(const QString& nome, CDMCordalismobile& documento) {
+QString IngressoUpload::Prendi(const QString& nome, CDMCordalismobile& documento, bool* sistema) {
+    if (sistema) *sistema = false;
     if (!tenuta_ || tenuta_->nome != nome) {
         // Not looked at through Intero: read it now, as it is.
         tenuta_ = std::make_unique<Lettura>();
@@ -251,6 +314,7 @@ QString IngressoUpload::Prendi(const QString& nome, CDMCordalismobile& documento
     }
     std::unique_ptr<Lettura> l = std::move(tenuta_);
     documento = std::move(l->documento);
+    if (sistema) *sistema = l->sistema;
     return l->errore;
 }
 

@@ -51,9 +51,10 @@ public:
     // read. True when the pass takes it: the reading is kept for Prendi.
     bool Intero(const QString& nome);
 
-    // The document read (moved into documento), or why the file cannot be taken: "FILE NON
-    // LEGGIBILE: ..." or "FILE INCOMPLETO: ..."; empty when read.
-    QString Prendi(const QString& nome, CDMCordalismobile& documento);
+    // The document read (moved into documento), or why the file cannot be taken, in words: "FILE
+    // NON LEGGIBILE: ..." or "FILE INCOMPLETO: ..."; empty when read. sistema tells a file the
+    // machine could not read (an I/O error), which is no fault of the upload.
+    QString Prendi(const QString& nome, CDMCordalismobile& documento, bool* sistema = nullptr);
 
 private:
     struct Lettura;

@@ -57,13 +57,21 @@ Consegna& ConsegnaImpostata() {
     return c;
 }
 
+QStringList& ColoriNonTrovati() {
+    static QStringList c;
+    return c;
+}
+
 void ConsegnaAlloScarico(const CDMOrdine& ordine) {
     frmOrdine* finestra = frmOrdine::FinestraServer();
     if (!finestra) {
         gErroreServer += kCrLf + u"FINESTRA ORDINI DEL SERVER NON DISPONIBILE"_s;
         return;
     }
+    finestra->Scarico.ColoriInesistenti.clear();
     scarico::ScaricoOrdine(*finestra, false, &ordine);
+    for (const QString& c : finestra->Scarico.ColoriInesistenti.split(u'\r', Qt::SkipEmptyParts))
+        if (!c.trimmed().isEmpty()) ColoriNonTrovati() << c.trimmed();
 }
 
 void AzzeraOrdineCorrente() {
@@ -111,16 +119,24 @@ dao::Database& ArticoliMobile::Database() {
 
 void ArticoliMobile::Carica() {
     if (caricato_) return;
-    caricato_ = true;
-    auto rs = Database().openRecordset(u"SELECT Serial, Articolo, SerialEsteso FROM Articoli"_s, {},
-                               dao::RecordsetType::ForwardOnly);
-    while (!rs.eof()) {
-        const qint32 serial = rs.value(0).toInt();
-        const QString codice = dao::isNull(rs.value(1)) ? QString() : rs.value(1).toString();
-        const QString esteso = dao::isNull(rs.value(2)) ? QString() : rs.value(2).toString();
-        Aggiungi(serial, codice, esteso);
-        rs.moveNext();
+    try {
+        auto rs = Database().openRecordset(u"SELECT Serial, Articolo, SerialEsteso FROM Articoli"_s, {},
+                                           dao::RecordsetType::ForwardOnly);
+        while (!rs.eof()) {
+            const qint32 serial = rs.value(0).toInt();
+            const QString codice = dao::isNull(rs.value(1)) ? QString() : rs.value(1).toString();
+            const QString esteso = dao::isNull(rs.value(2)) ? QString() : rs.value(2).toString();
+            Aggiungi(serial, codice, esteso);
+            rs.moveNext();
+        }
+    } catch (const dao::Error&) {
+        // Half a catalogue would refuse good barcodes: the next look-up reads it again.
+        perSerial_.clear();
+        perEsteso_.clear();
+        perCodice_.clear();
+        throw;
     }
+    caricato_ = true;
 }
 
 void ArticoliMobile::Aggiungi(qint32 serial, const QString& codice, const QString& esteso) {
@@ -422,7 +438,12 @@ void ImpostaConsegna(Consegna consegna) {
     ConsegnaImpostata() = std::move(consegna);
 }
 
+QStringList ColoriInesistenti() {
+    return ColoriNonTrovati();
+}
+
 bool EseguiOrdine(CDMOrdine& ordine, const QString& udid, ArticoliMobile& articoli) {
+    ColoriNonTrovati().clear();
     std::vector<RecordR5> scelte;
     if (!PreparaScelte(ordine, udid, articoli, scelte)) return false;
     if (scelte.size() < 2) return false;

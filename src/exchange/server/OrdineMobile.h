@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -95,5 +96,9 @@ void ImpostaConsegna(Consegna consegna);
 // The whole order step: prepare, clear the current order, hand over, reset gScelteServer.
 // True when records were handed over.
 bool EseguiOrdine(CDMOrdine& ordine, const QString& udid, ArticoliMobile& articoli);
+
+// The colours of the last order handed over that the article/colour check did not find (the list
+// the desktop's download shows as "Elenco Colori Inesistenti"), each as the check wrote it.
+QStringList ColoriInesistenti();
 
 }  // namespace server

@@ -36,7 +36,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
+
+#include <sys/statvfs.h>
 
 #include <limits>
 #include <optional>
@@ -54,6 +57,51 @@ const QString kCrLf = u"\r\n"_s;
 
 void Nota(const QString& testo) {
     frame::Log(kModulo, kProcedura, testo);
+}
+
+// Why the machine made the pass leave uploads for later, as last logged: while the reason stays,
+// wherever the pass meets it, nothing more is said, so a full disk gives one line, not one every
+// pass. Forgotten once an upload is filed.
+QString& MotivoRinvio() {
+    static QString m;
+    return m;
+}
+void NotaRinvio(const QString& motivo, const QString& testo) {
+    if (MotivoRinvio() == motivo) return;
+    MotivoRinvio() = motivo;
+    Nota(testo);
+}
+void RinvioFinito() {
+    MotivoRinvio().clear();
+}
+
+// A folder's file system with (almost) no room left.
+bool SenzaSpazio(const QString& cartellaHost) {
+    struct statvfs st;
+    if (::statvfs(QFile::encodeName(cartellaHost).constData(), &st) != 0) return false;
+    return quint64(st.f_bavail) * quint64(st.f_frsize) < 1024 * 1024;
+}
+
+// The system's failure, in words: what to mend so that the waiting uploads are stored.
+QString ParoleDelGuasto(int numero) {
+    if (ErroreDiBlocco(numero)) return u"DATABASE OCCUPATO"_s;
+    if (!dao::isSystemError(numero)) return u"ERRORE DEL DATABASE (%1)"_s.arg(numero);
+    if (numero == 3035 || SenzaSpazio(platform::Paths::toHost(gPercorsoDati))) return u"DISCO DEI DATI PIENO"_s;
+    if (numero == dao::errReadOnlyDatabase) return u"DATABASE IN SOLA LETTURA"_s;
+    if (numero == dao::errCantOpenFile) return u"DATABASE NON APRIBILE"_s;
+    return u"ERRORE DI LETTURA O SCRITTURA DEL DISCO DEI DATI"_s;
+}
+QString ParoleDelGuasto(const dao::Error& e) {
+    return ParoleDelGuasto(e.number());
+}
+
+// The system's failure met since the last dao::clearSystemError(), in words; empty when none.
+// The engine's own text is kept for the log in `motore`.
+QString GuastoDiSistema(QString* motore = nullptr) {
+    const std::optional<dao::Error> e = dao::lastSystemError();
+    if (!e) return {};
+    if (motore) *motore = e->description();
+    return ParoleDelGuasto(*e);
 }
 
 // The four first "_" parts, each followed by "_", upper-cased: the key the duplicate rule and the
@@ -85,7 +133,8 @@ struct VoceOrdine {
     qint32 numero = 0;
     bool precedente = false;  // stored by an earlier upload of the same order
     QString errore;
-    QString stampa;  // why the stored order's confirmation did not print
+    QString stampa;        // why the stored order's confirmation did not print
+    QStringList colori;    // colours the article/colour check did not find
 };
 
 QString Pulito(QString s) {
@@ -94,8 +143,53 @@ QString Pulito(QString s) {
     return s.trimmed();
 }
 
+// An order's failure as the report tells it: the engine's errors ("ERRORE n : text") in words, a
+// file named without its folder. The log keeps the text as it came.
+QString Parole(const QString& errore) {
+    static const QRegularExpression motore(u"ERRORE (\\d+) : ([^\r\n]*)"_s);
+    static const QRegularExpression campo(u"[Ff]ield '([^']*)'"_s);
+    static const QRegularExpression percorso(u"'[^'\r\n]*[/\\\\]([^'/\\\\\r\n]*)'"_s);
+    QString testo;
+    qsizetype da = 0;
+    for (auto it = motore.globalMatch(errore); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        testo += errore.mid(da, m.capturedStart() - da);
+        da = m.capturedEnd();
+        const int numero = m.captured(1).toInt();
+        const QString nome = campo.match(m.captured(2)).captured(1);
+        const QString ilCampo = nome.isEmpty() ? u"UN CAMPO"_s : u"IL CAMPO "_s + nome;
+        switch (numero) {
+            case dao::errFieldTooSmall:
+                testo += u"TESTO TROPPO LUNGO: "_s + ilCampo + u" NE TIENE MENO CARATTERI"_s;
+                break;
+            case dao::errOverflow:
+                testo += u"NUMERO FUORI MISURA PER "_s + ilCampo;
+                break;
+            case dao::errRequired:
+            case dao::errZeroLength:
+                testo += ilCampo + u" NON PUO' ESSERE VUOTO"_s;
+                break;
+            case dao::errDuplicateKey:
+                testo += u"UN ORDINE CON LA STESSA CHIAVE E' GIA' REGISTRATO"_s;
+                break;
+            default:
+                testo += ParoleDelGuasto(numero);
+        }
+    }
+    testo += errore.mid(da);
+    testo.replace(percorso, u"'\\1'"_s);
+    return testo;
+}
+
 QString ChiaveOrdine(const QString& posizione, const QString& cliente) {
     return posizione + u'|' + Pulito(cliente).toUpper();
+}
+
+// The words of the desktop's download for the same list.
+QString TestoColori(const QStringList& colori) {
+    QStringList puliti;
+    for (const QString& c : colori) puliti << Pulito(c);
+    return u"Elenco Colori Inesistenti: "_s + puliti.join(u", "_s);
 }
 
 QString RigaReport(const VoceOrdine& v) {
@@ -105,9 +199,10 @@ QString RigaReport(const VoceOrdine& v) {
     } else if (v.registrato) {
         r += u"REGISTRATO | SERIE "_s + v.serie.trimmed() + u" | NUMERO "_s + QString::number(v.numero);
         if (v.precedente) r += u" | GIA' REGISTRATO DA UN INVIO PRECEDENTE"_s;
-        if (!v.stampa.isEmpty()) r += u" | STAMPA NON RIUSCITA: "_s + Pulito(v.stampa);
+        if (!v.stampa.isEmpty()) r += u" | STAMPA NON RIUSCITA: "_s + Pulito(Parole(v.stampa));
+        if (!v.colori.isEmpty()) r += u" | "_s + TestoColori(v.colori);
     } else {
-        r += u"NON REGISTRATO | "_s + Pulito(v.errore);
+        r += u"NON REGISTRATO | "_s + Pulito(Parole(v.errore));
     }
     return r;
 }
@@ -288,12 +383,23 @@ struct Pass {
         return *articoli;
     }
 
-    bool Scarta(const QString& nome, const QString& errore) {
+    // A file filed without its report would say nothing of why: it waits for the folder.
+    bool ReportScritto(const QString& nome, const QString& cartella, const QString& testo,
+                       const std::vector<VoceOrdine>& voci) {
+        if (ScriviReport(QDir(cartella).filePath(NomeReport(nome)), testo, voci)) return true;
+        const QString motivo = SenzaSpazio(cartella) ? u"CARTELLA DEI CARICAMENTI PIENA"_s
+                                                     : u"CARTELLA DEI CARICAMENTI NON SCRIVIBILE"_s;
+        NotaRinvio(motivo,
+                   u"FILE "_s + nome + u" LASCIATO IN Uploads: REPORT NON SCRITTO, "_s + motivo +
+                       u"; RIPROVATO A OGNI PASSAGGIO"_s);
+        return false;
+    }
+
+    Esito Scarta(const QString& nome, const QString& errore) {
         const QString testo = u"FILE "_s + nome + kCrLf + errore + kCrLf + u"ORDINE NON INSERITO"_s;
+        if (!ReportScritto(nome, errati, testo, {})) return Esito::Rinviato;
         Nota(testo);
-        const bool report = ScriviReport(QDir(errati).filePath(NomeReport(nome)), testo, {});
-        if (!report) Nota(u"REPORT DEL FILE "_s + nome + u" NON SCRITTO"_s);
-        return Sposta(uploads, nome, errati);
+        return Sposta(uploads, nome, errati) ? Esito::Spostato : Esito::NonSpostato;
     }
 
     // The orders of an upload stored before, by position: one look-up per file.
@@ -366,7 +472,7 @@ struct Pass {
         gErroreServer.clear();
         auto uscito = [](bool spostato) { return spostato ? Esito::Spostato : Esito::NonSpostato; };
         if (NomeSospetto(nome)) {
-            return uscito(Scarta(nome, u"NOME FILE NON VALIDO: CONTIENE \\, .. O CARATTERI DI CONTROLLO"_s));
+            return Scarta(nome, u"NOME FILE NON VALIDO: CONTIENE \\, .. O CARATTERI DI CONTROLLO"_s);
         }
         const QString percorso = QDir(uploads).filePath(nome);
         const QString impronta = Impronta(percorso);
@@ -387,29 +493,41 @@ struct Pass {
         if (FileOrdineDuplicato(elencoElaborati, nome)) return uscito(Sposta(uploads, nome, duplicati));
 
         CDMCordalismobile documento;
-        QString erroreLettura = impronta.isEmpty() ? u"FILE NON LEGGIBILE"_s : ingresso->Prendi(nome, documento);
+        // A file it may read whose bytes did not come: the disk's failure.
+        bool letturaMancata = impronta.isEmpty() && QFileInfo(percorso).isReadable();
+        QString erroreLettura =
+            impronta.isEmpty() ? u"FILE NON LEGGIBILE"_s : ingresso->Prendi(nome, documento, &letturaMancata);
+        if (letturaMancata) {
+            // The disk did not give the bytes: the upload is not at fault and waits for a later pass.
+            NotaRinvio(u"ERRORE DI LETTURA DEL DISCO DEI CARICAMENTI"_s,
+                       u"FILE "_s + nome + u" LASCIATO IN Uploads: ERRORE DI LETTURA DEL DISCO DEI CARICAMENTI, "
+                       "RIPROVATO A OGNI PASSAGGIO"_s);
+            return Esito::Rinviato;
+        }
         if (erroreLettura.isEmpty() && documento.udid.trimmed().isEmpty())
             erroreLettura = u"DOCUMENTO SENZA UDID"_s;
         int ordini = 0;
         for (const CDMAzienda& a : documento.AziendeXML) ordini += int(a.ordiniXML.size());
         if (erroreLettura.isEmpty() && ordini == 0) erroreLettura = u"DOCUMENTO SENZA ORDINI"_s;
-        if (!erroreLettura.isEmpty()) return uscito(Scarta(nome, erroreLettura));
+        if (!erroreLettura.isEmpty()) return Scarta(nome, erroreLettura);
 
         QHash<QString, Caricato> caricati;
         try {
             caricati = CaricatiPrima(impronta);
         } catch (const dao::Error& e) {
             // Without the record no order can be told stored or not: none is stored now.
-            Nota(u"FILE "_s + nome + u" LASCIATO IN Uploads: ELENCO DEGLI ORDINI GIA' REGISTRATI NON LEGGIBILE: "_s +
-                 e.description());
+            NotaRinvio(ParoleDelGuasto(e),
+                       u"FILE "_s + nome + u" LASCIATO IN Uploads: "_s + ParoleDelGuasto(e) +
+                           u", ELENCO DEGLI ORDINI GIA' REGISTRATI NON LEGGIBILE ("_s + e.description() + u")"_s);
             return Esito::Rinviato;
         }
         // Orders this upload stored before a stop or a crash left them unprinted: printed now, once.
         const QHash<QString, QString> stampeMancate = StampeDovute(nome, impronta);
         const QHash<QString, VoceOrdine> registrati = RegistratiPrima(errati, Prefisso(nome));
         std::vector<VoceOrdine> voci;
-        QString errori;
+        QString errori, erroriInParole;  // for the log, for the report
         bool stampeFallite = false;
+        bool coloriAvvisati = false;
         const QString mobile = ini->AppAziendaMobile;
         const QString udid = documento.udid.trimmed();
         auto arresto = [&] {
@@ -466,6 +584,7 @@ struct Pass {
                     gErroreServer.clear();
                     gUltimoSalvataggio = EsitoSalvataggio();
                     gAziendaCorrente = mobile;
+                    dao::clearSystemError();
                     ordine.udid = documento.udid;
                     ordine.version = documento.version;
                     const bool consegnato = EseguiOrdine(ordine, documento.udid, Articoli());
@@ -475,8 +594,10 @@ struct Pass {
                         caricato = CaricatoIn(impronta, v.posizione);
                     } catch (const dao::Error& e) {
                         if (platform::Arresto::Richiesto()) return arresto();
-                        Nota(u"FILE "_s + nome + u" LASCIATO IN Uploads: REGISTRAZIONE DELL'"_s + quale +
-                             u" NON VERIFICABILE: "_s + e.description());
+                        NotaRinvio(ParoleDelGuasto(e),
+                                   u"FILE "_s + nome + u" LASCIATO IN Uploads: "_s + ParoleDelGuasto(e) +
+                                       u", REGISTRAZIONE DELL'"_s + quale + u" NON VERIFICABILE ("_s +
+                                       e.description() + u")"_s);
                         return Esito::Rinviato;
                     }
                     // A stop asked while the order waited (a held database gives up at once then):
@@ -495,13 +616,26 @@ struct Pass {
                         v.serie = caricato->serie;
                         v.numero = caricato->numero;
                         v.stampa = errore;
+                        v.colori = ColoriInesistenti();
                         stampeFallite = stampeFallite || !errore.isEmpty();
+                        coloriAvvisati = coloriAvvisati || !v.colori.isEmpty();
                         Nota(quale + u" REGISTRATO: SERIE "_s + v.serie.trimmed() + u" NUMERO "_s +
                              QString::number(v.numero) +
-                             (errore.isEmpty() ? QString() : u" | STAMPA NON RIUSCITA: "_s + Pulito(errore)));
+                             (errore.isEmpty() ? QString() : u" | STAMPA NON RIUSCITA: "_s + Pulito(errore)) +
+                             (v.colori.isEmpty() ? QString() : u" | "_s + TestoColori(v.colori)));
                     } else if (!consegnato && errore.isEmpty()) {
                         // An order without lines: nothing to store, nothing wrong.
                         v.registrato = true;
+                    } else if (QString motore, guasto = GuastoDiSistema(&motore); !guasto.isEmpty()) {
+                        // The machine's failure, not the order's: it waits in Uploads, with what is
+                        // stored so far recorded, and every pass tries it again.
+                        gErroreServer.clear();
+                        gAziendaCorrente = mobile;
+                        NotaRinvio(guasto,
+                                   u"FILE "_s + nome + u" LASCIATO IN Uploads: "_s + guasto + u", "_s + quale +
+                                       u" NON REGISTRATO, RIPROVATO A OGNI PASSAGGIO ("_s + Pulito(motore) +
+                                       u")"_s);
+                        return Esito::Rinviato;
                     } else if (Bloccato(errore)) {
                         if (tentativo < AttesaBloccoCorrente().tentativi) {
                             Nota(quale + u": DATABASE OCCUPATO, NUOVO TENTATIVO TRA "_s + QString::number(attesa) +
@@ -521,9 +655,12 @@ struct Pass {
                     }
                     break;
                 }
-                if (!v.registrato)
+                if (!v.registrato) {
                     errori += kCrLf + u"ORDINE "_s + v.posizione + u" CLIENTE "_s + v.cliente + u": "_s +
                               Pulito(v.errore);
+                    erroriInParole += kCrLf + u"ORDINE "_s + v.posizione + u" CLIENTE "_s + Pulito(v.cliente) +
+                                      u": "_s + Pulito(Parole(v.errore));
+                }
                 voci.push_back(v);
             }
         }
@@ -531,19 +668,21 @@ struct Pass {
         gAziendaCorrente = mobile;
 
         if (errori.isEmpty()) {
-            if (stampeFallite) {
-                const QString testo = u"FILE "_s + nome + kCrLf + u"ORDINI REGISTRATI, STAMPA NON RIUSCITA"_s;
-                if (!ScriviReport(QDir(elaborati).filePath(NomeReport(nome)), testo, voci))
-                    Nota(u"REPORT DEL FILE "_s + nome + u" NON SCRITTO"_s);
+            if (stampeFallite || coloriAvvisati) {
+                const QString testo = u"FILE "_s + nome + kCrLf + u"ORDINI REGISTRATI"_s +
+                                      (stampeFallite ? u", STAMPA NON RIUSCITA"_s : QString()) +
+                                      (coloriAvvisati ? u", COLORI INESISTENTI"_s : QString());
+                if (!ReportScritto(nome, elaborati, testo, voci)) return Esito::Rinviato;
             }
+            RinvioFinito();
             const bool spostato = Sposta(uploads, nome, elaborati);
             if (spostato || QFileInfo::exists(QDir(elaborati).filePath(nome))) elencoElaborati << nome;
             return uscito(spostato);
         }
-        const QString testo = u"FILE "_s + nome + errori + kCrLf + u"ORDINE NON INSERITO"_s;
-        Nota(testo);
-        if (!ScriviReport(QDir(errati).filePath(NomeReport(nome)), testo, voci))
-            Nota(u"REPORT DEL FILE "_s + nome + u" NON SCRITTO"_s);
+        const QString testo = u"FILE "_s + nome + erroriInParole + kCrLf + u"ORDINE NON INSERITO"_s;
+        if (!ReportScritto(nome, errati, testo, voci)) return Esito::Rinviato;
+        RinvioFinito();
+        Nota(u"FILE "_s + nome + errori + kCrLf + u"ORDINE NON INSERITO"_s);
         return uscito(Sposta(uploads, nome, errati));
     }
 };
@@ -649,7 +788,9 @@ bool executeAsServer() {
         try {
             dao::Database::copyFile(platform::Paths::toHost(gPercorsoDati + u"\\terminal.mdb"_s), srv);
         } catch (const dao::Error& e) {
-            Nota(u"terminalsrv.mdb NON DISPONIBILE: "_s + e.description());
+            NotaRinvio(ParoleDelGuasto(e),
+                       u"terminalsrv.mdb NON DISPONIBILE: "_s + ParoleDelGuasto(e) + u" ("_s + e.description() +
+                           u"); NESSUN FILE LETTO, RIPROVATO A OGNI PASSAGGIO"_s);
         }
         if (!QFileInfo::exists(platform::Paths::toHost(gPercorsoDati + u"\\terminalsrv.mdb"_s))) return true;
     }
@@ -668,7 +809,9 @@ bool executeAsServer() {
             platform::Paths::toHost(ModuleMain::PercorsoDatabaseAzienda(ini.AppAziendaMobile)));
         ModuleMain::AssicuraOrdiniCaricati(db);
     } catch (const dao::Error& e) {
-        Nota(u"REGISTRO DEGLI ORDINI CARICATI NON DISPONIBILE, NESSUN FILE LETTO: "_s + e.description());
+        NotaRinvio(ParoleDelGuasto(e),
+                   u"REGISTRO DEGLI ORDINI CARICATI NON DISPONIBILE: "_s + ParoleDelGuasto(e) + u" ("_s +
+                       e.description() + u"); NESSUN FILE LETTO, RIPROVATO A OGNI PASSAGGIO"_s);
         return true;
     }
     pass.elencoElaborati = Elenco(pass.elaborati);
@@ -729,6 +872,7 @@ void ImpostaAttesaBlocco(int tentativi, int primaAttesaMs) {
 
 void DimenticaFileTrattenuti() {
     Trattenuti().clear();
+    RinvioFinito();
 }
 
 namespace {
@@ -750,6 +894,7 @@ RegistroOrdini::AttesaBlocco AttesaDelSegno() {
 void Riavvio() {
     Trattenuti().clear();
     MotiviStampa().clear();
+    RinvioFinito();
     RipresaDaFare() = true;
     SegniStampa::Avvia(AttesaDelSegno);
 }

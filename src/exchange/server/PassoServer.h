@@ -2,7 +2,10 @@
 // The server's pass over the web server's upload folder: every uploaded order document is read,
 // each of its orders stored (and printed) in the mobile company, and the file moved out of
 // "Uploads": to "Elaborati" when every order is stored, to "Duplicati" unread when it repeats an
-// earlier upload, to "Errati" with a text report (same name, ".txt") when anything was not stored.
+// earlier upload, to "Errati" with a text report (same name, ".txt") when an order was not stored
+// for what is wrong with it. What the machine keeps from being stored (a full disk, an I/O error, a
+// database or folder that cannot be opened or written, a database another program holds) leaves
+// the file in "Uploads", the orders stored so far recorded, for the next pass.
 //
 // The server runs unattended: no box waits for anyone; what went wrong goes to the session log and
 // the report.
@@ -46,7 +49,8 @@ bool executeAsServer();
 // "Uploads" for the next pass. Defaults: 4 tries, 1000 ms.
 void ImpostaAttesaBlocco(int tentativi, int primaAttesaMs);
 
-// Forgets the files left in "Uploads" because they could not be moved, as a restart does.
+// Forgets the files left in "Uploads" because they could not be moved, and why the machine last
+// made the pass leave uploads there, as a restart does.
 void DimenticaFileTrattenuti();
 
 // The start of a run: files held back are forgotten, the marks of confirmations an earlier run

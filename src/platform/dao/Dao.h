@@ -82,6 +82,15 @@ private:
     QString description_;
 };
 
+// The errors that are the machine's, not the data's: a full disk, an I/O error, a database that
+// cannot be opened or written. Nothing in the data written would make them go.
+bool isSystemError(int number);
+// Every such error made on this thread is noted as it is made, also when the code that meets it
+// catches it and reports in its own words: a caller can still tell that a step failed for the
+// system. lastSystemError() is the last one noted since clearSystemError() on this thread.
+std::optional<Error> lastSystemError();
+void clearSystemError();
+
 // Null and the empty text are different values: Null is an invalid QVariant.
 inline QVariant Null() {
     return QVariant();

@@ -12,10 +12,29 @@
 
 namespace dao {
 
+namespace {
+thread_local std::optional<Error> tSystemError;
+}
+
 Error::Error(int number, const QString& description)
     : std::runtime_error(QStringLiteral("%1: %2").arg(number).arg(description).toStdString()),
       number_(number),
-      description_(description) {}
+      description_(description) {
+    if (isSystemError(number)) tSystemError.emplace(*this);
+}
+
+bool isSystemError(int number) {
+    return number == errReadOnlyDatabase || number == 3035 || number == 3043 || number == errCantOpenFile ||
+           number == errTransactionLost;
+}
+
+std::optional<Error> lastSystemError() {
+    return tSystemError;
+}
+
+void clearSystemError() {
+    tSystemError.reset();
+}
 
 bool isNull(const QVariant& v) {
     return !v.isValid() || v.isNull();

@@ -6,7 +6,7 @@
 
 #include "server_fixture.h"
 
-#include "exchange/server/SegniStampa.h"
+#include "platform/WholeFile.h"
 #include "support/BloccoScrittura.h"
 #include "support/DiscoPiccolo.h"
 #include "support/TestoPdf.h"
@@ -112,7 +112,9 @@ TEST_F(ServerStampePiene, CartellaPienaNessunaConfermaEStampaUnaVoltaAlRitornoDe
     EXPECT_EQ(Testate(), 4);
     EXPECT_EQ(Stampate(), 0);
     EXPECT_EQ(Dovute(), 4);
-    EXPECT_TRUE(TuttoInStampe().isEmpty()) << TuttoInStampe().join(", ");
+    // Nothing under a confirmation's name; at most the temporary of a try under way.
+    EXPECT_TRUE(Pdf().isEmpty()) << Pdf().join(", ");
+    for (const QString& f : TuttoInStampe()) EXPECT_TRUE(platform::IsWholeFileTemporary(f)) << f;
     const QString log = LogServer();
     for (int n = 1; n <= 4; ++n) {
         const QString file = QString("%1_A_%2_OFFSTD_1.pdf").arg(fiera).arg(n);

@@ -5,14 +5,10 @@
 #include "backup/ArchivioZip.h"
 #include "backup/Modulo_GestDB.h"
 #include "backup/frmRipristino.h"
+#include "support/DiscoPienoFiglio.h"
 
 #include <QListWidget>
 #include <QPushButton>
-
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace zipfixture;
 
@@ -549,42 +545,6 @@ TEST_F(SalvataggioDatabaseTest, ADamagedArchiveIsNotOfferedAgainAndSaysNothingCh
     EXPECT_EQ(Segno(Azienda("01")), "vivo 01");
 }
 
-namespace {
-
-// `corsa` in a process of its own whose files cannot grow past `byte` (a full disk, without root:
-// the writes fail with EFBIG); the texts of the boxes it showed.
-QStringList SuUnDiscoPieno(qint64 byte, const std::function<void()>& corsa, platform::ScriptedUi& ui) {
-    if (gApplicazione.Esiste()) gApplicazione.Rilascia();
-    gDbCondiviso.close();
-    int tubo[2];
-    if (::pipe(tubo) != 0) return {"pipe"};
-    const pid_t figlio = ::fork();
-    if (figlio == 0) {
-        ::close(tubo[0]);
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limite{static_cast<rlim_t>(byte), static_cast<rlim_t>(byte)};
-        ::setrlimit(RLIMIT_FSIZE, &limite);
-        corsa();
-        QStringList testi;
-        for (const auto& r : ui.messageBoxes()) testi << r.text;
-        const QByteArray b = testi.join(QChar(0x1f)).toUtf8();
-        (void)!::write(tubo[1], b.constData(), static_cast<size_t>(b.size()));
-        ::_exit(0);
-    }
-    ::close(tubo[1]);
-    QByteArray letti;
-    char buf[4096];
-    ssize_t n = 0;
-    while ((n = ::read(tubo[0], buf, sizeof buf)) > 0) letti.append(buf, static_cast<int>(n));
-    ::close(tubo[0]);
-    int stato = 0;
-    ::waitpid(figlio, &stato, 0);
-    EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << stato;
-    return QString::fromUtf8(letti).split(QChar(0x1f));
-}
-
-}  // namespace
-
 // A disk that fills: the backup writes no archive and the restore changes no database; each box
 // says the disk is full, and trying again is offered, since freeing space helps.
 TEST_F(SalvataggioDatabaseTest, AFullDiskIsToldInWordsAndChangesNothing) {
@@ -599,7 +559,7 @@ TEST_F(SalvataggioDatabaseTest, AFullDiskIsToldInWordsAndChangesNothing) {
         massimo = std::max(massimo, QFileInfo(p).size());
     ui->answer(platform::vbOK);
     ui->answer(platform::vbNo);
-    const QStringList salvataggio = SuUnDiscoPieno(massimo + 16384, [this] { Salva(); }, *ui);
+    const QStringList salvataggio = testsupport::SuUnDiscoPieno(massimo + 16384, [this] { Salva(); }, *ui);
     EXPECT_EQ(salvataggio.join(" | ").toStdString(),
               "Archivio non scritto: il disco e' pieno. | Salvataggio Fallito!!! Vuoi riprovare ?");
     EXPECT_TRUE(Modulo_GestDB::ArchiviSalvataggio(kCartella).isEmpty());
@@ -627,7 +587,7 @@ TEST_F(SalvataggioDatabaseTest, AFullDiskIsToldInWordsAndChangesNothing) {
     ui->answer(platform::vbYes);
     ui->answer(platform::vbOK);
     ui->answer(platform::vbNo);
-    const QStringList ripristino = SuUnDiscoPieno(vivi + 16384, [this] { Ripristina(); }, *ui);
+    const QStringList ripristino = testsupport::SuUnDiscoPieno(vivi + 16384, [this] { Ripristina(); }, *ui);
     EXPECT_EQ(ripristino.mid(2).join(" | ").toStdString(),
               "Archivio non estratto: il disco e' pieno. | Ripristino Fallito!!! Vuoi riprovare ?");
     EXPECT_EQ(Segno(Azienda("01")), "vivo 01");

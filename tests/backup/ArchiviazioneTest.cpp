@@ -8,6 +8,7 @@
 #include "model/Manifestazione.h"
 
 #include "platform/FileLock.h"
+#include "support/DiscoPienoFiglio.h"
 #include "support/Figlio.h"
 #include "platform/WholeFile.h"
 
@@ -348,6 +349,30 @@ TEST_F(ArchiviazioneInterrotta, ANoteWhoseArchiveIsGoneDeletesNothing) {
     ui->answer(platform::vbYes);
     ASSERT_TRUE(Archivia());
     ASSERT_NO_FATAL_FAILURE(RipristinaTutto());
+}
+
+// A disk that fills under the fair's archive: no archive, nothing deleted, the fair not marked; the
+// box says the disk is full and trying again is offered.
+TEST_F(ArchiviazioneInterrotta, AFullDiskLeavesTheFairWhereItIs) {
+    qint64 massimo = 0;
+    for (const char* a : {"01", "02"})
+        for (const char* db : {"kalmir.mdb", "terminal.mdb"}) {
+            {
+                dao::Database d = dao::Database::open(FileFiera(a, db));
+                d.execute("SELECT randomblob(300000) AS b INTO Zavorra");
+            }
+            massimo = std::max(massimo, QFileInfo(FileFiera(a, db)).size());
+        }
+    ui->answer(platform::vbYes);
+    ui->answer(platform::vbOK);
+    ui->answer(platform::vbNo);
+    const QStringList testi = testsupport::SuUnDiscoPieno(massimo + 16384, [this] { Archivia(); }, *ui);
+    EXPECT_EQ(testi.mid(1).join(" | ").toStdString(),
+              "Archivio non scritto: il disco e' pieno. | Archiviazione Fallita!!! Vuoi riprovare ?");
+    EXPECT_FALSE(QFileInfo::exists(Archivio(chiusa)));
+    EXPECT_TRUE(Cartella("01") && Cartella("02"));
+    EXPECT_TRUE(DataArc(chiusa).trimmed().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(Modulo_ArcManif::PercorsoGiornale()));
 }
 
 // The archive of a fair is never replaced by one holding fewer companies: a company whose fair

@@ -5,6 +5,7 @@
 #include "backup/ArchivioZip.h"
 #include "backup/Modulo_GestDB.h"
 #include "backup/frmRipristino.h"
+#include "support/DiscoPienoFiglio.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -542,4 +543,54 @@ TEST_F(SalvataggioDatabaseTest, ADamagedArchiveIsNotOfferedAgainAndSaysNothingCh
               "Archivio non estratto: l'archivio e' danneggiato. | Ripristino non eseguito: nessun database e' stato "
               "modificato.");
     EXPECT_EQ(Segno(Azienda("01")), "vivo 01");
+}
+
+// A disk that fills: the backup writes no archive and the restore changes no database; each box
+// says the disk is full, and trying again is offered, since freeing space helps.
+TEST_F(SalvataggioDatabaseTest, AFullDiskIsToldInWordsAndChangesNothing) {
+    // Ballast the deflate cannot shrink, so the archive outgrows the largest database.
+    const QString terminali = platform::Paths::toHost(testsupport::Dati("terminal.mdb"));
+    for (const QString& p : {Azienda("01"), Azienda("02"), Configurazione(), terminali}) {
+        dao::Database d = dao::Database::open(p);
+        d.execute("SELECT randomblob(300000) AS b INTO Zavorra");
+    }
+    qint64 massimo = 0;
+    for (const QString& p : {Azienda("01"), Azienda("02"), Configurazione(), terminali})
+        massimo = std::max(massimo, QFileInfo(p).size());
+    ui->answer(platform::vbOK);
+    ui->answer(platform::vbNo);
+    const QStringList salvataggio = testsupport::SuUnDiscoPieno(massimo + 16384, [this] { Salva(); }, *ui);
+    EXPECT_EQ(salvataggio.join(" | ").toStdString(),
+              "Archivio non scritto: il disco e' pieno. | Salvataggio Fallito!!! Vuoi riprovare ?");
+    EXPECT_TRUE(Modulo_GestDB::ArchiviSalvataggio(kCartella).isEmpty());
+    EXPECT_TRUE(QDir(platform::Paths::toHost(kCartella)).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    // A whole backup of the ballasted companies; then they lose their ballast and shrink, so their
+    // safety copies fit and the archive's 01.mdb does not.
+    ui->clear();
+    ASSERT_TRUE(Salva());
+    qint64 vivi = 0;
+    for (const char* a : {"01", "02"}) {
+        {
+            dao::Database d = dao::Database::open(Azienda(a));
+            d.execute("DROP TABLE Zavorra");
+        }
+        dao::Database::compact(Azienda(a), Azienda(a) + ".c");
+        QFile::remove(Azienda(a));
+        QFile::rename(Azienda(a) + ".c", Azienda(a));
+        Segna(Azienda(a), QStringLiteral("vivo ") + a);
+        vivi = std::max(vivi, QFileInfo(Azienda(a)).size());
+    }
+    ASSERT_LT(vivi + 16384, massimo);
+    ui->clear();
+    ui->answer(platform::vbYes);
+    ui->answer(platform::vbYes);
+    ui->answer(platform::vbOK);
+    ui->answer(platform::vbNo);
+    const QStringList ripristino = testsupport::SuUnDiscoPieno(vivi + 16384, [this] { Ripristina(); }, *ui);
+    EXPECT_EQ(ripristino.mid(2).join(" | ").toStdString(),
+              "Archivio non estratto: il disco e' pieno. | Ripristino Fallito!!! Vuoi riprovare ?");
+    EXPECT_EQ(Segno(Azienda("01")), "vivo 01");
+    EXPECT_EQ(Segno(Azienda("02")), "vivo 02");
+    EXPECT_EQ(Segno(Configurazione()), "prima");
 }

@@ -109,6 +109,12 @@ TEST_F(ServerStampePiene, CartellaPienaNessunaConfermaEStampaUnaVoltaAlRitornoDe
         Carica(altro, Ordini(1, altro));
         ASSERT_TRUE(srv.Attendi([&] { return In("Elaborati").contains(altro); })) << LogServer();
     }
+    // The first retry of the first order says so once; wait for it before counting repeats.
+    ASSERT_TRUE(srv.Attendi([&] {
+        return LogServer().contains(QRegularExpression(
+            QString("CONFERMA DELL'ORDINE 1\\.1 DEL FILE Ordine_d_1_1_1\\.xml .*NON STAMPATA: File di stampa "
+                    "%1_A_1_OFFSTD_1\\.pdf non scritto").arg(fiera)));
+    })) << LogServer();
     EXPECT_EQ(Testate(), 4);
     EXPECT_EQ(Stampate(), 0);
     EXPECT_EQ(Dovute(), 4);

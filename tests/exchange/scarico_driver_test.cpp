@@ -7,9 +7,12 @@
 #include "exchange/FinestreScambio.h"
 #include "exchange/xml/CDMCordalismobile.h"
 #include "frame/frmSceltaAzienda.h"
+#include "platform/WholeFile.h"
 #include "support/Copione.h"
 
 #include <QComboBox>
+
+#include <csignal>
 
 class ScaricoDriverTest : public ScaricoDriverFixture {
 protected:
@@ -46,6 +49,28 @@ TEST_F(ScaricoDriverTest, withoutARecordFileNothingIsTouchedAndTheProgramFolders
     scarica();
     EXPECT_EQ(gruppi(), QStringList({gruppo("01", "", 1)}));
     EXPECT_FALSE(QFileInfo::exists(scarico::PercorsoR5()));
+}
+
+// The program folder's file is copied into the record file whole: a download killed as the copy
+// takes its name leaves no record file, cut or whole, and the next one takes the file up.
+TEST_F(ScaricoDriverTest, aDownloadKilledAtTheCopyOfTheProgramFoldersFileLeavesItForTheNext) {
+    dueAziende();
+    RecordR5 r = scelta("01", 1);
+    scriviFile(scarico::PercorsoR5Programma(), r.Codifica());
+    gDbCondiviso.close();
+    EXPECT_EXIT(
+        {
+            platform::SetWholeFileHookForTest([](const QString& t) {
+                if (QFileInfo(t).absoluteFilePath() == QFileInfo(scarico::PercorsoR5()).absoluteFilePath())
+                    std::raise(SIGKILL);
+            });
+            scarica();
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_FALSE(QFileInfo::exists(scarico::PercorsoR5()));
+    scarica();
+    EXPECT_EQ(gruppi(), QStringList({gruppo("01", "", 1)}));
 }
 
 TEST_F(ScaricoDriverTest, theCustomersCompanyGoesFirstAndTheOtherCompanysRowsCarryNoCustomer) {

@@ -491,4 +491,32 @@ TEST_F(ScaricoDesktop, UnFileMessoDaParteCheNonSiPuoRegistrareVaDaParteUnaVolta)
     }
 }
 
+// The notes of the orders a user left go with their file: put apart, they follow it into
+// SCARTATI; left behind by a kill after the file itself went, they are no notes of the same choices
+// received again, whose orders are all offered.
+TEST_F(ScaricoDesktop, LeNoteDegliOrdiniLasciatiVannoColLoroFile) {
+    const QByteArray due = Scelta("01", 1, "ROSSO", "5") + Scelta("02", 1, "ROSSO", "4");
+    QString errore;
+    {
+        scarico::SospesoInUso uso;
+        ASSERT_TRUE(scarico::Accantona(due, [](const QString&) { return 1; }, uso, errore)) << errore.toStdString();
+        ASSERT_TRUE(scarico::SegnaLasciato(uso.sospeso, "1"));
+        uso.blocco.unlock();
+        ASSERT_TRUE(scarico::MettiDaParte(uso.sospeso, errore)) << errore.toStdString();
+        const QString messo = scarico::CartellaScartati() + "/" + QFileInfo(uso.sospeso.percorso).fileName();
+        EXPECT_TRUE(QFileInfo::exists(messo));
+        EXPECT_TRUE(QFileInfo::exists(messo + ".lasciati"));
+        EXPECT_TRUE(QDir(scarico::CartellaSospesi()).entryList(QDir::Files).isEmpty())
+            << QDir(scarico::CartellaSospesi()).entryList(QDir::Files).join(", ").toStdString();
+    }
+    // A kill between the removal of a file wholly taken up and the removal of its notes.
+    QFile nota(scarico::CartellaSospesi() + "/" + scarico::Impronta(due) + ".lasciati");
+    ASSERT_TRUE(nota.open(QIODevice::WriteOnly));
+    nota.write("1\n");
+    nota.close();
+    scarico::SospesoInUso uso;
+    ASSERT_TRUE(scarico::Accantona(due, [](const QString&) { return 1; }, uso, errore)) << errore.toStdString();
+    EXPECT_TRUE(scarico::Lasciati(uso.sospeso).isEmpty());
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "model/Globals.h"
 #include "orderprint/ModuloOrdineStampa.h"
 #include "orders/RegistroOrdini.h"
+#include "platform/WholeFile.h"
 #include "support/BloccoScrittura.h"
 #include "support/TestoPdf.h"
 
@@ -518,6 +519,36 @@ TEST_F(ServerRipresa, AllAvvioStampaIDovutiDiUnCaricamentoGiaArchiviato) {
     }
     OgniOrdineStampatoUnaVolta(2);
     EXPECT_EQ(LogServer().count("STAMPATA ORA"), 2) << LogServer();
+}
+
+// The server killed as the upload, every order of it stored and printed, takes its name in
+// Elaborati: the upload is still whole in Uploads, and the server started again files it there
+// without storing or printing an order twice.
+TEST_F(ServerRipresa, UccisoMentreArchiviaLUploadAlRiavvioLoArchiviaSenzaDoppi) {
+    Carica("Ordine_c_1_1_1.xml", Ordini(2));
+    gDbCondiviso.close();
+    const pid_t figlio = ::fork();
+    ASSERT_GE(figlio, 0);
+    if (figlio == 0) {
+        platform::SetWholeFileHookForTest([](const QString& t) {
+            if (t.endsWith("/Elaborati/Ordine_c_1_1_1.xml")) ::raise(SIGKILL);
+        });
+        server::executeAsServer();
+        ::_exit(3);  // never reached the move
+    }
+    int stato = 0;
+    ASSERT_EQ(::waitpid(figlio, &stato, 0), figlio);
+    ASSERT_TRUE(WIFSIGNALED(stato) && WTERMSIG(stato) == SIGKILL) << "exit status " << stato;
+    ASSERT_EQ(Testate(), 2);
+    ASSERT_EQ(In("Uploads"), QStringList{"Ordine_c_1_1_1.xml"});
+    EXPECT_TRUE(In("Elaborati").isEmpty());
+
+    server::Riavvio();
+    EXPECT_TRUE(server::executeAsServer());
+    EXPECT_EQ(Testate(), 2);
+    OgniOrdineStampatoUnaVolta(2);
+    EXPECT_EQ(In("Elaborati"), QStringList{"Ordine_c_1_1_1.xml"});
+    EXPECT_TRUE(In("Uploads").isEmpty());
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 // folder's files as they were plus a given number of free bytes: the disk of a database that fills
 // up half-way through a write, or, once Riempi() took its last page, a full disk on which every
 // write meets "No space left on device". Mounting needs root: where it is refused, negato() is
-// true and perche() says why, for the test to skip.
+// true and perche() says why; the test then takes the no-root road of LimiteFile.h (or skips).
+// Fewer free bytes than a page are refused: nothing is mounted.
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
@@ -24,17 +26,34 @@ namespace testsupport {
 class DiscoPiccolo {
 public:
     DiscoPiccolo(const QString& cartella, qint64 liberi) : cartella_(cartella) {
+        // tmpfs takes a size of 0 for no limit at all: filling that would take the machine's memory.
+        const qint64 pagina = ::sysconf(_SC_PAGESIZE);
+        if (liberi < pagina) {
+            perche_ = QStringLiteral("%1 byte liberi: meno di una pagina (%2)").arg(liberi).arg(pagina);
+            return;
+        }
         QDir().mkpath(cartella);
+        // The files of the folder and of its folders, as they were.
         std::vector<std::pair<QString, QByteArray>> file;
+        QStringList cartelle;
         qint64 usati = 0;
-        for (const QFileInfo& fi : QDir(cartella).entryInfoList(QDir::Files | QDir::Hidden)) {
+        QDirIterator it(cartella, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo fi(it.next());
+            const QString relativo = QDir(cartella).relativeFilePath(fi.filePath());
+            if (fi.isDir()) {
+                cartelle << relativo;
+                usati += pagina;
+                continue;
+            }
             QFile f(fi.filePath());
             if (!f.open(QIODevice::ReadOnly)) {
                 perche_ = QStringLiteral("%1 non leggibile").arg(fi.filePath());
                 return;
             }
-            file.emplace_back(fi.fileName(), f.readAll());
-            usati += (file.back().second.size() + 4095) / 4096 * 4096;
+            file.emplace_back(relativo, f.readAll());
+            usati += (file.back().second.size() + pagina - 1) / pagina * pagina + pagina;
         }
         const QByteArray opzioni = "size=" + QByteArray::number(usati + liberi) + ",mode=0700";
         if (::mount("tmpfs", QFile::encodeName(cartella).constData(), "tmpfs", 0, opzioni.constData()) != 0) {
@@ -44,6 +63,7 @@ public:
             return;
         }
         montato_ = true;
+        for (const QString& c : cartelle) QDir(cartella).mkpath(c);
         for (const auto& [nome, dati] : file) {
             QFile f(QDir(cartella).filePath(nome));
             if (!f.open(QIODevice::WriteOnly) || f.write(dati) != dati.size()) {

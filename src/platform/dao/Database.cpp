@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QStringEncoder>
 
+#include <cerrno>
 #include <cstring>
 #include <map>
 
@@ -1471,7 +1472,12 @@ Database Database::open(const QString& path, OpenOptions opts) {
                         QStringLiteral("Unrecognized database format '%1'.").arg(path));
         if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
             throw Error(3045, QStringLiteral("Could not use '%1'; file already in use.").arg(path));
-        throw Error(errCantOpenFile, QStringLiteral("Could not open '%1'.").arg(path));
+        // The number tells a full disk and a folder that takes no files from other causes.
+        const int number = primary == SQLITE_FULL       ? 3035
+                           : primary == SQLITE_READONLY ? int(errReadOnlyDatabase)
+                           : primary == SQLITE_IOERR    ? 3043
+                                                        : int(errCantOpenFile);
+        throw Error(number, QStringLiteral("Could not open '%1' (%2).").arg(path, QString::fromUtf8(sqlite3_errstr(rc))));
     }
     if (!d->readOnly) {
         sqlite3_exec(d->db,
@@ -1859,6 +1865,14 @@ qint64 Database::lastInsertId() const {
 
 namespace {
 
+// A failed copy's number says what kind of failure it was: a full disk, a folder that takes no
+// file, or another failure of the disk.
+int copyErrorNumber(int primary) {
+    if (primary == SQLITE_FULL) return 3035;
+    if (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM) return errReadOnlyDatabase;
+    return 3043;
+}
+
 void backupInto(sqlite3* from, const QString& destination) {
     sqlite3* to = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(destination).constData(), &to,
@@ -1881,7 +1895,9 @@ void backupInto(sqlite3* from, const QString& destination) {
     sqlite3_close_v2(to);
     if (rc != SQLITE_OK) {
         QFile::remove(destination);
-        throw Error(3043, QStringLiteral("Could not copy the database to '%1'.").arg(destination));
+        throw Error(copyErrorNumber(rc & 0xff),
+                    QStringLiteral("Could not copy the database to '%1' (%2).")
+                        .arg(destination, QString::fromUtf8(sqlite3_errstr(rc))));
     }
 }
 
@@ -1897,8 +1913,12 @@ void Database::copyFile(const QString& source, const QString& destination) {
     const QString tmp = copyInProgress(destination);
     QFile::remove(tmp);
     // Made with the mode of the file it replaces, or of a new one, before any byte goes in.
-    if (!platform::ModoFile::Applica(tmp, destination))
-        throw Error(3043, QStringLiteral("Could not copy the database to '%1'.").arg(destination));
+    if (!platform::ModoFile::Applica(tmp, destination)) {
+        const int e = errno;
+        throw Error(e == ENOSPC || e == EDQUOT ? 3035 : e == EACCES || e == EROFS || e == EPERM ? errReadOnlyDatabase : 3043,
+                    QStringLiteral("Could not copy the database to '%1' (%2).")
+                        .arg(destination, QString::fromLocal8Bit(std::strerror(e))));
+    }
     backupInto(src.d->db, tmp);
     src.close();
     // Replace the destination in one step so it is never half written.

@@ -48,12 +48,12 @@ Guasto GuastoErrno(int e) {
     switch (e) {
         case ENOSPC:
         case EDQUOT:
+        case EFBIG:  // the file at the size limit of the process: no more room, as on a full disk
             return Guasto::DiscoPieno;
         case EROFS:
         case EACCES:
         case EPERM:
             return Guasto::NonScrivibile;
-        case EFBIG:
         case EIO:
             return Guasto::ErroreDisco;
         case ENOENT:

@@ -274,6 +274,7 @@ TEST_F(DwhCorsaTest, DiscoPienoFermaLaCorsaAlPrimoErrore) {
     h.blocco = 400;
     ASSERT_NE(h.avvia(), 0);
     testsupport::DiscoPiccolo disco(QFileInfo(percorsoDwh).absolutePath(), 256 * 1024);
+    if (disco.fatto()) return;
     if (disco.negato()) GTEST_SKIP() << disco.perche().toStdString();
     ASSERT_TRUE(disco.montato()) << disco.perche().toStdString();
     DwhNT::RicaricaTutto = false;

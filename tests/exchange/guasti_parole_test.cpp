@@ -140,7 +140,7 @@ public:
         const auto mostrati = [this] { return boxTexts(); };
         switch (g) {
             case Guasto::DiscoPieno: {
-                testsupport::DiscoPiccolo disco(s.cartella(*this), 64 * 1024);
+                testsupport::DiscoPiccolo disco(s.cartella(*this), 64 * 1024, false);
                 if (disco.montato()) {
                     disco.Riempi();
                     s.corri();

@@ -380,7 +380,8 @@ TEST_F(SerialeTest, SuDiscoPienoNienteSembraConservatoSenzaEsserlo) {
         SCOPED_TRACE(c.nome);
         ui->clear();
         logLines.clear();
-        testsupport::DiscoPiccolo disco(c.cartella, 16 * 1024);
+        // The terminal's line does not survive the child of the size limit: root only.
+        testsupport::DiscoPiccolo disco(c.cartella, 16 * 1024, false);
         if (disco.negato()) GTEST_SKIP() << disco.perche().toStdString();
         ASSERT_TRUE(disco.montato()) << disco.perche().toStdString();
         if (c.prima) c.prima();

@@ -380,9 +380,21 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// A write the system refused for want of room is a full disk, whatever the engine calls it: a
+// file grown to the size limit of the process (EFBIG) meets an I/O error there.
+int withRoomCause(sqlite3* db, int ext) {
+    if (!db || (ext & 0xFF) != SQLITE_IOERR) return ext;
+    const int e = sqlite3_system_errno(db);
+    return e == EFBIG || e == ENOSPC || e == EDQUOT ? SQLITE_FULL : ext;
+}
+
+}  // namespace
+
 void DatabaseImpl::failStmt(sqlite3_stmt* s, int) const {
     // The statement's error text must be read before the reset clears it.
-    const int ext = sqlite3_extended_errcode(db);
+    const int ext = withRoomCause(db, sqlite3_extended_errcode(db));
     const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
     sqlite3_reset(s);
     lastFailure = ext;
@@ -391,7 +403,7 @@ void DatabaseImpl::failStmt(sqlite3_stmt* s, int) const {
 }
 
 void DatabaseImpl::fail(int rc, const QString& context) const {
-    const int ext = db ? sqlite3_extended_errcode(db) : rc;
+    const int ext = db ? withRoomCause(db, sqlite3_extended_errcode(db)) : rc;
     const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     lastFailure = ext;
     transactionLost();
@@ -1892,10 +1904,11 @@ void backupInto(sqlite3* from, const QString& destination) {
     }
     // Leave the copy as one self-contained file.
     if (rc == SQLITE_OK) sqlite3_exec(to, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    const int cause = rc == SQLITE_OK ? rc : withRoomCause(to, rc);
     sqlite3_close_v2(to);
     if (rc != SQLITE_OK) {
         QFile::remove(destination);
-        throw Error(copyErrorNumber(rc & 0xff),
+        throw Error(copyErrorNumber(cause & 0xff),
                     QStringLiteral("Could not copy the database to '%1' (%2).")
                         .arg(destination, QString::fromUtf8(sqlite3_errstr(rc))));
     }
@@ -1915,7 +1928,7 @@ void Database::copyFile(const QString& source, const QString& destination) {
     // Made with the mode of the file it replaces, or of a new one, before any byte goes in.
     if (!platform::ModoFile::Applica(tmp, destination)) {
         const int e = errno;
-        throw Error(e == ENOSPC || e == EDQUOT ? 3035 : e == EACCES || e == EROFS || e == EPERM ? errReadOnlyDatabase : 3043,
+        throw Error(e == ENOSPC || e == EDQUOT || e == EFBIG ? 3035 : e == EACCES || e == EROFS || e == EPERM ? errReadOnlyDatabase : 3043,
                     QStringLiteral("Could not copy the database to '%1' (%2).")
                         .arg(destination, QString::fromLocal8Bit(std::strerror(e))));
     }

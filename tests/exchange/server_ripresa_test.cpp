@@ -357,29 +357,22 @@ TEST_F(ServerRipresa, SegnoDiStampaAttendeIlDatabaseOccupato) {
     ASSERT_EQ(Testate(), 1);
     ASSERT_EQ(Stampate(), 0);
     dao::setBusyTimeout(100);
-    QProcess altra;
-    QElapsedTimer t;
     RegistroOrdini::AttesaBlocco attesa;
     attesa.attesaTentativoMs = 50;
-    // The other program lets go once the mark has waited longer than one wait of the engine.
-    attesa.inAttesa = [&] {
-        if (t.elapsed() >= 1200 && altra.state() == QProcess::Running) {
-            altra.write("via\n");
-            altra.waitForBytesWritten(1000);
-        }
-    };
     RegistroOrdini::ImpostaAttesaPredefinita(attesa);
 
+    QProcess altra;
     altra.start("python3", {"-c",
-                            "import sqlite3, sys, select\n"
+                            "import sqlite3, sys, time\n"
                             "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
                             "c.execute('BEGIN IMMEDIATE')\n"
                             "print('preso', flush=True)\n"
-                            "select.select([sys.stdin], [], [], 60)\n"
+                            "time.sleep(1.2)\n"
                             "c.execute('COMMIT')\n",
                             percorsoDb});
     ASSERT_TRUE(altra.waitForReadyRead(10000)) << altra.readAllStandardError().toStdString();
     ASSERT_EQ(altra.readLine().trimmed(), "preso");
+    QElapsedTimer t;
     t.start();
     gAziendaCorrente = "01";
     EXPECT_TRUE(ModuloOrdine::StampaOrdine(fiera, "A", 1, 1, true));

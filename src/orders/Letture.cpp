@@ -1,6 +1,7 @@
 #include "orders/Letture.h"
 
 #include "base/Globals.h"
+#include "base/Motivo.h"
 #include "platform/Paths.h"
 
 namespace orders {
@@ -31,7 +32,7 @@ QString Segnaposti(qsizetype n) {
 }
 
 bool ApriDatabase(const QString& percorsoWindows, bool solaLettura, const QString& modulo,
-                  const QString& procedura, dao::Database& db, QString* errore) {
+                  const QString& procedura, dao::Database& db, QString* errore, QString* parole) {
     try {
         db = dao::Database::open(platform::Paths::toHost(percorsoWindows), dao::OpenOptions{solaLettura, false});
         return true;
@@ -39,6 +40,7 @@ bool ApriDatabase(const QString& percorsoWindows, bool solaLettura, const QStrin
         const QString testo = QStringLiteral("ERRORE %1 : %2").arg(e.number()).arg(e.description());
         frame::Log(modulo, procedura, testo);
         if (errore) *errore = testo;
+        if (parole) *parole = frame::Parole(frame::GuastoDi(e));
         return false;
     }
 }

@@ -18,8 +18,9 @@ double Numero(const QVariant& v);
 QString Segnaposti(qsizetype n);
 
 // Opens a database by its Windows path. A failure goes to the session log under module and
-// procedure and the answer is false.
+// procedure and the answer is false; errore gets the engine's text, parole the user's words.
 bool ApriDatabase(const QString& percorsoWindows, bool solaLettura, const QString& modulo,
-                  const QString& procedura, dao::Database& db, QString* errore = nullptr);
+                  const QString& procedura, dao::Database& db, QString* errore = nullptr,
+                  QString* parole = nullptr);
 
 }  // namespace orders

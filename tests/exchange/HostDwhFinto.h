@@ -146,3 +146,35 @@ private:
     mutable std::mutex m_;
     QStringList ricevute_;
 };
+
+// A loopback port that listens and never takes a connection: its queue of one (backlog 0) is
+// filled by a connection of its own, so the system drops every further attempt unanswered, as
+// from a host that never answers.
+class HostCheNonAccetta {
+public:
+    HostCheNonAccetta() {
+        ascolto_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t l = sizeof a;
+        if (::bind(ascolto_, reinterpret_cast<sockaddr*>(&a), l) != 0 || ::listen(ascolto_, 0) != 0 ||
+            ::getsockname(ascolto_, reinterpret_cast<sockaddr*>(&a), &l) != 0)
+            return;
+        riempita_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::connect(riempita_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return;
+        porta_ = ntohs(a.sin_port);
+    }
+    ~HostCheNonAccetta() {
+        if (riempita_ >= 0) ::close(riempita_);
+        if (ascolto_ >= 0) ::close(ascolto_);
+    }
+    HostCheNonAccetta(const HostCheNonAccetta&) = delete;
+    HostCheNonAccetta& operator=(const HostCheNonAccetta&) = delete;
+    // 0 when the port could not be set up.
+    quint16 porta() const { return porta_; }
+
+private:
+    int ascolto_ = -1, riempita_ = -1;
+    quint16 porta_ = 0;
+};

@@ -194,7 +194,8 @@ TEST_F(ImportazioneTest, DiscoPienoAMetaNonCambiaNulla) {
     }
     Org("a101", clienti);
     gDbCondiviso.close();
-    testsupport::DiscoPiccolo disco(QFileInfo(percorsoDb).absolutePath(), 256 * 1024);
+    // The size limit of a child would stop the copy of the exchange file first: root only.
+    testsupport::DiscoPiccolo disco(QFileInfo(percorsoDb).absolutePath(), 256 * 1024, false);
     if (disco.negato()) GTEST_SKIP() << disco.perche().toStdString();
     ASSERT_TRUE(disco.montato()) << disco.perche().toStdString();
     EXPECT_FALSE(ImportaArchiviDaTracciati("ANAGRAFICI", Origine(), false));

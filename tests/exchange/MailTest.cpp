@@ -165,8 +165,9 @@ TEST_F(MailTest, FormaDelMessaggio) {
 }
 
 TEST_F(MailTest, FallimentiRiportatiNonSuccessi) {
-    const QString connessione = u"A ConnectToSMTPServer method error occurred."_s;
-    const QString allegato = u"An error occurred reading the encoded attachment."_s;
+    const QString connessione = u"Messaggio non inviato: il server non risponde o rifiuta il collegamento"_s;
+    const QString rifiutato = u"Messaggio non inviato: il server ha rifiutato la richiesta"_s;
+    const QString allegato = u"Messaggio non inviato: l'allegato EXPORT.ZIP non si puo' leggere."_s;
     struct Caso {
         const char* nome;
         std::function<void(CMailTo&)> prepara;
@@ -176,7 +177,7 @@ TEST_F(MailTest, FallimentiRiportatiNonSuccessi) {
     const Caso casi[] = {
         {"connessione rifiutata", [chiusa](CMailTo& m) { m.Porta = chiusa; }, connessione},
         {"host sconosciuto", [](CMailTo& m) { m.HostName = u"smtp.host-che-non-esiste.invalid"_s; }, connessione},
-        {"destinatario rifiutato dal server", [](CMailTo& m) { m.SendTo = u"rifiuta@kalmir.example"_s; }, connessione},
+        {"destinatario rifiutato dal server", [](CMailTo& m) { m.SendTo = u"rifiuta@kalmir.example"_s; }, rifiutato},
         {"destinatario con a capo",
          [](CMailTo& m) { m.SendTo = u"a@kalmir.example\r\nBcc: x@evil.example"_s; }, u"Messaggio non inviato"_s},
         {"oggetto con a capo", [](CMailTo& m) { m.Subject = u"Ordini\r\nBcc: x@evil.example"_s; },

@@ -13,6 +13,7 @@
 #include "schema/ModuleMainSchema.h"
 #include "support/DbDump.h"
 #include "support/DiscoPiccolo.h"
+#include "support/ProgrammaFiglio.h"
 #include "support/RootedTest.h"
 
 #include <QCoreApplication>
@@ -109,14 +110,12 @@ protected:
         h.guastoProgramma = "DWX020";
         h.guastoDopo = 150;
         ASSERT_NE(h.avvia(), 0);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env;
         env.insert(kFiglio, root());
         env.insert("ORVELPRO_ROOT", root());
         env.insert("ORVEL_DWH_PORTA", QString::number(h.porta()));
         env.insert("ORVEL_DWH_RICARICA", ricarica ? "1" : "0");
-        figlio.setProcessEnvironment(env);
-        figlio.setProcessChannelMode(QProcess::ForwardedChannels);
-        figlio.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DwhFiglio.Aggiorna"});
+        testsupport::AvviaFiglio(figlio, "DwhFiglio.Aggiorna", env);
         ASSERT_TRUE(figlio.waitForStarted(10000));
         QDeadlineTimer limite(60000);
         while (h.registro().count("@ok") < 150 && !limite.hasExpired() && figlio.state() == QProcess::Running)
@@ -275,6 +274,7 @@ TEST_F(DwhCorsaTest, DiscoPienoFermaLaCorsaAlPrimoErrore) {
     h.blocco = 400;
     ASSERT_NE(h.avvia(), 0);
     testsupport::DiscoPiccolo disco(QFileInfo(percorsoDwh).absolutePath(), 256 * 1024);
+    if (disco.fatto()) return;
     if (disco.negato()) GTEST_SKIP() << disco.perche().toStdString();
     ASSERT_TRUE(disco.montato()) << disco.perche().toStdString();
     DwhNT::RicaricaTutto = false;
@@ -290,7 +290,9 @@ TEST_F(DwhCorsaTest, DiscoPienoFermaLaCorsaAlPrimoErrore) {
     EXPECT_TRUE(testo.startsWith("Aggiornamento del DataWareHouse non concluso.\r")) << testo.toStdString();
     EXPECT_TRUE(testo.contains("Programma: DWX010\rPasso: registrazione del record a101\r"))
         << testo.toStdString();
-    EXPECT_TRUE(testo.contains("disk full")) << testo.toStdString();
+    // The disk named in words; the engine's own text is for the logs.
+    EXPECT_TRUE(testo.contains("Errore: il disco e' pieno\r")) << testo.toStdString();
+    EXPECT_FALSE(testo.contains("disk full")) << testo.toStdString();
     EXPECT_TRUE(testo.contains("Il DataWareHouse resta com'era prima dell'aggiornamento"))
         << testo.toStdString();
     EXPECT_TRUE(LeggiRighe(DwhNT::PercorsoLogDwh())
@@ -298,10 +300,10 @@ TEST_F(DwhCorsaTest, DiscoPienoFermaLaCorsaAlPrimoErrore) {
                     .contains("ATTENZIONE : System resource exceeded (disk full)"));
 }
 
-// The updating process itself, started by the test below; skipped in an ordinary test run.
-TEST(DwhFiglio, Aggiorna) {
+// The updating process itself, started by the tests below alone.
+FIGLIO(DwhFiglio, Aggiorna) {
     const QString radice = qEnvironmentVariable(kFiglio);
-    if (radice.isEmpty()) GTEST_SKIP() << "solo come processo figlio";
+    ASSERT_FALSE(radice.isEmpty());
     platform::Paths::setRoot(radice);
     Parametri();
     DwhNT::RicaricaTutto = qEnvironmentVariable("ORVEL_DWH_RICARICA") == "1";

@@ -94,6 +94,59 @@ protected:
         return nullptr;
     }
 
+    // The wait window as a person meets it while the host keeps it waiting: seen live for a few
+    // ticks (which come only while events are handled), then "Interrompi" clicked.
+    struct Sonda {
+        QTimer timer;
+        int battiti = 0, battitiConAttesa = 0;
+        QString testo;
+        bool premuto = false;
+        QElapsedTimer dalClic;
+        QObject* filtro = nullptr;  // installed on the window when first seen
+        Sonda() {
+            QObject::connect(&timer, &QTimer::timeout, [this] {
+                ++battiti;
+                auto* a = qobject_cast<Attesa*>(AttesaAperta());
+                if (!a || premuto) return;
+                if (battitiConAttesa++ == 0) {
+                    testo = a->label1->text();
+                    if (filtro) a->installEventFilter(filtro);
+                }
+                if (battitiConAttesa < 5 || !a->cmdInterrompi->isEnabled() || !a->cmdInterrompi->isVisible()) return;
+                premuto = true;
+                dalClic.start();
+                a->cmdInterrompi->click();
+            });
+            timer.start(20);
+        }
+    };
+
+    // The update started while the probe watches: the click ends the wait at once, and the
+    // parameters window opens with the box of the season list not received.
+    void InterrompiEApri(Sonda& sonda) {
+        qint64 attesaDopoIlClic = -1;
+        QStringList boxAllApertura;
+        bool attesaAncoraAperta = true;
+        dialoghi.poi<Param>([&](Param& p) {
+            attesaDopoIlClic = sonda.dalClic.isValid() ? sonda.dalClic.elapsed() : -1;
+            attesaAncoraAperta = AttesaAperta() != nullptr;
+            boxAllApertura = boxTexts();
+            EXPECT_EQ(p.Combo1->count(), 0);
+            EXPECT_EQ(p.Stagione->text(), "PE25");
+            p.Command2->click();
+        });
+        DwhNT::AvviaAggiornamentoDwh();
+        sonda.timer.stop();
+        ASSERT_TRUE(sonda.premuto) << "nessuna finestra d'attesa durante l'attesa (" << sonda.battiti << " battiti)";
+        EXPECT_EQ(sonda.testo, "Attendere Prego .....\nRichiesta delle Stagioni al host in corso !!");
+        EXPECT_GE(attesaDopoIlClic, 0);
+        EXPECT_LT(attesaDopoIlClic, 1500);
+        EXPECT_FALSE(attesaAncoraAperta);
+        EXPECT_EQ(boxAllApertura,
+                  QStringList{"Elenco delle Stagioni non ricevuto dal host: indicare la Stagione."});
+        EXPECT_EQ(dialoghi.aperti, QStringList{"Param"});
+    }
+
     HostDwhFinto h;
     testsupport::Dialoghi dialoghi;
     QString percorsoDwh;
@@ -249,49 +302,10 @@ TEST_F(DwhParamTest, StagioniDaUnHostMutoAttesaConInterrompi) {
             return false;
         }
     } pitture;
-    int battiti = 0, battitiConAttesa = 0;
-    QString testo;
-    bool premuto = false;
-    QElapsedTimer dalClic;
-    // Its ticks come only while events are handled.
-    QTimer sonda;
-    QObject::connect(&sonda, &QTimer::timeout, [&] {
-        ++battiti;
-        auto* a = qobject_cast<Attesa*>(AttesaAperta());
-        if (!a || premuto) return;
-        if (battitiConAttesa++ == 0) {
-            testo = a->label1->text();
-            a->installEventFilter(&pitture);
-        }
-        // Seen live for a while, then stopped.
-        if (battitiConAttesa < 5 || !a->cmdInterrompi->isEnabled() || !a->cmdInterrompi->isVisible()) return;
-        premuto = true;
-        dalClic.start();
-        a->cmdInterrompi->click();
-    });
-    sonda.start(20);
-    qint64 attesaDopoIlClic = -1;
-    QStringList boxAllApertura;
-    bool attesaAncoraAperta = true;
-    dialoghi.poi<Param>([&](Param& p) {
-        attesaDopoIlClic = dalClic.isValid() ? dalClic.elapsed() : -1;
-        attesaAncoraAperta = AttesaAperta() != nullptr;
-        boxAllApertura = boxTexts();
-        EXPECT_EQ(p.Combo1->count(), 0);
-        EXPECT_EQ(p.Stagione->text(), "PE25");
-        p.Command2->click();
-    });
-    DwhNT::AvviaAggiornamentoDwh();
-    sonda.stop();
-    ASSERT_TRUE(premuto) << "nessuna finestra d'attesa durante l'attesa (" << battiti << " battiti)";
-    EXPECT_EQ(testo, "Attendere Prego .....\nRichiesta delle Stagioni al host in corso !!");
+    Sonda sonda;
+    sonda.filtro = &pitture;
+    ASSERT_NO_FATAL_FAILURE(InterrompiEApri(sonda));
     EXPECT_GT(pitture.n, 0);
-    EXPECT_GE(attesaDopoIlClic, 0);
-    EXPECT_LT(attesaDopoIlClic, 1500);
-    EXPECT_FALSE(attesaAncoraAperta);
-    EXPECT_EQ(boxAllApertura,
-              QStringList{"Elenco delle Stagioni non ricevuto dal host: indicare la Stagione."});
-    EXPECT_EQ(dialoghi.aperti, QStringList{"Param"});
     // Nothing more went to the host after the query's first line.
     const QStringList r = muto.ricevute();
     ASSERT_FALSE(r.isEmpty());
@@ -301,6 +315,54 @@ TEST_F(DwhParamTest, StagioniDaUnHostMutoAttesaConInterrompi) {
 
 // "Interrompi" in the wait window stops a run that waits on a silent host, long before the wait
 // would end; the data stay as they were.
+// A host that never takes the connection: the wait window stands over the connection with
+// "Interrompi", drawn and live; the button ends the wait at once and the parameters window opens
+// with the box of the season list not received.
+TEST_F(DwhParamTest, CollegamentoMaiAccettatoAttesaConInterrompi) {
+    HostCheNonAccetta muto;
+    ASSERT_NE(muto.porta(), 0);
+    DwhNT::ImpostaLineaPerTest({60000, 2000, 5000, 60000}, muto.porta());
+    Sonda sonda;
+    InterrompiEApri(sonda);
+}
+
+// A connection refused, or never taken within its time limit, is told in words, the code in the
+// session log; the parameters window opens and the season is typed.
+TEST_F(DwhParamTest, CollegamentoRifiutatoOScadutoApreLaFinestra) {
+    HostCheNonAccetta muto;
+    ASSERT_NE(muto.porta(), 0);
+    struct Caso {
+        const char* nome;
+        quint16 porta;
+        const char* box;
+    };
+    const Caso casi[] = {
+        {"rifiutato", HostDwhFinto::PortaChiusa(),
+         "Il host rifiuta il collegamento: elenco delle Stagioni non ricevuto, indicare la Stagione."},
+        {"mai accettato", muto.porta(),
+         "Il host non risponde al collegamento: elenco delle Stagioni non ricevuto, indicare la Stagione."},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ui->clear();
+        logLines.clear();
+        DwhNT::ImpostaLineaPerTest({300, 2000, 5000, 60000}, c.porta);
+        QStringList boxAllApertura;
+        bool aperta = false;
+        dialoghi.poi<Param>([&](Param& p) {
+            aperta = true;
+            boxAllApertura = boxTexts();
+            EXPECT_EQ(p.Stagione->text(), "PE25");
+            p.Command2->click();
+        });
+        DwhNT::AvviaAggiornamentoDwh();
+        EXPECT_TRUE(aperta);
+        EXPECT_EQ(boxAllApertura, QStringList{c.box});
+        EXPECT_TRUE(logLines.join('\n').contains("ERRORE SOCKETCONNECT: ")) << logLines.join('\n').toStdString();
+        EXPECT_TRUE(dialoghi.vuota());
+    }
+}
+
 TEST_F(DwhParamTest, InterrompiFermaLaCorsa) {
     {
         dao::Database d = dao::Database::open(percorsoDwh);

@@ -121,7 +121,8 @@ TEST_F(EsportazioneEmailTest, ErroreImprevistoSenzaPercorsiDellaMacchina) {
     EXPECT_FALSE(Modulo_Export::InviaOrdiniPerEmail());
     ASSERT_TRUE(QFile::rename(altrove, percorsoDb));
     ASSERT_EQ(boxTexts().size(), 1) << boxTexts().join("\n").toStdString();
-    EXPECT_EQ(boxTexts()[0], "ERRORE IMPREVISTO: 3024 - \r\nDatabase dell'azienda non trovato: kalmir.mdb");
+    EXPECT_EQ(boxTexts()[0], "ERRORE IMPREVISTO: 3024 - \r\nDatabase dell'azienda non trovato: kalmir.mdb\r\n"
+                             "Nessun ordine e' stato segnato come trasferito.");
     // The folder is for whoever reads the log.
     EXPECT_TRUE(logLines.join("\n").contains(percorsoDb)) << logLines.join("\n").toStdString();
     EXPECT_TRUE(smtp.Arrivati().isEmpty());

@@ -281,4 +281,25 @@ INSTANTIATE_TEST_SUITE_P(Punti, ScaricoDensoUcciso,
                              return QString::fromLatin1(i.param).replace(' ', '_').toStdString();
                          });
 
+// A company whose archive is damaged: the download says so in words, without the archive's path
+// or the engine's text, which go to the log; the other company's order is stored.
+TEST_F(ScaricoDesktop, ArchivioDellAziendaDanneggiatoDettoInParole) {
+    palm(kPalm);
+    {
+        QFile guasto(seconda);
+        QFile::remove(seconda + "-wal");
+        QFile::remove(seconda + "-shm");
+        ASSERT_TRUE(guasto.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        guasto.write(QByteArray(8192, 'x'));
+    }
+    frmOrdine& f = apri();
+    allaAttesa(f, salva(f, {"01"}));
+    f.lblFunz_Click(0);
+    const QStringList box = boxTexts().filter("Archivio dell'azienda non disponibile");
+    ASSERT_EQ(box.size(), 1) << boxTexts().join('\n').toStdString();
+    EXPECT_EQ(box[0], "Archivio dell'azienda non disponibile: l'archivio e' danneggiato");
+    EXPECT_TRUE(logLines.join('\n').contains(QFileInfo(seconda).fileName())) << logLines.join('\n').toStdString();
+    EXPECT_EQ(righeDi(aziendaPath), ordine01);
+}
+
 }  // namespace

@@ -13,6 +13,9 @@
 #include "support/Installazione.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
@@ -86,13 +89,33 @@ protected:
         ASSERT_TRUE(QFileInfo::exists(porta) && QFileInfo::exists(terminale_));
     }
 
+    // Until this process holds the device behind `porta` open (the receiver's end), or `fine`.
+    static bool PortaAperta(const QString& porta, const std::atomic<bool>& fine) {
+        const QByteArray dispositivo = QFile::encodeName(QFileInfo(porta).canonicalFilePath());
+        QDeadlineTimer limite(30000);
+        while (!limite.hasExpired() && !fine) {
+            const QDir fds(u"/proc/self/fd"_s);
+            for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+                char collegato[4096];
+                const ssize_t n = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), collegato, sizeof collegato);
+                if (n > 0 && QByteArray(collegato, int(n)) == dispositivo) return true;
+            }
+            QThread::msleep(5);
+        }
+        return false;
+    }
+
     // The terminal: sends each frame in turn (a frame may be cut short), reading the answer after
     // each; the answers are kept.
     void terminale(std::vector<QByteArray> trame, bool attendiRisposta = true) {
         mittente_ = std::thread([this, trame = std::move(trame), attendiRisposta] {
             const int fd = ::open(terminale_.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
             if (fd < 0) return;
-            ::usleep(200 * 1000);  // the receiver opens its end and clears what came before
+            // Nothing goes out before the receiver has its end open.
+            if (!PortaAperta(porta_, fine_)) {
+                ::close(fd);
+                return;
+            }
             for (const QByteArray& t : trame) {
                 // In two halves, a pause between: the receiver must wait for the rest.
                 const qsizetype meta = t.size() / 2;
@@ -233,14 +256,17 @@ TEST_F(SerialeTest, AttesaDelTerminaleConInterrompi) {
     frmOrdine finestra;
     QString modale;
     bool premuto = false;
-    QTimer::singleShot(400, [&] {
+    // "Interrompi" clicked once the wait window is up and its button can be pressed.
+    QTimer sonda;
+    QObject::connect(&sonda, &QTimer::timeout, [&] {
         QWidget* w = QApplication::activeModalWidget();
-        modale = w ? w->objectName() : QString();
-        if (auto* b = w ? w->findChild<QPushButton*>(u"cmdInterrompi"_s) : nullptr) {
-            b->click();
-            premuto = true;
-        }
+        auto* b = w ? w->findChild<QPushButton*>(u"cmdInterrompi"_s) : nullptr;
+        if (premuto || !b || !b->isVisible() || !b->isEnabled()) return;
+        modale = w->objectName();
+        b->click();
+        premuto = true;
     });
+    sonda.start(10);
     QElapsedTimer t;
     t.start();
     EXPECT_TRUE(scarico::RiceviDaTerminale(finestra, u"1"_s));
@@ -354,7 +380,8 @@ TEST_F(SerialeTest, SuDiscoPienoNienteSembraConservatoSenzaEsserlo) {
         SCOPED_TRACE(c.nome);
         ui->clear();
         logLines.clear();
-        testsupport::DiscoPiccolo disco(c.cartella, 16 * 1024);
+        // The terminal's line does not survive the child of the size limit: root only.
+        testsupport::DiscoPiccolo disco(c.cartella, 16 * 1024, false);
         if (disco.negato()) GTEST_SKIP() << disco.perche().toStdString();
         ASSERT_TRUE(disco.montato()) << disco.perche().toStdString();
         if (c.prima) c.prima();

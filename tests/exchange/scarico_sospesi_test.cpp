@@ -12,6 +12,7 @@
 #include "schema/LayoutCampi.h"
 #include "support/CartellaSolaLettura.h"
 #include "support/Installazione.h"
+#include "support/ProgrammaFiglio.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -40,10 +41,10 @@ QStringList Messaggi(const QString& radice) {
 // whose settings name the test's data folder. ORVEL_POSTAZIONE_MODO says what its user does:
 // "attesa" saves company 01's order and then stays on company 02's (it says so with the file
 // "fermo") until it is killed; "ricevuto" is killed once its terminal's choices are received;
-// "salva" saves every order. Skipped in an ordinary test run.
-TEST(ScaricoPostazioneFiglio, Scarica) {
+// "salva" saves every order. Started by the tests below alone.
+FIGLIO(ScaricoPostazioneFiglio, Scarica) {
     const QString radice = qEnvironmentVariable(kPostazione);
-    if (radice.isEmpty()) GTEST_SKIP() << "solo come processo figlio";
+    ASSERT_FALSE(radice.isEmpty());
     const QString modo = qEnvironmentVariable(kModo);
     qputenv("ORVELPRO_ROOT", radice.toUtf8());
     platform::Paths::setRoot(radice);
@@ -121,14 +122,11 @@ protected:
     void avvia(const QString& modo) {
         QFile::remove(stazione("fermo"));
         QFile::remove(stazione("messaggi"));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env;
         env.insert(kPostazione, stazione());
         env.insert(kModo, modo);
         env.insert("ORVELPRO_ROOT", stazione());
-        figlio_.setProcessEnvironment(env);
-        figlio_.setProcessChannelMode(QProcess::ForwardedChannels);
-        figlio_.start(QCoreApplication::applicationFilePath(),
-                      {"--gtest_filter=ScaricoPostazioneFiglio.Scarica"});
+        testsupport::AvviaFiglio(figlio_, "ScaricoPostazioneFiglio.Scarica", env);
         ASSERT_TRUE(figlio_.waitForStarted(10000));
     }
     bool attendiFermo() {

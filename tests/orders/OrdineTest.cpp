@@ -441,12 +441,17 @@ TEST_F(OrdineTest, SalvataggioDiceSerieENumeroRegistrati) {
 // then lets it go: the save waits for it and stores the order once.
 TEST_F(OrdineTest, BloccoPiuLungoDellAttesaDelMotoreAttesoERegistrato) {
     ASSERT_EQ(dao::busyTimeout(), 3000);
-    testsupport::BloccoScrittura blocco(aziendaPath, 3300);
+    testsupport::BloccoScrittura blocco(aziendaPath, testsupport::BloccoScrittura::kPerSempre);
     ASSERT_TRUE(blocco.preso());
     QElapsedTimer orologio;
     orologio.start();
+    // Let go at the first pause of the save past one wait of the engine, however long it took.
+    RegistroOrdini::AttesaBlocco attesa = RegistroOrdini::AttesaPredefinita();
+    attesa.inAttesa = [&] {
+        if (orologio.elapsed() >= 3300) blocco.rilascia();
+    };
     Ordine o = ordine("ADD", 1, 2);
-    const EsitoOrdine e = RegistroOrdini::SalvaOrdine(o);
+    const EsitoOrdine e = RegistroOrdini::SalvaOrdine(o, attesa);
     EXPECT_TRUE(e) << e.motivo.toStdString();
     EXPECT_GE(orologio.elapsed(), 3000);
     EXPECT_EQ(testata("Numero"), "1");
@@ -460,8 +465,11 @@ TEST_F(OrdineTest, BloccoRilasciatoDuranteLeRiprove) {
     attesa.pausaMinimaMs = 10;
     attesa.pausaMassimaMs = 80;
     int pause = 0;
-    attesa.inAttesa = [&] { ++pause; };
-    testsupport::BloccoScrittura blocco(aziendaPath, 400);
+    testsupport::BloccoScrittura blocco(aziendaPath, testsupport::BloccoScrittura::kPerSempre);
+    // The lock goes while the save pauses between its tries.
+    attesa.inAttesa = [&] {
+        if (++pause == 2) blocco.rilascia();
+    };
     ASSERT_TRUE(blocco.preso());
     inAzienda("SELECT 1");  // readers are not held up
     Ordine o = ordine("ADD", 1, 3);

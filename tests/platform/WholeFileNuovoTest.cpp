@@ -83,7 +83,7 @@ TEST_F(WholeFileNuovo, SenzaSpazioNessunFileSottoNessunNome) {
         SCOPED_TRACE("limite alla dimensione dei file");
         mkdir("limitato");
         const QString cartella = path("limitato");
-        EXPECT_EQ(testsupport::ConLimiteFile(20 * 1024, [&] { return scrivi(cartella); }), 0);
+        EXPECT_EQ(testsupport::CodiceConLimiteFile(20 * 1024, [&] { return scrivi(cartella); }), 0);
         EXPECT_TRUE(nienteSottoINomi(cartella).isEmpty()) << nienteSottoINomi(cartella).join(", ").toStdString();
     }
 }

@@ -780,7 +780,7 @@ TEST_F(ReportTest, PdfCheNonStaSulDiscoNessunFileSottoIlSuoNome) {
         SCOPED_TRACE("limite alla dimensione dei file");
         const QString cartella = root() + "/limitato";
         ASSERT_TRUE(cartellaConVecchio(cartella));
-        EXPECT_EQ(testsupport::ConLimiteFile(kLimite, [&] { return stampa(cartella); }), 0);
+        EXPECT_EQ(testsupport::CodiceConLimiteFile(kLimite, [&] { return stampa(cartella); }), 0);
         comePrima(cartella);
     }
 }

@@ -9,6 +9,7 @@
 
 #include "orders/RegistroOrdini.h"
 #include "support/PrimoGiorno.h"
+#include "support/ProgrammaFiglio.h"
 #include "support/TestoPdf.h"
 
 #include <QLabel>
@@ -19,13 +20,13 @@
 namespace {
 
 // The desk's side of a road: the test program started again on this test alone, as a program of
-// its own on the data folder the starting test names; skipped in an ordinary run.
+// its own on the data folder the starting test names; started by the tests below alone.
 constexpr const char* kBanco = "ORVEL_BANCO_RADICE";
 constexpr const char* kAzioneBanco = "ORVEL_BANCO_AZIONE";
 
-TEST(BancoFiglio, Azione) {
+FIGLIO(BancoFiglio, Azione) {
     const QString radice = qEnvironmentVariable(kBanco);
-    if (radice.isEmpty()) GTEST_SKIP() << "solo come processo figlio";
+    ASSERT_FALSE(radice.isEmpty());
     platform::Paths::setRoot(radice);
     testsupport::ResetAll();
     platform::ScriptedUi ui;
@@ -131,14 +132,12 @@ protected:
     bool Banco(const QString& azione) {
         gDbCondiviso.close();
         QProcess figlio;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env;
         env.insert(kBanco, root());
         env.insert(kAzioneBanco, azione);
         env.insert("ORVELPRO_ROOT", root());
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        figlio.setProcessEnvironment(env);
-        figlio.setProcessChannelMode(QProcess::ForwardedChannels);
-        figlio.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=BancoFiglio.Azione"});
+        testsupport::AvviaFiglio(figlio, "BancoFiglio.Azione", env);
         const bool finito = figlio.waitForStarted(10000) && figlio.waitForFinished(120000);
         return finito && figlio.exitStatus() == QProcess::NormalExit && figlio.exitCode() == 0 &&
                QFile::remove(root() + "/banco.fatto");

@@ -2,7 +2,9 @@
 
 #include "archives/ModuloArchivi.h"
 #include "base/Globals.h"
+#include "base/Motivo.h"
 #include "base/Msg.h"
+#include "base/Traduzione.h"
 #include "exchange/dwh/DwhNT.h"
 #include "exchange/dwh/ParametriDwh.h"
 #include "exchange/dwh/ProgrammiDwh.h"
@@ -32,13 +34,19 @@ QStringList Colonne(const dao::Database& db, const QString& tabella) {
     return nomi;
 }
 
+// A table the warehouse lacks: the copy does not start.
+struct TabellaMancante {
+    QString tabella;
+};
+
 void Copia(dao::Database& azienda, const dao::Database& dwh, const QString& percorsoDwh) {
     // Every source table is there before anything is written.
     for (const char* t : kTabelle)
-        if (!dwh.hasTable(QString::fromLatin1(t)))
-            throw dao::Error(
-                dao::errInputTableNotFound,
-                QStringLiteral("Tabella '%1' non trovata nel DataWareHouse %2").arg(t, percorsoDwh));
+        if (!dwh.hasTable(QString::fromLatin1(t))) {
+            frame::Log(QStringLiteral("Funzioni"), QStringLiteral("CopiaArchiviDwhInAzienda"),
+                       QStringLiteral("Tabella '%1' non trovata nel DataWareHouse %2").arg(t, percorsoDwh));
+            throw TabellaMancante{QString::fromLatin1(t)};
+        }
     azienda.attach(QStringLiteral("dwh"), percorsoDwh);
     try {
         dao::Transaction tx(azienda);
@@ -90,6 +98,7 @@ void CopiaArchiviDwhInAzienda() {
             return;
         }
     }
+    bool copiati = false;
     try {
         const QString percorsoDwh = DwhNT::PercorsoDatabaseDwh();
         if (!QFileInfo::exists(percorsoDwh))
@@ -107,11 +116,27 @@ void CopiaArchiviDwhInAzienda() {
                            48);
         dao::Database azienda = dao::Database::open(percorsoAzienda);
         Copia(azienda, dwh, percorsoDwh);
+        copiati = true;
         dwh.close();
         ModuloArchivi::CreaAreeDiVendita(azienda);
         azienda.close();
+    } catch (const TabellaMancante& m) {
+        Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("Copia dei dati del DataWareHouse non eseguita: la "
+                                                               "tabella %1 manca nel DataWareHouse. L'archivio "
+                                                               "dell'azienda non e' stato modificato."))
+                           .arg(m.tabella),
+                       16);
+        return;
     } catch (const dao::Error& e) {
-        platform::Ui::messageBox(e.description(), 4096);
+        const QString motivo =
+            frame::Motivo(QStringLiteral("Funzioni"), QStringLiteral("CopiaArchiviDwhInAzienda"), e);
+        const QString testo =
+            copiati ? ModuleMain::TraduciTesto(
+                          QStringLiteral("Aree di vendita non ricostruite dopo la copia dei dati del DataWareHouse: %1."))
+                    : ModuleMain::TraduciTesto(QStringLiteral(
+                          "Copia dei dati del DataWareHouse non eseguita: %1. L'archivio dell'azienda non e' stato "
+                          "modificato."));
+        Msg::Messaggio(testo.arg(motivo), 16);
         return;
     }
     const double secondi = cronometro.elapsed() / 1000.0;

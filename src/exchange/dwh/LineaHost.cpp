@@ -3,7 +3,18 @@
 #include "base/Globals.h"
 #include "platform/Codec1252.h"
 
+#include <QHostAddress>
+#include <QHostInfo>
 #include <QTcpSocket>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace DwhNT {
 
@@ -22,17 +33,85 @@ int LineaHost::attesa(int ms) const {
     return resto < 0 ? ms : int(qMin<qint64>(ms, resto));
 }
 
+namespace {
+
+// The line's code of a system error of the connection.
+int CodiceConnessione(int e) {
+    switch (e) {
+        case ECONNREFUSED:
+            return LineaHost::kRifiutata;
+        case ETIMEDOUT:
+            return LineaHost::kTempoScaduto;
+        case EACCES:
+        case EPERM:
+            return -1 - int(QAbstractSocket::SocketAccessError);
+        default:
+            return -1 - int(QAbstractSocket::NetworkError);
+    }
+}
+
+}  // namespace
+
 int LineaHost::connetti(const QString& host, quint16 porta) {
-    socket_ = std::make_unique<QTcpSocket>();
+    socket_.reset();
     righe_.clear();
     parziale_.clear();
     tagliata_ = dopoCR_ = false;
     fine_ = QDeadlineTimer(tempi_.conversazioneMs);
-    socket_->connectToHost(host, porta);
-    if (!socket_->waitForConnected(attesa(tempi_.connessioneMs))) {
-        const int c = codice();
+    const QDeadlineTimer scadenza(attesa(tempi_.connessioneMs));
+    QHostAddress indirizzo(host);
+    if (indirizzo.isNull()) {
+        const QList<QHostAddress> trovati = QHostInfo::fromName(host).addresses();
+        if (trovati.isEmpty()) return -1 - int(QAbstractSocket::HostNotFoundError);
+        indirizzo = trovati.front();
+    }
+    sockaddr_storage sa{};
+    socklen_t lunghezza = 0;
+    if (indirizzo.protocol() == QAbstractSocket::IPv6Protocol) {
+        auto* a6 = reinterpret_cast<sockaddr_in6*>(&sa);
+        a6->sin6_family = AF_INET6;
+        a6->sin6_port = htons(porta);
+        const Q_IPV6ADDR b = indirizzo.toIPv6Address();
+        std::memcpy(&a6->sin6_addr, &b, sizeof b);
+        lunghezza = sizeof *a6;
+    } else {
+        auto* a4 = reinterpret_cast<sockaddr_in*>(&sa);
+        a4->sin_family = AF_INET;
+        a4->sin_port = htons(porta);
+        a4->sin_addr.s_addr = htonl(indirizzo.toIPv4Address());
+        lunghezza = sizeof *a4;
+    }
+    // Connected without blocking, in slices: a host that never takes the connection keeps the
+    // caller heard from (its window drawn, its "Interrompi" read) until the time limit.
+    const int fd = ::socket(sa.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return CodiceConnessione(errno);
+    auto fallisce = [fd](int codice) {
+        ::close(fd);
+        return codice;
+    };
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), lunghezza) != 0) {
+        if (errno != EINPROGRESS) return fallisce(CodiceConnessione(errno));
+        for (;;) {
+            pollfd p{fd, POLLOUT, 0};
+            const qint64 resto = scadenza.remainingTime();
+            const int n = ::poll(&p, 1, resto < 0 || resto > 250 ? 250 : int(resto));
+            if (n > 0) {
+                int errore = 0;
+                socklen_t l = sizeof errore;
+                if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &errore, &l) != 0) errore = errno;
+                if (errore != 0) return fallisce(CodiceConnessione(errore));
+                break;
+            }
+            if (n < 0 && errno != EINTR) return fallisce(CodiceConnessione(errno));
+            if (scadenza.hasExpired()) return fallisce(kTempoScaduto);
+            if (interrotta_ && interrotta_()) return fallisce(kInterrotta);
+            if (inAttesa_) inAttesa_();
+        }
+    }
+    socket_ = std::make_unique<QTcpSocket>();
+    if (!socket_->setSocketDescriptor(fd, QAbstractSocket::ConnectedState)) {
         socket_.reset();
-        return c;
+        return fallisce(-1 - int(QAbstractSocket::NetworkError));
     }
     // One short line each way per exchange: nothing is gained by holding a line back.
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);

@@ -28,13 +28,16 @@ public:
     static constexpr int kMassimoByte = 1024;
     static constexpr int kTempoScaduto = -6;
     static constexpr int kInterrotta = -7;
+    static constexpr int kRifiutata = -1;
 
     explicit LineaHost(TempiLinea tempi = {});
     ~LineaHost();
     LineaHost(const LineaHost&) = delete;
     LineaHost& operator=(const LineaHost&) = delete;
 
-    // 0 when connected, else a negative code.
+    // 0 when connected, else a negative code: kRifiutata when the host refuses it, kTempoScaduto
+    // when it never takes it, kInterrotta when the caller ended the wait. While it waits it is
+    // heard from as ricevi is.
     int connetti(const QString& host, quint16 porta);
     // 0 when the whole line went out, else a negative code.
     int invia(const QString& riga);

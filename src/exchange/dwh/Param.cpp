@@ -194,18 +194,34 @@ bool Param::Form_Load() {
         attesa.reset();
     };
     const int connesso = linea.connetti(ParametriDwh.IndirizzoIP.trimmed(), PortaDwh());
-    if (connesso != 0) {
+    if (connesso != 0 && connesso != LineaHost::kInterrotta) {
+        // No season list, as from a silent host: the window opens and the season is typed.
         fineAttesa();
-        Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("ERRORE SOCKETCONNECT:")) +
-                           QStringLiteral(" ") + QString::number(connesso),
-                       0);
-        return false;
+        frame::Log(QStringLiteral("Param"), QStringLiteral("Form_Load"),
+                   QStringLiteral("ERRORE SOCKETCONNECT: %1").arg(connesso));
+        Msg::Messaggio(connesso == LineaHost::kRifiutata
+                           ? QStringLiteral("Il host rifiuta il collegamento: elenco delle Stagioni non "
+                                            "ricevuto, indicare la Stagione.")
+                           : connesso == LineaHost::kTempoScaduto
+                                 ? QStringLiteral("Il host non risponde al collegamento: elenco delle "
+                                                  "Stagioni non ricevuto, indicare la Stagione.")
+                                 : QStringLiteral("Collegamento con il host non riuscito: elenco delle "
+                                                  "Stagioni non ricevuto, indicare la Stagione."),
+                       48);
+        return true;
     }
     QStringList voci;
-    const bool elenco = EseguiQueryRemota(linea, ParametriDwh.Ditta, QString::fromLatin1(kQueryStagioni), &voci);
+    const bool elenco = connesso == 0 &&
+                        EseguiQueryRemota(linea, ParametriDwh.Ditta, QString::fromLatin1(kQueryStagioni), &voci);
     const bool interrotta = attesa && attesa->Interrotta();
     fineAttesa();
     Combo1->addItems(voci);
+    if (connesso != 0) {
+        frame::Log(QStringLiteral("Param"), QStringLiteral("Form_Load"),
+                   QStringLiteral("Collegamento con il host: attesa interrotta dall'utente"));
+        Msg::Messaggio(QStringLiteral("Elenco delle Stagioni non ricevuto dal host: indicare la Stagione."), 48);
+        return true;
+    }
     if (!elenco) {
         // The window still opens: the season can be typed.
         frame::Log(

@@ -1,6 +1,7 @@
 #include "exchange/dwh/ProgrammiDwh.h"
 
 #include "base/Globals.h"
+#include "base/Motivo.h"
 #include "base/Msg.h"
 #include "base/Traduzione.h"
 #include "exchange/dwh/DwhNT.h"
@@ -23,7 +24,9 @@
 
 #include <optional>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace DwhNT {
 
@@ -60,12 +63,19 @@ void Guasto(const QString& perche) {
     if (gGuasto.isEmpty()) gGuasto = perche;
 }
 
+// Where the run stopped and why: the words the box says, and the engine's own text for the logs.
 struct CorsaFallita {
-    QString programma, passo, errore;
+    QString programma, passo, errore, dettaglio;
 };
 
-[[noreturn]] void Fallisce(const QString& passo, const QString& errore) {
-    throw CorsaFallita{gProgramma, passo, errore};
+[[noreturn]] void Fallisce(const QString& passo, const QString& errore, const QString& dettaglio = {}) {
+    throw CorsaFallita{gProgramma, passo, errore, dettaglio};
+}
+
+CorsaFallita FallitaPer(const std::exception& e) {
+    const auto* d = dynamic_cast<const dao::Error*>(&e);
+    return CorsaFallita{gProgramma, gPasso, frame::Parole(frame::GuastoDi(e)),
+                        d ? d->description() : QString::fromLocal8Bit(e.what())};
 }
 
 void Consegna() {
@@ -74,7 +84,8 @@ void Consegna() {
     } catch (const dao::Error& e) {
         // Only a write that cost the run its transaction comes out of the dispatch: the run ends
         // on the record it was writing.
-        Fallisce(QStringLiteral("registrazione del record ") + RigaDwh.left(4).trimmed(), e.description());
+        Fallisce(QStringLiteral("registrazione del record ") + RigaDwh.left(4).trimmed(),
+                 frame::Parole(frame::GuastoDi(e)), e.description());
     }
     SegnoDiVita();
 }
@@ -454,7 +465,8 @@ void AggiornaDataWareHouse() {
         const int connesso = gLinea->connetti(ParametriDwh.IndirizzoIP.trimmed(), gPorta);
         if (connesso != 0) {
             Log(QStringLiteral("ERRORE SOCKETCONNECT: ") + QString::number(connesso));
-            fallita = CorsaFallita{QStringLiteral("Host"), QStringLiteral("connessione"), TestoLogDwh};
+            fallita = CorsaFallita{QStringLiteral("Host"), QStringLiteral("connessione"),
+                                   frame::Parole(frame::Guasto::Collegamento), TestoLogDwh};
             gLinea.reset();
         } else {
             // What a killed reload left goes; the folder is held until the run ends, so that no
@@ -489,19 +501,25 @@ void AggiornaDataWareHouse() {
                     QFile::remove(db + QStringLiteral("-wal"));
                     QFile::remove(db + QStringLiteral("-shm"));
                     QString motivo;
-                    if (!platform::MoveWholeFile(destinazione, db, platform::MoveMode::Replace, &motivo))
-                        Fallisce(gPasso, QStringLiteral("%1 non sostituito: %2").arg(db, motivo));
+                    int errore = 0;
+                    if (!platform::MoveWholeFile(destinazione, db, platform::MoveMode::Replace, &motivo, &errore))
+                        Fallisce(gPasso, frame::Parole(frame::GuastoErrno(errore)),
+                                 QStringLiteral("%1 non sostituito: %2").arg(db, motivo));
                 }
             } catch (const CorsaFallita& f) {
                 fallita = f;
-            } catch (const dao::Error& e) {
-                fallita = CorsaFallita{gProgramma, gPasso, e.description()};
             } catch (const std::exception& e) {
-                fallita = CorsaFallita{gProgramma, gPasso, QString::fromLocal8Bit(e.what())};
+                fallita = FallitaPer(e);
             }
             ChiudiTutto();
             if (fallita) {
-                if (fallita->errore != gGuasto) Log(QStringLiteral("ATTENZIONE : ") + fallita->errore);
+                if (!fallita->dettaglio.isEmpty()) {
+                    Log(QStringLiteral("ATTENZIONE : ") + fallita->dettaglio);
+                    frame::Log(QStringLiteral("DwhNT"), QStringLiteral("AggiornaDataWareHouse"),
+                               QStringLiteral("%1, %2: %3").arg(fallita->programma, fallita->passo, fallita->dettaglio));
+                } else if (fallita->errore != gGuasto) {
+                    Log(QStringLiteral("ATTENZIONE : ") + fallita->errore);
+                }
                 if (nuovo) QFile::remove(destinazione);
             } else if (gInvioFile) {
                 // The data are kept by now: a failed transfer is only told.

@@ -3,6 +3,7 @@
 #include "base/Traduzione.h"
 #include "base/CursoreOccupato.h"
 #include "base/Globals.h"
+#include "base/Motivo.h"
 #include "exchange/esportazione/FileINI_Email.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
@@ -212,9 +213,10 @@ bool CMailTo::Invia(const QStringList& allegati, const QStringList& copie, const
         const QString h = platform::Paths::toHost(a.trimmed());
         QFile f(h);
         if (!f.open(QIODevice::ReadOnly)) {
-            frame::Log(kModulo, u"Invia"_s, u"Allegato illeggibile: "_s + a);
-            platform::Ui::messageBox(ModuleMain::TraduciTesto(u"An error occurred reading the encoded attachment."_s), platform::vbOKOnly,
-                                     platform::vbExclamation, u"Send Attachment"_s, 0);
+            frame::Log(kModulo, u"Invia"_s, u"Allegato illeggibile: %1: %2"_s.arg(a, f.errorString()));
+            platform::Ui::messageBox(ModuleMain::TraduciTesto(u"Messaggio non inviato: l'allegato %1 non si puo' leggere."_s)
+                                         .arg(QFileInfo(h).fileName()),
+                                     platform::vbOKOnly, platform::vbExclamation, u"Send Attachment"_s, 0);
             return false;
         }
         percorsi << h;
@@ -304,7 +306,9 @@ bool CMailTo::Invia(const QStringList& allegati, const QStringList& copie, const
         platform::Ui::messageBox(kSenzaCifratura, platform::vbOKOnly, platform::vbExclamation, u"Send Message"_s, 0);
         return false;
     }
-    platform::Ui::messageBox(ModuleMain::TraduciTesto(u"A ConnectToSMTPServer method error occurred."_s), platform::vbOKOnly,
-                             platform::vbInformation, u"Send Message"_s, 0);
+    // A server that answered and said no refused the message; one that did not answer never got it.
+    const frame::Guasto guasto = risposta >= 400 ? frame::Guasto::Rifiutato : frame::GuastoPosta(esito);
+    platform::Ui::messageBox(ModuleMain::TraduciTesto(u"Messaggio non inviato: %1"_s).arg(frame::Parole(guasto)),
+                             platform::vbOKOnly, platform::vbExclamation, u"Send Message"_s, 0);
     return false;
 }

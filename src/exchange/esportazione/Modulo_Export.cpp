@@ -3,6 +3,7 @@
 #include "base/FileINI.h"
 #include "base/Traduzione.h"
 #include "base/Globals.h"
+#include "base/Motivo.h"
 #include "base/Msg.h"
 #include "exchange/esportazione/CMailTo.h"
 #include "exchange/esportazione/FileINI_Email.h"
@@ -86,12 +87,14 @@ QString SenzaCartelle(QString testo) {
 std::optional<QString> NuovaCartella(const QString& prefisso, QString* errore) {
     const QString tmp = platform::Paths::toHost(gPercorsoDati + u"\\tmp"_s);
     if (!QDir().mkpath(tmp)) {
-        *errore = u"Impossibile creare la cartella di lavoro "_s + tmp;
+        frame::Log(kModulo, u"NuovaCartella"_s, u"Impossibile creare la cartella di lavoro "_s + tmp);
+        *errore = CartellaDiLavoroNonCreata(tmp);
         return std::nullopt;
     }
     QTemporaryDir d(tmp + u'/' + prefisso + u"-XXXXXX"_s);
     if (!d.isValid()) {
-        *errore = u"Impossibile creare la cartella di lavoro in "_s + tmp;
+        frame::Log(kModulo, u"NuovaCartella"_s, u"Impossibile creare la cartella di lavoro in "_s + tmp);
+        *errore = CartellaDiLavoroNonCreata(tmp);
         return std::nullopt;
     }
     d.setAutoRemove(false);
@@ -101,7 +104,8 @@ std::optional<QString> NuovaCartella(const QString& prefisso, QString* errore) {
 bool ScriviFile(const QString& percorso, const QString& contenuto, QString* errore) {
     QString perche;
     if (!platform::WriteWholeFile(percorso, platform::Codec1252::encode(contenuto), &perche)) {
-        *errore = u"Impossibile scrivere il file "_s + percorso + u": "_s + perche;
+        frame::Log(kModulo, u"ScriviFile"_s, u"Impossibile scrivere il file "_s + percorso + u": "_s + perche);
+        *errore = FileNonScritto(percorso);
         return false;
     }
     return true;
@@ -228,7 +232,7 @@ Esportazione EsportaTracciati(const QString& modo, const Selezione& selezione) {
     const bool serieNelColore = gParametriGenerali.CntSerieArticolo;
     e.percorsoDb = PercorsoDbAzienda();
     if (!QFileInfo::exists(e.percorsoDb)) {
-        e.errore = u"Database dell'azienda non trovato: "_s + e.percorsoDb;
+        e.errore = DatabaseNonTrovato(e.percorsoDb);
         return e;
     }
 
@@ -356,7 +360,7 @@ Esportazione EsportaTracciati(const QString& modo, const Selezione& selezione) {
         e.righe.clear();
         return e;
     } catch (const dao::Error& err) {
-        e.errore = u"Errore nella lettura degli ordini: "_s + err.description();
+        e.errore = OrdiniNonLetti(err);
         e.righe.clear();
         return e;
     }
@@ -384,6 +388,26 @@ Esportazione EsportaTracciati(const QString& modo, const Selezione& selezione) {
     return e;
 }
 
+QString DatabaseNonTrovato(const QString& percorso) {
+    frame::Log(kModulo, u"Esporta"_s, u"Database dell'azienda non trovato: "_s + percorso);
+    return ModuleMain::TraduciTesto(u"Database dell'azienda non trovato: %1"_s).arg(QFileInfo(percorso).fileName());
+}
+
+QString OrdiniNonLetti(const dao::Error& e) {
+    return ModuleMain::TraduciTesto(u"gli ordini non si possono leggere: %1"_s)
+        .arg(frame::Motivo(kModulo, u"Esporta"_s, e));
+}
+
+QString CartellaDiLavoroNonCreata(const QString& cartella) {
+    return ModuleMain::TraduciTesto(u"la cartella di lavoro non si puo' creare: %1"_s)
+        .arg(frame::Parole(frame::GuastoCartella(cartella)));
+}
+
+QString FileNonScritto(const QString& percorso) {
+    return ModuleMain::TraduciTesto(u"il file %1 non si puo' scrivere: %2"_s)
+        .arg(QFileInfo(percorso).fileName(), frame::Parole(frame::GuastoCartella(QFileInfo(percorso).path())));
+}
+
 bool MarcaTrasferite(const Esportazione& e, QString* errore) {
     try {
         dao::Database db = dao::Database::open(e.percorsoDb);
@@ -396,8 +420,8 @@ bool MarcaTrasferite(const Esportazione& e, QString* errore) {
         tx.commit();
         return true;
     } catch (const dao::Error& err) {
-        if (errore) *errore = err.description();
-        frame::Log(kModulo, u"MarcaTrasferite"_s, err.description());
+        const QString motivo = frame::Motivo(kModulo, u"MarcaTrasferite"_s, err);
+        if (errore) *errore = motivo;
         return false;
     }
 }
@@ -469,7 +493,7 @@ Esportazione ScriviFileEmail(const QString& codiceUtente, const QString& ora) {
     const QString codiceDitta = prefisso.isEmpty() ? ditta : prefisso + ditta;
     e.percorsoDb = PercorsoDbAzienda();
     if (!QFileInfo::exists(e.percorsoDb)) {
-        e.errore = u"Database dell'azienda non trovato: "_s + e.percorsoDb;
+        e.errore = DatabaseNonTrovato(e.percorsoDb);
         e.numeroErrore = dao::errCantFindFile;
         return e;
     }
@@ -581,7 +605,7 @@ Esportazione ScriviFileEmail(const QString& codiceUtente, const QString& ora) {
             }
         }
     } catch (const dao::Error& err) {
-        e.errore = u"Errore nella lettura degli ordini: "_s + err.description();
+        e.errore = OrdiniNonLetti(err);
         e.numeroErrore = err.number();
         e.righe.clear();
         return e;
@@ -622,7 +646,9 @@ bool InviaOrdiniPerEmail() {
         // The whole text, folders included, goes to the log; the box names files only.
         frame::Log(u"Modulo_Export"_s, u"InviaOrdiniPerEmail"_s, e.errore);
         Msg::Messaggio(ModuleMain::TraduciTesto(u"ERRORE IMPREVISTO: %1 - \r\n%2"_s)
-                           .arg(QString::number(e.numeroErrore), SenzaCartelle(e.errore)),
+                               .arg(QString::number(e.numeroErrore), SenzaCartelle(e.errore)) +
+                           u"\r\n"_s +
+                           ModuleMain::TraduciTesto(u"Nessun ordine e' stato segnato come trasferito."_s),
                        platform::vbCritical);
         return false;
     }

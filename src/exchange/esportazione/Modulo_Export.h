@@ -13,6 +13,10 @@
 
 #include <optional>
 
+namespace dao {
+class Error;
+}
+
 namespace Modulo_Export {
 
 // The selection of the two selective modes: key -> item, as the selection dialogs return it.
@@ -58,6 +62,13 @@ bool MarcaTrasferite(const Esportazione& e, QString* errore = nullptr);
 
 // Removes the export's work folder (after a delivery, or when it was given up).
 void Elimina(const Esportazione& e);
+
+// An export's failures as the box says them, in the user's language and without folders; what
+// the log keeps besides is logged where the failure was met.
+QString DatabaseNonTrovato(const QString& percorso);
+QString OrdiniNonLetti(const dao::Error& e);
+QString CartellaDiLavoroNonCreata(const QString& cartella);
+QString FileNonScritto(const QString& percorso);
 
 // Host path of the current company's database.
 QString PercorsoDbAzienda();

@@ -92,7 +92,7 @@ Esportazione EsportaOrdiniXML(const QString& modo, const Selezione& selezione) {
     });
     e.percorsoDb = PercorsoDbAzienda();
     if (!QFileInfo::exists(e.percorsoDb)) {
-        e.errore = u"Database dell'azienda non trovato: "_s + e.percorsoDb;
+        e.errore = DatabaseNonTrovato(e.percorsoDb);
         return e;
     }
     const bool perAgente = modo == u"SELEZIONEPERAGENTE"_s;
@@ -211,7 +211,7 @@ Esportazione EsportaOrdiniXML(const QString& modo, const Selezione& selezione) {
             righe << u"</Ordine>"_s;
         }
     } catch (const dao::Error& err) {
-        e.errore = u"Errore nella lettura degli ordini: "_s + err.description();
+        e.errore = OrdiniNonLetti(err);
         e.righe.clear();
         return e;
     }
@@ -224,7 +224,8 @@ Esportazione EsportaOrdiniXML(const QString& modo, const Selezione& selezione) {
     QDir().mkpath(tmp);
     QTemporaryDir cartella(tmp + u"/ordinexml-XXXXXX"_s);
     if (!cartella.isValid()) {
-        e.errore = u"Impossibile creare la cartella di lavoro in "_s + tmp;
+        frame::Log(u"Modulo_ExportXml"_s, u"EsportaOrdiniXml"_s, u"Impossibile creare la cartella di lavoro in "_s + tmp);
+        e.errore = CartellaDiLavoroNonCreata(tmp);
         e.righe.clear();
         return e;
     }
@@ -236,7 +237,8 @@ Esportazione EsportaOrdiniXML(const QString& modo, const Selezione& selezione) {
     const QString percorso = QDir(e.cartella).filePath(u"Ordine.xml"_s);
     const int n = ModuloArchivi::ApriFileXML(percorso);
     if (n == 0) {
-        e.errore = u"Impossibile creare "_s + percorso;
+        frame::Log(u"Modulo_ExportXml"_s, u"EsportaOrdiniXml"_s, u"Impossibile creare "_s + percorso);
+        e.errore = FileNonScritto(percorso);
         e.riuscita = false;
         Elimina(e);
         e.righe.clear();
@@ -254,7 +256,8 @@ Esportazione EsportaOrdiniXML(const QString& modo, const Selezione& selezione) {
     ScriviRigaXML(n, u"</Azienda>"_s);
     ScriviRigaXML(n, u"</CordalisMobile>"_s);
     if (!ModuloArchivi::ChiudiFileXML(n)) {
-        e.errore = u"Impossibile scrivere "_s + percorso;
+        frame::Log(u"Modulo_ExportXml"_s, u"EsportaOrdiniXml"_s, u"Impossibile scrivere "_s + percorso);
+        e.errore = FileNonScritto(percorso);
         e.riuscita = false;
         Elimina(e);
         e.righe.clear();

@@ -10,6 +10,7 @@
 #include "base/ModuloFinestre.h"
 #include "base/ImageList.h"
 #include "base/PulsantiAccesi.h"
+#include "base/Motivo.h"
 #include "base/Msg.h"
 #include "base/Registry.h"
 #include "exchange/esportazione/CMailTo.h"
@@ -79,8 +80,8 @@ QString Versione() {
 bool Copia(const QString& da, const QString& a, QString* errore) {
     QString perche;
     if (platform::CopyWholeFile(da, a, &perche)) return true;
-    frame::Log(u"frmExportazione"_s, u"Copia"_s, perche);
-    *errore = u"impossibile scrivere "_s + a;
+    frame::Log(u"frmExportazione"_s, u"Copia"_s, a + u": "_s + perche);
+    *errore = Modulo_Export::FileNonScritto(a);
     return false;
 }
 
@@ -459,7 +460,7 @@ frmExportazione::Esito frmExportazione::Conferma() {
         try {
             righe = Modulo_Export::ContaRigheDaTrasferire();
         } catch (const dao::Error& e) {
-            errore = e.description();
+            errore = frame::Motivo(u"frmExportazione"_s, u"Esporta"_s, e);
         }
         if (!errore.isEmpty()) {
             Msg::Messaggio(ModuleMain::TraduciTesto(u"Impossibile leggere gli ordini: %1"_s).arg(errore), kStile4112);
@@ -517,7 +518,11 @@ frmExportazione::Esito frmExportazione::Conferma() {
         }
     }
     if (!e.riuscita) {
-        Msg::Messaggio(ModuleMain::TraduciTesto(u"Esportazione non eseguita: %1"_s).arg(e.errore), kStile4112);
+        frame::Log(u"frmExportazione"_s, u"Esporta"_s, e.errore);
+        Msg::Messaggio(ModuleMain::TraduciTesto(u"Esportazione non eseguita: %1. Nessun ordine e' stato segnato come "
+                                                "trasferito."_s)
+                           .arg(e.errore),
+                       kStile4112);
         return Esito::Fine;
     }
     if (modo_ == 1) {

@@ -368,13 +368,13 @@ void ScaricoNewOdl(frmOrdine& f, const CDMOrdine* ordineServer) {
     ModuleMain::CaricaParametri();
 
     dao::Database dbAzienda, dbTerminale;
-    QString errore;
+    QString motivo;
     if (!orders::ApriDatabase(ModuleMain::PercorsoDatabaseAzienda(gAziendaCorrente), true, kModulo, kProc, dbAzienda,
-                              &errore)) {
+                              nullptr, &motivo)) {
         if (gModalitaServer)
             AggiungiErrore(u"ARCHIVIO DELL'AZIENDA "_s + gAziendaCorrente.trimmed() + u" NON DISPONIBILE"_s);
         else
-            Msg::Messaggio(ModuleMain::TraduciTesto(u"Archivio dell'azienda non disponibile: %1"_s).arg(errore), platform::vbCritical);
+            Msg::Messaggio(ModuleMain::TraduciTesto(u"Archivio dell'azienda non disponibile: %1"_s).arg(motivo), platform::vbCritical);
         return;
     }
     orders::ApriDatabase(ModuleMain::PercorsoDatabaseTerminale(), true, kModulo, kProc, dbTerminale);

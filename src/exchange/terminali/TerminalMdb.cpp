@@ -2,7 +2,9 @@
 
 #include "archives/ModuloArchivi.h"
 #include "base/Globals.h"
+#include "base/Motivo.h"
 #include "base/Msg.h"
+#include "base/Traduzione.h"
 #include "model/CORVEL.h"
 #include "model/Globals.h"
 #include "model/ModuleMainParametri.h"
@@ -37,6 +39,22 @@ QString Descrizione(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
+// What the box says, and what the session log keeps besides: the engine's text, with its paths.
+struct Fermata : Arresto {
+    Fermata(const QString& m, const QString& d) : Arresto(m), dettaglio(d) {}
+    QString dettaglio;
+};
+
+[[noreturn]] void Ferma(const QString& testo, const std::exception& e) {
+    throw Fermata(ModuleMain::TraduciTesto(testo).arg(frame::Parole(frame::GuastoDi(e))), Descrizione(e));
+}
+
+// A failure of the write into the terminal database, not of the company's data it copies.
+bool DiScrittura(const std::exception& e) {
+    const frame::Guasto g = frame::GuastoDi(e);
+    return g == frame::Guasto::DiscoPieno || g == frame::Guasto::NonScrivibile || g == frame::Guasto::ErroreDisco;
+}
+
 // Restores the general parameters the company loops load one after another.
 class ParametriSalvati {
 public:
@@ -62,9 +80,8 @@ QString PercorsoAzienda(const QString& codice) {
 // terminal database is touched.
 void VerificaAzienda(const QString& codice) {
     const QString percorso = PercorsoAzienda(codice);
-    const QString nome = QDir::toNativeSeparators(ModuleMain::PercorsoDatabaseAzienda(codice));
     if (!QFileInfo::exists(percorso))
-        throw Arresto(u"Database dell'azienda %1 non trovato: %2"_s.arg(codice, nome));
+        throw Arresto(ModuleMain::TraduciTesto(u"Database dell'azienda %1 non trovato."_s).arg(codice));
     try {
         dao::OpenOptions solaLettura;
         solaLettura.readOnly = true;
@@ -72,7 +89,9 @@ void VerificaAzienda(const QString& codice) {
         db.scalar(u"SELECT count(*) FROM articoli_in_listino"_s);
         db.close();
     } catch (const std::exception& e) {
-        throw Arresto(u"Impossibile leggere il database dell'azienda %1 (%2): %3"_s.arg(codice, nome, Descrizione(e)));
+        throw Fermata(ModuleMain::TraduciTesto(u"Impossibile leggere il database dell'azienda %1: %2."_s)
+                          .arg(codice, frame::Parole(frame::GuastoDi(e))),
+                      Descrizione(e));
     }
 }
 
@@ -247,8 +266,9 @@ bool PreparaTerminalMdb() {
             try {
                 t.attach(nome, PercorsoAzienda(aziende[i].codice));
             } catch (const std::exception& e) {
-                throw Arresto(u"Impossibile collegare il database dell'azienda %1: %2"_s.arg(aziende[i].codice,
-                                                                                             Descrizione(e)));
+                throw Fermata(ModuleMain::TraduciTesto(u"Impossibile leggere il database dell'azienda %1: %2."_s)
+                                  .arg(aziende[i].codice, frame::Parole(frame::GuastoDi(e))),
+                              Descrizione(e));
             }
             alias << nome;
         }
@@ -261,8 +281,11 @@ bool PreparaTerminalMdb() {
             } catch (const Arresto&) {
                 throw;
             } catch (const std::exception& e) {
-                throw Arresto(u"Errore nella copia dei dati dell'azienda %1 nel database dei terminalini: %2"_s.arg(
-                    aziende[i].codice, Descrizione(e)));
+                if (DiScrittura(e)) Ferma(u"Il database dei terminalini non si puo' scrivere: %1."_s, e);
+                throw Fermata(ModuleMain::TraduciTesto(
+                                  u"I dati dell'azienda %1 non si possono copiare nel database dei terminalini: %2."_s)
+                                  .arg(aziende[i].codice, frame::Parole(frame::GuastoDi(e))),
+                              Descrizione(e));
             }
         }
         t.execute(u"INSERT INTO main.Minimi (Azienda, Serial, CodiceCosto, des_costo) "
@@ -273,8 +296,12 @@ bool PreparaTerminalMdb() {
         tx.commit();
     } catch (const std::exception& e) {
         const auto* arresto = dynamic_cast<const Arresto*>(&e);
-        const QString testo = arresto ? arresto->messaggio
-                                      : u"Errore nella preparazione del database dei terminalini: %1"_s.arg(Descrizione(e));
+        const auto* fermata = dynamic_cast<const Fermata*>(&e);
+        const QString testo =
+            arresto ? arresto->messaggio
+                    : ModuleMain::TraduciTesto(DiScrittura(e) ? u"Il database dei terminalini non si puo' scrivere: %1."_s
+                                                              : u"Il database dei terminalini non si puo' preparare: %1."_s)
+                          .arg(frame::Parole(frame::GuastoDi(e)));
         for (const QString& a : alias) {
             try {
                 t.detach(a);
@@ -282,8 +309,10 @@ bool PreparaTerminalMdb() {
             }
         }
         if (t.isOpen()) t.close();
-        frame::Log(kModulo, u"PreparaTerminalMdb"_s, testo);
-        Msg::Messaggio(testo);
+        frame::Log(kModulo, u"PreparaTerminalMdb"_s,
+                   fermata ? testo + u" "_s + fermata->dettaglio : arresto ? testo : testo + u" "_s + Descrizione(e));
+        // Nothing of the rebuild was kept: the one transaction it ran in is given up.
+        Msg::Messaggio(testo + u"\r"_s + ModuleMain::TraduciTesto(u"Il database dei terminalini resta com'era."_s));
         return false;
     }
     // The rebuild is stored: a company database that will not let go is only noted, and the

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QStringEncoder>
 
+#include <cerrno>
 #include <cstring>
 #include <map>
 
@@ -380,9 +381,21 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// A write the system refused for want of room is a full disk, whatever the engine calls it: a
+// file grown to the size limit of the process (EFBIG) meets an I/O error there.
+int withRoomCause(sqlite3* db, int ext) {
+    if (!db || (ext & 0xFF) != SQLITE_IOERR) return ext;
+    const int e = sqlite3_system_errno(db);
+    return e == EFBIG || e == ENOSPC || e == EDQUOT ? SQLITE_FULL : ext;
+}
+
+}  // namespace
+
 void DatabaseImpl::failStmt(sqlite3_stmt* s, int) const {
     // The statement's error text must be read before the reset clears it.
-    const int ext = sqlite3_extended_errcode(db);
+    const int ext = withRoomCause(db, sqlite3_extended_errcode(db));
     const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
     sqlite3_reset(s);
     lastFailure = ext;
@@ -391,7 +404,7 @@ void DatabaseImpl::failStmt(sqlite3_stmt* s, int) const {
 }
 
 void DatabaseImpl::fail(int rc, const QString& context) const {
-    const int ext = db ? sqlite3_extended_errcode(db) : rc;
+    const int ext = db ? withRoomCause(db, sqlite3_extended_errcode(db)) : rc;
     const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     lastFailure = ext;
     transactionLost();
@@ -1472,7 +1485,12 @@ Database Database::open(const QString& path, OpenOptions opts) {
                         QStringLiteral("Unrecognized database format '%1'.").arg(path));
         if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
             throw Error(3045, QStringLiteral("Could not use '%1'; file already in use.").arg(path));
-        throw Error(errCantOpenFile, QStringLiteral("Could not open '%1'.").arg(path));
+        // The number tells a full disk and a folder that takes no files from other causes.
+        const int number = primary == SQLITE_FULL       ? 3035
+                           : primary == SQLITE_READONLY ? int(errReadOnlyDatabase)
+                           : primary == SQLITE_IOERR    ? 3043
+                                                        : int(errCantOpenFile);
+        throw Error(number, QStringLiteral("Could not open '%1' (%2).").arg(path, QString::fromUtf8(sqlite3_errstr(rc))));
     }
     if (!d->readOnly) {
         sqlite3_exec(d->db,
@@ -1860,6 +1878,14 @@ qint64 Database::lastInsertId() const {
 
 namespace {
 
+// A failed copy's number says what kind of failure it was: a full disk, a folder that takes no
+// file, or another failure of the disk.
+int copyErrorNumber(int primary) {
+    if (primary == SQLITE_FULL) return 3035;
+    if (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM) return errReadOnlyDatabase;
+    return 3043;
+}
+
 void backupInto(sqlite3* from, const QString& destination) {
     sqlite3* to = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(destination).constData(), &to,
@@ -1879,10 +1905,13 @@ void backupInto(sqlite3* from, const QString& destination) {
     }
     // Leave the copy as one self-contained file.
     if (rc == SQLITE_OK) sqlite3_exec(to, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    const int cause = rc == SQLITE_OK ? rc : withRoomCause(to, rc);
     sqlite3_close_v2(to);
     if (rc != SQLITE_OK) {
         QFile::remove(destination);
-        throw Error(3043, QStringLiteral("Could not copy the database to '%1'.").arg(destination));
+        throw Error(copyErrorNumber(cause & 0xff),
+                    QStringLiteral("Could not copy the database to '%1' (%2).")
+                        .arg(destination, QString::fromUtf8(sqlite3_errstr(rc))));
     }
 }
 
@@ -1898,8 +1927,12 @@ void Database::copyFile(const QString& source, const QString& destination) {
     const QString tmp = copyInProgress(destination);
     QFile::remove(tmp);
     // Made with the mode of the file it replaces, or of a new one, before any byte goes in.
-    if (!platform::ModoFile::Applica(tmp, destination))
-        throw Error(3043, QStringLiteral("Could not copy the database to '%1'.").arg(destination));
+    if (!platform::ModoFile::Applica(tmp, destination)) {
+        const int e = errno;
+        throw Error(e == ENOSPC || e == EDQUOT || e == EFBIG ? 3035 : e == EACCES || e == EROFS || e == EPERM ? errReadOnlyDatabase : 3043,
+                    QStringLiteral("Could not copy the database to '%1' (%2).")
+                        .arg(destination, QString::fromLocal8Bit(std::strerror(e))));
+    }
     backupInto(src.d->db, tmp);
     src.close();
     // Replace the destination in one step so it is never half written.

@@ -60,9 +60,10 @@ QStringList RimuoviCopieParziali(const QString& cartella) {
 }
 
 void RimuoviAvanzi(const FileINI& impostazioni, frame::Spazzata& spazzata) {
-    if (!impostazioni.AppPathSalvaRipristinaDB.isEmpty())
-        for (const QString& p : RimuoviArchiviParziali(impostazioni.AppPathSalvaRipristinaDB))
-            spazzata.Rimosso(p);
+    for (const QString& etichetta :
+         {impostazioni.AppPathSalvaRipristinaDB, impostazioni.AppPathArchiviazioneManif})
+        if (!etichetta.isEmpty())
+            for (const QString& p : RimuoviArchiviParziali(etichetta)) spazzata.Rimosso(p);
     const QString salva = platform::Paths::toHost(CartellaLavoro());
     for (const QString& lavoro : {salva, platform::Paths::toHost(Modulo_ArcManif::CartellaLavoro())})
         for (const QString& n : RimuoviCopieParziali(lavoro)) spazzata.Rimosso(QDir(lavoro).filePath(n));

@@ -24,8 +24,9 @@ QStringList RimuoviArchiviParziali(const QString& etichetta);
 // empty. Answers the names removed.
 QStringList RimuoviCopieParziali(const QString& cartella);
 
-// At start-up, after the journals: the above for the saved folder of the settings and both work
-// folders, and the restore's safety copies cut while being made when no restore runs.
+// At start-up, after the journals: the above for the folders of the last backup and fair archive
+// the settings name and for both work folders, and the restore's safety copies cut while being
+// made when no restore runs.
 void RimuoviAvanzi(const FileINI& impostazioni, frame::Spazzata& spazzata);
 
 }  // namespace Modulo_GestDB

@@ -133,8 +133,11 @@ bool Archivia(int fiera, const QString& etichetta, QWidget* proprietario) {
     QDir().mkpath(lavoro);
     const platform::FolderLock presa(lavoro);
     if (!Modulo_GestDB::CartellaLavoroPresa(presa, kAltraArchiviazione)) return false;
-    // What a killed fair archive left of its archive there.
+    // What a killed fair archive left of its archive there; the folder is kept so that the next
+    // start finds what a kill leaves there now.
     Modulo_GestDB::RimuoviArchiviParziali(etichetta);
+    gApplicazione->FileINI().AppPathArchiviazioneManif = etichetta;
+    gApplicazione->FileINI().Save();
     QList<CopiaFiera> copie;
     for (;;) {
         if (etichetta.trimmed() == QLatin1String("A:\\") && !Dischetto(QStringLiteral("Inserisci il dischetto !")))

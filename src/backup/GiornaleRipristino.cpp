@@ -1,21 +1,18 @@
 #include "backup/GiornaleRipristino.h"
 
-#include "backup/Modulo_ArcManif.h"
 #include "backup/Modulo_GestDB.h"
-#include "base/FileINI.h"
 #include "base/Globals.h"
 #include "base/Traduzione.h"
+#include "platform/FileLock.h"
 #include "platform/Paths.h"
-#include "platform/ProfileIni.h"
 #include "platform/WholeFile.h"
 #include "setup/Modulo_ConfInterno.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
-#include <functional>
+#include <memory>
 
 namespace Modulo_GestDB {
 
@@ -42,8 +39,21 @@ void Annota(const QString& proc, const QString& testo) {
     frame::Log(kModulo, proc, testo);
 }
 
-// Written whole or not at all (WholeFile).
-void ScriviGiornale(Stato stato, const std::vector<Voce>& voci) {
+// The journal held for the whole run, as found and as last written: a start of another program
+// finishes or undoes only a journal nobody holds.
+struct Presa {
+    platform::FileLock trovato;
+    std::unique_ptr<platform::WholeFile> scritto;
+    // Removed while held, so no start meets it half gone.
+    void Togli() {
+        QFile::remove(PercorsoGiornale());
+        scritto.reset();
+        trovato.unlock();
+    }
+};
+
+// Written whole or not at all (WholeFile), and held from its first byte.
+void ScriviGiornale(Presa& presa, Stato stato, const std::vector<Voce>& voci) {
     QByteArray testo = kTesta + '\n';
     testo += stato == Stato::Prepara ? "PREPARA\n" : stato == Stato::Completa ? "COMPLETA\n" : "ANNULLA\n";
     for (const Voce& v : voci)
@@ -51,12 +61,13 @@ void ScriviGiornale(Stato stato, const std::vector<Voce>& voci) {
     testo += "FINE\n";
     const QString percorso = PercorsoGiornale();
     QDir().mkpath(QFileInfo(percorso).absolutePath());
-    QString perche;
-    if (!platform::WriteWholeFile(percorso, testo, &perche)) {
-        Annota(QStringLiteral("Ripristino"), perche);
+    auto giornale = std::make_unique<platform::WholeFile>(percorso);
+    if (!giornale->open() || !giornale->write(testo) || !giornale->commitHeld()) {
+        Annota(QStringLiteral("Ripristino"), giornale->errorString());
         throw dao::Error(kErrAccessoFile, QStringLiteral("Impossibile scrivere il giornale del ripristino '%1'.")
                                                .arg(QDir::toNativeSeparators(percorso)));
     }
+    presa.scritto = std::move(giornale);
 }
 
 // False for a journal cut short or not ours: nothing of it is trusted.
@@ -121,7 +132,8 @@ void Pulisci(const std::vector<Voce>& voci, const QString& proc) {
         RimuoviDatate(v.vivo, proc);
         // A copy cut by a kill never became the file it was meant to be.
         for (const QString& copia : {v.nuovo, Riserva(v.vivo)})
-            EliminaQuieta(dao::Database::copyInProgress(copia), proc);
+            for (const QString& f : FileDelDatabase(dao::Database::copyInProgress(copia)))
+                EliminaQuieta(f, proc);
     }
 }
 
@@ -135,8 +147,9 @@ void SostituisciInsieme(const std::vector<std::pair<QString, QString>>& coppie) 
     const QString proc = QStringLiteral("Ripristino");
     std::vector<Voce> voci;
     for (const auto& [estratto, vivo] : coppie) voci.push_back({CopiaDiLavoro(vivo), vivo, QFileInfo::exists(vivo)});
+    Presa presa;
     // Named before anything is written beside the live files, so a restart finds every leftover.
-    ScriviGiornale(Stato::Prepara, voci);
+    ScriviGiornale(presa, Stato::Prepara, voci);
     bool completa = false;
     try {
         for (size_t i = 0; i < voci.size(); ++i) {
@@ -151,13 +164,13 @@ void SostituisciInsieme(const std::vector<std::pair<QString, QString>>& coppie) 
             }
         }
         // From here a restart puts the archive in place.
-        ScriviGiornale(Stato::Completa, voci);
+        ScriviGiornale(presa, Stato::Completa, voci);
         completa = true;
         Completa(voci);
     } catch (const dao::Error&) {
         if (completa) {
             try {
-                ScriviGiornale(Stato::Annulla, voci);
+                ScriviGiornale(presa, Stato::Annulla, voci);
             } catch (const dao::Error& e) {
                 Annota(proc, e.description());
             }
@@ -165,12 +178,12 @@ void SostituisciInsieme(const std::vector<std::pair<QString, QString>>& coppie) 
         // The journal stays when the way back is not whole: the next start tries again.
         if (Annulla(voci, completa, proc)) {
             Pulisci(voci, proc);
-            QFile::remove(PercorsoGiornale());
+            presa.Togli();
         }
         throw;
     }
     Pulisci(voci, proc);
-    QFile::remove(PercorsoGiornale());
+    presa.Togli();
 }
 
 QString CompletaRipristinoInterrotto() {
@@ -180,6 +193,23 @@ QString CompletaRipristinoInterrotto() {
     const QFileInfo giornale(PercorsoGiornale());
     platform::RemoveLeftoversOf(giornale.absoluteFilePath());
     if (!giornale.exists()) return {};
+    Presa presa;
+    switch (presa.trovato.tryLock(giornale.absoluteFilePath())) {
+        case platform::FileLock::Result::Locked:
+            break;
+        case platform::FileLock::Result::HeldElsewhere:
+            Annota(proc,
+                   QStringLiteral(
+                       "Un ripristino in corso in un altro programma tiene il suo giornale: lasciato."));
+            return {};
+        case platform::FileLock::Result::Missing:
+            return {};
+        case platform::FileLock::Result::Failed:
+            // Nobody can be told from a dead run: as before the lock, a killed run is settled.
+            Annota(proc,
+                   QStringLiteral("Giornale del ripristino non bloccabile: ") + presa.trovato.errorString());
+            break;
+    }
     Stato stato = Stato::Prepara;
     std::vector<Voce> voci;
     if (!LeggiGiornale(stato, voci)) {
@@ -199,7 +229,7 @@ QString CompletaRipristinoInterrotto() {
             Annota(proc, QStringLiteral("ERRORE %1 : %2").arg(e.number()).arg(e.description()));
             // Said before the first step back, so a restart never completes a half-undone run.
             try {
-                ScriviGiornale(Stato::Annulla, voci);
+                ScriviGiornale(presa, Stato::Annulla, voci);
             } catch (const dao::Error& e2) {
                 Annota(proc, e2.description());
                 return ModuleMain::Traduci(QStringLiteral("Un ripristino interrotto non si è potuto completare: "
@@ -217,98 +247,9 @@ QString CompletaRipristinoInterrotto() {
         return ModuleMain::Traduci(QStringLiteral("Un ripristino interrotto non si è potuto annullare del tutto: "
                                                   "il prossimo avvio riprova."));
     Pulisci(voci, proc);
-    QFile::remove(PercorsoGiornale());
+    presa.Togli();
     Annota(proc, esito);
     return esito;
-}
-
-QStringList RimuoviArchiviParziali(const QString& cartella) {
-    static const QRegularExpression parziale(QStringLiteral("\\.zip\\.[A-Za-z0-9]{6}$"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    QStringList rimossi = platform::RemoveAbandonedTemporaries(cartella);
-    for (const QString& n : QDir(cartella).entryList(QDir::Files | QDir::Hidden))
-        if (parziale.match(n).hasMatch() && QFile::remove(QDir(cartella).filePath(n))) rimossi << n;
-    return rimossi;
-}
-
-QStringList RimuoviCopieParziali(const QString& cartella) {
-    if (!QFileInfo(cartella).isDir()) return {};
-    const platform::FolderLock presa(cartella);
-    if (!presa.held()) return {};
-    QStringList rimossi = platform::RemoveAbandonedTemporaries(cartella);
-    const QDir dir(cartella);
-    for (const QFileInfo& fi : dir.entryInfoList({QStringLiteral("*.tmp-copy"), QStringLiteral("*.part~")},
-                                                 QDir::Files | QDir::Hidden | QDir::System))
-        if ((fi.isFile() || fi.isSymLink()) && QFile::remove(fi.absoluteFilePath())) rimossi << fi.fileName();
-    return rimossi;
-}
-
-QStringList RimuoviAvanzi() {
-    const QString proc = QStringLiteral("RimuoviAvanzi");
-    QStringList rimossi;
-    QStringList viste;
-    const auto annota = [&](const QString& cartella, const QStringList& nomi) {
-        for (const QString& n : nomi) {
-            const QString percorso = QDir(cartella).filePath(n);
-            Annota(proc, QStringLiteral("Rimosso il file lasciato da una scrittura interrotta: ") + percorso);
-            rimossi << percorso;
-        }
-    };
-    // Each folder once, its folders down to `livelli` below it.
-    std::function<void(const QString&, int)> togli = [&](const QString& cartella, int livelli) {
-        const QFileInfo fi(cartella);
-        if (cartella.isEmpty() || !fi.isDir() || fi.isSymLink()) return;
-        const QString vera = fi.canonicalFilePath();
-        if (viste.contains(vera)) return;
-        viste << vera;
-        annota(vera, platform::RemoveAbandonedTemporaries(vera));
-        if (livelli > 0)
-            for (const QString& n :
-                 QDir(vera).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden))
-                togli(QDir(vera).filePath(n), livelli - 1);
-    };
-    const QString dati = QString::fromLatin1(frame::kPercorsoDatiPredefinito);
-    const QString ini = PercorsoImpostazioni();
-    const auto impostazione = [&](const char* chiave) {
-        return platform::ProfileIni::read(ini, QStringLiteral("GENERAL"), QString::fromLatin1(chiave))
-            .trimmed();
-    };
-    const auto host = [](const QString& windows) {
-        return windows.isEmpty() ? QString() : platform::Paths::toHost(windows);
-    };
-    togli(host(dati), 3);
-    // Earlier versions wrote the settings through a temporary "<file>.XXXXXX" beside them: one a
-    // kill left is no file of anyone's now.
-    static const QRegularExpression vecchio(QStringLiteral("^(Orvel|Email|Orvellck|registry)\\.ini\\.[A-Za-z0-9]{6}$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    for (const QString& cartella : {host(dati), platform::Paths::root()}) {
-        QStringList vecchi;
-        for (const QString& n : QDir(cartella).entryList(QDir::Files | QDir::Hidden))
-            if (vecchio.match(n).hasMatch() && QFile::remove(QDir(cartella).filePath(n))) vecchi << n;
-        annota(cartella, vecchi);
-    }
-    togli(host(impostazione("AppPath")), 3);
-    togli(platform::Paths::windowsDir(), 0);
-    togli(platform::Paths::programDir(), 0);
-    togli(platform::Paths::root(), 0);
-    togli(host(impostazione("ExportPath")), 0);
-    QString web = impostazione("PathApache");
-    if (web.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive))
-        web = web.left(web.lastIndexOf(QLatin1Char('\\')));
-    if (!web.isEmpty()) {
-        togli(host(web), 0);
-        togli(host(web + QStringLiteral("\\Errati")), 0);
-    }
-    const QString salvataggi = impostazione("SalvaRipristinaPath");
-    if (!salvataggi.isEmpty()) {
-        const QString cartella = CartellaEPrefisso(salvataggi).first;
-        annota(cartella, RimuoviArchiviParziali(cartella));
-    }
-    for (const QString& lavoro : {CartellaLavoro(), Modulo_ArcManif::CartellaLavoro()}) {
-        const QString cartella = platform::Paths::toHost(lavoro);
-        annota(cartella, RimuoviCopieParziali(cartella));
-    }
-    return rimossi;
 }
 
 }  // namespace Modulo_GestDB

@@ -5,7 +5,6 @@
 // that point, or after a failure, the start-up puts back what was there.
 
 #include <QString>
-#include <QStringList>
 
 #include <utility>
 #include <vector>
@@ -26,21 +25,5 @@ void SostituisciInsieme(const std::vector<std::pair<QString, QString>>& coppie);
 // kept and dated copies it leaves beside the live files are removed. Answers a text for the log
 // and the user, empty when there was no journal.
 QString CompletaRipristinoInterrotto();
-
-// Removes the partial archives a killed backup leaves in the folder (host path): the archive's
-// temporary that no writer holds, and the "*.zip.XXXXXX" of earlier versions.
-QStringList RimuoviArchiviParziali(const QString& cartella);
-
-// Removes the partial copies a killed backup or restore leaves in its work folder (host path:
-// "c:\salva", "c:rc"), only when no backup or restore holds it: the copies being made
-// ("*.tmp-copy"), the files being extracted. The whole copies stay for the next run to empty.
-QStringList RimuoviCopieParziali(const QString& cartella);
-
-// At start-up, after the journals: what a killed program left where it writes files whole (the
-// temporaries of the settings, the registry values, the journals, the data folder and its
-// folders, the Windows and program folders, the export, backup and web folders) when no writer
-// holds them, and the partial copies of the backup's work folders. Answers the files removed
-// (each also in the log).
-QStringList RimuoviAvanzi();
 
 }  // namespace Modulo_GestDB

@@ -2,6 +2,7 @@
 
 #include "base/Traduzione.h"
 #include "backup/ArchivioZip.h"
+#include "backup/AvanziSalvataggio.h"
 #include "backup/ModuleZip.h"
 #include "backup/Modulo_GestDB.h"
 #include "backup/frmRipristinoM.h"
@@ -31,6 +32,8 @@ namespace {
 
 using namespace Modulo_Conf::interno;
 const QString kModulo = QStringLiteral("Modulo_ArcManif");
+const QString kAltraArchiviazione =
+    QStringLiteral("Un'archiviazione o un ripristino di manifestazione e' in corso su un'altra postazione.");
 
 QString Lavoro() { return platform::Paths::toHost(CartellaLavoro()); }
 
@@ -279,6 +282,12 @@ bool Archivia(int fiera, const QString& etichetta, QWidget* proprietario) {
     // Held while it runs: a program starting meanwhile leaves the copies being made alone.
     QDir().mkpath(lavoro);
     const platform::FolderLock presa(lavoro);
+    if (!Modulo_GestDB::CartellaLavoroPresa(presa, kAltraArchiviazione)) return false;
+    // What a killed fair archive left of its archive there; the folder is kept so that the next
+    // start finds what a kill leaves there now.
+    Modulo_GestDB::RimuoviArchiviParziali(etichetta);
+    gApplicazione->FileINI().AppPathArchiviazioneManif = etichetta;
+    gApplicazione->FileINI().Save();
     QList<CopiaFiera> copie;
     QMap<QString, qint64> attese;
     const QString restano = QStringLiteral("I dati della manifestazione restano sul Sistema.");
@@ -432,6 +441,9 @@ bool Ripristina(const QString& etichetta, QWidget* proprietario) {
     const QString lavoro = Lavoro();
     QDir().mkpath(lavoro);
     const platform::FolderLock presa(lavoro);
+    if (!Modulo_GestDB::CartellaLavoroPresa(presa, kAltraArchiviazione)) return false;
+    // What a killed fair archive left of its archive there.
+    Modulo_GestDB::RimuoviArchiviParziali(etichetta);
     int fiera = 0;
     for (;;) {
         if (etichetta.trimmed() == QLatin1String("A:\\") &&

@@ -2,6 +2,7 @@
 
 #include "base/Traduzione.h"
 #include "backup/ArchivioZip.h"
+#include "backup/AvanziSalvataggio.h"
 #include "backup/GiornaleRipristino.h"
 #include "backup/ModuleZip.h"
 #include "backup/frmRipristino.h"
@@ -33,6 +34,8 @@ namespace {
 
 using namespace Modulo_Conf::interno;
 const QString kModulo = QStringLiteral("Modulo_GestDB");
+const QString kAltroSalvataggio =
+    QStringLiteral("Un salvataggio o un ripristino e' in corso su un'altra postazione.");
 
 // The box the system shows directly when a database cannot be saved: which one and why, in words.
 void ErroreCopia(const QString& database, const QString& motivo) {
@@ -104,6 +107,22 @@ bool SvuotaCartella(const QString& cartella) {
         if (!QFile::remove(fi.absoluteFilePath())) tutti = false;
     }
     return tutti;
+}
+
+bool CartellaLavoroPresa(const platform::FolderLock& presa, const QString& altrove) {
+    if (presa.held()) return true;
+    frame::Log(kModulo, QStringLiteral("CartellaLavoroPresa"),
+               presa.heldByOther() ? QStringLiteral("cartella di lavoro tenuta da un altro programma")
+                                   : QStringLiteral("cartella di lavoro non riservabile"));
+    const QString perche = presa.heldByOther()
+                               ? ModuleMain::TraduciTesto(altrove)
+                               : ModuleMain::TraduciTesto(QStringLiteral(
+                                     "La cartella di lavoro non si puo' riservare a questa postazione."));
+    Msg::Messaggio(perche + QLatin1Char('\r') +
+                       ModuleMain::TraduciTesto(
+                           QStringLiteral("Nulla e' stato modificato: riprova quando avra' finito.")),
+                   platform::vbOKOnly | platform::vbExclamation);
+    return false;
 }
 
 QStringList AziendeFieraAttiva() {
@@ -214,12 +233,13 @@ QStringList ArchiviSalvataggio(const QString& etichetta) {
 
 bool Salvataggio(const QString& etichetta, QWidget* proprietario) {
     // What a killed backup left of its archive.
-    RimuoviArchiviParziali(CartellaEPrefisso(etichetta).first);
+    RimuoviArchiviParziali(etichetta);
     const QStringList aziende = AziendeFieraAttiva();
     const QString lavoro = platform::Paths::toHost(CartellaLavoro());
     // Held while it runs: a program starting meanwhile leaves the copies being made alone.
     QDir().mkpath(lavoro);
     const platform::FolderLock presa(lavoro);
+    if (!CartellaLavoroPresa(presa, kAltroSalvataggio)) return false;
     for (;;) {
         const QString stampa = NomeArchivio(platform::Clock::instance().now());
         {
@@ -269,9 +289,10 @@ bool Salvataggio(const QString& etichetta, QWidget* proprietario) {
 
 bool Ripristino(const QString& etichetta, QWidget* proprietario) {
     const QString lavoro = platform::Paths::toHost(CartellaLavoro());
-    RimuoviArchiviParziali(CartellaEPrefisso(etichetta).first);
+    RimuoviArchiviParziali(etichetta);
     QDir().mkpath(lavoro);
     const platform::FolderLock presa(lavoro);
+    if (!CartellaLavoroPresa(presa, kAltroSalvataggio)) return false;
     for (;;) {
         if (etichetta.trimmed() == QLatin1String("A:\\") &&
             !Dischetto(QStringLiteral("Inserisci il dischetto del Salvataggio !"), 49))

@@ -13,6 +13,10 @@
 
 class QWidget;
 
+namespace platform {
+class FolderLock;
+}
+
 namespace Modulo_GestDB {
 
 // "c:\salva", the work folder of both.
@@ -22,6 +26,9 @@ QString NomeArchivio(const QDateTime& momento);
 // Deletes the regular files of a folder (host path), making it when missing; false when a file
 // stays.
 bool SvuotaCartella(const QString& cartella);
+// Whether this run holds its work folder; when another program holds it (or it cannot be held)
+// the user is told, with `altrove` saying what the other station is doing, and nothing may change.
+bool CartellaLavoroPresa(const platform::FolderLock& presa, const QString& altrove);
 // The distinct company codes of the active fair's entries, trimmed, in entry order.
 QStringList AziendeFieraAttiva();
 

@@ -117,6 +117,7 @@ void FileINI::Load() {
     leggiBooleano(u"ImpNuoviClienti"_s, AppImpNuoviClienti, false);
     AppPathImportazione = vb::Trim(leggi(u"ImportPath"_s));
     AppPathSalvaRipristinaDB = vb::Trim(leggi(u"SalvaRipristinaPath"_s));
+    AppPathArchiviazioneManif = vb::Trim(leggi(u"ArchiviazionePath"_s));
     AppPathEsportazione = vb::Trim(leggi(u"ExportPath"_s));
     leggiBooleano(u"ImportZipFormat"_s, AppZipFormat, true);
 
@@ -202,6 +203,7 @@ void FileINI::Salva(const QString& file, const QString& base) {
     scrivi(u"ImportPath"_s, AppPathImportazione);
     scrivi(u"ImportZipFormat"_s, testoBooleano(AppZipFormat));
     scrivi(u"SalvaRipristinaPath"_s, AppPathSalvaRipristinaDB);
+    if (!AppPathArchiviazioneManif.isEmpty()) scrivi(u"ArchiviazionePath"_s, AppPathArchiviazioneManif);
     scrivi(u"ExportPath"_s, AppPathEsportazione);
     scrivi(u"CodiceLinea"_s, AppCodiceLinea);
     scrivi(u"CodiceDitta"_s, AppCodiceDitta);

@@ -33,6 +33,7 @@ public:
     int AppTipoImportazione = 0;
     QString AppPathImportazione;
     QString AppPathSalvaRipristinaDB;
+    QString AppPathArchiviazioneManif;  // where the last fair archive went
     QString AppPathEsportazione;
     bool AppZipFormat = false;
     QString AppCodiceLinea;

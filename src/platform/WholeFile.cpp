@@ -76,6 +76,7 @@ WholeFile::WholeFile(const QString& target, std::optional<mode_t> mode)
 
 WholeFile::~WholeFile() {
     discard();
+    if (heldFd_ >= 0) ::close(heldFd_);
 }
 
 bool WholeFile::fail(const QString& action, int err) {
@@ -185,6 +186,14 @@ bool WholeFile::sync() {
 }
 
 bool WholeFile::commit() {
+    return finish(false);
+}
+
+bool WholeFile::commitHeld() {
+    return finish(true);
+}
+
+bool WholeFile::finish(bool keepHeld) {
     if (!whole()) {
         discard();
         return false;
@@ -198,7 +207,12 @@ bool WholeFile::commit() {
     }
     temporary_.clear();
     SyncFolder(QFileInfo(target_).absolutePath());
-    ::close(fd_);
+    if (keepHeld) {
+        if (heldFd_ >= 0) ::close(heldFd_);
+        heldFd_ = fd_;
+    } else {
+        ::close(fd_);
+    }
     fd_ = -1;
     return true;
 }

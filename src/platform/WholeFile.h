@@ -45,6 +45,9 @@ public:
     // Syncs, checks the size, renames over the target, syncs the folder. False when anything
     // failed before the rename; the target is then as it was.
     bool commit();
+    // As commit, and the file stays held (the system's file lock) under its name until the object
+    // goes: a file written again and again by one holder is never free in between.
+    bool commitHeld();
     // Drops what was written; the target stays as it was.
     void discard();
 
@@ -73,11 +76,13 @@ private:
     bool fail(const QString& action, int err);
     bool flushBuffer();
     bool whole();
+    bool finish(bool keepHeld);
 
     QString target_;
     QString temporary_;
     std::optional<mode_t> mode_;
     int fd_ = -1;
+    int heldFd_ = -1;  // the committed file, still held
     QByteArray buffer_;
     qint64 pos_ = 0;      // logical position of the next write
     qint64 filePos_ = 0;  // where the descriptor stands (the buffer starts there)

@@ -38,6 +38,12 @@ inline QString CopiaDiLavoro(const QString& percorso) {
     return percorso + QStringLiteral(".tmp");
 }
 
+// A database file and the engine's side files beside it, which a killed writer leaves too.
+inline QStringList FileDelDatabase(const QString& percorso) {
+    return {percorso, percorso + QStringLiteral("-journal"), percorso + QStringLiteral("-wal"),
+            percorso + QStringLiteral("-shm")};
+}
+
 // The fair with that number, or nullptr; the number is taken as decimal text.
 std::shared_ptr<Manifestazione> Fiera(const QString& codice);
 // The distinct company codes of the fair's entries, trimmed, in the order of first entry.

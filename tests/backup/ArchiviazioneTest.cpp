@@ -3,14 +3,17 @@
 #include "FieraChiusaFixture.h"
 
 #include "backup/ArchivioZip.h"
+#include "backup/AvanziSalvataggio.h"
 #include "backup/Modulo_ArcManif.h"
 #include "backup/frmRipristinoM.h"
+#include "base/FileINI.h"
+#include "base/Spazzata.h"
 #include "model/Manifestazione.h"
+#include "platform/WholeFile.h"
 
 #include "platform/FileLock.h"
 #include "support/DiscoPienoFiglio.h"
 #include "support/Figlio.h"
-#include "platform/WholeFile.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -73,6 +76,42 @@ TEST_F(ArchiviazioneTest, AHostFolderHoldsTheFairArchive) {
     ui->answer(platform::vbYes);
     ASSERT_TRUE(Modulo_ArcManif::Ripristina(usb, nullptr));
     EXPECT_EQ(boxTexts(), (QStringList{"Ripristinare la manifestazione Pitti Filati ?", "Ripristino Terminato"}));
+}
+
+// A fair archive killed just before its archive takes its name, in a folder of its own: the next
+// start takes the archive's temporary away, and nothing else of that folder or of the fair.
+TEST_F(ArchiviazioneTest, TheTemporaryOfAKilledFairArchiveGoesAtTheNextStart) {
+    const QString usb = QDir(root()).filePath("media/usb");
+    ASSERT_TRUE(QDir().mkpath(usb));
+    ScriviFile(QDir(usb).filePath("manif.zip.giugno"), "del cliente");
+    ui->answer(platform::vbYes);
+    if (gApplicazione.Esiste()) gApplicazione.Rilascia();
+    gDbCondiviso.close();
+    EXPECT_EXIT(
+        {
+            platform::SetWholeFileHookForTest([](const QString& target) {
+                if (target.endsWith(".zip")) std::raise(SIGKILL);
+            });
+            Modulo_ArcManif::Archivia(chiusa, usb + "\\", nullptr);
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    const auto temporanei = [&] {
+        QStringList t;
+        for (const QString& n : QDir(usb).entryList(QDir::Files))
+            if (platform::IsWholeFileTemporary(n)) t << n;
+        return t;
+    };
+    ASSERT_EQ(temporanei().size(), 1);
+
+    FileINI impostazioni;
+    impostazioni.Load();
+    frame::Spazzata spazzata;
+    Modulo_GestDB::RimuoviAvanzi(impostazioni, spazzata);
+    EXPECT_EQ(temporanei(), QStringList{});
+    EXPECT_EQ(QDir(usb).entryList(QDir::Files), QStringList{"manif.zip.giugno"});
+    EXPECT_EQ(Segno(FileFiera("01", "kalmir.mdb")), "01 kalmir.mdb");
+    EXPECT_TRUE(DataArc(chiusa).trimmed().isEmpty());
 }
 
 TEST_F(ArchiviazioneTest, AFailedCopyOrAnUnreadableArchiveDeletesNothing) {

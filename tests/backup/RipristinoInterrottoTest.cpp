@@ -3,8 +3,10 @@
 
 #include "BackupFixture.h"
 
+#include "backup/AvanziSalvataggio.h"
 #include "backup/GiornaleRipristino.h"
 #include "backup/Modulo_GestDB.h"
+#include "platform/WholeFile.h"
 
 using namespace zipfixture;
 
@@ -120,7 +122,7 @@ TEST_F(RipristinoInterrottoTest, GiornaleTroncatoNonToccaNulla) {
 // of a killed backup goes at the next backup or restore.
 TEST_F(RipristinoInterrottoTest, RipristinoCompletoSenzaAvanzi) {
     SegnaTutti("vivo");
-    const QString parziale = platform::Paths::toHost(kCartella + "03030905.zip.Xy12Ab");
+    const QString parziale = platform::Paths::toHost(kCartella + "03030905.zip.Xy12Ab.scrittura");
     ScriviFile(parziale, "PK mezzo archivio");
     ui->clear();
     ui->answer(platform::vbYes);
@@ -132,26 +134,46 @@ TEST_F(RipristinoInterrottoTest, RipristinoCompletoSenzaAvanzi) {
     EXPECT_FALSE(QFileInfo::exists(parziale));
 }
 
-// Settings temporaries an earlier version's killed write left go at the start; a user's own copy
-// of the settings stays.
-TEST_F(RipristinoInterrottoTest, LAvvioTogliLeCopieDelleImpostazioniDiUnaVersionePrecedente) {
-    const QString dati = platform::Paths::toHost(QStringLiteral("C:\\kalmir\\orvelpro"));
-    const QStringList avanzi{QStringLiteral("Orvel.ini.a1B2c3"), QStringLiteral("Email.ini.Zz9Yy8")};
-    const QStringList propri{QStringLiteral("Orvel.ini.bak"), QStringLiteral("Orvel.ini.1234567"),
-                             QStringLiteral("Altro.ini.a1B2c3")};
-    for (const QString& n : avanzi + propri) {
-        QFile f(QDir(dati).filePath(n));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << n.toStdString();
+// Only the temporaries of this system's archives nobody holds go, where the label puts the archives:
+// in the folder a closing backslash names, or beside it under the label's last part; a user's
+// files there, whatever their names, stay.
+TEST_F(RipristinoInterrottoTest, DiUnArchivioParzialeVaSoloIlTemporaneoDelSistema) {
+    const struct {
+        const char* etichetta;
+        QStringList via, restano;
+    } casi[] = {
+        {"D:\\Salvataggi\\",
+         {"Salvataggi/03030905.zip.Xy12Ab.scrittura", "Salvataggi/manif2.zip.Qw12Er.scrittura"},
+         {"Salvataggi/elenco.zip.giugno", "Salvataggi/03030905.zip.Xy12Ab",
+          "Salvataggi/elenco.zip.Ab12Cd.scrittura", "Salvataggi/Orvel.ini.a1B2c3.scrittura"}},
+        {"D:\\Archivio",
+         {"Archivio03030905.zip.Zx98Cv.scrittura", "Archiviomanif12.zip.Zx98Cv.scrittura"},
+         {"vacanze.zip.luglio", "vacanze.zip.Ab12Cd.scrittura", "03030905.zip.Zx98Cv.scrittura",
+          "Salvataggi/03030906.zip.Xy12Ab.scrittura"}},
+    };
+    const QString d = platform::Paths::toHost("D:\\");
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.etichetta);
+        QDir().mkpath(QDir(d).filePath("Salvataggi"));
+        for (const QString& n : c.via + c.restano) ScriviFile(QDir(d).filePath(n), "contenuto");
+        QStringList attesi;
+        for (const QString& n : c.via) attesi << QFileInfo(QDir(d).filePath(n)).absoluteFilePath();
+        QStringList rimossi;
+        for (const QString& p : Modulo_GestDB::RimuoviArchiviParziali(c.etichetta))
+            rimossi << QFileInfo(p).absoluteFilePath();
+        rimossi.sort();
+        attesi.sort();
+        EXPECT_EQ(rimossi.join(u'|').toStdString(), attesi.join(u'|').toStdString());
+        for (const QString& n : c.restano)
+            EXPECT_TRUE(QFileInfo::exists(QDir(d).filePath(n))) << n.toStdString();
     }
-    QFile r(QDir(platform::Paths::root()).filePath(QStringLiteral("registry.ini.qW3eR4")));
-    ASSERT_TRUE(r.open(QIODevice::WriteOnly));
-    r.close();
-    const QStringList rimossi = Modulo_GestDB::RimuoviAvanzi();
-    for (const QString& n : avanzi) EXPECT_FALSE(QFile::exists(QDir(dati).filePath(n))) << n.toStdString();
-    for (const QString& n : propri) EXPECT_TRUE(QFile::exists(QDir(dati).filePath(n))) << n.toStdString();
-    EXPECT_FALSE(r.exists());
-    EXPECT_EQ(rimossi.size(), 3) << rimossi.join(u'|').toStdString();
-    EXPECT_TRUE(QFile::exists(QDir(dati).filePath(QStringLiteral("Orvel.ini"))));
+    // One a backup is writing now stays.
+    platform::WholeFile inCorso(platform::Paths::toHost("D:\\Salvataggi\\03030907.zip"));
+    ASSERT_TRUE(inCorso.open() && inCorso.write("PK"));
+    const QStringList rimossi = Modulo_GestDB::RimuoviArchiviParziali("D:\\Salvataggi\\");
+    EXPECT_FALSE(rimossi.join(u'|').contains("03030907")) << rimossi.join(u'|').toStdString();
+    EXPECT_TRUE(inCorso.commit());
+    EXPECT_TRUE(QFileInfo::exists(platform::Paths::toHost("D:\\Salvataggi\\03030907.zip")));
 }
 
 }  // namespace

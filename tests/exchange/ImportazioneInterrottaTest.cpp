@@ -3,9 +3,12 @@
 // all imported, and nothing of the run is left beside the live files.
 
 #include "importxml_fixture.h"
+#include "server_fixture.h"
 
 #include "archives/ModuloArchivi.h"
 #include "exchange/importazione/GiornaleImportazione.h"
+#include "support/Figlio.h"
+#include "support/Sosta.h"
 
 #include <csignal>
 
@@ -161,3 +164,37 @@ TEST_P(XMLInterrottiTest, AlRiavvioTuttoPrimaOTuttoImportato) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Arresti, XMLInterrottiTest, ::testing::ValuesIn(kArresti));
+
+// An import paused in another program once its journal is written, before its commit, and the
+// server started meanwhile: the start leaves the running import's journal and new settings alone,
+// and the import then ends with data and settings all imported.
+TEST_F(XMLInterrottiTest, UnAvvioLasciaStareLImportazioneInCorso) {
+    Precedente();
+    DueFile();
+    ASSERT_TRUE(stato().contains("IOSLungBarcodeArticolo=8"));
+    gDbCondiviso.close();
+    testsupport::Sosta sosta;
+    ModuloArchivi::ImpostaArrestoImportazionePerTest([&sosta](const QString& p) {
+        if (p == QLatin1String("commit")) sosta.Qui();
+    });
+    bool importato = false;
+    testsupport::Figlio importazione([&] { importato = Importa(); }, [&] { ::_exit(importato ? 0 : 1); });
+    ModuloArchivi::ImpostaArrestoImportazionePerTest({});
+    ASSERT_TRUE(sosta.Raggiunta()) << "the import never reached its commit";
+
+    const QString giornale = ModuloArchivi::PercorsoGiornaleImportazione();
+    const QString registro = QDir(platform::Paths::programDir()).filePath("OrvelproSRV.log");
+    const auto lasciato = [&] {
+        QFile f(registro);
+        return f.open(QIODevice::ReadOnly) && f.readAll().contains("lasciato");
+    };
+    ServerUccisoQuando(root(), [&] { return !QFileInfo::exists(giornale) || lasciato(); });
+    EXPECT_TRUE(QFileInfo::exists(giornale)) << "the running import's journal";
+
+    sosta.Riprendi();
+    ASSERT_TRUE(importazione.Pronto());
+    const int esito = importazione.Continua();
+    EXPECT_TRUE(WIFEXITED(esito) && WEXITSTATUS(esito) == 0) << esito;
+    EXPECT_TRUE(stato().contains("IOSLungBarcodeArticolo=6")) << "the import's settings with its data";
+    EXPECT_TRUE(Avanzi().isEmpty()) << Avanzi().join(", ").toStdString();
+}

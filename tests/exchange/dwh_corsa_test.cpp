@@ -330,6 +330,44 @@ TEST_F(DwhCorsaTest, ProcessoUccisoLasciaIlDataWareHouseComEra) {
     }
 }
 
+// A run in another process holds the warehouse folder: a second run, a reload or not, refuses with
+// a box saying another station is updating, and changes nothing: no host reached, the data, the
+// reload being built and the log of the running one as they were. The first then goes on.
+TEST_F(DwhCorsaTest, UnaSecondaCorsaMentreUnaltraLavoraNonCambiaNulla) {
+    const QString prima = Dati();
+    HostDwhProcesso h;
+    QProcess figlio;
+    ASSERT_NO_FATAL_FAILURE(CorsaInMezzo(h, figlio, true));
+    ASSERT_TRUE(QFileInfo::exists(percorsoDwh + ".nuovo"));
+    const QByteArray nuovo = [&] {
+        QFile f(percorsoDwh + ".nuovo");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const QStringList registro = LeggiRighe(DwhNT::PercorsoLogDwh());
+    ASSERT_FALSE(registro.isEmpty());
+    for (const bool ricarica : {false, true}) {
+        SCOPED_TRACE(ricarica ? "ricarica" : "normale");
+        HostDwhProcesso altro;
+        altro.uscite = Uscite();
+        ASSERT_NE(altro.avvia(), 0);
+        const qsizetype box = boxTexts().size();
+        DwhNT::RicaricaTutto = ricarica;
+        Avvia(altro.porta(), 5000);
+        ASSERT_EQ(boxTexts().size(), box + 1);
+        EXPECT_TRUE(boxTexts().last().startsWith(
+            "Un aggiornamento del DataWareHouse e' in corso su un'altra postazione.\r"))
+            << boxTexts().last().toStdString();
+        EXPECT_TRUE(altro.registro().isEmpty()) << altro.registro().join("\n").toStdString();
+        EXPECT_EQ(Dati(), prima);
+        QFile f(percorsoDwh + ".nuovo");
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll() == nuovo) << "the running reload's database";
+        EXPECT_EQ(LeggiRighe(DwhNT::PercorsoLogDwh()).mid(0, registro.size()), registro);
+    }
+    ::kill(pid_t(figlio.processId()), SIGKILL);
+    ASSERT_TRUE(figlio.waitForFinished(10000));
+}
+
 // A reload killed in the middle leaves the database it was building, "kalmir.mdb.nuovo". A program
 // started while the reload still runs leaves it alone; once the run is dead, the next start takes
 // it away, and so does the next run before it begins.

@@ -5,6 +5,7 @@
 #include "platform/WholeFile.h"
 
 #include "TempRoot.h"
+#include "platform/FileLock.h"
 #include "support/DiscoPiccolo.h"
 #include "support/Figlio.h"
 
@@ -14,6 +15,7 @@
 #include <csignal>
 #include <functional>
 #include <optional>
+#include <memory>
 
 #include <sys/wait.h>
 
@@ -218,4 +220,26 @@ TEST_F(WholeFileTest, UnFileSpostatoEInteroSottoIlNuovoNome) {
         EXPECT_EQ(readBytes(destinazione), prima);
         EXPECT_EQ(readBytes(sorgente), QByteArray("secondo"));
     }
+}
+
+// A file written again and again by one holder stays held under its name from the first write to
+// the holder's end: never free between two writes, free once the holder goes.
+TEST_F(WholeFileTest, UnFileScrittoETenutoRestaTenutoFraDueScritture) {
+    const QString file = path("giornale");
+    const auto libero = [&] {
+        platform::FileLock prova;
+        return prova.tryLock(file) == platform::FileLock::Result::Locked;
+    };
+    auto primo = std::make_unique<WholeFile>(file);
+    ASSERT_TRUE(primo->open() && primo->write("uno") && primo->commitHeld());
+    EXPECT_EQ(readBytes(file), "uno");
+    EXPECT_FALSE(libero());
+    auto secondo = std::make_unique<WholeFile>(file);
+    ASSERT_TRUE(secondo->open() && secondo->write("due") && secondo->commitHeld());
+    primo.reset();
+    EXPECT_EQ(readBytes(file), "due");
+    EXPECT_FALSE(libero()) << "the second write's file is held before the first lets go";
+    secondo.reset();
+    EXPECT_TRUE(libero());
+    EXPECT_TRUE(Temporanei(root()).isEmpty());
 }

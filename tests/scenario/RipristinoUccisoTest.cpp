@@ -6,14 +6,16 @@
 
 #include "backup/DYNAZIPFORM1.h"
 #include "backup/GiornaleRipristino.h"
+#include "backup/Modulo_ArcManif.h"
 #include "backup/Modulo_GestDB.h"
 #include "base/ModuloFinestre.h"
 #include "platform/Clock.h"
+#include "platform/WholeFile.h"
 #include "setup/Modulo_Conf.h"
 #include "support/DbDump.h"
 #include "support/Figlio.h"
 #include "support/PrimoGiorno.h"
-#include "platform/WholeFile.h"
+#include "support/Sosta.h"
 
 #include <QDir>
 
@@ -122,6 +124,21 @@ protected:
         Modulo_Conf::ImpostaGuastoPerTest({});
     }
 
+    // The backup of the day, the program's databases let go.
+    void SalvataggioDelGiorno() {
+        ASSERT_TRUE(Modulo_GestDB::Salvataggio(kCartella, nullptr));
+        ASSERT_EQ(boxTexts().last(), "Salvataggio Terminato");
+        if (gApplicazione.Esiste()) gApplicazione.Rilascia();
+        gDbCondiviso.close();
+    }
+    // The n-th operation of the kind on a path of that ending.
+    static std::function<bool(const QString&, const QString&)> nesimo(const QString& operazione,
+                                                                      const QString& coda, int n) {
+        auto volte = std::make_shared<int>(0);
+        return [=](const QString& op, const QString& percorso) {
+            return op == operazione && percorso.endsWith(coda) && ++*volte == n;
+        };
+    }
     // A company large enough that its copy is still being written when a kill comes, and the
     // backup of the day.
     void SalvataggioGrande(int byte) {
@@ -150,18 +167,9 @@ private:
 };
 
 TEST_F(RipristinoUcciso, AlRiavvioOgniDatabaseDellArchivioOOgnunoComePrima) {
-    ASSERT_TRUE(Modulo_GestDB::Salvataggio(kCartella, nullptr));
-    ASSERT_EQ(boxTexts().last(), "Salvataggio Terminato");
-    if (gApplicazione.Esiste()) gApplicazione.Rilascia();
-    gDbCondiviso.close();
+    ASSERT_NO_FATAL_FAILURE(SalvataggioDelGiorno());
     const auto archivio = Stato();
 
-    auto nesimo = [](const QString& operazione, const QString& coda, int n) {
-        auto volte = std::make_shared<int>(0);
-        return [=](const QString& op, const QString& percorso) {
-            return op == operazione && percorso.endsWith(coda) && ++*volte == n;
-        };
-    };
     struct Caso {
         const char* nome;
         std::function<bool(const QString&, const QString&)> quando;
@@ -190,6 +198,53 @@ TEST_F(RipristinoUcciso, AlRiavvioOgniDatabaseDellArchivioOOgnunoComePrima) {
         // The program started again finishes or undoes the journal before it opens a database.
         ASSERT_TRUE(ServerUccisoQuando(root(), [] { return !QFileInfo::exists(Modulo_GestDB::PercorsoGiornale()); }));
         EXPECT_EQ(Stato(), c.completato ? archivio : prima);
+        EXPECT_EQ(Avanzi(), QStringList{});
+    }
+}
+
+// A restore paused in another program while it writes its second new database, or between its
+// first and second replacement, and the server started meanwhile: the start leaves the running
+// restore's journal alone, and the restore then ends with every database the archive's.
+TEST_F(RipristinoUcciso, UnAvvioLasciaStareIlRipristinoInCorso) {
+    ASSERT_NO_FATAL_FAILURE(SalvataggioDelGiorno());
+    const auto archivio = Stato();
+    const struct {
+        const char* nome;
+        std::function<bool(const QString&, const QString&)> quando;
+    } casi[] = {{"mentre scrive il secondo database nuovo", nesimo("COPIA", ".tmp", 2)},
+                {"tra la prima e la seconda sostituzione", nesimo("SPOSTA", ".mdb", 2)}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        Cambia();
+        ASSERT_NE(Stato(), archivio);
+        ui->clear();
+        ui->answer(platform::vbYes);  // the one archive
+        ui->answer(platform::vbYes);  // the warning
+        testsupport::Sosta sosta;
+        Modulo_Conf::ImpostaGuastoPerTest(
+            [&sosta, quando = c.quando](const QString& op, const QString& percorso) {
+                if (quando(op, percorso)) sosta.Qui();
+                return false;
+            });
+        bool terminato = false;
+        testsupport::Figlio ripristino(
+            [&] {
+                terminato = Modulo_GestDB::Ripristino(kCartella, nullptr) && !boxTexts().isEmpty() &&
+                            boxTexts().last() == "Ripristino Terminato";
+            },
+            [&] { ::_exit(terminato ? 0 : 1); });
+        Modulo_Conf::ImpostaGuastoPerTest({});
+        ASSERT_TRUE(sosta.Raggiunta()) << "the restore never reached the point";
+
+        EXPECT_TRUE(ServerAvviatoEFinito(root()));
+        EXPECT_TRUE(QFileInfo::exists(Modulo_GestDB::PercorsoGiornale())) << "the running restore's journal";
+
+        sosta.Riprendi();
+        ASSERT_TRUE(ripristino.Pronto());
+        const int stato = ripristino.Continua();
+        EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0)
+            << "the restore did not end in \"Ripristino Terminato\"";
+        EXPECT_EQ(Stato(), archivio);
         EXPECT_EQ(Avanzi(), QStringList{});
     }
 }
@@ -333,6 +388,126 @@ TEST_F(RipristinoUcciso, LAvvioLasciaCioCheUnAltroProgrammaStaScrivendo) {
     // Once nobody holds the work folder, the copy that was in progress is a leftover.
     ASSERT_TRUE(ServerUccisoQuando(
         root(), [&] { return !QFileInfo::exists(QDir(salva).filePath("01.mdb.tmp-copy")); }));
+}
+
+// Another program holds a work folder, as a running backup, restore, fair archive or fair restore
+// does: a second one here refuses with a box saying another station is at it, and changes
+// nothing (the other's copies, the settings, the archives and the databases as they were).
+TEST_F(RipristinoUcciso, UnaSecondaCorsaSullaStessaCartellaDiLavoroNonCambiaNulla) {
+    ASSERT_NO_FATAL_FAILURE(SalvataggioDelGiorno());
+    const QString salva = platform::Paths::toHost("c:\\salva");
+    const QString arc = platform::Paths::toHost("c:\\arc");
+    const QString ini = platform::Paths::toHost(testsupport::Dati("Orvel.ini"));
+    const QString salvataggi = platform::Paths::toHost(kCartella);
+    const QString salvataggio = "Un salvataggio o un ripristino e' in corso su un'altra postazione.\r";
+    const QString fiere =
+        "Un'archiviazione o un ripristino di manifestazione e' in corso su un'altra postazione.\r";
+    const struct {
+        const char* nome;
+        QString cartella;
+        int risposte;  // the questions answered Yes before the work would begin
+        std::function<bool()> corsa;
+        QString box;
+    } casi[] = {
+        {"salvataggio", salva, 0, [] { return Modulo_GestDB::Salvataggio(kCartella, nullptr); }, salvataggio},
+        {"ripristino", salva, 2, [] { return Modulo_GestDB::Ripristino(kCartella, nullptr); }, salvataggio},
+        {"archiviazione", arc, 1, [] { return Modulo_ArcManif::Archivia(1, kCartella, nullptr); }, fiere},
+        {"ripristino di manifestazione", arc, 1,
+         [] { return Modulo_ArcManif::Ripristina(kCartella, nullptr); }, fiere},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        QDir().mkpath(c.cartella);
+        const QString copia = QDir(c.cartella).filePath("01.mdb");
+        {
+            QFile f(copia);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("la copia dell'altra postazione");
+        }
+        testsupport::Figlio altro([&] {
+            if (!(new platform::FolderLock(c.cartella))->held()) ::raise(SIGKILL);
+        });
+        ASSERT_TRUE(altro.Pronto());
+        const auto prima = Stato();
+        const QByteArray impostazioni = Contenuto(ini);
+        const QStringList archivi = QDir(salvataggi).entryList(QDir::Files);
+        ui->clear();
+        for (int i = 0; i < c.risposte; ++i) ui->answer(platform::vbYes);
+
+        EXPECT_FALSE(c.corsa());
+        ASSERT_FALSE(boxTexts().isEmpty());
+        EXPECT_TRUE(boxTexts().last().startsWith(c.box)) << boxTexts().join(" | ").toStdString();
+        EXPECT_EQ(Contenuto(copia), "la copia dell'altra postazione");
+        EXPECT_EQ(Contenuto(ini), impostazioni);
+        EXPECT_EQ(QDir(salvataggi).entryList(QDir::Files), archivi);
+        if (gApplicazione.Esiste()) gApplicazione.Rilascia();
+        gDbCondiviso.close();
+        EXPECT_EQ(Stato(), prima);
+        altro.Continua();
+    }
+}
+
+// The start removes only what the programs left: a technician's copy of the settings, a user's
+// files in the folder of the backups and beside it (a label without its closing backslash) stay;
+// the temporaries of the whole-file writer nobody holds, the engine's files of a killed copy in
+// the work folder, beside the restore's safety copies and beside a warehouse reload, a set-aside
+// being written, the temporaries of a backup's and of a fair's archive go.
+TEST_F(RipristinoUcciso, LAvvioTogliSoloCioCheIProgrammiHannoLasciato) {
+    if (gApplicazione.Esiste()) gApplicazione.Rilascia();
+    gDbCondiviso.close();
+    const auto host = [](const QString& windows) { return platform::Paths::toHost(windows); };
+    const QString dati = QFileInfo(host(testsupport::Dati("Orvel.ini"))).absolutePath();
+    {
+        QDir().mkpath(host("C:\\kalmir\\system.net"));
+        QFile f(host("C:\\kalmir\\system.net\\01dwhnt.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(20, ' ') + QByteArray("C:\\DWH").leftJustified(31, ' '));
+    }
+    for (const QString& cartella :
+         {host("D:\\Salvataggi"), host("C:\\DWH"), host("c:\\salva"), dati + "/SCARICHI"})
+        QDir().mkpath(cartella);
+    const QStringList propri = {dati + "/Orvel.ini.backup",
+                                dati + "/Orvel.ini.bak",
+                                QDir(platform::Paths::root()).filePath("registry.ini.qW3eR4"),
+                                host("D:\\Salvataggi\\elenco.zip.giugno"),
+                                host("D:\\vacanze.zip.luglio"),
+                                host("D:\\vacanze.zip.Ab12Cd.scrittura"),
+                                host("D:\\Salvataggi\\03030905.zip.bak")};
+    const QStringList avanzi = {dati + "/Orvel.ini.a1B2c3.scrittura",
+                                host("D:\\Salvataggi\\03030905.zip.Xy12Ab.scrittura"),
+                                host("D:\\Salvataggi\\manif2.zip.Qw12Er.scrittura"),
+                                host("D:\\Archivio03030905.zip.Zx98Cv.scrittura"),
+                                host("C:\\DWH\\kalmir.mdb.nuovo.tmp-copy-journal"),
+                                host("C:\\DWH\\kalmir.mdb.nuovo.tmp-copy-wal"),
+                                host("C:\\DWH\\kalmir.mdb.nuovo.tmp-copy-shm"),
+                                dati + "/rirpistino01.mdb.tmp-copy",
+                                dati + "/rirpistino01.mdb.tmp-copy-journal",
+                                host("c:\\salva\\01.mdb-journal"),
+                                host("c:\\salva\\conf.mdb.tmp-copy-journal"),
+                                dati + "/SCARICHI/0a1b2c.1.5f3e9a.nuovo"};
+    for (const QString& f : propri + avanzi) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << f.toStdString();
+        file.write("contenuto");
+        file.flush();
+        // Long before the start, as a kill leaves it.
+        file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+    }
+    const auto presenti = [](const QStringList& file) {
+        QStringList out;
+        for (const QString& f : file)
+            if (QFileInfo::exists(f)) out << f;
+        return out;
+    };
+    // Two starts: the backups' folder named with its closing backslash, then a label that is the
+    // start of the archives' names beside it.
+    for (const QString& etichetta : {QStringLiteral("D:\\Salvataggi\\"), QStringLiteral("D:\\Archivio")}) {
+        SCOPED_TRACE(etichetta.toStdString());
+        testsupport::ScriviImpostazione("SalvaRipristinaPath", etichetta);
+        EXPECT_TRUE(ServerAvviatoEFinito(root()));
+        EXPECT_EQ(presenti(propri).join(", ").toStdString(), propri.join(", ").toStdString());
+    }
+    EXPECT_EQ(presenti(avanzi).join(", ").toStdString(), "");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // ORVELPRO: the desktop program.
+#include "apps/Avvio.h"
 #include "backup/FinestreBackup.h"
-#include "backup/GiornaleRipristino.h"
-#include "backup/Modulo_ArcManif.h"
 #include "frame/ModuleMainAvvio.h"
 #include "setup/FinestreInstallazione.h"
 #include "archiveprint/FinestreStampeArchivi.h"
@@ -11,10 +10,7 @@
 #include "consult/frmConsultazioni.h"
 #include "setup/frmConf_Systema.h"
 #include "exchange/FinestreScambio.h"
-#include "exchange/dwh/ParametriDwh.h"
-#include "exchange/importazione/GiornaleImportazione.h"
 #include "orderentry/frmOrdine.h"
-#include "orderprint/ModuloOrdineStampa.h"
 #include "platform/Ui.h"
 
 #include <QApplication>
@@ -22,18 +18,10 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ORVELPRO"));
-    // Before any database is opened: a restore a kill interrupted is finished or undone.
-    if (const QString ripristino = Modulo_GestDB::CompletaRipristinoInterrotto(); !ripristino.isEmpty())
-        platform::Ui::messageBox(ripristino, platform::vbOKOnly | platform::vbExclamation, QStringLiteral("ORVELPRO"));
-    // Likewise a fair archive whose archive was whole: the fair marked and its folders gone.
-    if (const QString archiviazione = Modulo_ArcManif::CompletaArchiviazioneInterrotta(); !archiviazione.isEmpty())
-        platform::Ui::messageBox(archiviazione, platform::vbOKOnly | platform::vbExclamation, QStringLiteral("ORVELPRO"));
-    // Likewise an import: its data, sales areas and settings all new or all as before.
-    if (const QString importazione = ModuloArchivi::CompletaImportazioneInterrotta(); !importazione.isEmpty())
-        platform::Ui::messageBox(importazione, platform::vbOKOnly | platform::vbExclamation, QStringLiteral("ORVELPRO"));
-    // What a killed program left beside the files it writes whole, and a killed reload (logged).
-    Modulo_GestDB::RimuoviAvanzi();
-    DwhNT::RimuoviRicaricheInterrotte();
+    // Before any database is opened: what a killed program left.
+    for (const QString& testo : avvio::RiprendiInterrotti())
+        platform::Ui::messageBox(testo, platform::vbOKOnly | platform::vbExclamation,
+                                 QStringLiteral("ORVELPRO"));
     setup::RegistraFinestre();
     backup::RegistraFinestre();
     frmArchivi::Registra();
@@ -43,6 +31,5 @@ int main(int argc, char** argv) {
     exchange::RegistraFinestre();
     frmOrdine::Registra();
     frmConsultazioni::Registra();
-    ModuloOrdine::RimuoviCartelleLavoroAbbandonate();
     return ModuleMain::Main(false, QApplication::arguments());
 }

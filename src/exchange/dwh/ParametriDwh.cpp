@@ -69,8 +69,11 @@ void LeggiParametriDwh() {
 QStringList RimuoviRicaricaInterrotta(const QString& databaseDwh) {
     const QString nuovo = databaseDwh + QStringLiteral(".nuovo");
     QStringList rimossi;
-    for (const QString& f : {nuovo, nuovo + QStringLiteral("-wal"), nuovo + QStringLiteral("-shm"),
-                             nuovo + QStringLiteral("-journal"), dao::Database::copyInProgress(nuovo)}) {
+    QStringList file;
+    // The reload and the template's copy being made, each with the engine's files beside it.
+    for (const QString& db : {nuovo, dao::Database::copyInProgress(nuovo)})
+        for (const char* coda : {"", "-wal", "-shm", "-journal"}) file << db + QLatin1String(coda);
+    for (const QString& f : file) {
         if (!QFileInfo(f).isFile() || !QFile::remove(f)) continue;
         frame::Log(QStringLiteral("DwhNT"), QStringLiteral("RimuoviRicaricaInterrotta"),
                    QStringLiteral("Rimosso il file lasciato da un aggiornamento interrotto: ") + f);

@@ -444,12 +444,27 @@ void ChiudiTutto() {
 void AggiornaDataWareHouse() {
     QElapsedTimer cronometro;
     cronometro.start();
+    const QString db = platform::Paths::toHost(DatabaseDwh);
+    const QString cartella = QFileInfo(db).absolutePath();
+    // Held until the run ends: a second run, here or at another station, changes nothing (not
+    // even the log), and a program starting meanwhile leaves the reload being built alone.
+    std::optional<platform::FolderLock> presa;
+    if (QFileInfo(cartella).isDir()) presa.emplace(cartella);
+    if (presa && presa->heldByOther()) {
+        frame::Log(
+            QStringLiteral("DwhNT"), QStringLiteral("AggiornaDataWareHouse"),
+            QStringLiteral("Cartella del DataWareHouse tenuta da un altro aggiornamento: ") + cartella);
+        Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral(
+                           "Un aggiornamento del DataWareHouse e' in corso su un'altra postazione.\r"
+                           "Il DataWareHouse non e' stato modificato: riprova quando avra' finito.")),
+                       48);
+        return;
+    }
     QFile::remove(PercorsoLogDwh());
     gGuasto.clear();
     gProgramma.clear();
     gPasso.clear();
     gInterrotta = false;
-    const QString db = platform::Paths::toHost(DatabaseDwh);
     Log(QStringLiteral("INIZIO ELABORAZIONE : ") + Ora());
     std::optional<CorsaFallita> fallita;
     bool toccato = false;  // the host was told something: a failure leaves the reload marker
@@ -469,11 +484,10 @@ void AggiornaDataWareHouse() {
                                    frame::Parole(frame::Guasto::Collegamento), TestoLogDwh};
             gLinea.reset();
         } else {
-            // What a killed reload left goes; the folder is held until the run ends, so that no
-            // program starting meanwhile takes the reload being built.
-            QDir().mkpath(QFileInfo(db).absolutePath());
-            const platform::FolderLock cartellaDwh(QFileInfo(db).absolutePath());
-            if (cartellaDwh.held()) RimuoviRicaricaInterrotta(db);
+            // A folder made only now is held from now; what a killed reload left goes.
+            QDir().mkpath(cartella);
+            if (!presa || !presa->held()) presa.emplace(cartella);
+            if (presa->held()) RimuoviRicaricaInterrotta(db);
             // A reload, or a first load, is built beside the old database and takes its place
             // only when whole; any other run works on the database itself in one transaction.
             const bool nuovo = RicaricaTutto || !QFileInfo::exists(db);

@@ -6,6 +6,7 @@
 #include "model/CORVEL.h"
 #include "model/Globals.h"
 #include "model/ParametriGenerali.h"
+#include "platform/FileLock.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "platform/WholeFile.h"
@@ -19,6 +20,7 @@
 
 #include <array>
 #include <cstdio>
+#include <memory>
 
 namespace ModuloArchivi {
 
@@ -93,16 +95,19 @@ bool Leggi(const QByteArray& testo, Voci& v) {
     return v.segno != 0 && !v.azienda.isEmpty();
 }
 
-void Scrivi(const QByteArray& testo) {
+// Written whole and held from its first byte until the run lets it go: another program's start
+// leaves a held journal alone.
+std::unique_ptr<platform::WholeFile> Scrivi(const QByteArray& testo) {
     const QString percorso = PercorsoGiornaleImportazione();
     QDir().mkpath(QFileInfo(percorso).absolutePath());
-    QString perche;
-    if (!platform::WriteWholeFile(percorso, testo, &perche)) {
-        frame::Log(kModulo, QStringLiteral("GiornaleImportazione"), perche);
+    auto giornale = std::make_unique<platform::WholeFile>(percorso);
+    if (!giornale->open() || !giornale->write(testo) || !giornale->commitHeld()) {
+        frame::Log(kModulo, QStringLiteral("GiornaleImportazione"), giornale->errorString());
         throw dao::Error(dao::errGeneric, ModuleMain::Traduci(QStringLiteral("Impossibile scrivere il giornale "
                                                                              "dell'importazione '%1'."))
                                               .arg(QDir::toNativeSeparators(percorso)));
     }
+    return giornale;
 }
 
 // The new settings and what a save of them cut by a kill left beside them (its temporary file
@@ -169,6 +174,8 @@ GiornaleImportazione::GiornaleImportazione() = default;
 
 GiornaleImportazione::~GiornaleImportazione() {
     if (!aperto_) return;
+    // Let go so the settling below can take it as a start would (or leave it to one that did).
+    presa_.reset();
     try {
         CompletaImportazioneInterrotta();
     } catch (const std::exception& e) {
@@ -224,7 +231,7 @@ void GiornaleImportazione::Prepara(dao::Database& azienda) {
     testo += "FINE\n";
     righe_ = QString::fromUtf8(testo).split(QLatin1Char('\n'));
     // Named before it is written, so a start after a kill finds every file the run left.
-    Scrivi(testo);
+    presa_ = Scrivi(testo);
     aperto_ = true;
     if (impostazioni) gApplicazione->FileINI().SalvaIn(iniNuovo);
     Punto(QStringLiteral("commit"));
@@ -235,7 +242,9 @@ void GiornaleImportazione::Completa() {
     Voci v;
     Leggi(righe_.join(QLatin1Char('\n')).toUtf8(), v);
     Applica(v);
+    // Removed while held, so no start meets it half gone.
     QFile::remove(PercorsoGiornaleImportazione());
+    presa_.reset();
     aperto_ = false;
 }
 
@@ -259,6 +268,24 @@ QString CompletaImportazioneInterrotta() {
     // another program is its own.
     platform::RemoveLeftoversOf(giornale.absoluteFilePath());
     if (!giornale.exists()) return {};
+    platform::FileLock presa;
+    switch (presa.tryLock(giornale.absoluteFilePath())) {
+        case platform::FileLock::Result::Locked:
+            break;
+        case platform::FileLock::Result::HeldElsewhere:
+            frame::Log(
+                kModulo, proc,
+                QStringLiteral(
+                    "Un'importazione in corso in un altro programma tiene il suo giornale: lasciato."));
+            return {};
+        case platform::FileLock::Result::Missing:
+            return {};
+        case platform::FileLock::Result::Failed:
+            // Nobody can be told from a dead run: as before the lock, a killed run is settled.
+            frame::Log(kModulo, proc,
+                       QStringLiteral("Giornale dell'importazione non bloccabile: ") + presa.errorString());
+            break;
+    }
     QFile f(giornale.absoluteFilePath());
     Voci v;
     if (!f.open(QIODevice::ReadOnly) || !Leggi(f.readAll(), v)) {

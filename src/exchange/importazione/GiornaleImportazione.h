@@ -7,12 +7,14 @@
 // database marked it finishes the run, otherwise it throws the set-aside state away.
 
 #include "archives/ModuloArchivi.h"
+#include "platform/WholeFile.h"
 #include "platform/dao/Dao.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -48,6 +50,7 @@ public:
 
 private:
     QStringList righe_;
+    std::unique_ptr<platform::WholeFile> presa_;  // the journal, held from Prepara to Completa
     int segno_ = 0;
     bool aperto_ = false;  // prepared and not completed
 };

@@ -83,15 +83,19 @@ Sospeso DaPercorso(const QString& percorso) {
     return s;
 }
 
-// Files being set aside that their station left when it was killed: nobody takes them up.
-void TogliNuoviAbbandonati(const QDir& cartella) {
+// Files being set aside that their station left when it was killed: nobody takes them up. Only
+// those older than `eta` seconds: a station holds its file a moment after it is written.
+QStringList TogliNuoviAbbandonati(const QDir& cartella, qint64 eta) {
     const QDateTime ora = QDateTime::currentDateTimeUtc();
+    QStringList tolti;
     for (const QFileInfo& i : cartella.entryInfoList({u"*"_s + kNuovo}, QDir::Files)) {
-        if (i.lastModified().toUTC().secsTo(ora) < kNuovoAbbandonatoSecondi) continue;
+        if (i.lastModified().toUTC().secsTo(ora) < eta) continue;
         platform::FileLock blocco;
-        if (blocco.tryLock(i.absoluteFilePath()) == platform::FileLock::Result::Locked)
-            QFile::remove(i.absoluteFilePath());
+        if (blocco.tryLock(i.absoluteFilePath()) == platform::FileLock::Result::Locked &&
+            QFile::remove(i.absoluteFilePath()))
+            tolti << i.absoluteFilePath();
     }
+    return tolti;
 }
 
 // The registry of an older layout knows one storing of each file only.
@@ -256,10 +260,15 @@ std::optional<Presa> Accantona(const QByteArray& record, const std::function<int
     return std::nullopt;
 }
 
+QStringList TogliAccantonamentiInterrotti(const QString& cartella) {
+    // At a start a run killed in the moment between writing and holding its file is what is left.
+    return QFileInfo(cartella).isDir() ? TogliNuoviAbbandonati(QDir(cartella), 1) : QStringList();
+}
+
 std::vector<Sospeso> Sospesi() {
     std::vector<Sospeso> out;
     const QDir cartella(CartellaSospesi());
-    TogliNuoviAbbandonati(cartella);
+    TogliNuoviAbbandonati(cartella, kNuovoAbbandonatoSecondi);
     for (const QFileInfo& i : cartella.entryInfoList({u"*"_s + kEstensione}, QDir::Files))
         out.push_back(DaPercorso(i.absoluteFilePath()));
     std::stable_sort(out.begin(), out.end(), [](const Sospeso& a, const Sospeso& b) {

@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -83,6 +84,9 @@ std::optional<Presa> Accantona(const QByteArray& record, const std::function<int
                                SospesoInUso& uso, QString& errore);
 // The files set aside and not yet wholly stored, oldest first.
 std::vector<Sospeso> Sospesi();
+// At start-up: the files being set aside ("<name>.<n>.nuovo") that a station killed while setting
+// them aside left in the folder (host path) and nobody holds. Answers the paths removed.
+QStringList TogliAccantonamentiInterrotti(const QString& cartella);
 // The orders of the file (by place) that the user left, and one more.
 QSet<QString> Lasciati(const Sospeso& s);
 bool SegnaLasciato(const Sospeso& s, const QString& posizione);

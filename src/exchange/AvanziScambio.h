@@ -1,0 +1,16 @@
+#pragma once
+// What a killed exchange run leaves where it writes, for the start-up to take away.
+
+class FileINI;
+
+namespace frame {
+class Spazzata;
+}
+
+namespace exchange {
+
+// The temporaries nobody holds in the export folder and the web folder of the settings (and its
+// folder of refused uploads), the choices being set aside, the warehouse reloads being built.
+void RimuoviAvanzi(const FileINI& impostazioni, frame::Spazzata& spazzata);
+
+}  // namespace exchange

@@ -1,8 +1,10 @@
 // The server pass on one upload of 1,000 orders of 20 lines each (printing off), over a company
 // of 20,000 customers and 20,000 articles. Prints the time of the pass, the orders stored, the
-// order rows written and the orders recorded as stored from the upload.
+// order rows written and the orders recorded as stored from the upload, then the system calls of
+// the same pass per order, counted in a second run of the bench where strace is there to count
+// them (a traced pass is slower, so it is not the one timed).
 //
-//   build/bench/server_bench [orders] [lines] [stampa]
+//   build/bench/server_bench [orders] [lines] [stampa|nostampa] [conta]
 
 #include "base/FileINI.h"
 #include "base/Globals.h"
@@ -13,6 +15,7 @@
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "platform/dao/Dao.h"
+#include "ChiamateSistema.h"
 #include "DatiGrandi.h"
 #include "schema/Layout.h"
 #include "schema/ModuleMainSchema.h"
@@ -21,9 +24,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -92,6 +97,8 @@ int main(int argc, char** argv) {
     const int righe = argc > 2 ? std::atoi(argv[2]) : 20;
     // "stampa": every order printed, to PDF files in C:\STAMPE.
     const bool stampa = argc > 3 && QByteArray(argv[3]) == "stampa";
+    // "conta": the run that counts the pass's system calls.
+    const bool conta = argc > 4 && QByteArray(argv[4]) == "conta";
     platform::Ui::setUnattended(true);
     QTemporaryDir dir;
     platform::Paths::setRoot(dir.path());
@@ -130,10 +137,19 @@ int main(int argc, char** argv) {
         f.write(Upload(ordini, righe));
     }
     // The pass waits a second for a file still being written: that second is not the server's work.
+    std::optional<bench::ChiamateSistema> chiamate;
+    if (conta) chiamate.emplace();
     QElapsedTimer t;
     t.start();
     const bool ok = server::executeAsServer();
     const double s = t.elapsed() / 1000.0;
+    if (conta) {
+        std::printf("per order: %s\n", qPrintable(chiamate->Riassunto(ordini)));
+        chiamate.reset();
+        frmOrdine::RilasciaFinestraServer();
+        gApplicazione.Rilascia();
+        return ok ? 0 : 1;
+    }
     dao::Database db = dao::Database::open(Dati("Azienda01\\kalmir.mdb"));
     const int testate = db.scalar("SELECT count(*) FROM TestateOrdiniFiera").toInt();
     const int righeScritte = db.scalar("SELECT count(*) FROM RigheOrdiniFiera").toInt();
@@ -145,5 +161,13 @@ int main(int argc, char** argv) {
                 ordini, righe, ok ? "ok" : "ERR", s, testate, righeScritte, registrati, errori);
     frmOrdine::RilasciaFinestraServer();
     gApplicazione.Rilascia();
+    QProcess conteggio;
+    conteggio.start(QCoreApplication::applicationFilePath(),
+                    {QString::number(ordini), QString::number(righe),
+                     QLatin1String(stampa ? "stampa" : "nostampa"), QStringLiteral("conta")});
+    if (conteggio.waitForFinished(-1)) {
+        for (const QByteArray& riga : conteggio.readAllStandardOutput().split('\n'))
+            if (riga.startsWith("per order:")) std::printf("%s\n", riga.constData());
+    }
     return 0;
 }

@@ -75,10 +75,8 @@ void FrmSceltaManif::cmdOK_Click() {
         }
         scelte << numero;
     }
-    if (!Modulo_Cons::PrendiCopie()) {
-        Msg::Messaggio(
-            u"Le consultazioni di questa cartella dati sono in uso su un'altra postazione: scelta non possibile ora."_s,
-            platform::vbExclamation);
+    if (QString motivo; !Modulo_Cons::PrendiCopie(&motivo)) {
+        Msg::Messaggio(motivo, platform::vbExclamation);
         return;
     }
     const auto attiva = model::FieraAttiva();

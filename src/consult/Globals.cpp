@@ -3,7 +3,7 @@
 ListaChiavi<Manifestazione> gManifestazioniSelezionate;
 QString gCollezioniSelezionate;
 int gTipoAgentiPresenze = 5;
-std::unique_ptr<QLockFile> gBloccoConsultazione;
+std::unique_ptr<platform::FileLock> gBloccoConsultazione;
 
 namespace consult {
 

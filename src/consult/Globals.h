@@ -4,7 +4,8 @@
 #include "model/ListaChiavi.h"
 #include "model/Manifestazione.h"
 
-#include <QLockFile>
+#include "platform/FileLock.h"
+
 #include <QString>
 
 #include <memory>
@@ -18,8 +19,9 @@ extern QString gCollezioniSelezionate;
 // Agent codes of the presences: 5 whole codes, or 3 when the agents hold "@@" person rows.
 extern int gTipoAgentiPresenze;
 // Held while this program owns the consultation copies of the data folder: another program on the
-// same folder neither builds over them nor deletes them.
-extern std::unique_ptr<QLockFile> gBloccoConsultazione;
+// same folder neither builds over them nor deletes them. The system's lock, which a crash lets go,
+// on any machine sharing the folder.
+extern std::unique_ptr<platform::FileLock> gBloccoConsultazione;
 
 namespace consult {
 void ResetGlobals();

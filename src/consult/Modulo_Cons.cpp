@@ -169,15 +169,29 @@ QString DatabaseConsultazione(const QString& azienda) {
     return CartellaConsultazione() + u"/Azienda"_s + azienda.trimmed() + u"/"_s + kFileCopia;
 }
 
-bool PrendiCopie() {
+bool PrendiCopie(QString* motivo) {
     if (CopieNostre()) return true;
     QDir().mkpath(CartellaConsultazione());
-    auto blocco = std::make_unique<QLockFile>(CartellaConsultazione() + u"/"_s + kFileBlocco);
-    // Held for as long as the window stays open: only a dead holder's lock is taken over.
-    blocco->setStaleLockTime(0);
-    if (!blocco->tryLock(0)) return false;
-    gBloccoConsultazione = std::move(blocco);
-    return true;
+    // Held for as long as the window stays open; a holder that dies lets it go.
+    auto blocco = std::make_unique<platform::FileLock>();
+    switch (blocco->tryLock(CartellaConsultazione() + u"/"_s + kFileBlocco, platform::FileLock::Open::Create)) {
+        case platform::FileLock::Result::Locked:
+            gBloccoConsultazione = std::move(blocco);
+            return true;
+        case platform::FileLock::Result::HeldElsewhere:
+            if (motivo)
+                *motivo = ModuleMain::TraduciTesto(
+                    u"Le consultazioni di questa cartella dati sono in uso su un'altra postazione: scelta non possibile ora."_s);
+            return false;
+        case platform::FileLock::Result::Missing:
+        case platform::FileLock::Result::Failed:
+            break;
+    }
+    frame::Log(kModulo, u"PrendiCopie"_s, u"Consultazioni non riservate: "_s + blocco->errorString());
+    if (motivo)
+        *motivo = ModuleMain::TraduciTesto(
+            u"Le consultazioni non possono essere riservate a questa postazione: la cartella dei dati non permette di bloccare i file. Scelta non possibile."_s);
+    return false;
 }
 
 void LasciaCopie() {

@@ -38,8 +38,9 @@ QString CartellaConsultazione();
 QString DatabaseConsultazione(const QString& azienda);
 
 // This program takes the consultation copies of the data folder for itself; false when another
-// program on the same folder holds them. Taking them twice is no error.
-bool PrendiCopie();
+// program on the same folder holds them, or when the folder gives no lock (motivo says which, in
+// the user's words; the log has the system's). Taking them twice is no error.
+bool PrendiCopie(QString* motivo = nullptr);
 void LasciaCopie();
 // Deletes every consultation copy and its folder (a folder holding other files stays). Only the
 // program holding the copies deletes them: false, and nothing deleted, for any other.

@@ -19,15 +19,20 @@ bool isSeparator(QChar c) {
     return c == u'\\' || c == u'/';
 }
 
-// Finds `name` in `dir`: the exact spelling first, then any spelling that differs only in case.
-QString findEntry(const QString& dir, const QString& name) {
-    if (QFileInfo::exists(dir + u'/' + name)) return name;
+// The entry of `dir` whose name differs from `name` only in case; empty when there is none.
+QString findCaseBlind(const QString& dir, const QString& name) {
     const QStringList entries = QDir(dir).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& e : entries) {
         if (e.compare(name, Qt::CaseInsensitive) == 0) return e;
     }
     return {};
+}
+
+// Finds `name` in `dir`: the exact spelling first, then any spelling that differs only in case.
+QString findEntry(const QString& dir, const QString& name) {
+    if (QFileInfo::exists(dir + u'/' + name)) return name;
+    return findCaseBlind(dir, name);
 }
 
 // Splits on both separators, dropping empty parts and ".", and applying ".." (never above the
@@ -55,6 +60,18 @@ QStringList components(QStringView path) {
 }
 
 QString joinResolved(const QString& base, const QStringList& parts, bool trailingSlash) {
+    const auto finish = [trailingSlash](QString path) { return trailingSlash ? path + u'/' : path; };
+    if (parts.isEmpty()) return finish(base);
+    // A path that exists as spelled, or whose folder does, is what the walk below would find,
+    // with one or two questions to the file system instead of one per component.
+    QString parent = base;
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) parent += u'/' + parts[i];
+    const QString& last = parts.back();
+    if (QFileInfo::exists(parent + u'/' + last)) return finish(parent + u'/' + last);
+    if (parts.size() == 1 || QFileInfo::exists(parent)) {
+        const QString found = findCaseBlind(parent, last);
+        return finish(parent + u'/' + (found.isEmpty() ? last : found));
+    }
     QString current = base;
     bool existing = true;
     for (const QString& p : parts) {
@@ -68,8 +85,7 @@ QString joinResolved(const QString& base, const QStringList& parts, bool trailin
         }
         current += u'/' + name;
     }
-    if (trailingSlash) current += u'/';
-    return current;
+    return finish(current);
 }
 
 bool isDriveLetter(QChar c) {

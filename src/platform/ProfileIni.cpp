@@ -1,6 +1,7 @@
 #include "platform/ProfileIni.h"
 
 #include "platform/Codec1252.h"
+#include "platform/FileLock.h"
 #include "platform/WholeFile.h"
 
 #include <QFile>
@@ -133,6 +134,33 @@ public:
     }
 };
 
+// The desktop and the server write the same settings: one load, change and replace at a time, or
+// the second replace would undo the first one's change. The turn is a lock file beside the file,
+// removed by its holder when done; where the folder gives no lock file the write goes on alone.
+class WriteTurn {
+public:
+    explicit WriteTurn(const QString& file) {
+        const QFileInfo fi(file);
+        path_ = fi.absolutePath() + u"/~"_s + fi.fileName() + u".lck"_s;
+        constexpr int kWaitMs = 5000;
+        held_ = lock_.lock(path_, kWaitMs, FileLock::Open::Create) != FileLock::Result::HeldElsewhere;
+    }
+    ~WriteTurn() {
+        if (!lock_.isLocked()) return;
+        QFile::remove(path_);
+        lock_.unlock();
+    }
+    WriteTurn(const WriteTurn&) = delete;
+    WriteTurn& operator=(const WriteTurn&) = delete;
+    // False when another writer kept it past the wait, or a stop was asked meanwhile.
+    bool taken() const { return held_; }
+
+private:
+    QString path_;
+    FileLock lock_;
+    bool held_ = false;
+};
+
 // Windows refuses a file with the read-only attribute even to an administrator; here that is a
 // file without any write permission, whoever runs us.
 bool writable(const QString& path) {
@@ -230,7 +258,8 @@ bool ProfileIni::write(const QString& file, const QString& section, const QList<
         if (refused) *refused = out;
         return written;
     };
-    if (!writable(file)) {
+    const WriteTurn turn(file);
+    if (!turn.taken() || !writable(file)) {
         for (const Entry& e : entries) out << e.key;
         return answer(false);
     }
@@ -262,6 +291,8 @@ QList<ProfileIni::Entry> ProfileIni::readSectionRaw(const QString& file, const Q
 }
 
 bool ProfileIni::deleteKey(const QString& file, const QString& section, const QString& key) {
+    const WriteTurn turn(file);
+    if (!turn.taken()) return false;
     Document doc;
     if (!doc.load(file)) return false;
     const qsizetype h = doc.findSection(section);
@@ -274,6 +305,8 @@ bool ProfileIni::deleteKey(const QString& file, const QString& section, const QS
 }
 
 bool ProfileIni::deleteSection(const QString& file, const QString& section) {
+    const WriteTurn turn(file);
+    if (!turn.taken()) return false;
     Document doc;
     if (!doc.load(file)) return false;
     const qsizetype h = doc.findSection(section);

@@ -37,9 +37,12 @@ public:
 
     // Replaces the key's line, or adds the key after the last non-blank line of its section; a
     // missing section goes at the end of the file, a missing file is created (its folder must
-    // exist). The file is replaced whole (WholeFile), or not at all. Returns false when the write
-    // is refused (read-only file, missing folder, a folder that takes no new file, a full disk, a
-    // key or value that a line can't hold); never throws.
+    // exist). The file is replaced whole (WholeFile), or not at all. One program at a time loads,
+    // changes and replaces a file (the system's lock on "~<name>.lck" beside it, there only while
+    // held): a second writer waits its turn for a few seconds. Returns false when the write is
+    // refused (read-only file, missing folder, a folder that takes no new file, a full disk, a key
+    // or value that a line can't hold, another writer holding the file past the wait or a stop
+    // asked while waiting); never throws.
     static bool write(const QString& file, const QString& section, const QString& key, const QString& value);
     // Several keys of one section, each as write() would put it, in one replacement of the file.
     // A key or value that a line can't hold is left out and named in `refused`; every key is

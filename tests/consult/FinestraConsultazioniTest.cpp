@@ -10,7 +10,7 @@
 #include "support/Leggibile.h"
 
 #include <QLabel>
-#include <QLockFile>
+#include "platform/FileLock.h"
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -99,9 +99,10 @@ TEST_F(FinestraConsultazioni, UnSecondoProgrammaNonToccaLeCopieDelPrimo) {
     Modulo_Cons::LasciaCopie();
     ASSERT_TRUE(QFileInfo::exists(copia()));
     QDir().mkpath(Modulo_Cons::CartellaConsultazione());
-    QLockFile primo(Modulo_Cons::CartellaConsultazione() + "/consultazioni.lock");
-    primo.setStaleLockTime(0);
-    ASSERT_TRUE(primo.tryLock(0));
+    platform::FileLock primo;
+    ASSERT_EQ(primo.tryLock(Modulo_Cons::CartellaConsultazione() + "/consultazioni.lock",
+                            platform::FileLock::Open::Create),
+              platform::FileLock::Result::Locked);
 
     frmConsultazioni& f = apri();
     {

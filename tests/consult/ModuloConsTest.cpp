@@ -1,7 +1,9 @@
 #include "ConsultFixture.h"
 #include "reports/ModuloReport.h"
 
-#include <QLockFile>
+#include "platform/FileLock.h"
+#include "support/Figlio.h"
+
 
 namespace {
 
@@ -122,6 +124,34 @@ TEST_F(ScelteManifestazioni, SorgenteDeiResoconti) {
     EXPECT_EQ(s.fiera, attiva);
 }
 
+// A station that crashed holds nothing: neither one on another machine, whose lock file names its
+// host, nor a program killed here.
+TEST_F(ScelteManifestazioni, UnaPostazioneCadutaNonTieneLeCopie) {
+    QDir().mkpath(Modulo_Cons::CartellaConsultazione());
+    const QString lock = Modulo_Cons::CartellaConsultazione() + "/consultazioni.lock";
+    {
+        QFile lasciato(lock);
+        ASSERT_TRUE(lasciato.open(QIODevice::WriteOnly));
+        lasciato.write("4242\norvelpro\naltra-postazione\n");
+    }
+    EXPECT_TRUE(Modulo_Cons::PrendiCopie());
+    Modulo_Cons::LasciaCopie();
+
+    {
+        testsupport::Figlio altro([] {
+            if (!Modulo_Cons::PrendiCopie()) ::_exit(1);
+        });
+        ASSERT_TRUE(altro.Pronto());
+        QString motivo;
+        EXPECT_FALSE(Modulo_Cons::PrendiCopie(&motivo));
+        EXPECT_EQ(motivo, "Le consultazioni di questa cartella dati sono in uso su un'altra postazione: scelta "
+                          "non possibile ora.");
+        altro.Uccidi();
+    }
+    EXPECT_TRUE(Modulo_Cons::PrendiCopie());
+    EXPECT_TRUE(Modulo_Cons::EliminaDatabaseConsultazione());
+}
+
 TEST_F(ScelteManifestazioni, LeCopieDiUnAltroProgrammaRestano) {
     ASSERT_TRUE(Modulo_Cons::PrendiCopie());
     Modulo_Cons::PreparaManifestazioniSelezionate({prima}, false);
@@ -129,9 +159,10 @@ TEST_F(ScelteManifestazioni, LeCopieDiUnAltroProgrammaRestano) {
     Modulo_Cons::LasciaCopie();
 
     // Another program on the same data folder holds the copies now.
-    QLockFile altro(Modulo_Cons::CartellaConsultazione() + "/consultazioni.lock");
-    altro.setStaleLockTime(0);
-    ASSERT_TRUE(altro.tryLock(0));
+    platform::FileLock altro;
+    ASSERT_EQ(altro.tryLock(Modulo_Cons::CartellaConsultazione() + "/consultazioni.lock",
+                            platform::FileLock::Open::Create),
+              platform::FileLock::Result::Locked);
     EXPECT_FALSE(Modulo_Cons::PrendiCopie());
     EXPECT_FALSE(Modulo_Cons::EliminaDatabaseConsultazione());
     Modulo_Cons::PreparaManifestazioniSelezionate({attiva, prima}, false);

@@ -8,6 +8,7 @@
 #include "support/Foto.h"
 #include "support/Guasto.h"
 #include "platform/WholeFile.h"
+#include "platform/FileLock.h"
 
 #include <QLabel>
 
@@ -120,6 +121,54 @@ TEST_F(ScaricoDesktop, OrdineNonRegistratoELasciatoTornaAlloScaricoSeguente) {
     f.lblFunz_Click(0);
     EXPECT_TRUE(scarico::Sospesi().empty());
     EXPECT_EQ(righeDi(aziendaPath), ordine01);
+}
+
+// ==================================================================== the file's lock
+
+// The file set aside is read through the lock that holds it (a share that locks byte ranges
+// refuses every other reader): what its path names meanwhile is not what is stored.
+TEST_F(ScaricoDesktop, IlFileMessoDaParteSiLeggeDalSuoBlocco) {
+    palm(kPalm);
+    struct Via {
+        ~Via() { scarico::ImpostaArrestoPerTest({}); }
+    } via;
+    scarico::ImpostaArrestoPerTest([](const QString& punto) {
+        if (punto != "accantonato") return;
+        const std::vector<scarico::Sospeso> sospesi = scarico::Sospesi();
+        ASSERT_EQ(sospesi.size(), 1u);
+        const QString altro = sospesi[0].percorso + ".altro";
+        QFile f(altro);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(54, ' '));
+        f.close();
+        ASSERT_EQ(::rename(QFile::encodeName(altro).constData(), QFile::encodeName(sospesi[0].percorso).constData()), 0);
+    });
+    frmOrdine& f = apri();
+    allaAttesa(f, salva(f, {"01", "02"}));
+    f.lblFunz_Click(0);
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('\n').toStdString();
+    EXPECT_EQ(righeDi(aziendaPath), ordine01);
+    EXPECT_EQ(righeDi(seconda), ordine02);
+}
+
+// A data folder that gives no lock: the orders are stored all the same, and the user is told that
+// the file could not be kept to this station.
+TEST_F(ScaricoDesktop, UnBloccoCheLaCartellaNonDaSiDiceAllUtente) {
+    struct SenzaBlocchi {
+        SenzaBlocchi() { platform::FileLock::setRefusedForTest(true); }
+        ~SenzaBlocchi() { platform::FileLock::setRefusedForTest(false); }
+    } senzaBlocchi;
+    palm(kPalm);
+    frmOrdine& f = apri();
+    allaAttesa(f, salva(f, {"01", "02"}));
+    f.lblFunz_Click(0);
+    EXPECT_EQ(righeDi(aziendaPath), ordine01);
+    EXPECT_EQ(righeDi(seconda), ordine02);
+    ASSERT_EQ(boxTexts().size(), 1) << boxTexts().join('\n').toStdString();
+    EXPECT_TRUE(boxTexts()[0].startsWith("Le scelte ricevute il ")) << boxTexts()[0].toStdString();
+    EXPECT_TRUE(boxTexts()[0].contains("la cartella dei dati non permette di bloccare i file"))
+        << boxTexts()[0].toStdString();
+    EXPECT_TRUE(scarico::Sospesi().empty());
 }
 
 // ==================================================================== killed downloads

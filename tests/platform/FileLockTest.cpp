@@ -3,13 +3,20 @@
 
 #include "TempRoot.h"
 
+#include "platform/Arresto.h"
 #include "platform/FileLock.h"
 #include "support/CartellaSolaLettura.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <QFileInfo>
+
 #include <csignal>
+#include <future>
+#include <thread>
+
+#include <fcntl.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,8 +26,26 @@ namespace {
 using platform::FileLock;
 using Result = FileLock::Result;
 
+// How this process has the file open, from the kernel's own account of each descriptor: O_RDWR,
+// O_RDONLY, or -1 when it has no descriptor on it.
+int Accesso(const QString& percorso) {
+    const QDir fd("/proc/self/fd");
+    for (const QString& voce : fd.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        if (QFile::symLinkTarget(fd.filePath(voce)) != QFileInfo(percorso).canonicalFilePath()) continue;
+        QFile info("/proc/self/fdinfo/" + voce);
+        if (!info.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& riga : info.readAll().split('\n'))
+            if (riga.startsWith("flags:")) return int(riga.mid(6).trimmed().toInt(nullptr, 8) & O_ACCMODE);
+    }
+    return -1;
+}
+
 class FileLockTest : public TempRootTest {
 protected:
+    void TearDown() override {
+        platform::Arresto::Imposta(false);
+        TempRootTest::TearDown();
+    }
     QString file(const QString& nome) const {
         const QString p = root() + "/" + nome;
         QFile f(p);
@@ -96,6 +121,60 @@ TEST_F(FileLockTest, UnFileSostituitoNonEQuelloTenuto) {
     EXPECT_FALSE(blocco.names(p));
     FileLock altro;
     EXPECT_EQ(altro.tryLock(p), Result::Locked);
+}
+
+// The lock of a network share (NFS) needs the file open for writing: it is, where the file can be
+// written; a file that cannot be is still locked, open for reading. The held file's bytes come
+// through the lock itself, as a share that locks byte ranges (SMB) refuses any other descriptor.
+TEST_F(FileLockTest, ApertoInScritturaDovePuoELettoDalBlocco) {
+    const QString p = file("e.r5");
+    {
+        FileLock blocco;
+        ASSERT_EQ(blocco.tryLock(p), Result::Locked);
+        EXPECT_EQ(Accesso(p), O_RDWR);
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Append));
+        f.write(QByteArray(100000, 'y'));
+        f.close();
+        const std::optional<QByteArray> letto = blocco.readAll();
+        ASSERT_TRUE(letto.has_value());
+        EXPECT_EQ(*letto, "x" + QByteArray(100000, 'y'));
+    }
+    EXPECT_EQ(Accesso(p), -1);
+    EXPECT_FALSE(FileLock().readAll().has_value());
+    if (::geteuid() != 0) {
+        ASSERT_TRUE(QFile::setPermissions(p, QFileDevice::ReadOwner));
+        FileLock blocco;
+        ASSERT_EQ(blocco.tryLock(p), Result::Locked);
+        EXPECT_EQ(Accesso(p), O_RDONLY);
+        EXPECT_EQ(blocco.readAll().value_or(QByteArray()).size(), 100001);
+    }
+}
+
+// A lock file made when missing; a wait for the lock ends when the holder lets go, or at a stop.
+TEST_F(FileLockTest, FileCreatoEAttesaCheFinisceAlRilascioOAUnArresto) {
+    const QString p = root() + "/impostazioni.lck";
+    EXPECT_EQ(FileLock().tryLock(p), Result::Missing);
+    FileLock primo;
+    ASSERT_EQ(primo.tryLock(p, FileLock::Open::Create), Result::Locked);
+    EXPECT_TRUE(QFileInfo(p).isFile());
+    EXPECT_EQ(FileLock().lock(p, 50, FileLock::Open::Create), Result::HeldElsewhere);
+
+    // Let go (and removed, as a writer that is done removes it) while the other waits.
+    FileLock secondo;
+    auto attesa = std::async(std::launch::async, [&] { return secondo.lock(p, 60000, FileLock::Open::Create); });
+    EXPECT_EQ(attesa.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    ASSERT_TRUE(QFile::remove(p));
+    primo.unlock();
+    ASSERT_EQ(attesa.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_EQ(attesa.get(), Result::Locked);
+    EXPECT_TRUE(secondo.names(p));
+
+    auto fermata = std::async(std::launch::async, [&] { return FileLock().lock(p, 60000, FileLock::Open::Create); });
+    EXPECT_EQ(fermata.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    platform::Arresto::Imposta(true);
+    ASSERT_EQ(fermata.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_EQ(fermata.get(), Result::HeldElsewhere);
 }
 
 }  // namespace

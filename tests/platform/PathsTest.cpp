@@ -63,6 +63,32 @@ TEST_F(PathsTest, WindowsNamesJoinedToAHostFolderAreFoldersBelowIt) {
     EXPECT_EQ(Paths::toHost(dati + "\\..\\..\\x"), path("shared/x"));  // never above it
 }
 
+// A folder made after a path to it was resolved is found at the next resolution, whatever its case,
+// and one renamed to another case is found under its new spelling.
+TEST_F(PathsTest, FoldersThatAppearLaterAreFoundCaseBlind) {
+    const QString file = "C:\\KALMIR\\ORVELPRO\\SCARICHI\\Sub\\x.r5";
+    const struct {
+        const char* make;     // folder made (relative to the root) before resolving, or renamed from
+        const char* renamed;  // the new name of `make`, when it is a rename
+        const char* host;
+    } steps[] = {
+        {nullptr, nullptr, "c/KALMIR/ORVELPRO/SCARICHI/Sub/x.r5"},
+        {"c/KALMIR/ORVELPRO/scarichi", nullptr, "c/KALMIR/ORVELPRO/scarichi/Sub/x.r5"},
+        {"c/KALMIR/ORVELPRO/scarichi/SUB", nullptr, "c/KALMIR/ORVELPRO/scarichi/SUB/x.r5"},
+        {"c/KALMIR/ORVELPRO/scarichi/SUB/X.R5", nullptr, "c/KALMIR/ORVELPRO/scarichi/SUB/X.R5"},
+        {"c/KALMIR/ORVELPRO/scarichi", "c/KALMIR/ORVELPRO/SCARICHI", "c/KALMIR/ORVELPRO/SCARICHI/SUB/X.R5"},
+        {"c/KALMIR/ORVELPRO/SCARICHI/SUB", "c/KALMIR/ORVELPRO/SCARICHI/Sub", "c/KALMIR/ORVELPRO/SCARICHI/Sub/X.R5"},
+    };
+    for (const auto& s : steps) {
+        if (s.make && s.renamed)
+            ASSERT_TRUE(QDir().rename(path(s.make), path(s.renamed)));
+        else if (s.make)
+            mkdir(s.make);
+        EXPECT_EQ(Paths::toHost(file), path(QString::fromUtf8(s.host))) << s.host;
+        EXPECT_EQ(Paths::toHost(file + "\\"), path(QString::fromUtf8(s.host)) + "/") << s.host;
+    }
+}
+
 TEST_F(PathsTest, PrefersTheExactSpellingWhenSeveralMatch) {
     mkdir("c/Data");
     mkdir("c/DATA");

@@ -1,9 +1,15 @@
 #include "platform/ProfileIni.h"
 
 #include "TempRoot.h"
+#include "platform/Arresto.h"
+#include "platform/FileLock.h"
+#include "support/Figlio.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <chrono>
+#include <future>
 
 using platform::ProfileIni;
 
@@ -200,4 +206,57 @@ TEST_F(ProfileIniTest, SeveralKeysGoInOneReplacementAndARefusedOneIsNamed) {
     EXPECT_EQ(ProfileIni::read(path("Orvel.ini.nuovo"), "GENERAL", "Nuova"), "x");
     EXPECT_EQ(ProfileIni::read(path("Orvel.ini.nuovo"), "GENERAL", "Lingua"), "5");
     EXPECT_EQ(ProfileIni::read(file(), "GENERAL", "Lingua"), "2");
+}
+
+// The desktop and the server write the same settings: a write waits while another program loads,
+// changes and replaces the file, so neither undoes the other's change; a stop ends the wait and
+// the write is refused, the file as it was.
+TEST_F(ProfileIniTest, UnoAllaVoltaCaricaCambiaESostituisce) {
+    writeBytes(file(), "[GENERAL]\r\nA=1\r\n");
+    const QString turno = path("~Orvel.ini.lck");
+    {
+        platform::FileLock altro;
+        ASSERT_EQ(altro.tryLock(turno, platform::FileLock::Open::Create), platform::FileLock::Result::Locked);
+        auto scrittura = std::async(std::launch::async, [&] { return ProfileIni::write(file(), "GENERAL", "B", "2"); });
+        EXPECT_EQ(scrittura.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout)
+            << "written while another program held the file";
+        EXPECT_EQ(readBytes(file()), "[GENERAL]\r\nA=1\r\n");
+        // The other program's own replace, then its turn let go.
+        writeBytes(file(), "[GENERAL]\r\nA=1\r\nC=3\r\n");
+        altro.unlock();
+        ASSERT_EQ(scrittura.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        EXPECT_TRUE(scrittura.get());
+    }
+    EXPECT_EQ(readBytes(file()), "[GENERAL]\r\nA=1\r\nC=3\r\nB=2\r\n");
+    EXPECT_FALSE(QFile::exists(turno)) << "the turn's file stays only while held";
+
+    platform::FileLock altro;
+    ASSERT_EQ(altro.tryLock(turno, platform::FileLock::Open::Create), platform::FileLock::Result::Locked);
+    platform::Arresto::Imposta(true);
+    EXPECT_FALSE(ProfileIni::write(file(), "GENERAL", "D", "4"));
+    EXPECT_FALSE(ProfileIni::deleteKey(file(), "GENERAL", "A"));
+    platform::Arresto::Imposta(false);
+    EXPECT_EQ(readBytes(file()), "[GENERAL]\r\nA=1\r\nC=3\r\nB=2\r\n");
+}
+
+// Two programs writing keys of one file at once: every key of both is there at the end.
+TEST_F(ProfileIniTest, DueProgrammiInsiemeNonPerdonoChiavi) {
+    writeBytes(file(), "[GENERAL]\r\n");
+    constexpr int kChiavi = 40;
+    auto scrittore = [this](const char* nome) {
+        return [this, nome] {
+            for (int i = 0; i < kChiavi; ++i)
+                if (!ProfileIni::write(file(), "GENERAL", QString("%1%2").arg(nome).arg(i), "x")) ::_exit(2);
+        };
+    };
+    {
+        testsupport::Figlio uno(scrittore("Uno")), due(scrittore("Due"));
+        ASSERT_TRUE(uno.Pronto());
+        ASSERT_TRUE(due.Pronto());
+        // The second child holds the first one's pipe too: it is let go first.
+        EXPECT_EQ(due.Continua(), 0);
+        EXPECT_EQ(uno.Continua(), 0);
+    }
+    const QList<ProfileIni::Entry> chiavi = ProfileIni::readSection(file(), "GENERAL");
+    EXPECT_EQ(chiavi.size(), 2 * kChiavi);
 }

@@ -521,10 +521,19 @@ void NonConservate(const QString& motivo) {
 
 // What the files of one download met beyond their orders, each told once.
 struct Avvisi {
-    QStringList occupati;  // when each file another station works on was received
-    QStringList scartati;  // each file put apart, when it was received and why
+    QStringList occupati;     // when each file another station works on was received
+    QStringList scartati;     // each file put apart, when it was received and why
+    QStringList senzaBlocco;  // when each file worked on without its lock was received
 
     void Mostra() {
+        if (!senzaBlocco.isEmpty())
+            Msg::Messaggio(
+                ModuleMain::TraduciTesto(QStringLiteral(
+                    "Le scelte ricevute il %1 non possono essere riservate a questa postazione: la "
+                    "cartella dei dati non permette di bloccare i file. Sono registrate lo stesso, e un "
+                    "ordine gia' registrato da un'altra postazione non viene registrato di nuovo."))
+                    .arg(senzaBlocco.join(QStringLiteral(", "))),
+                platform::vbExclamation);
         if (!occupati.isEmpty())
             Msg::Messaggio(
                 ModuleMain::TraduciTesto(QStringLiteral("Scelte ricevute il %1 in lavorazione su un'altra "
@@ -538,6 +547,7 @@ struct Avvisi {
                     "cartella dei dati e non vengono piu' riprese.")));
         occupati.clear();
         scartati.clear();
+        senzaBlocco.clear();
     }
 };
 
@@ -627,12 +637,25 @@ QString Difetto(const Sospeso& s, const QByteArray& byte, const std::vector<Reco
 
 // A file this station holds: checked, asked about when its bytes were stored before in the fair,
 // and its orders built. ripresa: left by an earlier download, which the user is told.
-void Lavora(frmOrdine& f, const Sospeso& s, bool ripresa, Avvisi& avvisi) {
-    QFile file(s.percorso);
-    const QByteArray byte = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    if (file.error() != QFileDevice::NoError) {
-        ErroreScarico(QStringLiteral("IMPOSSIBILE LEGGERE IL FILE DELLE SCELTE"), file.errorString());
-        return;
+void Lavora(frmOrdine& f, SospesoInUso& uso, bool ripresa, Avvisi& avvisi) {
+    const Sospeso& s = uso.sospeso;
+    // A file held is read through its lock: a share that locks byte ranges refuses any other reader.
+    QByteArray byte;
+    if (uso.blocco.isLocked()) {
+        const std::optional<QByteArray> letti = uso.blocco.readAll();
+        if (!letti) {
+            ErroreScarico(QStringLiteral("IMPOSSIBILE LEGGERE IL FILE DELLE SCELTE"), uso.blocco.errorString());
+            return;
+        }
+        byte = *letti;
+    } else {
+        avvisi.senzaBlocco << Ricevute(s);
+        QFile file(s.percorso);
+        byte = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        if (file.error() != QFileDevice::NoError) {
+            ErroreScarico(QStringLiteral("IMPOSSIBILE LEGGERE IL FILE DELLE SCELTE"), file.errorString());
+            return;
+        }
     }
     std::vector<RecordR5> record;
     DecodificaR5(byte, record);
@@ -689,7 +712,7 @@ bool RiprendiSospesi(frmOrdine& f) {
             if (*presa == Presa::Occupata)
                 avvisi.occupati << Ricevute(uso.sospeso);
             else
-                Lavora(f, uso.sospeso, true, avvisi);
+                Lavora(f, uso, true, avvisi);
             break;
         }
         case Ricezione::Nessuna:
@@ -709,7 +732,7 @@ bool RiprendiSospesi(frmOrdine& f) {
                 break;
             case Presa::Presa:
             case Presa::SenzaBlocco:
-                Lavora(f, uso.sospeso, true, avvisi);
+                Lavora(f, uso, true, avvisi);
                 break;
         }
     }
@@ -785,7 +808,7 @@ void ScaricoRecord(frmOrdine& f, bool iosXml, const CDMOrdine* ordineServer) {
         avvisi.occupati << Ricevute(uso.sospeso);
     } else {
         Arresto(QStringLiteral("accantonato"));
-        Lavora(f, uso.sospeso, false, avvisi);
+        Lavora(f, uso, false, avvisi);
     }
     avvisi.Mostra();
 }

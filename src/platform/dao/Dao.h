@@ -156,6 +156,17 @@ struct IndexInfo {
 void setBusyTimeout(int ms);
 int busyTimeout();
 
+// How a database keeps its changes until they are in the file. WAL needs every connection on one
+// machine (its index of the log is memory the connections share), so a database in a folder on a
+// network file system (NFS, SMB/CIFS, 9p, FUSE and the like, told by the type statfs reports)
+// keeps the rollback journal, whose locks go through the file system; local folders keep WAL.
+enum class JournalMode { Wal, Rollback };
+JournalMode journalModeFor(long fileSystemType);
+// The mode for the folder of a file, from the type of its file system.
+JournalMode journalModeOf(const QString& path);
+// Tests: the file-system type taken for every folder; 0 goes back to the one statfs reports.
+void setFileSystemTypeForTest(long type);
+
 class Database;
 class DatabaseImpl;
 class RecordsetImpl;

@@ -6,6 +6,7 @@
 #include "platform/dao/DaoInternal.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDebug>
 #include <QFile>
 #include <QUrl>
@@ -16,15 +17,55 @@
 #include <QStringEncoder>
 
 #include <cerrno>
+#include <atomic>
 #include <cstring>
 #include <map>
 
 #include <sys/stat.h>
+#include <sys/vfs.h>
 
 namespace dao {
 
 namespace {
 int gBusyTimeoutMs = 3000;
+std::atomic<long> gFileSystemTypeForTest{0};
+}
+
+JournalMode journalModeFor(long fileSystemType) {
+    // The magic numbers of linux/magic.h and of the file systems that keep theirs to themselves.
+    static constexpr unsigned long network[] = {
+        0x6969,      // NFS
+        0x517B,      // SMB
+        0xFF534D42,  // CIFS
+        0xFE534D42,  // SMB2
+        0x01021997,  // 9p
+        0x65735546,  // FUSE (sshfs, network drives)
+        0x73757245,  // Coda
+        0x5346414F,  // AFS
+        0x6B414653,  // kAFS
+        0x00C36400,  // Ceph
+        0x7461636F,  // OCFS2
+        0x01161970,  // GFS2
+        0x0BD00BD0,  // Lustre
+        0x47504653,  // GPFS
+        0x564C,      // NCP
+        0x19830326,  // OrangeFS
+    };
+    const unsigned long type = static_cast<unsigned long>(fileSystemType) & 0xFFFFFFFFUL;
+    for (const unsigned long n : network)
+        if (type == n) return JournalMode::Rollback;
+    return JournalMode::Wal;
+}
+
+JournalMode journalModeOf(const QString& path) {
+    if (const long forced = gFileSystemTypeForTest.load()) return journalModeFor(forced);
+    struct statfs fs {};
+    if (::statfs(QFile::encodeName(path).constData(), &fs) != 0) return JournalMode::Wal;
+    return journalModeFor(static_cast<long>(fs.f_type));
+}
+
+void setFileSystemTypeForTest(long type) {
+    gFileSystemTypeForTest.store(type);
 }
 
 void setBusyTimeout(int ms) {
@@ -1333,13 +1374,20 @@ namespace {
 struct SharedState {
     int depth = 0;
     std::map<QString, std::shared_ptr<DatabaseImpl>> open;
+    // The key each spelling of a path given to open resolved to: resolving a path asks the file
+    // system about every folder of it, and a scope opens the same few files over and over.
+    std::map<QString, QString> spellings;
 };
 thread_local SharedState tShared;
+
+quint64 fileIdOf(const struct stat& st) {
+    return quint64(st.st_ino) ^ (quint64(st.st_dev) << 40);
+}
 
 quint64 fileIdOf(const QString& path) {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0;
-    return quint64(st.st_ino) ^ (quint64(st.st_dev) << 40);
+    return fileIdOf(st);
 }
 
 QString sharedKey(const QString& path, const OpenOptions& opts) {
@@ -1387,6 +1435,7 @@ SharedConnections::SharedConnections() {
 SharedConnections::~SharedConnections() {
     if (--tShared.depth > 0) return;
     while (!tShared.open.empty()) release(tShared.open.begin());
+    tShared.spellings.clear();
 }
 
 // ---------------------------------------------------------------- Database
@@ -1439,24 +1488,34 @@ void Database::setScratch(const QString& path, bool scratch) {
 }
 
 Database Database::open(const QString& path, OpenOptions opts) {
-    QFileInfo fi(path);
-    if (path.isEmpty() || !fi.exists())
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
         throw Error(errCantFindFile, QStringLiteral("Could not find file '%1'.").arg(path));
-    if (fi.isDir())
+    if (S_ISDIR(st.st_mode))
         throw Error(errCantOpenFile, QStringLiteral("Could not open '%1': it is a folder.").arg(path));
     // The engine would take an empty file for a new database and write one into it.
-    if (fi.size() == 0)
+    if (st.st_size == 0)
         throw Error(errUnrecognizedFormat,
                     QStringLiteral("Unrecognized database format '%1': the file is empty.").arg(path));
     QString key;
     if (tShared.depth > 0 && !opts.exclusive) {
-        key = sharedKey(path, opts);
-        auto it = tShared.open.find(key);
+        const quint64 id = fileIdOf(st);
+        const QString spelling = path + QLatin1String(opts.readOnly ? "|ro" : "|rw");
+        const auto known = tShared.spellings.find(spelling);
+        if (known != tShared.spellings.end()) key = known->second;
+        auto it = key.isEmpty() ? tShared.open.end() : tShared.open.find(key);
+        // A spelling not met yet, or one that names another file now, is resolved again.
+        if (it == tShared.open.end() || it->second->fileId != id) {
+            key = sharedKey(path, opts);
+            if (tShared.spellings.size() > 256) tShared.spellings.clear();
+            tShared.spellings[spelling] = key;
+            it = tShared.open.find(key);
+        }
         if (it != tShared.open.end()) {
             const std::shared_ptr<DatabaseImpl>& c = it->second;
             // A transaction nobody holds would have ended with its last handle: end it so too.
             const bool abandoned = c.use_count() == 1 && c->transDepth > 0;
-            if (c->db && !abandoned && c->fileId == fileIdOf(path)) return Database(c);
+            if (c->db && !abandoned && c->fileId == id) return Database(c);
             release(it);
         }
     }
@@ -1494,8 +1553,9 @@ Database Database::open(const QString& path, OpenOptions opts) {
     }
     if (!d->readOnly) {
         sqlite3_exec(d->db,
-                     isScratch(path) ? "PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF;"
-                                     : "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;",
+                     isScratch(path)                                   ? "PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF;"
+                     : journalModeOf(path) == JournalMode::Rollback ? "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;"
+                                                                       : "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;",
                      nullptr, nullptr, nullptr);
         if (opts.exclusive) {
             rc = sqlite3_exec(d->db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr,
@@ -1535,7 +1595,14 @@ Database Database::create(const QString& path) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    // The engine writes nothing into a new file until the first change: the journal mode (WAL is
+    // kept in the file's header) or, in the rollback journal, a table made and dropped.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db,
+                          journalModeOf(path) == JournalMode::Wal
+                              ? "PRAGMA journal_mode=WAL"
+                              : "BEGIN; CREATE TABLE _dao_new(x); DROP TABLE _dao_new; COMMIT;",
+                          nullptr, nullptr, nullptr);
     sqlite3_close_v2(db);
     if (rc != SQLITE_OK) {
         QFile::remove(path);
@@ -1893,9 +1960,14 @@ void backupInto(sqlite3* from, const QString& destination) {
     if (rc == SQLITE_OK) {
         sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
         if (b) {
+            // A source another program holds is waited for as a statement would wait for it, and
+            // no longer once a stop is asked.
+            QElapsedTimer attesa;
+            attesa.start();
             do {
                 rc = sqlite3_backup_step(b, 256);
-                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(20);
+                if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) continue;
+                if (attesa.elapsed() >= gBusyTimeoutMs || !platform::Arresto::Attendi(20)) break;
             } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
             sqlite3_backup_finish(b);
             rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
@@ -1909,6 +1981,9 @@ void backupInto(sqlite3* from, const QString& destination) {
     sqlite3_close_v2(to);
     if (rc != SQLITE_OK) {
         QFile::remove(destination);
+        if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED)
+            throw Error(3045, QStringLiteral("Could not copy the database to '%1': the source is in use.")
+                                  .arg(destination));
         throw Error(copyErrorNumber(cause & 0xff),
                     QStringLiteral("Could not copy the database to '%1' (%2).")
                         .arg(destination, QString::fromUtf8(sqlite3_errstr(rc))));

@@ -1,0 +1,117 @@
+// A database in a folder that a network file system serves keeps the rollback journal, whose locks
+// go through the file system to every machine; one in a local folder keeps WAL. Two programs
+// writing through a rollback-journal database lose nothing.
+
+#include "platform/dao/Dao.h"
+#include "support/Figlio.h"
+
+#include <gtest/gtest.h>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/vfs.h>
+#include <sys/wait.h>
+
+using namespace dao;
+
+namespace {
+
+TEST(ModoDelGiornale, ScelteDalTipoDelFileSystem) {
+    const struct {
+        const char* nome;
+        unsigned long tipo;
+        JournalMode modo;
+    } casi[] = {
+        {"nfs", 0x6969, JournalMode::Rollback},         {"smb", 0x517B, JournalMode::Rollback},
+        {"cifs", 0xFF534D42, JournalMode::Rollback},    {"smb2", 0xFE534D42, JournalMode::Rollback},
+        {"9p", 0x01021997, JournalMode::Rollback},      {"fuse", 0x65735546, JournalMode::Rollback},
+        {"ceph", 0x00C36400, JournalMode::Rollback},    {"ext4", 0xEF53, JournalMode::Wal},
+        {"tmpfs", 0x01021994, JournalMode::Wal},        {"xfs", 0x58465342, JournalMode::Wal},
+        {"btrfs", 0x9123683E, JournalMode::Wal},        {"overlay", 0x794C7630, JournalMode::Wal},
+    };
+    for (const auto& c : casi) {
+        EXPECT_EQ(journalModeFor(static_cast<long>(c.tipo)), c.modo) << c.nome;
+        // statfs gives the type as a signed word on some machines.
+        EXPECT_EQ(journalModeFor(static_cast<long>(static_cast<int>(c.tipo))), c.modo) << c.nome;
+    }
+}
+
+class ModoDelGiornaleSuCartella : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    void TearDown() override { setFileSystemTypeForTest(0); }
+
+    static QString modo(Database& db) { return db.scalar("PRAGMA journal_mode").toString().toLower(); }
+    Database crea(const QString& nome) {
+        Database db = Database::create(dir.filePath(nome));
+        TableDef t(QStringLiteral("Righe"));
+        t.appendField(FieldInfo("Chi", dbLong));
+        t.appendField(FieldInfo("N", dbLong));
+        db.appendTableDef(t);
+        return db;
+    }
+};
+
+TEST_F(ModoDelGiornaleSuCartella, CartellaLocaleWalCartellaDiReteGiornale) {
+    struct statfs fs {};
+    ASSERT_EQ(::statfs(QFile::encodeName(dir.path()).constData(), &fs), 0);
+    if (journalModeFor(static_cast<long>(fs.f_type)) == JournalMode::Rollback)
+        GTEST_SKIP() << "the temporary folder is itself on a network file system";
+    {
+        Database locale = crea("locale.mdb");
+        EXPECT_EQ(modo(locale), "wal");
+    }
+    setFileSystemTypeForTest(0x6969);
+    Database rete = crea("rete.mdb");
+    EXPECT_EQ(modo(rete), "delete");
+    rete.execute("INSERT INTO Righe (Chi, N) VALUES (0, 0)");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("rete.mdb-wal")));
+    // A database made in WAL before is opened in the rollback journal there too.
+    setFileSystemTypeForTest(0);
+    crea("prima.mdb").close();
+    setFileSystemTypeForTest(0xFF534D42);
+    Database prima = Database::open(dir.filePath("prima.mdb"));
+    EXPECT_EQ(modo(prima), "delete");
+}
+
+TEST_F(ModoDelGiornaleSuCartella, DueProgrammiScrivonoSenzaPerdereNulla) {
+    setFileSystemTypeForTest(0x6969);
+    const QString percorso = dir.filePath("condiviso.mdb");
+    crea("condiviso.mdb").close();
+    constexpr int kVolte = 60;
+    // Each writes its rows one transaction at a time, the two at once; a write that failed ends
+    // the child with a status of its own.
+    auto scrittore = [&](int chi) {
+        return [percorso, chi] {
+            try {
+                Database db = Database::open(percorso);
+                if (db.scalar("PRAGMA journal_mode").toString().toLower() != QLatin1String("delete")) ::_exit(3);
+                for (int n = 0; n < kVolte; ++n) {
+                    Transaction t(db);
+                    const int prima = db.scalar("SELECT count(*) FROM Righe WHERE Chi = ?", {chi}).toInt();
+                    db.execute("INSERT INTO Righe (Chi, N) VALUES (?, ?)", {chi, prima});
+                    t.commit();
+                }
+            } catch (const Error&) {
+                ::_exit(2);
+            }
+        };
+    };
+    testsupport::Figlio uno(scrittore(1)), due(scrittore(2));
+    ASSERT_TRUE(uno.Pronto());
+    ASSERT_TRUE(due.Pronto());
+    // The second child holds the first one's pipe too: it is let go first.
+    for (testsupport::Figlio* f : {&due, &uno}) {
+        const int stato = f->Continua();
+        EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << stato;
+    }
+    Database db = Database::open(percorso);
+    for (int chi : {1, 2}) {
+        EXPECT_EQ(db.scalar("SELECT count(*) FROM Righe WHERE Chi = ?", {chi}).toInt(), kVolte);
+        EXPECT_EQ(db.scalar("SELECT count(DISTINCT N) FROM Righe WHERE Chi = ?", {chi}).toInt(), kVolte);
+    }
+    EXPECT_EQ(db.scalar("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_FALSE(QFileInfo::exists(percorso + "-wal"));
+}
+
+}  // namespace

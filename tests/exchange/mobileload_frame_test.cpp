@@ -4,6 +4,7 @@
 #include "MobileLoadFixture.h"
 
 #include "platform/Vb.h"
+#include "support/LimiteFile.h"
 
 using namespace ModuloArchivi;
 
@@ -105,11 +106,15 @@ TEST_F(XmlFrameTest, LinesAreUtf8WithCrLfAndCountedUnlessTheyClose) {
 }
 
 TEST_F(XmlFrameTest, ADocumentThatCannotBeWrittenIsToldOnClosing) {
-    if (!QFileInfo::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    const int n = ApriFileXML("/dev/full");
-    ASSERT_GT(n, 0);
-    for (int i = 0; i < 2000; ++i) ScriviRigaXML(n, QString(100, QLatin1Char('x')));
-    EXPECT_FALSE(ChiudiFileXML(n));
+    // A full disk for any user: the document written in a child whose files cannot pass 16 KB.
+    const QString percorso = QDir(root()).filePath("pieno.xml");
+    EXPECT_EQ(testsupport::CodiceConLimiteFile(16 * 1024, [&] {
+                  const int n = ApriFileXML(percorso);
+                  if (n <= 0) return 2;
+                  for (int i = 0; i < 2000; ++i) ScriviRigaXML(n, QString(100, QLatin1Char('x')));
+                  return ChiudiFileXML(n) ? 1 : 0;
+              }),
+              0);
     EXPECT_EQ(ApriFileXML(QDir(root()).filePath("nessuna/cartella/x.xml")), 0);
 }
 

@@ -13,6 +13,7 @@
 #include "base/CursoreOccupato.h"
 #include "base/ModuleMainForm.h"
 #include "base/ModuloFinestre.h"
+#include "base/Motivo.h"
 #include "base/Msg.h"
 #include "base/Registry.h"
 #include "base/TabellaStringhe.h"
@@ -51,6 +52,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -76,6 +78,24 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// A refused save in the user's words: the engine's "ERRORE n : text" names files by their host
+// paths and speaks English, and it is in the session log already.
+QString MotivoSalvataggio(const QString& motivo) {
+    static const QRegularExpression motore(u"^ERRORE (\\d+) : "_s);
+    const QRegularExpressionMatch m = motore.match(motivo);
+    if (!m.hasMatch()) return motivo;
+    const int numero = m.captured(1).toInt();
+    QString parole;
+    if (numero == dao::errFieldTooSmall)
+        parole = ModuleMain::Traduci(u"un testo dell'ordine e' piu' lungo di quanto il suo campo tiene"_s);
+    else if (const frame::Guasto g = frame::GuastoDi(dao::Error(numero, motivo)); g != frame::Guasto::Altro)
+        parole = frame::Parole(g);
+    else
+        parole = ModuleMain::Traduci(u"l'archivio dell'azienda ha rifiutato la scrittura"_s);
+    return parole + u".\r"_s + ModuleMain::Traduci(u"Nulla e' stato registrato: l'ordine resta sullo schermo."_s) +
+           u' ' + ModuleMain::Traduci(u"Il motivo e' nel registro della sessione."_s);
+}
 
 const QString kModulo = u"frmOrdine"_s;
 constexpr int kLingue = 6;
@@ -1599,7 +1619,7 @@ bool frmOrdine::RegistraOrdine(const QString& udid, const QString& version) {
             gErroreServer = u"ORDINE NON REGISTRATO: "_s + esito.motivo;
             frame::Log(kModulo, proc, gErroreServer);
         } else {
-            Msg::Messaggio(ModuleMain::Traduci(u"Ordine non registrato:"_s) + u" "_s + esito.motivo,
+            Msg::Messaggio(ModuleMain::Traduci(u"Ordine non registrato:"_s) + u" "_s + MotivoSalvataggio(esito.motivo),
                            platform::vbCritical);
         }
         AggiornaGriglia();

@@ -4,16 +4,19 @@
 #include "model/ModuleMainParametri.h"
 #include "orderentry/ModuloRigaOrdine.h"
 #include "orderentry/frmNtipi.h"
+#include "support/DiscoPienoFiglio.h"
 #include "support/Copione.h"
 #include "orders/RegistroOrdini.h"
 #include "platform/Vb.h"
 
 #include <QCheckBox>
+#include <QRegularExpression>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+
 
 namespace {
 
@@ -221,6 +224,24 @@ TEST_F(OrdineFinestra, QuantitaIllegibileDettaDalSalvataggio) {
     EXPECT_FALSE(f.RegistraOrdine("dev-1", "2.0"));
     gModalitaServer = false;
     EXPECT_TRUE(gErroreServer.startsWith("ORDINE NON REGISTRATO: ")) << gErroreServer.toStdString();
+    EXPECT_TRUE(ordini().isEmpty());
+}
+
+// A save on a disk that takes no more (a file-size limit in a child, any user): refused in the
+// user's words, without the database's path or the engine's English, saying nothing was stored.
+TEST_F(OrdineFinestra, SalvataggioSuUnDiscoPienoDettoInParole) {
+    frmOrdine& f = nuovoOrdine(rossi);
+    riga(f, 1, "ART1", "001", "5", "MT");
+    bool registrato = true;
+    const QStringList boxes = testsupport::SuUnDiscoPieno(1, [&] { registrato = f.RegistraOrdine(); }, *ui);
+    const QStringList rifiuti = boxes.filter("Ordine non registrato");
+    ASSERT_EQ(rifiuti.size(), 1) << boxes.join('\n').toStdString();
+    const QString box = rifiuti[0];
+    EXPECT_TRUE(box.startsWith("Ordine non registrato: ")) << box.toStdString();
+    EXPECT_TRUE(box.contains("Nulla e' stato registrato: l'ordine resta sullo schermo.")) << box.toStdString();
+    EXPECT_FALSE(box.contains('/')) << box.toStdString();
+    EXPECT_FALSE(box.contains(QRegularExpression("ERRORE \\d+|[Dd]atabase|[Cc]ould not|disk|full|attempt")))
+        << box.toStdString();
     EXPECT_TRUE(ordini().isEmpty());
 }
 

@@ -8,6 +8,7 @@
 #include "exchange/terminali/TerminalMdb.h"
 
 #include "orders/RegistroOrdini.h"
+#include "support/DiscoPiccolo.h"
 #include "support/PrimoGiorno.h"
 #include "support/ProgrammaFiglio.h"
 #include "support/TestoPdf.h"
@@ -306,6 +307,50 @@ TEST_F(CaricamentiServer, CaricamentoDegliEsempiColProgrammaServer) {
     for (const char* atteso : {"Northern Cloth Ltd", "9,20"})
         EXPECT_TRUE(secondo.contains(atteso)) << atteso << "\n" << secondo.toStdString();
     EXPECT_TRUE(testoLog().contains("Fine Sessione Orvelpro")) << testoLog();
+}
+
+// The README's try of the server with the print folder on a full disk: the sample's two orders are
+// stored and the upload filed, no file takes a confirmation's name and the log says the folder is
+// full; once room is made the running server prints each confirmation once, with the sample's
+// prices.
+TEST_F(CaricamentiServer, CartellaDelleStampePienaPoiLiberataUnaConfermaPerOrdine) {
+    ImpostaServerConStampe("C:\\STAMPE");
+    const QString stampe = root() + "/c/STAMPE";
+    QDir().mkpath(stampe);
+    // The server is a program of its own: a file-size limit would hold its databases too.
+    testsupport::DiscoPiccolo disco(stampe, 256 * 1024, false);
+    if (disco.negato()) GTEST_SKIP() << disco.perche().toStdString();
+    ASSERT_TRUE(disco.montato()) << disco.perche().toStdString();
+    disco.Riempi();
+    const QString nome = "Ordine_TABLET1_20260210_1030_1.xml";
+    QFile esempio(Esempi() + "/../upload/" + nome);
+    ASSERT_TRUE(esempio.open(QIODevice::ReadOnly)) << esempio.fileName().toStdString();
+    Carica(nome, esempio.readAll());
+    gDbCondiviso.close();
+    {
+        ServerInEsecuzione srv(root());
+        ASSERT_TRUE(srv.Attendi([&] { return In("Elaborati").contains(nome); })) << TestoLog();
+        EXPECT_EQ(Ordini(), (QStringList{"A|1|010000202", "A|2|010000203"})) << TestoLog();
+        EXPECT_TRUE(PdfStampe().isEmpty()) << PdfStampe().join(", ").toStdString();
+        EXPECT_TRUE(TestoLog().contains("non scritto: cartella delle stampe piena")) << TestoLog();
+        EXPECT_TRUE(Testo("Elaborati", "Ordine_TABLET1_20260210_1030_1.txt").contains("STAMPA NON RIUSCITA"));
+
+        ASSERT_TRUE(disco.Libera());
+        EXPECT_TRUE(srv.Attendi([&] { return PdfStampe().size() == 2; })) << TestoLog();
+        EXPECT_TRUE(srv.Ferma()) << TestoLog();
+    }
+    const QStringList pdf = PdfStampe();
+    ASSERT_EQ(pdf.size(), 2) << pdf.join(", ").toStdString();
+    const QString primo = testsupport::TestoPdf(QDir(stampe).filePath(pdf[0]));
+    const QString secondo = testsupport::TestoPdf(QDir(stampe).filePath(pdf[1]));
+    for (const char* atteso : {"Textiles Dupont SARL", "24,90", "16,40"})
+        EXPECT_TRUE(primo.contains(atteso)) << atteso << "\n" << primo.toStdString();
+    for (const char* atteso : {"Northern Cloth Ltd", "9,20"})
+        EXPECT_TRUE(secondo.contains(atteso)) << atteso << "\n" << secondo.toStdString();
+    auto db = Azienda();
+    EXPECT_EQ(testsupport::queryRows(db, "SELECT count(*) FROM OrdiniCaricati WHERE StampaDovuta <> 0"),
+              QStringList{"0"});
+    EXPECT_EQ(TestoLog().count("STAMPATA ORA"), 2) << TestoLog();
 }
 
 // The server's orders changed at the desk with "Variazione Ordine" (one saved with "Salva", one

@@ -120,6 +120,11 @@ public:
         }
         ::close(fd);
     }
+    // The room Riempi() took given back (on the mounted disk; the child's limit stays).
+    bool Libera() {
+        return figlio_ || !QFile::exists(QDir(cartella_).filePath(QStringLiteral(".riempimento"))) ||
+               QFile::remove(QDir(cartella_).filePath(QStringLiteral(".riempimento")));
+    }
     // The files of the folder but the filler.
     QStringList File() const {
         QStringList nomi = QDir(cartella_).entryList(QDir::Files | QDir::Hidden);

@@ -163,20 +163,26 @@ TEST_F(ServerRipresa, UccisoTraRegistrazioneEStampaAlRiavvioUnaConfermaPerOrdine
     EXPECT_TRUE(log.trimmed().section('\n', -2, -2).contains("Fine Sessione Orvelpro")) << log;
 }
 
-// SIGTERM while the server is inside an upload: after its first order is stored, another
-// connection takes the company database's write lock, so the server cannot finish the file. It
-// ends within a few seconds, normally; what it stored has its one confirmation; the next start goes
-// on with the rest, each order once.
+// SIGTERM while the server is inside an upload: its first order (a known customer) is stored, the
+// second (a new one) waits for the customer counter that another program holds, and the company
+// database's write lock is taken too. It ends within a few seconds, normally; what it stored has
+// its one confirmation; the next start goes on with the rest, each order once.
 TEST_F(ServerRipresa, SigtermFinisceLOrdineInCorsoEChiudeLaSessione) {
     constexpr int kOrdini = 20;
-    Carica("Ordine_t_1_1_1.xml", Ordini(kOrdini));
+    QList<OrdineX> ordini{OrdineX{"05n0001", {RigaX{"000012", "FL100"}}}};
+    for (int i = 2; i <= kOrdini; ++i) ordini << OrdineX{"NEWT" + QString::number(i), {RigaX{"000012", "FL100"}}};
+    Carica("Ordine_t_1_1_1.xml", DocumentoOrdini("DEV1", {ordini}));
     int primaDelRiavvio = 0;
     {
+        const auto contatore = Blocca(platform::Paths::toHost(testsupport::Dati("configurazione.mdb")));
+        ASSERT_TRUE(contatore->preso());
         ServerInEsecuzione srv(root());
-        ASSERT_TRUE(srv.Attendi([&] { return Testate() > 0; })) << LogServer();
+        ASSERT_TRUE(srv.Attendi([&] {
+            return LogServer().contains("ORDINE 1.2 DEL FILE Ordine_t_1_1_1.xml: DATABASE OCCUPATO, NUOVO TENTATIVO");
+        })) << LogServer();
+        ASSERT_EQ(Testate(), 1) << LogServer();
         const auto blocco = Blocca(percorsoDb);
         ASSERT_TRUE(blocco->preso());
-        ASSERT_LT(Testate(), kOrdini) << "every order was done before the lock";
         QElapsedTimer t;
         t.start();
         EXPECT_TRUE(srv.Ferma(10000)) << LogServer();

@@ -357,8 +357,8 @@ TEST_F(ServerRipresa, StampaNonRiuscitaNominaIlFile) {
 }
 
 // Another connection holds the company database's write lock longer than one wait of the engine
-// (3 s in the program, 100 ms here) and then lets go: the printed mark waits for it as a save
-// does, and the printed order is marked printed.
+// (3 s in the program, 100 ms here) and lets go only once the mark has waited for it twice: the
+// printed mark waits for it as a save does, and the printed order is marked printed.
 TEST_F(ServerRipresa, SegnoDiStampaAttendeIlDatabaseOccupato) {
     testsupport::ScriviImpostazione("IOSRegistraNoStampa", "True");
     Carica("Ordine_s_1_1_1.xml", Ordini(1));
@@ -366,26 +366,37 @@ TEST_F(ServerRipresa, SegnoDiStampaAttendeIlDatabaseOccupato) {
     ASSERT_EQ(Testate(), 1);
     ASSERT_EQ(Stampate(), 0);
     dao::setBusyTimeout(100);
-    RegistroOrdini::AttesaBlocco attesa;
-    attesa.attesaTentativoMs = 50;
-    RegistroOrdini::ImpostaAttesaPredefinita(attesa);
 
     QProcess altra;
     altra.start("python3", {"-c",
-                            "import sqlite3, sys, time\n"
+                            "import sqlite3, sys\n"
                             "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
                             "c.execute('BEGIN IMMEDIATE')\n"
                             "print('preso', flush=True)\n"
-                            "time.sleep(1.2)\n"
+                            "sys.stdin.readline()\n"
                             "c.execute('COMMIT')\n",
                             percorsoDb});
     ASSERT_TRUE(altra.waitForReadyRead(10000)) << altra.readAllStandardError().toStdString();
     ASSERT_EQ(altra.readLine().trimmed(), "preso");
-    QElapsedTimer t;
-    t.start();
+    // The lock goes at the mark's second pause between two tries, never before.
+    int pause = 0;
+    bool lasciato = false;
+    RegistroOrdini::AttesaBlocco attesa;
+    attesa.attesaTentativoMs = 50;
+    attesa.durataMs = 60000;
+    attesa.inAttesa = [&] {
+        if (++pause < 2 || lasciato) return;
+        lasciato = true;
+        altra.write("vai\n");
+        altra.waitForBytesWritten(10000);
+        altra.closeWriteChannel();
+    };
+    RegistroOrdini::ImpostaAttesaPredefinita(attesa);
     gAziendaCorrente = "01";
     EXPECT_TRUE(ModuloOrdine::StampaOrdine(fiera, "A", 1, 1, true));
-    EXPECT_GE(t.elapsed(), 1000);
+    RegistroOrdini::ImpostaAttesaPredefinita({});
+    EXPECT_TRUE(lasciato) << "the mark did not wait for the lock";
+    if (!lasciato) altra.closeWriteChannel();
     ASSERT_TRUE(altra.waitForFinished(10000));
     EXPECT_EQ(altra.exitCode(), 0) << altra.readAllStandardError().toStdString();
     EXPECT_EQ(Stampate(), 1) << Log();

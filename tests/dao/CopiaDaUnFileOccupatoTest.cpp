@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -114,6 +115,49 @@ TEST_F(CopiaDaUnFileOccupato, AttesaLimitataEFermataDaUnArresto) {
     // Once the other program has let it go, the copy is made.
     ASSERT_NO_THROW(Database::copyFile(sorgente, copia));
     EXPECT_EQ(Database::open(copia).scalar("SELECT Testo FROM Righe").toString(), "uno");
+}
+
+
+// A statement that meets another program's write lock waits no longer once a stop is asked: with
+// a minute of busy timeout it gives up at once, and without a stop it waits its timeout.
+TEST_F(CopiaDaUnFileOccupato, UnaScritturaCheAttendeIlBloccoFinisceAllArresto) {
+    const struct {
+        const char* caso;
+        bool arresto;
+        int attesaMs;
+        qint64 almenoMs, entroMs;
+    } casi[] = {
+        {"arresto chiesto", true, 60000, 0, 5000},
+        {"senza arresto", false, 300, 250, 10000},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        setBusyTimeout(c.attesaMs);
+        sqlite3* altro = nullptr;
+        sqlite3_open_v2(QFile::encodeName(sorgente).constData(), &altro, SQLITE_OPEN_READWRITE, nullptr);
+        ASSERT_EQ(sqlite3_exec(altro, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        platform::Arresto::Imposta(c.arresto);
+        QElapsedTimer t;
+        t.start();
+        auto esito = std::async(std::launch::async, [&] {
+            try {
+                Database::open(sorgente).execute("INSERT INTO Righe (Testo) VALUES ('due')");
+                return 0;
+            } catch (const Error& e) {
+                return e.number();
+            }
+        });
+        const bool finita = esito.wait_for(std::chrono::milliseconds(c.entroMs)) == std::future_status::ready;
+        const qint64 trascorsi = t.elapsed();
+        sqlite3_exec(altro, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(altro);
+        const int numero = esito.get();
+        platform::Arresto::Imposta(false);
+        EXPECT_TRUE(finita) << "still waiting after " << c.entroMs << " ms";
+        EXPECT_GE(trascorsi, c.almenoMs);
+        EXPECT_NE(numero, 0) << "written through another program's lock";
+    }
+    EXPECT_EQ(Database::open(sorgente).scalar("SELECT count(*) FROM Righe").toInt(), 1);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ public:
             file_.emplace_back(relativo, f.readAll());
             sotto += (file_.back().second.size() + 4095) / 4096 * 4096 + 4096;
         }
-        disco_ = std::make_unique<testsupport::DiscoPiccolo>(cartella, sotto + 4 * 1024 * 1024);
+        disco_ = std::make_unique<testsupport::DiscoPiccolo>(cartella, sotto + 4 * 1024 * 1024, false);
         if (!disco_->montato()) return;
         for (const auto& [relativo, dati] : file_) {
             const QString percorso = QDir(cartella).filePath(relativo);

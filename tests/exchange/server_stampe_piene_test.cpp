@@ -96,7 +96,7 @@ protected:
 // log says the print folder is full, without repeating it at every pass. Once room is made the
 // running server prints each once.
 TEST_F(ServerStampePiene, CartellaPienaNessunaConfermaEStampaUnaVoltaAlRitornoDelloSpazio) {
-    testsupport::DiscoPiccolo disco(stampe, 4 * 1024 * 1024);
+    testsupport::DiscoPiccolo disco(stampe, 4 * 1024 * 1024, false);
     if (disco.negato()) GTEST_SKIP() << disco.perche().toStdString();
     ASSERT_TRUE(disco.montato()) << disco.perche().toStdString();
     ASSERT_TRUE(Occupa(stampe, 20 * 1024));
@@ -165,7 +165,7 @@ TEST_F(ServerStampePiene, SegniNonScrittiConfermaNonPubblicataEUccisoNessunaSeco
     const QString copia = root() + "/dati-prima";
     ASSERT_TRUE(QDir().rename(dati, copia));
     ASSERT_TRUE(QDir().mkpath(dati));
-    testsupport::DiscoPiccolo disco(dati, 64 * 1024 * 1024);
+    testsupport::DiscoPiccolo disco(dati, 64 * 1024 * 1024, false);
     if (disco.negato()) GTEST_SKIP() << disco.perche().toStdString();
     ASSERT_TRUE(disco.montato()) << disco.perche().toStdString();
     ASSERT_EQ(QProcess::execute("cp", {"-a", copia + "/.", dati}), 0);

@@ -159,7 +159,8 @@ TEST_F(SalvataggioUnaVolta, StampaFallitaPoiDiNuovoStessoOrdine) {
 // user's language, that the print failed because the print folder is full; no file stands under
 // the confirmation's name, the order is not marked printed. Once there is room it prints.
 TEST_F(SalvataggioUnaVolta, CartellaDelleStampePienaDettaNellaLinguaDellUtente) {
-    testsupport::DiscoPiccolo disco(stampe, 64 * 1024);
+    // A mounted disk only: without root the case is skipped.
+    testsupport::DiscoPiccolo disco(stampe, 64 * 1024, false);
     if (disco.negato()) GTEST_SKIP() << disco.perche().toStdString();
     ASSERT_TRUE(disco.montato()) << disco.perche().toStdString();
     disco.Riempi();

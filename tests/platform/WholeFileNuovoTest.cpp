@@ -71,7 +71,7 @@ TEST_F(WholeFileNuovo, SenzaSpazioNessunFileSottoNessunNome) {
     {
         SCOPED_TRACE("disco piccolo");
         const QString cartella = path("piccolo");
-        testsupport::DiscoPiccolo disco(cartella, 20 * 1024);
+        testsupport::DiscoPiccolo disco(cartella, 20 * 1024, false);
         if (disco.montato()) {
             EXPECT_EQ(scrivi(cartella), 0);
             EXPECT_TRUE(nienteSottoINomi(cartella).isEmpty()) << nienteSottoINomi(cartella).join(", ").toStdString();

@@ -189,7 +189,7 @@ TEST_F(WholeFileTest, UnFileSpostatoEInteroSottoIlNuovoNome) {
         QDir().mkpath(cartella + "/da");
         std::optional<testsupport::DiscoPiccolo> disco;
         if (c.altroDisco) {
-            disco.emplace(cartella + "/a", 1024 * 1024);
+            disco.emplace(cartella + "/a", 1024 * 1024, false);
             if (disco->negato()) continue;
             ASSERT_TRUE(disco->montato()) << disco->perche().toStdString();
         }

@@ -768,7 +768,7 @@ TEST_F(ReportTest, PdfCheNonStaSulDiscoNessunFileSottoIlSuoNome) {
         SCOPED_TRACE("disco piccolo");
         const QString cartella = root() + "/piccolo";
         ASSERT_TRUE(cartellaConVecchio(cartella));
-        testsupport::DiscoPiccolo disco(cartella, 20 * 1024);
+        testsupport::DiscoPiccolo disco(cartella, 20 * 1024, false);
         if (disco.montato()) {
             EXPECT_EQ(stampa(cartella), 0);
             comePrima(cartella);

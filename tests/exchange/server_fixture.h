@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <functional>
@@ -270,4 +271,51 @@ protected:
         std::vector<RecordR5> scelte;
     };
     std::vector<Consegnato> consegne;
+};
+
+// The server printing its confirmations into C:\STAMPE: the settings, the folder and what it holds.
+class ServerConStampe : public ServerTest {
+protected:
+    void SetUp() override {
+        ServerTest::SetUp();
+        testsupport::ScriviImpostazione("IOSRegistraNoStampa", "False");
+        testsupport::ScriviImpostazione("IOSIntervalloUploadMs", "50");
+        testsupport::ScriviImpostazione("Stampante", "C:\\STAMPE");
+        stampe = root() + "/c/STAMPE";
+        QDir().mkpath(stampe);
+    }
+    void TearDown() override {
+        server::DimenticaFileTrattenuti();
+        ServerTest::TearDown();
+    }
+
+    // `quanti` orders of the two known customers in turn, one line each.
+    static QByteArray Ordini(int quanti, const QString& udid = QStringLiteral("DEV1")) {
+        QList<OrdineX> ordini;
+        for (int i = 0; i < quanti; ++i) ordini << OrdineX{i % 2 ? "05n0002" : "05n0001", {RigaX{"000012", "FL100"}}};
+        return DocumentoOrdini(udid, {ordini});
+    }
+    // A count of the company database, -1 while it cannot be read.
+    int Conta(const QString& sql) const {
+        try {
+            return dao::Database::open(percorsoDb, {.readOnly = true}).scalar(sql).toInt();
+        } catch (const dao::Error&) {
+            return -1;
+        }
+    }
+    int Testate(const QString& where = QStringLiteral("1 = 1")) const {
+        return Conta("SELECT count(*) FROM TestateOrdiniFiera WHERE " + where);
+    }
+    int Stampate() const { return Testate("DaStampare = 'N'"); }
+    QStringList Pdf() const { return QDir(stampe).entryList({"*.pdf"}, QDir::Files, QDir::Name); }
+    // The confirmations of the order, by the number the key of their file names.
+    QStringList PdfDellOrdine(int numero) const {
+        return Pdf().filter(QRegularExpression(QString("^%1_A_%2_").arg(fiera).arg(numero)));
+    }
+    QString LogServer() const {
+        QFile f(root() + "/program/OrvelproSRV.log");
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    QString stampe;
 };

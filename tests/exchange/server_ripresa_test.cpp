@@ -25,51 +25,17 @@
 
 namespace {
 
-class ServerRipresa : public ServerTest {
+class ServerRipresa : public ServerConStampe {
 protected:
-    void SetUp() override {
-        ServerTest::SetUp();
-        testsupport::ScriviImpostazione("IOSRegistraNoStampa", "False");
-        testsupport::ScriviImpostazione("IOSIntervalloUploadMs", "50");
-        testsupport::ScriviImpostazione("Stampante", "C:\\STAMPE");
-        stampe = root() + "/c/STAMPE";
-        QDir().mkpath(stampe);
-    }
     void TearDown() override {
         ModuloOrdine::ImpostaPrimaDellaStampa({});
         blocco.reset();
         server::ImpostaAttesaBlocco(4, 1000);
         dao::setBusyTimeout(3000);
         RegistroOrdini::ImpostaAttesaPredefinita({});
-        server::DimenticaFileTrattenuti();
-        ServerTest::TearDown();
+        ServerConStampe::TearDown();
     }
 
-    static QByteArray Ordini(int quanti, const QString& udid = "DEV1") {
-        QList<OrdineX> ordini;
-        for (int i = 0; i < quanti; ++i) ordini << OrdineX{i % 2 ? "05n0002" : "05n0001", {RigaX{"000012", "FL100"}}};
-        return DocumentoOrdini(udid, {ordini});
-    }
-    int Testate(const QString& where = "1 = 1") { return TestateIn(percorsoDb, where); }
-    static int TestateIn(const QString& percorso, const QString& where) {
-        try {
-            return dao::Database::open(percorso, {.readOnly = true})
-                .scalar("SELECT count(*) FROM TestateOrdiniFiera WHERE " + where)
-                .toInt();
-        } catch (const dao::Error&) {
-            return -1;
-        }
-    }
-    int Stampate() { return Testate("DaStampare = 'N'"); }
-    QStringList Pdf() const { return QDir(stampe).entryList({"*.pdf"}, QDir::Files, QDir::Name); }
-    // The confirmations of the order, by the number the key of their file names.
-    QStringList PdfDellOrdine(int numero) const {
-        return Pdf().filter(QRegularExpression(QString("^%1_A_%2_").arg(fiera).arg(numero)));
-    }
-    QString LogServer() const {
-        QFile f(root() + "/program/OrvelproSRV.log");
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
     QString Log() const { return logLines.join('\n'); }
     // Every file of the print folder, hidden ones too.
     QStringList TuttoInStampe() const {
@@ -122,8 +88,6 @@ protected:
             EXPECT_TRUE(testsupport::TestoPdf(QDir(stampe).filePath(pdf[0])).contains(QString("N.Ord. A %1").arg(n)));
         }
     }
-
-    QString stampe;
 };
 
 // The server is killed (SIGKILL) right after it stored the first order of an upload and before its
@@ -444,7 +408,7 @@ TEST_F(ServerRipresa, SegnoNonScrittoRiprovatoAOgniPassaggioSenzaSecondaStampa) 
     OgniOrdineStampatoUnaVolta(1);
     EXPECT_EQ(Log().count("SEGNATA ORA COME STAMPATA, NON STAMPATA DI NUOVO"), 1) << Log();
     EXPECT_FALSE(QFileInfo::exists(Segni()));
-    EXPECT_EQ(TestateIn(percorsoDb, "1 = 1"), 1);
+    EXPECT_EQ(Testate(), 1);
 }
 
 // The server program stopped while a printed confirmation's mark waits for a database another

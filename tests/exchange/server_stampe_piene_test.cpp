@@ -20,35 +20,8 @@
 
 namespace {
 
-class ServerStampePiene : public ServerTest {
+class ServerStampePiene : public ServerConStampe {
 protected:
-    void SetUp() override {
-        ServerTest::SetUp();
-        testsupport::ScriviImpostazione("IOSRegistraNoStampa", "False");
-        testsupport::ScriviImpostazione("IOSIntervalloUploadMs", "50");
-        testsupport::ScriviImpostazione("Stampante", "C:\\STAMPE");
-        stampe = root() + "/c/STAMPE";
-        QDir().mkpath(stampe);
-    }
-    void TearDown() override {
-        server::DimenticaFileTrattenuti();
-        ServerTest::TearDown();
-    }
-
-    static QByteArray Ordini(int quanti, const QString& udid) {
-        QList<OrdineX> ordini;
-        for (int i = 0; i < quanti; ++i) ordini << OrdineX{i % 2 ? "05n0002" : "05n0001", {RigaX{"000012", "FL100"}}};
-        return DocumentoOrdini(udid, {ordini});
-    }
-    int Conta(const QString& sql) {
-        try {
-            return dao::Database::open(percorsoDb, {.readOnly = true}).scalar(sql).toInt();
-        } catch (const dao::Error&) {
-            return -1;
-        }
-    }
-    int Testate() { return Conta("SELECT count(*) FROM TestateOrdiniFiera"); }
-    int Stampate() { return Conta("SELECT count(*) FROM TestateOrdiniFiera WHERE DaStampare = 'N'"); }
     int Dovute() { return Conta("SELECT count(*) FROM OrdiniCaricati WHERE StampaDovuta = 1"); }
     // Every file of the print folder, hidden ones too, but a filler of the test's.
     QStringList TuttoInStampe() const {
@@ -56,11 +29,6 @@ protected:
         tutti.removeAll(".riempimento");
         tutti.removeAll(".occupato");
         return tutti;
-    }
-    QStringList Pdf() const { return QDir(stampe).entryList({"*.pdf"}, QDir::Files, QDir::Name); }
-    QString LogServer() const {
-        QFile f(root() + "/program/OrvelproSRV.log");
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
     // A file that takes all the room of the folder's disk but `liberi` bytes.
     static bool Occupa(const QString& cartella, qint64 liberi) {
@@ -81,14 +49,12 @@ protected:
         EXPECT_EQ(TuttoInStampe(), Pdf()) << "no temporary file left";
         EXPECT_EQ(Pdf().size(), quanti) << Pdf().join(", ");
         for (int n = 1; n <= quanti; ++n) {
-            const QStringList pdf = Pdf().filter(QRegularExpression(QString("^%1_A_%2_").arg(fiera).arg(n)));
+            const QStringList pdf = PdfDellOrdine(n);
             ASSERT_EQ(pdf.size(), 1) << n << ": " << Pdf().join(", ");
             EXPECT_EQ(pdf[0], QString("%1_A_%2_OFFSTD_1.pdf").arg(fiera).arg(n));
             EXPECT_TRUE(testsupport::TestoPdf(QDir(stampe).filePath(pdf[0])).contains(QString("N.Ord. A %1").arg(n)));
         }
     }
-
-    QString stampe;
 };
 
 // The print folder on a small file system with 20 KB left, less than one confirmation takes: the

@@ -179,6 +179,18 @@ protected:
     QStringList PdfStampe() const {
         return QDir(root() + "/c/STAMPE").entryList({"*.pdf"}, QDir::Files, QDir::Name);
     }
+    // The sample upload's two confirmations in C:\STAMPE, each with its customer and the area's prices.
+    void ConfermeDelCampione() const {
+        const QStringList pdf = PdfStampe();
+        ASSERT_EQ(pdf.size(), 2) << pdf.join(", ").toStdString();
+        const QString stampe = root() + "/c/STAMPE";
+        const QString primo = testsupport::TestoPdf(QDir(stampe).filePath(pdf[0]));
+        const QString secondo = testsupport::TestoPdf(QDir(stampe).filePath(pdf[1]));
+        for (const char* atteso : {"Textiles Dupont SARL", "24,90", "16,40"})
+            EXPECT_TRUE(primo.contains(atteso)) << atteso << "\n" << primo.toStdString();
+        for (const char* atteso : {"Northern Cloth Ltd", "9,20"})
+            EXPECT_TRUE(secondo.contains(atteso)) << atteso << "\n" << secondo.toStdString();
+    }
     QStringList Testate() const {
         auto db = Azienda();
         return testsupport::queryRows(
@@ -298,14 +310,7 @@ TEST_F(CaricamentiServer, CaricamentoDegliEsempiColProgrammaServer) {
     EXPECT_TRUE(In("Uploads").isEmpty());
     EXPECT_EQ(Ordini(), (QStringList{"A|1|010000202", "A|2|010000203"})) << testoLog();
     EXPECT_EQ(Righe(), (QStringList{"1|FLANELLA|080|45|24,90", "1|GABARDINE|060|75|16,40", "2|POPELINE|001|120|9,20"}));
-    const QStringList pdf = QDir(stampe).entryList({"*.pdf"}, QDir::Files, QDir::Name);
-    ASSERT_EQ(pdf.size(), 2) << pdf.join(", ").toStdString();
-    const QString primo = testsupport::TestoPdf(QDir(stampe).filePath(pdf[0]));
-    const QString secondo = testsupport::TestoPdf(QDir(stampe).filePath(pdf[1]));
-    for (const char* atteso : {"Textiles Dupont SARL", "24,90", "16,40"})
-        EXPECT_TRUE(primo.contains(atteso)) << atteso << "\n" << primo.toStdString();
-    for (const char* atteso : {"Northern Cloth Ltd", "9,20"})
-        EXPECT_TRUE(secondo.contains(atteso)) << atteso << "\n" << secondo.toStdString();
+    ConfermeDelCampione();
     EXPECT_TRUE(testoLog().contains("Fine Sessione Orvelpro")) << testoLog();
 }
 
@@ -339,14 +344,7 @@ TEST_F(CaricamentiServer, CartellaDelleStampePienaPoiLiberataUnaConfermaPerOrdin
         EXPECT_TRUE(srv.Attendi([&] { return PdfStampe().size() == 2; })) << TestoLog();
         EXPECT_TRUE(srv.Ferma()) << TestoLog();
     }
-    const QStringList pdf = PdfStampe();
-    ASSERT_EQ(pdf.size(), 2) << pdf.join(", ").toStdString();
-    const QString primo = testsupport::TestoPdf(QDir(stampe).filePath(pdf[0]));
-    const QString secondo = testsupport::TestoPdf(QDir(stampe).filePath(pdf[1]));
-    for (const char* atteso : {"Textiles Dupont SARL", "24,90", "16,40"})
-        EXPECT_TRUE(primo.contains(atteso)) << atteso << "\n" << primo.toStdString();
-    for (const char* atteso : {"Northern Cloth Ltd", "9,20"})
-        EXPECT_TRUE(secondo.contains(atteso)) << atteso << "\n" << secondo.toStdString();
+    ConfermeDelCampione();
     auto db = Azienda();
     EXPECT_EQ(testsupport::queryRows(db, "SELECT count(*) FROM OrdiniCaricati WHERE StampaDovuta <> 0"),
               QStringList{"0"});

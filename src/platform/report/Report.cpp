@@ -632,6 +632,14 @@ QPageLayout LayoutOf(const Template& t) {
                        t.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
 
+// A folder's file and a queue's job are the same document: one resolution, the template's page.
+void SetUpPdf(QPdfWriter& pdf, const Job& j) {
+    pdf.setResolution(300);
+    pdf.setCreator(QStringLiteral("ORVELPRO"));
+    pdf.setTitle(QFileInfo(j.tpl.path).completeBaseName());
+    pdf.setPageLayout(LayoutOf(j.tpl));
+}
+
 int Run(Job& j) {
     if (j.dataPath.isEmpty()) throw Failure(errDataSource, QStringLiteral("Report %1: no data given").arg(FileName(j.tpl)));
     const Data d = Load(j.tpl, j.dataPath, true);
@@ -658,10 +666,7 @@ int Run(Job& j) {
         int pages = 0;
         {
             QPdfWriter pdf(device);
-            pdf.setResolution(300);
-            pdf.setCreator(QStringLiteral("ORVELPRO"));
-            pdf.setTitle(QFileInfo(j.tpl.path).completeBaseName());
-            pdf.setPageLayout(LayoutOf(j.tpl));
+            SetUpPdf(pdf, j);
             QPainter p;
             if (!p.begin(&pdf)) throw cannot();
             pages = Paint(j, d, &pdf, p, j.copies);
@@ -680,10 +685,7 @@ int Run(Job& j) {
     QBuffer bytes;
     bytes.open(QIODevice::WriteOnly);
     QPdfWriter pdf(&bytes);
-    pdf.setResolution(300);
-    pdf.setCreator(QStringLiteral("ORVELPRO"));
-    pdf.setTitle(QFileInfo(j.tpl.path).completeBaseName());
-    pdf.setPageLayout(LayoutOf(j.tpl));
+    SetUpPdf(pdf, j);
     QPainter p;
     if (!p.begin(&pdf))
         throw Failure(errPrinter, QStringLiteral("The printer '%1' refuses the job").arg(info.printerName()));

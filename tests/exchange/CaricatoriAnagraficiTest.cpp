@@ -130,11 +130,17 @@ TEST_F(ScambioTest, ImportiConVirgolaInOgniLocale) {
     QLocale::setDefault(QLocale::c());
 }
 
-TEST_F(ScambioTest, ImportoNonNumericoAnnotato) {
-    Tmp("a101", {A101("01", "0000001", "Alfa").at(342, "12.345,00    ")});
+// An amount that is no number (here with a thousands point) refuses its record: counted and named.
+TEST_F(ScambioTest, ImportoNonNumericoRifiutaIlRecord) {
+    Tmp("a101", {A101("01", "0000001", "Alfa").at(342, "12.345,00    "), A101("01", "0000002", "Beta")});
+    Riepilogo().clear();
     Esegui([](dao::Database& d) { ImportaA101(d); });
-    EXPECT_EQ(righe("Clienti", "Importo_Fido, rtrim(ragione_sociale1)", "cliente"), QStringList{"<null>|Alfa"});
-    EXPECT_TRUE(logLines.join("\n").contains("File a101 record 1: valore \"12.345,00\" non numerico per Importo_Fido"))
+    EXPECT_EQ(righe("Clienti", "Importo_Fido, rtrim(ragione_sociale1)", "cliente"), QStringList{"1234.5|Beta"});
+    ASSERT_EQ(Riepilogo().size(), 1u);
+    EXPECT_EQ(Riepilogo()[0].rifiutati, 1);
+    EXPECT_EQ(Riepilogo()[0].nominati,
+              QStringList{"File a101 record 1 rifiutato: il campo Importo_Fido non e' un numero (\"12.345,00\")"});
+    EXPECT_TRUE(logLines.join("\n").contains("File a101 record 1 rifiutato: il campo Importo_Fido non e' un numero"))
         << logLines.join("\n").toStdString();
 }
 

@@ -196,7 +196,7 @@ TEST_F(ScambioTest, AziendaSenzaLineeScriveUnBiancoInCint) {
 
 TEST_F(ScambioTest, EsposizioneScadenziarioNote) {
     Tmp("cinf", {Rec(40).at(0, "010000001").at(15, "A").at(24, "100,5"), Rec(40).at(0, "01000    ").at(24, "-3")});
-    Tmp("csca", {Rec(217).at(0, "T").at(2, "010000001").at(92, "  250,75").at(109, "x").at(143, "Fattura")});
+    Tmp("csca", {Rec(217).at(0, "T").at(2, "010000001").at(92, "  250,75").at(143, "Fattura")});
     Tmp("a017", {Rec(205).at(0, "K1").at(12, "010000001").at(21, "Prima riga").at(159, "Quarta")});
     Esegui([](dao::Database& d) {
         ImportaCINF(d);

@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     std::thread host(Host, ascolto, n);
 
     schema::EnsureTemplate(schema::DbKind::Dwh);
-    DwhNT::ParametriDwh = {"C:\\DWH", "1", "127.0.0.1", "PE26", "1", "9999999", "1", "26"};
+    DwhNT::ParametriDwh = {"C:\\DWH", "1", "127.0.0.1", "PE26", "1", "9999999", "010126", "26"};
     DwhNT::DatabaseDwh = "C:\\DWH\\kalmir.mdb";
     DwhNT::ImpostaLineaPerTest({}, ntohs(a.sin_port));
     QElapsedTimer t;
@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
         QDir().mkpath(QFileInfo(ini).absolutePath());
         QFile f(ini);
         f.open(QIODevice::WriteOnly);
-        for (const char* v : {"C:\\DWH", "1", "127.0.0.1", "PE26", "1", "9999999", "1", "26"})
+        for (const char* v : {"C:\\DWH", "1", "127.0.0.1", "PE26", "1", "9999999", "010126", "26"})
             f.write(QByteArray(20, ' ') + QByteArray(v).leftJustified(30, ' ') + ' ');
     }
     t.restart();

@@ -123,9 +123,10 @@ Guasto GuastoPosta(int curl) {
         case CURLE_GOT_NOTHING:
         case CURLE_SSL_CONNECT_ERROR:
         case CURLE_PEER_FAILED_VERIFICATION:
-        case CURLE_LOGIN_DENIED:
         case CURLE_WEIRD_SERVER_REPLY:
             return Guasto::Collegamento;
+        case CURLE_LOGIN_DENIED:
+            return Guasto::Credenziali;
         case CURLE_READ_ERROR:
             return Guasto::NonApribile;
         default:
@@ -159,6 +160,9 @@ QString Parole(Guasto g) {
             break;
         case Guasto::Rifiutato:
             p = QStringLiteral("il server ha rifiutato la richiesta");
+            break;
+        case Guasto::Credenziali:
+            p = QStringLiteral("il server ha rifiutato l'utente o la password");
             break;
         case Guasto::Altro:
             p = QStringLiteral("errore imprevisto");

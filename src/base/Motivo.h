@@ -20,6 +20,7 @@ enum class Guasto {
     ErroreDisco,          // a read or write the disk refused (a failing disk, a file-size limit)
     Collegamento,         // a server that does not answer or refuses the connection
     Rifiutato,            // a server that answered and refused what it was asked
+    Credenziali,          // a server that refused the user name or the password
     Altro,
 };
 

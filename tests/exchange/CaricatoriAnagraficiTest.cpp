@@ -130,11 +130,17 @@ TEST_F(ScambioTest, ImportiConVirgolaInOgniLocale) {
     QLocale::setDefault(QLocale::c());
 }
 
-TEST_F(ScambioTest, ImportoNonNumericoAnnotato) {
-    Tmp("a101", {A101("01", "0000001", "Alfa").at(342, "12.345,00    ")});
+// An amount that is no number (here with a thousands point) refuses its record: counted and named.
+TEST_F(ScambioTest, ImportoNonNumericoRifiutaIlRecord) {
+    Tmp("a101", {A101("01", "0000001", "Alfa").at(342, "12.345,00    "), A101("01", "0000002", "Beta")});
+    Riepilogo().clear();
     Esegui([](dao::Database& d) { ImportaA101(d); });
-    EXPECT_EQ(righe("Clienti", "Importo_Fido, rtrim(ragione_sociale1)", "cliente"), QStringList{"<null>|Alfa"});
-    EXPECT_TRUE(logLines.join("\n").contains("File a101 record 1: valore \"12.345,00\" non numerico per Importo_Fido"))
+    EXPECT_EQ(righe("Clienti", "Importo_Fido, rtrim(ragione_sociale1)", "cliente"), QStringList{"1234.5|Beta"});
+    ASSERT_EQ(Riepilogo().size(), 1u);
+    EXPECT_EQ(Riepilogo()[0].rifiutati, 1);
+    EXPECT_EQ(Riepilogo()[0].nominati,
+              QStringList{"File a101 record 1 rifiutato: il campo Importo_Fido non e' un numero (\"12.345,00\")"});
+    EXPECT_TRUE(logLines.join("\n").contains("File a101 record 1 rifiutato: il campo Importo_Fido non e' un numero"))
         << logLines.join("\n").toStdString();
 }
 
@@ -190,7 +196,7 @@ TEST_F(ScambioTest, AziendaSenzaLineeScriveUnBiancoInCint) {
 
 TEST_F(ScambioTest, EsposizioneScadenziarioNote) {
     Tmp("cinf", {Rec(40).at(0, "010000001").at(15, "A").at(24, "100,5"), Rec(40).at(0, "01000    ").at(24, "-3")});
-    Tmp("csca", {Rec(217).at(0, "T").at(2, "010000001").at(92, "  250,75").at(109, "x").at(143, "Fattura")});
+    Tmp("csca", {Rec(217).at(0, "T").at(2, "010000001").at(92, "  250,75").at(143, "Fattura")});
     Tmp("a017", {Rec(205).at(0, "K1").at(12, "010000001").at(21, "Prima riga").at(159, "Quarta")});
     Esegui([](dao::Database& d) {
         ImportaCINF(d);

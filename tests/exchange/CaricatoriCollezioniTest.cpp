@@ -227,20 +227,20 @@ TEST_F(ScambioTest, ImportParzialeCancellaSoloIListiniScelti) {
         d.execute("UPDATE Articoli_In_Listino SET prezzo = 'vecchio'");
     });
     Tmp("f314", {F314("A1", "ITA", "EUR", "MT", "0001")});
-    Tmp("f315", {F315("A1", "", "", "", "000001", "nuovo", "0001")});
+    Tmp("f315", {F315("A1", "", "", "", "000001", "00002,00", "0001")});
     Esegui([](dao::Database& d) {
         ImportaF314(d, QString("A1;C3"));
         ImportaF315(d, QString("A1;C3"));
     });
     EXPECT_EQ(righe("Testata_Listini", "rtrim(Cod_list)", "Cod_list"), (QStringList{"A1", "B2"}));
     EXPECT_EQ(righe("Articoli_In_Listino", "rtrim(Cod_list), rtrim(prezzo)", "Cod_list"),
-              (QStringList{"A1|nuovo", "B2|vecchio"}));
+              (QStringList{"A1|00002,00", "B2|vecchio"}));
 }
 
 TEST_F(ScambioTest, AreeAgenteZonaEGiacenze) {
     Tmp("f316", {Rec(14).at(0, "A1").at(5, "01").at(7, "AG1").at(12, "NO"),
                  Rec(14).at(0, "A1").at(5, "02").at(7, "AG1").at(12, "NO")});
-    Tmp("f304", {Rec(91).at(0, "ART1").at(18, "ROSSO").at(30, "  120,5").at(40, "3").at(64, "abc").at(81, "7")});
+    Tmp("f304", {Rec(91).at(0, "ART1").at(18, "ROSSO").at(30, "  120,5").at(40, "3").at(81, "7")});
     Esegui([](dao::Database& d) {
         ImportaF316(d);
         ImportaF304(d);

@@ -124,25 +124,31 @@ TEST_F(ImportazioneFileGuastiTest, FileGuastoFermaPrimaDiModificare) {
         std::function<void()> guasta;
         QString file;     // the file the box names
         QString difetto;  // what the box says of it
+        QString coda = "Nessun dato è stato modificato.";
     };
+    const QString vuoto = "e' vuoto";
+    const QString nessunaTabella = "Nessuna tabella modificata";
     const Caso casi[] = {
-        {"a101 vuoto", "ANAGRAFICI", [&] { Scrivi("a101", {}); }, "a101", "è vuoto"},
+        {"a101 vuoto", "ANAGRAFICI", [&] { Scrivi("a101", {}); }, "a101", vuoto, nessunaTabella},
+        // A language file that came empty would leave every text in the other languages empty.
+        {"a050L vuoto", "ANAGRAFICI", [&] { Scrivi("a050L", {}); }, "a050L", vuoto, nessunaTabella},
+        {"a051L vuoto", "ANAGRAFICI", [&] { Scrivi("a051L", {}); }, "a051L", vuoto, nessunaTabella},
         {"a101 casuale", "ANAGRAFICI", [&] { Scrivi("a101", Casuale(1024 * 1024)); }, "a101",
          "non è del tracciato atteso"},
         {"a101 troppo corto", "ANAGRAFICI", [&] { Scrivi("a101", Leggi("a101").left(200)); }, "a101",
          "non contiene alcun record"},
-        {"a052 vuoto", "ANAGRAFICI", [&] { Scrivi("a052", {}); }, "a052", "è vuoto"},
+        {"a052 vuoto", "ANAGRAFICI", [&] { Scrivi("a052", {}); }, "a052", vuoto, nessunaTabella},
         {"tutti vuoti anagrafici", "ANAGRAFICI",
          [&] {
              for (const QString& n : QDir(origine).entryList(QDir::Files)) Scrivi(n, {});
          },
-         "a101", "è vuoto"},
+         "a101", vuoto, nessunaTabella},
         {"tutti vuoti collezioni", "COLLEZIONI",
          [&] {
              for (const QString& n : QDir(origine).entryList(QDir::Files)) Scrivi(n, {});
          },
-         "f314", "è vuoto"},
-        {"f315 vuoto", "COLLEZIONI", [&] { Scrivi("f315", {}); }, "f315", "è vuoto"},
+         "f314", vuoto, nessunaTabella},
+        {"f315 vuoto", "COLLEZIONI", [&] { Scrivi("f315", {}); }, "f315", vuoto, nessunaTabella},
         {"f315 seriali non numerici", "COLLEZIONI", [&] { Scrivi("f315", SerialiNonNumerici(Leggi("f315"))); },
          "f315", "20 record su 20 non validi"},
         {"a300 casuale", "COLLEZIONI", [&] { Scrivi("a300", Casuale(4000)); }, "a300", "non è del tracciato atteso"},
@@ -154,7 +160,7 @@ TEST_F(ImportazioneFileGuastiTest, FileGuastoFermaPrimaDiModificare) {
         ASSERT_EQ(boxTexts().size(), 1) << boxTexts().join("\n").toStdString();
         EXPECT_TRUE(boxTexts()[0].contains("il file " + c.file + " ")) << boxTexts()[0].toStdString();
         EXPECT_TRUE(boxTexts()[0].contains(c.difetto)) << boxTexts()[0].toStdString();
-        EXPECT_TRUE(boxTexts()[0].contains("Nessun dato è stato modificato.")) << boxTexts()[0].toStdString();
+        EXPECT_TRUE(boxTexts()[0].endsWith(c.coda)) << boxTexts()[0].toStdString();
         EXPECT_EQ(Firma(), prima);
         EXPECT_TRUE(ModuloArchivi::Riepilogo().isEmpty());
         EXPECT_TRUE(aperti.isEmpty()) << aperti.join(",").toStdString();
@@ -194,6 +200,141 @@ TEST_F(ImportazioneFileGuastiTest, FileNonInteroRifiutatoPrimaDiModificare) {
     ui->clear();
     EXPECT_TRUE(Importa("ANAGRAFICI"));
     EXPECT_EQ(Conta("Clienti"), 5);
+}
+
+// The texts of payments and delivery terms in the other languages come from the language files:
+// one that came empty stops the run before anything changes, one that is absent leaves the rows
+// without those texts, as the files say.
+TEST_F(ImportazioneFileGuastiTest, FileDelleLingueVuotoRifiutatoAssenteAmmesso) {
+    auto lingue = [] {
+        return Azienda().scalar("SELECT count(*) FROM pagamenti WHERE trim(coalesce(Descrizione_eng, '')) <> ''").toInt() +
+               Azienda().scalar("SELECT count(*) FROM rese WHERE trim(coalesce(Descr_ted, '')) <> ''").toInt();
+    };
+    ASSERT_EQ(lingue(), 4);
+    const QString prima = Firma();
+    for (const QString& file : {QString("a050L"), QString("a051L")}) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_FALSE(ImportaGuasto("ANAGRAFICI", [&] { Scrivi(file, {}); }));
+        EXPECT_EQ(boxTexts(), QStringList{"Importazione annullata: il file " + file + " e' vuoto. Nessuna tabella modificata"});
+        EXPECT_EQ(Firma(), prima);
+        EXPECT_EQ(lingue(), 4);
+    }
+    EXPECT_TRUE(ImportaGuasto("ANAGRAFICI", [&] {
+        QFile::remove(origine + "/a050L");
+        QFile::remove(origine + "/a051L");
+    }));
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("\n").toStdString();
+    EXPECT_EQ(Conta("pagamenti"), 2);
+    EXPECT_EQ(Conta("rese"), 2);
+    EXPECT_EQ(lingue(), 0);
+}
+
+// A numeric field reads as a number by one rule: blanks are no value (as before), otherwise a
+// sign before or after, digits and at most one comma or point; a whole-number column also takes
+// no fraction. A record whose field is not such a number is left out, counted among the refused
+// and named in the summary; the rest of the file loads. One field of one record of the sample
+// set spoiled per case (a file of one record gets a second, unspoiled copy of it).
+TEST_F(ImportazioneFileGuastiTest, CampoNumericoCheNonLoERifiutaIlRecord) {
+    struct Caso {
+        const char* nome;
+        QString tipo;
+        QString file;
+        int lunghezza;
+        int record;  // from 1
+        int offset;
+        QByteArray valore;
+        QString rifiuto;  // the field and what the summary says of it; empty: the record is stored
+        QString tabella;
+        QString dove = {};  // stored: the condition its row meets in the table
+    };
+    const QString nonNumero = "il campo %1 non e' un numero (\"%2\")";
+    const QString nonIntero = "il campo %1 non e' un numero intero che la sua colonna possa tenere (\"%2\")";
+    const Caso casi[] = {
+        {"prezzo in lettere", "COLLEZIONI", "f315", 49, 4, 27, "ABCDEFGH", nonNumero.arg("prezzo", "ABCDEFGH"),
+         "Articoli_In_Listino"},
+        {"prezzo con esponente", "COLLEZIONI", "f315", 49, 4, 27, "1E999   ", nonNumero.arg("prezzo", "1E999"),
+         "Articoli_In_Listino"},
+        {"prezzo con due separatori", "COLLEZIONI", "f315", 49, 4, 27, "1.015,50", nonNumero.arg("prezzo", "1.015,50"),
+         "Articoli_In_Listino"},
+        {"prezzo con spazi davanti", "COLLEZIONI", "f315", 49, 4, 27, "   15,50", {}, "Articoli_In_Listino",
+         "prezzo = '   15,50'"},
+        {"prezzo col segno", "COLLEZIONI", "f315", 49, 4, 27, "-0015,50", {}, "Articoli_In_Listino",
+         "prezzo = '-0015,50'"},
+        {"prezzo vuoto", "COLLEZIONI", "f315", 49, 4, 27, "        ", {}, "Articoli_In_Listino",
+         "serial = 2 AND trim(prezzo) = ''"},
+        {"serial in lettere", "COLLEZIONI", "a300", 325, 2, 18, "ABCDEFGHI", nonNumero.arg("Serial", "ABCDEFGHI"),
+         "Articoli"},
+        {"serial con decimali", "COLLEZIONI", "a300", 325, 2, 18, "      1,5", nonIntero.arg("Serial", "1,5"),
+         "Articoli"},
+        {"serial di zeri davanti", "COLLEZIONI", "a300", 325, 2, 18, "000000042", {}, "Articoli", "Serial = 42"},
+        {"serial vuoto", "COLLEZIONI", "a300", 325, 2, 18, "         ", {}, "Articoli",
+         "Serial IS NULL AND Articolo LIKE 'LINO-NATURA%'"},
+        {"colore alfanumerico in lettere", "COLLEZIONI", "a063", 21, 1, 12, "00000090A",
+         nonNumero.arg("Serial", "00000090A"), "ColoriAlfanumerici"},
+        {"quantita' in lettere", "COLLEZIONI", "f304", 91, 1, 40, "DODICI ", nonNumero.arg("1sc_mag_pz", "DODICI"),
+         "giacenze"},
+        {"quantita' col segno dopo", "COLLEZIONI", "f304", 91, 1, 30, "000350,00-", {}, "giacenze",
+         "\"1sc_mag_mt\" = -350"},
+        {"quantita' vuota", "COLLEZIONI", "f304", 91, 1, 30, "          ", {}, "giacenze",
+         "\"1sc_mag_mt\" IS NULL AND \"1sc_mag_pz\" = 12"},
+        {"importo con le migliaia", "ANAGRAFICI", "csca", 217, 1, 92, "0000001.250,00   ",
+         nonNumero.arg("importo", "0000001.250,00"), "scadenziario"},
+        {"importo in lettere", "ANAGRAFICI", "cinf", 40, 1, 24, "milleduecento   ",
+         nonNumero.arg("importo", "milleduecento"), "esposizione"},
+        {"importo col segno davanti", "ANAGRAFICI", "cinf", 40, 1, 24, "+1250,50        ", {}, "esposizione",
+         "importo = 1250.5"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        int record = 0;
+        ASSERT_TRUE(ImportaGuasto(c.tipo, [&] {
+            QByteArray dati = Leggi(c.file);
+            if (dati.size() == c.lunghezza) dati += dati;
+            record = int(dati.size() / c.lunghezza);
+            dati.replace((c.record - 1) * c.lunghezza + c.offset, c.valore.size(), c.valore);
+            Scrivi(c.file, dati);
+        })) << boxTexts().join("\n").toStdString();
+        EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("\n").toStdString();
+        const QStringList riepilogo = ModuloArchivi::Riepilogo();
+        const bool rifiutato = !c.rifiuto.isEmpty();
+        const QString conta = QString("File %1: %2 record letti, %3 memorizzati, %4 rifiutati")
+                                  .arg(c.file)
+                                  .arg(record)
+                                  .arg(record - (rifiutato ? 1 : 0))
+                                  .arg(rifiutato ? 1 : 0);
+        EXPECT_TRUE(riepilogo.contains(conta)) << riepilogo.join("\n").toStdString();
+        EXPECT_EQ(Conta(c.tabella), record - (rifiutato ? 1 : 0));
+        if (rifiutato) {
+            const QString riga = QString("File %1 record %2 rifiutato: %3").arg(c.file).arg(c.record).arg(c.rifiuto);
+            EXPECT_TRUE(riepilogo.contains(riga)) << riepilogo.join("\n").toStdString();
+        } else {
+            EXPECT_EQ(Azienda().scalar("SELECT count(*) FROM " + c.tabella + " WHERE " + c.dove).toInt(), 1);
+            EXPECT_TRUE(riepilogo.filter(" rifiutato: ").isEmpty()) << riepilogo.join("\n").toStdString();
+        }
+    }
+}
+
+// The summary names the first refused records of a file; the others are counted in one line.
+TEST_F(ImportazioneFileGuastiTest, RiepilogoNominaIPrimiRecordRifiutati) {
+    // Half of 200 exposures have letters for an amount: refused, and still not too many to load.
+    QByteArray cinf;
+    for (int i = 0; i < 200; ++i) {
+        QByteArray r = Leggi("cinf").left(40);
+        if (i % 2 == 0) r.replace(24, 16, "importo ignoto  ");
+        cinf += r;
+    }
+    Scrivi("cinf", cinf);
+    EXPECT_TRUE(Importa("ANAGRAFICI")) << boxTexts().join("\n").toStdString();
+    const QStringList riepilogo = ModuloArchivi::Riepilogo();
+    EXPECT_TRUE(riepilogo.contains("File cinf: 200 record letti, 100 memorizzati, 100 rifiutati"));
+    const QStringList nominati = riepilogo.filter(QRegularExpression("^File cinf record [0-9]+ rifiutato: "));
+    ASSERT_EQ(nominati.size(), 50);
+    EXPECT_EQ(nominati.first(), "File cinf record 1 rifiutato: il campo importo non e' un numero (\"importo ignoto\")");
+    EXPECT_EQ(nominati.last(), "File cinf record 99 rifiutato: il campo importo non e' un numero (\"importo ignoto\")");
+    EXPECT_TRUE(riepilogo.contains("File cinf: altri 50 record rifiutati, nel registro della sessione"))
+        << riepilogo.join("\n").toStdString();
+    EXPECT_EQ(Conta("esposizione"), 100);
+    EXPECT_EQ(logLines.filter(QRegularExpression("File cinf record [0-9]+ rifiutato: ")).size(), 100);
 }
 
 // A box of the import speaks the user's words: no path, no text of the system or the engine.
@@ -290,7 +431,7 @@ TEST_F(ImportazioneFileGuastiTest, RiepilogoNellaFinestra) {
     ui->clear();
     Scrivi("a101", {});
     f.cmdOK->click();
-    EXPECT_EQ(boxTexts(), (QStringList{"Importazione annullata: il file a101 è vuoto. Nessun dato è stato modificato.",
+    EXPECT_EQ(boxTexts(), (QStringList{"Importazione annullata: il file a101 e' vuoto. Nessuna tabella modificata",
                                        "Importazione Anagrafici non eseguita!"}));
     EXPECT_TRUE(f.txtRiepilogo->toPlainText().isEmpty());
     EXPECT_EQ(Conta("Clienti"), 5);

@@ -2,6 +2,7 @@
 
 #include "exchange/esportazione/CMailTo.h"
 #include "exchange/esportazione/FileINI_Email.h"
+#include "base/Traduzione.h"
 #include "ServerSmtp.h"
 #include "support/RootedTest.h"
 
@@ -238,6 +239,62 @@ TEST_F(MailTest, AutenticazioneConLaPasswordDelSuoFile) {
     QFile f(host(ini.NomeFile()));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_FALSE(f.readAll().contains("Fiera"));
+}
+
+// A server that takes the login and answers 535 refused the user name or the password: the box
+// says so in the user's language, under a title in that language, with the information icon; a
+// server that is not there is still told as one that does not answer.
+TEST_F(MailTest, PasswordRifiutataDettaComeTaleNellaLinguaDellUtente) {
+    const int porta = avvia({u"orvel"_s, u"S3greta-Fiera!"_s});
+    const int chiusa = testsupport::ServerSmtp::PortaLibera();
+    struct Caso {
+        int lingua;
+        int porta;
+        QString box;
+        QString titolo;
+    };
+    const Caso casi[] = {
+        {1, porta, u"Messaggio non inviato: il server ha rifiutato l'utente o la password"_s, u"Invio del messaggio"_s},
+        {2, porta, u"Message not sent: the server refused the user name or the password"_s, u"Sending the message"_s},
+        {4, porta, u"Nachricht nicht gesendet: der Server hat den Benutzernamen oder das Passwort abgelehnt"_s,
+         u"Senden der Nachricht"_s},
+        {1, chiusa, u"Messaggio non inviato: il server non risponde o rifiuta il collegamento"_s, u"Invio del messaggio"_s},
+    };
+    const int lingua = gLinguaUtente;
+    ModuleMain::CaricaDizionario();
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.box.toStdString());
+        ui->clear();
+        gLinguaUtente = c.lingua;
+        CMailTo m = messaggio(c.porta);
+        m.Utente = u"orvel"_s;
+        m.Password = u"sbagliata-Fiera"_s;
+        m.Protezione = CMailTo::Sicurezza::Nessuna;
+        EXPECT_FALSE(m.SendMail());
+        const auto box = ui->messageBoxes();
+        ASSERT_EQ(box.size(), 1);
+        EXPECT_EQ(box[0].text, c.box) << logLines.join(u"\n"_s).toStdString();
+        EXPECT_EQ(box[0].title, c.titolo);
+        EXPECT_EQ(box[0].style & 0x70, platform::vbInformation);
+    }
+    gLinguaUtente = lingua;
+    EXPECT_TRUE(arrivati().isEmpty());
+}
+
+// An attachment that cannot be read: the box's title in the user's language.
+TEST_F(MailTest, AllegatoIlleggibileTitoloNellaLinguaDellUtente) {
+    const int porta = avvia();
+    const int lingua = gLinguaUtente;
+    ModuleMain::CaricaDizionario();
+    gLinguaUtente = 3;
+    CMailTo m = messaggio(porta);
+    m.AttachFileName = u"/non/esiste/EXPORT.ZIP"_s;
+    EXPECT_FALSE(m.SendMail());
+    gLinguaUtente = lingua;
+    const auto box = ui->messageBoxes();
+    ASSERT_EQ(box.size(), 1);
+    EXPECT_EQ(box[0].title, u"Envoi de la pièce jointe"_s);
+    EXPECT_EQ(box[0].style & 0x70, platform::vbExclamation);
 }
 
 TEST_F(MailTest, PasswordSoloSuUnaLineaCifrata) {

@@ -72,7 +72,8 @@ class Handler:
 def auth(server, session, envelope, mechanism, data):
     with open(os.path.join(folder, "auth.log"), "a") as f:
         f.write(mechanism + "\n")
-    return AuthResult(success=(data.login == user and data.password == pw))
+    # handled=False: refused credentials get the 535 answer a real server gives
+    return AuthResult(success=(data.login == user and data.password == pw), handled=False)
 
 kw = {}
 if user is not None:

@@ -130,7 +130,7 @@ TEST_F(DwhCopiaTest, DopoUnAggiornamentoNonConclusoCopiaIlPrecedenteELoDice) {
     h.guastoProgramma = "DWX020";
     h.guastoDopo = 1;
     ASSERT_NE(h.avvia(), 0);
-    DwhNT::ParametriDwh = {"C:\\DWH", "1  ", "127.0.0.1", "PE26", "1      ", "9999   ", "1     ", "26 "};
+    DwhNT::ParametriDwh = {"C:\\DWH", "1  ", "127.0.0.1", "PE26", "1      ", "9999   ", "010126", "26 "};
     DwhNT::DatabaseDwh = "C:\\DWH\\kalmir.mdb";
     DwhNT::ImpostaLineaPerTest({2000, 2000, 400, 20000}, h.porta());
     DwhNT::AggiornaDataWareHouse();

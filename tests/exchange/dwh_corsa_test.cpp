@@ -31,7 +31,7 @@ const char kFiglio[] = "ORVEL_DWH_FIGLIO";
 
 void Parametri() {
     gAziendaCorrente = "01";
-    DwhNT::ParametriDwh = {"C:\\DWH", "1  ", "127.0.0.1", "PE26", "1      ", "9999   ", "1     ", "26 "};
+    DwhNT::ParametriDwh = {"C:\\DWH", "1  ", "127.0.0.1", "PE26", "1      ", "9999   ", "010126", "26 "};
     DwhNT::DatabaseDwh = "C:\\DWH\\kalmir.mdb";
 }
 
@@ -146,7 +146,7 @@ TEST_F(DwhCorsaTest, CorsaNonConclusaLasciaIlDataWareHouseComEra) {
         {"caduta", G::Caduta, "DWX021", "uscita", 1, false, "@ok", "Programma: DWX021\rPasso: @ok",
          "ERRORE SOCKETGETSTRING: -2"},
         {"muto al comando", G::Silenzio, "DWX010", "comando", 0, false,
-         "comando cobrun /usr/menu/DWX010 1  ,PE26,1     ,0000001,0009999,N", "Programma: DWX010\rPasso: comando",
+         "comando cobrun /usr/menu/DWX010 1  ,PE26,010126,0000001,0009999,N", "Programma: DWX010\rPasso: comando",
          "ERRORE SOCKETGETSTRING: -6"},
         {"muto al primo @ec", G::Silenzio, "DWX020", "uscita", 0, false, "@ec", "Programma: DWX020\rPasso: @ec",
          "ERRORE SOCKETGETSTRING: -6"},
@@ -202,10 +202,8 @@ TEST_F(DwhCorsaTest, CorsaCompletaOParametriRifiutati) {
         Avvia(HostDwhProcesso().porta(), 400);
         EXPECT_EQ(Dati(), prima);
         EXPECT_EQ(Righe("SELECT tipo FROM errori"), QStringList{"C"});
-        ASSERT_EQ(boxTexts().size(), 1);
-        EXPECT_TRUE(boxTexts()[0].startsWith("Aggiornamento del DataWareHouse non eseguito.\r"))
-            << boxTexts()[0].toStdString();
-        EXPECT_TRUE(boxTexts()[0].contains("Passo: Stagione")) << boxTexts()[0].toStdString();
+        EXPECT_EQ(boxTexts(), QStringList{"Parametri del DataWareHouse non validi: il campo \"Stagione di inizio\" non ha "
+                                          "un valore valido (\"pe 6\").\rNulla e' stato inviato al host."});
     }
     Parametri();
     HostDwhProcesso h;

@@ -32,7 +32,7 @@ protected:
     void SetUp() override {
         RootedTest::SetUp();
         gAziendaCorrente = "01";
-        DwhNT::ParametriDwh = {"C:\\DWH", "1  ", "127.0.0.1", "PE26", "1      ", "9999   ", "1     ", "26 "};
+        DwhNT::ParametriDwh = {"C:\\DWH", "1  ", "127.0.0.1", "PE26", "1      ", "9999   ", "010126", "26 "};
         DwhNT::DatabaseDwh = "C:\\DWH\\kalmir.mdb";
         percorsoDwh = host(DwhNT::DatabaseDwh);
         dao::Database::copyFile(schema::EnsureTemplate(schema::DbKind::Dwh), percorsoDwh);
@@ -62,17 +62,17 @@ TEST_F(DwhLineaTest, TreTipiDiCorsa) {
     } casi[] = {
         {false,
          false,
-         {"comando cobrun /usr/menu/DWX010 1  ,PE26,1     ,0000001,0009999,N",
+         {"comando cobrun /usr/menu/DWX010 1  ,PE26,010126,0000001,0009999,N",
           "comando cobrun /usr/menu/DWX020 1  ,N", "comando cobrun /usr/menu/DWX021 1  ,N",
-          "comando cobrun /usr/menu/DWX022 1  ,26 ,N", "comando cobrun /usr/menu/DWXDIF 1  ,1     ,N"},
+          "comando cobrun /usr/menu/DWX022 1  ,26 ,N", "comando cobrun /usr/menu/DWXDIF 1  ,010126,N"},
          true},
         {true,
          false,
-         {"comando cobrun /usr/menu/DWX010 1  ,PE26,1     ,0000001,0009999,S",
+         {"comando cobrun /usr/menu/DWX010 1  ,PE26,010126,0000001,0009999,S",
           "comando cobrun /usr/menu/DWX020 1  ,S", "comando cobrun /usr/menu/DWX021 1  ,S",
-          "comando cobrun /usr/menu/DWX022 1  ,26 ,S", "comando cobrun /usr/menu/DWXDIF 1  ,1     ,S"},
+          "comando cobrun /usr/menu/DWX022 1  ,26 ,S", "comando cobrun /usr/menu/DWXDIF 1  ,010126,S"},
          true},
-        {true, true, {"comando cobrun /usr/menu/DWX010 1  ,PE26,1     ,0000001,0009999,L"}, false},
+        {true, true, {"comando cobrun /usr/menu/DWX010 1  ,PE26,010126,0000001,0009999,L"}, false},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.comandi.first().toStdString());
@@ -204,6 +204,12 @@ TEST_F(DwhLineaTest, ValoriNonValidiNonArrivanoAlHost) {
         {&DwhNT::ParametriDwhT::c_clienteda, "12a", false, "c_clienteda"},
         {&DwhNT::ParametriDwhT::c_clientea, "", false, "c_clientea"},
         {&DwhNT::ParametriDwhT::C_Da, "1234567", false, "C_Da"},
+        {&DwhNT::ParametriDwhT::C_Da, "999999", false, "C_Da"},
+        {&DwhNT::ParametriDwhT::C_Da, "1", false, "C_Da"},
+        {&DwhNT::ParametriDwhT::C_Da, "290226", false, "C_Da"},
+        {&DwhNT::ParametriDwhT::C_Da, "290228", true, "C_Da"},
+        {&DwhNT::ParametriDwhT::c_clienteda, "10000", false, "c_clientea"},
+        {&DwhNT::ParametriDwhT::c_clientea, "1", true, "c_clientea"},
         {&DwhNT::ParametriDwhT::esercizio, "2,6", false, "esercizio"},
         {&DwhNT::ParametriDwhT::IndirizzoIP, "127.0.0 .1", false, "IndirizzoIP"},
         {&DwhNT::ParametriDwhT::IndirizzoIP, "127.0.0.1;x", false, "IndirizzoIP"},
@@ -214,6 +220,7 @@ TEST_F(DwhLineaTest, ValoriNonValidiNonArrivanoAlHost) {
         SCOPED_TRACE((QString(c.nome) + "=" + c.valore).toStdString());
         DwhNT::ParametriDwh = buoni;
         DwhNT::ParametriDwh.*c.campo = c.valore;
+        ui->clear();
         HostDwhFinto h;
         h.avvia();
         Avvia(h.porta());
@@ -225,6 +232,11 @@ TEST_F(DwhLineaTest, ValoriNonValidiNonArrivanoAlHost) {
         EXPECT_TRUE(h.ricevute().isEmpty());
         EXPECT_EQ(LogDwh().filter(QString("valore non valido per ") + c.nome).size(), 1)
             << LogDwh().join("\n").toStdString();
+        // One box, in words: the field as the window captions it, never the program's name for it.
+        ASSERT_EQ(boxTexts().size(), 1);
+        EXPECT_TRUE(boxTexts()[0].startsWith("Parametri del DataWareHouse non validi: ")) << boxTexts()[0].toStdString();
+        EXPECT_TRUE(boxTexts()[0].endsWith("Nulla e' stato inviato al host.")) << boxTexts()[0].toStdString();
+        EXPECT_FALSE(boxTexts()[0].contains(QRegularExpression("c_cliente|C_Da|IndirizzoIP"))) << boxTexts()[0].toStdString();
     }
 }
 

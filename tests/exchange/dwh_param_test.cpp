@@ -9,6 +9,7 @@
 #include "exchange/dwh/DwhNT.h"
 #include "exchange/dwh/Param.h"
 #include "exchange/dwh/ProgrammiDwh.h"
+#include "base/Traduzione.h"
 #include "model/Globals.h"
 #include "schema/Layout.h"
 #include "schema/ModuleMainSchema.h"
@@ -47,7 +48,7 @@ protected:
         gAziendaCorrente = "01";
         QFile f(host("C:\\kalmir\\system.net\\01dwhnt.ini"));
         f.open(QIODevice::WriteOnly);
-        for (const char* v : {"C:\\DWH", "1", "127.0.0.1", "PE25", "1", "9999", "1", "26"})
+        for (const char* v : {"C:\\DWH", "1", "127.0.0.1", "PE25", "1", "9999", "010126", "26"})
             f.write(Record(v));
         f.close();
         percorsoDwh = host("C:\\DWH\\kalmir.mdb");
@@ -176,7 +177,7 @@ TEST_F(DwhParamTest, StagioneDalHostELaCorsaCheConferma) {
                     .match(r[0])
                     .hasMatch())
         << r[0].toStdString();
-    EXPECT_TRUE(r.contains("comando cobrun /usr/menu/DWX010 1  ,AI25,1     ,0000001,0009999,N"));
+    EXPECT_TRUE(r.contains("comando cobrun /usr/menu/DWX010 1  ,AI25,010126,0000001,0009999,N"));
     EXPECT_TRUE(log.contains("INIZIO ELABORAZIONE")) << log.toStdString();
     EXPECT_TRUE(log.contains("BENCHMARK TIME")) << log.toStdString();
     EXPECT_TRUE(dialoghi.vuota());
@@ -198,9 +199,59 @@ TEST_F(DwhParamTest, MarcatoreSpuntaLaReinizializzazione) {
     attendi();
     dialoghi.poi<Log>([&](Log& l) { l.cmdChiudi->click(); });
     DwhNT::AvviaAggiornamentoDwh();
-    EXPECT_TRUE(h.ricevute().contains("comando cobrun /usr/menu/DWX010 1  ,PE25,1     ,0000001,0009999,L"));
+    EXPECT_TRUE(h.ricevute().contains("comando cobrun /usr/menu/DWX010 1  ,PE25,010126,0000001,0009999,L"));
     dao::Database d = dao::Database::open(percorsoDwh);
     EXPECT_EQ(testsupport::queryRows(d, "SELECT tipo FROM errori"), QStringList{"L"});
+}
+
+// The window takes the customers and the reference date from the file as they are: a value the
+// run would refuse stops the update before the season query, with a box naming the field as the
+// window captions it, in the user's language; the host hears nothing.
+TEST_F(DwhParamTest, ParametriDelFileNonValidiDettiPrimaDiChiedereAlHost) {
+    struct Caso {
+        int lingua;
+        const char* da;
+        const char* a;
+        const char* data;
+        const char* ditta;
+        QString box;
+    };
+    const QString it = "Parametri del DataWareHouse non validi: %1\rNulla e' stato inviato al host.";
+    const Caso casi[] = {
+        {1, "9999", "1", "010126", "1",
+         it.arg("in \"Clienti da aggiornare\" il primo cliente (9999) viene dopo l'ultimo (1).")},
+        {1, "1", "9999", "999999", "1",
+         it.arg("il campo \"Data di riferimento (GGMMAA)\" non e' una data di sei cifre, giorno, mese e anno "
+                "(\"999999\").")},
+        {1, "1", "9999", "300226", "1",
+         it.arg("il campo \"Data di riferimento (GGMMAA)\" non e' una data di sei cifre, giorno, mese e anno "
+                "(\"300226\").")},
+        {1, "12a", "9999", "010126", "1", it.arg("il campo \"Clienti da aggiornare : Da\" non ha un valore valido (\"12a\").")},
+        {1, "1", "", "010126", "1", it.arg("il campo \"Clienti da aggiornare : A\" non ha un valore valido (\"\").")},
+        {1, "1", "9999", "010126", "x1", it.arg("il campo \"Ditta\" non ha un valore valido (\"x1\").")},
+        {2, "1", "9999", "999999", "1",
+         "DataWareHouse parameters not valid: the field \"Reference date (DDMMYY)\" is not a date of six digits, day, "
+         "month and year (\"999999\").\rNothing was sent to the host."},
+        {2, "9999", "1", "010126", "1",
+         "DataWareHouse parameters not valid: in \"Customers to update\" the first customer (9999) comes after the "
+         "last (1).\rNothing was sent to the host."},
+    };
+    const int lingua = gLinguaUtente;
+    ModuleMain::CaricaDizionario();
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.box.toStdString());
+        ui->clear();
+        QFile f(host("C:\\kalmir\\system.net\\01dwhnt.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (const char* v : {"C:\\DWH", c.ditta, "127.0.0.1", "PE25", c.da, c.a, c.data, "26"}) f.write(Record(v));
+        f.close();
+        gLinguaUtente = c.lingua;
+        DwhNT::AvviaAggiornamentoDwh();
+        gLinguaUtente = lingua;
+        EXPECT_EQ(boxTexts(), QStringList{c.box});
+        EXPECT_EQ(h.connessioni(), 0);
+        EXPECT_TRUE(dialoghi.aperti.isEmpty()) << dialoghi.aperti.join(",").toStdString();
+    }
 }
 
 TEST_F(DwhParamTest, SenzaFileDiParametriSoloIlMessaggio) {
@@ -264,7 +315,7 @@ TEST_F(DwhParamTest, MarcatoreRicaricaAncheConLaCasellaTolta) {
     attendi();
     dialoghi.poi<Log>([&](Log& l) { l.cmdChiudi->click(); });
     DwhNT::AvviaAggiornamentoDwh();
-    EXPECT_TRUE(h.ricevute().contains("comando cobrun /usr/menu/DWX010 1  ,PE25,1     ,0000001,0009999,S"))
+    EXPECT_TRUE(h.ricevute().contains("comando cobrun /usr/menu/DWX010 1  ,PE25,010126,0000001,0009999,S"))
         << h.ricevute().join("\n").toStdString();
     dao::Database d = dao::Database::open(percorsoDwh);
     EXPECT_TRUE(testsupport::queryRows(d, "SELECT agente FROM agenti").isEmpty());

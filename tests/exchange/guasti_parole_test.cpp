@@ -54,7 +54,7 @@ public:
         dao::Database::copyFile(schema::EnsureTemplate(schema::DbKind::Dwh), dwh);
         QFile f(host("C:\\kalmir\\system.net\\01dwhnt.ini"));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        for (const char* v : {"C:\\DWH", "1", "127.0.0.1", "PE26", "1", "9999", "1", "26"})
+        for (const char* v : {"C:\\DWH", "1", "127.0.0.1", "PE26", "1", "9999", "010126", "26"})
             f.write(QByteArray(20, ' ') + QByteArray(v).leftJustified(30, ' ') + ' ');
         f.close();
         DwhNT::LeggiParametriDwh();

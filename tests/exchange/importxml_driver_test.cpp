@@ -205,6 +205,26 @@ TEST_F(ImportaXMLTest, GuastoDopoLottiRiusciti_IlLogFinisceDicendoCheNullaECambi
     EXPECT_EQ(conta("Clienti"), 0);
 }
 
+// A company database that is no database: the box says what failed in the user's words, without
+// the engine's English or the database's path (those go to the session log), and that nothing
+// changed.
+TEST_F(ImportaXMLTest, DatabaseDellAziendaDanneggiato_DettoAParoleSenzaPercorso) {
+    DueFile();
+    gDbCondiviso.close();
+    const QString db = platform::Paths::toHost(testsupport::Dati("Azienda01\\kalmir.mdb"));
+    QDir().mkpath(QFileInfo(db).absolutePath());
+    QFile f(db);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(8192, 'x'));
+    f.close();
+    EXPECT_FALSE(Importa());
+    EXPECT_EQ(boxTexts(), QStringList{"Importazione annullata: nessuna tabella modificata: l'archivio e' danneggiato. "
+                                      "Il motivo e' nel registro della sessione."});
+    EXPECT_TRUE(logLines.filter("kalmir.mdb").size() >= 1) << logLines.join("\n").toStdString();
+    EXPECT_EQ(TracciatiImport::RigheLogXML().last(), "Importazione annullata: nessuna tabella modificata");
+    EXPECT_TRUE(fileTemporanei().isEmpty());
+}
+
 TEST_F(ImportaXMLTest, FileNonCopiatoDallOrigine_RifiutaLImportazioneNominandolo) {
     Precedente();
     DueFile();

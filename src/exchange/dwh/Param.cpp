@@ -105,7 +105,7 @@ Param::Param(QWidget* parent) : QDialog(parent) {
     f->addRow(QStringLiteral("Clienti da aggiornare : Da"), c_clienteda);
     f->addRow(QStringLiteral("A"), c_clientea);
     C_Da = Campo(QStringLiteral("C_Da"), QStringLiteral("[0-9]"), 6, true);
-    f->addRow(QStringLiteral("C_Da"), C_Da);
+    f->addRow(QStringLiteral("Data di riferimento (GGMMAA)"), C_Da);
     esercizio = Campo(QStringLiteral("esercizio"), QStringLiteral("[0-9]"), 3, false);
     f->addRow(QStringLiteral("Bilancio di verifica Esercizio"), esercizio);
     C_A = Campo(QStringLiteral("C_A"), QStringLiteral("[0-9]"), 6, true);
@@ -165,13 +165,13 @@ bool Param::Form_Load() {
                            "non si e' concluso correttamente."));
     }
     ModuleMain::ImpostaForm(this);
-    // The season query goes out only with a sound company code and address.
-    const QString campo = CampoNonValidoDwh();
-    if (campo == QLatin1String("IndirizzoIP") || campo == QLatin1String("Ditta")) {
-        // Nothing goes to the host with it; the box names the field of the parameter file.
-        const QString testo = QStringLiteral("Valore non valido per %1 nel file di parametri").arg(campo);
-        frame::Log(QStringLiteral("Param"), QStringLiteral("Form_Load"), testo);
-        Msg::Messaggio(testo, 0);
+    // Nothing goes to the host, not even the season query, while a field the window takes from the
+    // file as it is would be refused by the run: the user mends the file, not the window.
+    const QString campo = CampoNonValidoDwh(true);
+    if (!campo.isEmpty()) {
+        frame::Log(QStringLiteral("Param"), QStringLiteral("Form_Load"),
+                   QStringLiteral("Valore non valido per %1 nel file di parametri").arg(campo));
+        Msg::Messaggio(ParametriDwhNonValidi(true), 0);
         return false;
     }
     LineaHost linea(TempiDwh());

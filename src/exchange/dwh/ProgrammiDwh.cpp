@@ -13,6 +13,7 @@
 #include "schema/Layout.h"
 #include "schema/ModuleMainSchema.h"
 
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -218,29 +219,71 @@ void ImpostaInvioFile(InvioFileDwh invio) {
     gInvioFile = std::move(invio);
 }
 
-QString CampoNonValidoDwh() {
+namespace {
+
+// The first unsound field and, for the user, what is wrong with it.
+struct CampoDwh {
+    QString nome;
+    QString parole;
+};
+
+QString Didascalia(const char* testo) {
+    return QStringLiteral("\"") + ModuleMain::TraduciTesto(QString::fromUtf8(testo)) + QStringLiteral("\"");
+}
+
+CampoDwh PrimoCampoNonValido(bool soloDalFile) {
     static const QRegularExpression ditta(QStringLiteral("^[0-9]{1,3}$"));
     static const QRegularExpression stagione(QStringLiteral("^[A-Z0-9]{1,4}$"));
     static const QRegularExpression cliente(QStringLiteral("^[0-9]{1,7}$"));
-    static const QRegularExpression cDa(QStringLiteral("^[0-9]{1,6}$"));
+    static const QRegularExpression data(QStringLiteral("^([0-9]{2})([0-9]{2})([0-9]{2})$"));
     static const QRegularExpression esercizio(QStringLiteral("^[0-9]{1,3}$"));
     static const QRegularExpression nome(
         QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]{0,62})(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,62}))*$"));
     const ParametriDwhT& p = ParametriDwh;
     auto ok = [](const QRegularExpression& re, const QString& v) { return re.match(v.trimmed()).hasMatch(); };
+    auto valore = [](const char* campo, const char* didascalia, const QString& v) {
+        return CampoDwh{QString::fromLatin1(campo),
+                        ModuleMain::TraduciTesto(QStringLiteral("il campo %1 non ha un valore valido (\"%2\")."))
+                            .arg(Didascalia(didascalia), v.trimmed())};
+    };
     const QString ip = p.IndirizzoIP.trimmed();
     QHostAddress indirizzo;
     const bool numerico = !ip.isEmpty() && ip.at(0).isDigit() && ip.back().isDigit();
     if (numerico ? !(indirizzo.setAddress(ip) && indirizzo.protocol() == QAbstractSocket::IPv4Protocol)
                  : !nome.match(ip).hasMatch())
-        return QStringLiteral("IndirizzoIP");
-    if (!ok(ditta, p.Ditta)) return QStringLiteral("Ditta");
-    if (!ok(stagione, p.Stagione)) return QStringLiteral("Stagione");
-    if (!ok(cliente, p.c_clienteda)) return QStringLiteral("c_clienteda");
-    if (!ok(cliente, p.c_clientea)) return QStringLiteral("c_clientea");
-    if (!ok(cDa, p.C_Da)) return QStringLiteral("C_Da");
-    if (!SoloListini && !ok(esercizio, p.esercizio)) return QStringLiteral("esercizio");
+        return valore("IndirizzoIP", "Indirizzo IP Host", ip);
+    if (!ok(ditta, p.Ditta)) return valore("Ditta", "Ditta", p.Ditta);
+    if (!soloDalFile && !ok(stagione, p.Stagione)) return valore("Stagione", "Stagione di inizio", p.Stagione);
+    if (!ok(cliente, p.c_clienteda)) return valore("c_clienteda", "Clienti da aggiornare : Da", p.c_clienteda);
+    if (!ok(cliente, p.c_clientea)) return valore("c_clientea", "Clienti da aggiornare : A", p.c_clientea);
+    // The host takes the range as it comes: backwards it would select no customer and say nothing.
+    if (p.c_clienteda.trimmed().toInt() > p.c_clientea.trimmed().toInt())
+        return {QStringLiteral("c_clientea"),
+                ModuleMain::TraduciTesto(
+                    QStringLiteral("in %1 il primo cliente (%2) viene dopo l'ultimo (%3)."))
+                    .arg(Didascalia("Clienti da aggiornare"), p.c_clienteda.trimmed(), p.c_clientea.trimmed())};
+    const auto giorno = data.match(p.C_Da.trimmed());
+    if (!giorno.hasMatch() ||
+        !QDate(2000 + giorno.captured(3).toInt(), giorno.captured(2).toInt(), giorno.captured(1).toInt()).isValid())
+        return {QStringLiteral("C_Da"),
+                ModuleMain::TraduciTesto(QStringLiteral("il campo %1 non e' una data di sei cifre, giorno, mese e anno (\"%2\")."))
+                    .arg(Didascalia("Data di riferimento (GGMMAA)"), p.C_Da.trimmed())};
+    if (!soloDalFile && !SoloListini && !ok(esercizio, p.esercizio))
+        return valore("esercizio", "Bilancio di verifica Esercizio", p.esercizio);
     return {};
+}
+
+}  // namespace
+
+QString CampoNonValidoDwh(bool soloDalFile) {
+    return PrimoCampoNonValido(soloDalFile).nome;
+}
+
+QString ParametriDwhNonValidi(bool soloDalFile) {
+    const CampoDwh c = PrimoCampoNonValido(soloDalFile);
+    if (c.nome.isEmpty()) return {};
+    return ModuleMain::TraduciTesto(QStringLiteral("Parametri del DataWareHouse non validi: %1")).arg(c.parole) +
+           QLatin1Char('\r') + ModuleMain::TraduciTesto(QStringLiteral("Nulla e' stato inviato al host."));
 }
 
 bool InviaRiga() {
@@ -469,10 +512,12 @@ void AggiornaDataWareHouse() {
     std::optional<CorsaFallita> fallita;
     bool toccato = false;  // the host was told something: a failure leaves the reload marker
     const QString campo = CampoNonValidoDwh();
+    QString parametri;  // the box of parameters that stopped the run before the host heard anything
     if (!campo.isEmpty()) {
         // Nothing goes to the host, and nothing changes, unless every field it would receive is sound.
         Log(QStringLiteral("ERRORE PARAMETRI: valore non valido per %1").arg(campo));
         fallita = CorsaFallita{QStringLiteral("Parametri"), campo, TestoLogDwh};
+        parametri = ParametriDwhNonValidi();
     } else {
         gLinea = std::make_unique<LineaHost>(gTempi);
         if (gSegnoDiVita) gLinea->impostaInAttesa(gSegnoDiVita);
@@ -554,6 +599,10 @@ void AggiornaDataWareHouse() {
     Log(QStringLiteral("FINE   ELABORAZIONE : ") + Ora());
     Log(QStringLiteral("BENCHMARK TIME      : ") + Secondi(cronometro.elapsed() / 1000.0));
     if (!fallita) return;
+    if (!parametri.isEmpty()) {
+        Msg::Messaggio(parametri, 16);
+        return;
+    }
     // The box names where the run stopped; the log keeps the rest.
     const QString testo =
         toccato ? ModuleMain::TraduciTesto(QStringLiteral(

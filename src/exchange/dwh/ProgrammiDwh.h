@@ -19,8 +19,14 @@ TempiLinea TempiDwh();
 quint16 PortaDwh();
 
 // The field of ParametriDwh (or the host address) whose value may not go to the host, named as
-// the parameter file names it; empty when every field the run sends is sound.
-QString CampoNonValidoDwh();
+// the parameter file names it; empty when every field the run sends is sound. The customer range
+// must not run backwards (then c_clientea is named) and C_Da is a date, day, month and year in six
+// digits. soloDalFile: only the fields the window Param takes from the file as they are (not the
+// season it lets the user choose, nor the fiscal year a lists-only run does not send).
+QString CampoNonValidoDwh(bool soloDalFile = false);
+// The same fault in the user's words, naming the field as the window Param captions it, and that
+// nothing was sent; empty when every field is sound.
+QString ParametriDwhNonValidi(bool soloDalFile = false);
 
 // Sends RigaDaInviare, receives the reply into RigaDwh; false (and a line in "dwh.log") when
 // either fails. After a failure nothing more goes to the host in this run: the run ends.

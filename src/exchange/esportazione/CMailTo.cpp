@@ -29,6 +29,11 @@ const QString kSenzaCifratura =
     "utente e password non sono stati trasmessi. Per inviarli senza cifratura scegliere la sicurezza "
     "\"Nessuna\" nelle impostazioni della posta."_s;
 
+// The title of the boxes of a message that did not go, in the user's language.
+QString TitoloMessaggio() {
+    return ModuleMain::TraduciTesto(u"Invio del messaggio"_s);
+}
+
 struct Rifiuto {
     QString motivo;
 };
@@ -36,8 +41,8 @@ struct Rifiuto {
 // A message that is not even offered to the server.
 void rifiuta(const Rifiuto& r) {
     frame::Log(kModulo, u"Invia"_s, r.motivo);
-    platform::Ui::messageBox(ModuleMain::TraduciTesto(u"Messaggio non inviato: %1"_s).arg(r.motivo), platform::vbOKOnly, platform::vbExclamation,
-                             u"Send Message"_s, 0);
+    platform::Ui::messageBox(ModuleMain::TraduciTesto(u"Messaggio non inviato: %1"_s).arg(r.motivo), platform::vbOKOnly, platform::vbInformation,
+                             TitoloMessaggio(), 0);
 }
 
 bool haFineRiga(const QString& s) {
@@ -216,7 +221,8 @@ bool CMailTo::Invia(const QStringList& allegati, const QStringList& copie, const
             frame::Log(kModulo, u"Invia"_s, u"Allegato illeggibile: %1: %2"_s.arg(a, f.errorString()));
             platform::Ui::messageBox(ModuleMain::TraduciTesto(u"Messaggio non inviato: l'allegato %1 non si puo' leggere."_s)
                                          .arg(QFileInfo(h).fileName()),
-                                     platform::vbOKOnly, platform::vbExclamation, u"Send Attachment"_s, 0);
+                                     platform::vbOKOnly, platform::vbExclamation,
+                                     ModuleMain::TraduciTesto(u"Invio dell'allegato"_s), 0);
             return false;
         }
         percorsi << h;
@@ -303,12 +309,15 @@ bool CMailTo::Invia(const QStringList& allegati, const QStringList& copie, const
                    QString::fromUtf8(url), QString::fromUtf8(curl_easy_strerror(esito)), QString::fromUtf8(errore),
                    QString::number(risposta)));
     if (esito == CURLE_USE_SSL_FAILED && Protezione == Sicurezza::StartTls) {
-        platform::Ui::messageBox(kSenzaCifratura, platform::vbOKOnly, platform::vbExclamation, u"Send Message"_s, 0);
+        platform::Ui::messageBox(kSenzaCifratura, platform::vbOKOnly, platform::vbInformation, TitoloMessaggio(), 0);
         return false;
     }
     // A server that answered and said no refused the message; one that did not answer never got it.
-    const frame::Guasto guasto = risposta >= 400 ? frame::Guasto::Rifiutato : frame::GuastoPosta(esito);
+    // 535: the server took the AUTH exchange and refused the credentials.
+    const frame::Guasto guasto = esito == CURLE_LOGIN_DENIED || risposta == 535 ? frame::Guasto::Credenziali
+                                 : risposta >= 400                               ? frame::Guasto::Rifiutato
+                                                                                 : frame::GuastoPosta(esito);
     platform::Ui::messageBox(ModuleMain::TraduciTesto(u"Messaggio non inviato: %1"_s).arg(frame::Parole(guasto)),
-                             platform::vbOKOnly, platform::vbExclamation, u"Send Message"_s, 0);
+                             platform::vbOKOnly, platform::vbInformation, TitoloMessaggio(), 0);
     return false;
 }

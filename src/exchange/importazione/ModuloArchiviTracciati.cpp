@@ -313,9 +313,11 @@ bool ImportaArchiviDaTracciati(const QString& Tipo, const QString& Origine, bool
 
     bool memorizzato = false;  // the import's transaction is committed
     try {
+        // The language files give the texts of the rows their base file wrote: present, they must
+        // hold records as the others do; absent, the rows have no texts in the other languages.
         if (anagrafici &&
-            !controlla({{QStringLiteral("a101"), 454}, {QStringLiteral("a050"), 69}, {QStringLiteral("a050L"), 394, false},
-                        {QStringLiteral("a051"), 34}, {QStringLiteral("a051L"), 184, false}, {QStringLiteral("a052"), 172},
+            !controlla({{QStringLiteral("a101"), 454}, {QStringLiteral("a050"), 69}, {QStringLiteral("a050L"), 394},
+                        {QStringLiteral("a051"), 34}, {QStringLiteral("a051L"), 184}, {QStringLiteral("a052"), 172},
                         {QStringLiteral("a053"), 34}, {QStringLiteral("csca"), 217}, {QStringLiteral("cinf"), 40},
                         {QStringLiteral("a017"), 205}, {QStringLiteral("a058"), 32}, {QStringLiteral("a064"), 117}}))
             return fine(false);
@@ -420,6 +422,11 @@ bool ImportaArchiviDaTracciati(const QString& Tipo, const QString& Origine, bool
                                      .arg(c.rifiutati);
             Riepilogo() << riga;
             frame::Log(kModulo, proc, riga);
+            Riepilogo() << c.nominati;
+            if (c.nonNominati > 0)
+                Riepilogo() << ModuleMain::Traduci(QStringLiteral("File %1: altri %2 record rifiutati, nel registro della sessione"))
+                                   .arg(c.file)
+                                   .arg(c.nonNominati);
         }
         db.close();
     } catch (const Tracciati::ErroreImport& e) {

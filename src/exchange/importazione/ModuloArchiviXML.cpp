@@ -3,6 +3,7 @@
 #include "base/CursoreOccupato.h"
 #include "base/Globals.h"
 #include "base/ModuloFinestre.h"
+#include "base/Motivo.h"
 #include "base/Msg.h"
 #include "exchange/importazione/GiornaleImportazione.h"
 #include "exchange/Log.h"
@@ -449,6 +450,7 @@ bool ImportaArchiviDaXML(const QString& origine, bool zippato, const EtichetteXM
 
     Importazione imp(etichette);
     imp.cartella = Tracciati::CartellaTemporanea();
+    bool memorizzato = false;  // the import's transaction is committed
     try {
         const QStringList files = FileXML(imp.cartella);
         if (files.isEmpty()) throw ErroreXML(QStringLiteral("Nessun file da elaborare"));
@@ -475,6 +477,7 @@ bool ImportaArchiviDaXML(const QString& origine, bool zippato, const EtichetteXM
             giornale.Prepara(db);
             txConf.rollback();
             tx.commit();
+            memorizzato = true;
         }
         giornale.configurazione.reset();
         conf.close();
@@ -483,15 +486,18 @@ bool ImportaArchiviDaXML(const QString& origine, bool zippato, const EtichetteXM
     } catch (const std::exception& e) {
         occupato.reset();
         // The batches logged "ESITO TRUE" were rolled back with the rest: the log must not end on them.
-        TracciatiImport::LogXML(ModuleMain::Traduci(kAnnullata));
+        if (!memorizzato) TracciatiImport::LogXML(ModuleMain::Traduci(kAnnullata));
         if (const auto* x = dynamic_cast<const ErroreXML*>(&e)) {
             platform::Ui::messageBox(x->testo(), 4096);
             Log finestra(TracciatiImport::RigheLogXML().join(QLatin1Char('\n')));
             ModuloFinestre::EseguiModale(finestra);
-        } else if (const auto* d = dynamic_cast<const dao::Error*>(&e)) {
-            platform::Ui::messageBox(d->description(), 4096);
         } else {
-            platform::Ui::messageBox(QString::fromLocal8Bit(e.what()), 4096);
+            // The engine's text names the database by its path: it goes to the session log.
+            QString testo = frame::Motivo(QStringLiteral("ModuloArchivi"), QStringLiteral("ImportaArchiviDaXML"), e);
+            if (!memorizzato) testo = ModuleMain::Traduci(kAnnullata) + QStringLiteral(": ") + testo;
+            platform::Ui::messageBox(testo + QStringLiteral(". ") +
+                                         ModuleMain::Traduci(QStringLiteral("Il motivo e' nel registro della sessione.")),
+                                     4096);
         }
         gApplicazione->FileINI().Load();
         gParametriGenerali = parametriPrima;

@@ -15,7 +15,9 @@
 
 #include <QSet>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 namespace TracciatiImport {
 
@@ -67,23 +69,31 @@ public:
         return false;
     }
     void testo(const QString& campo, const QString& valore) { rs_.setValue(campo, valore); }
-    // A number of the files: blank leaves the column as it is; a text that is no number is logged
-    // and leaves it too.
+    // A number of the files: blank leaves the column as it is; a text its column cannot take as a
+    // number refuses the record.
     void numero(const QString& campo, const QString& valore, bool intero = false) {
+        const QString motivo = NumeroNonValido(campo, valore, intero ? Numerico::Intero : Numerico::Decimale);
+        if (!motivo.isEmpty()) return rifiuta(motivo);
         const auto l = NumeroScambio::Leggi(valore);
-        if (l.esito == NumeroScambio::Esito::Numero) {
+        if (l.esito == NumeroScambio::Esito::Numero)
             rs_.setValue(campo, intero ? QVariant(qint64(l.valore)) : QVariant(l.valore));
-        } else if (l.esito == NumeroScambio::Esito::NonNumero) {
-            Annota(proc_, QStringLiteral("File %1 record %2: valore \"%3\" non numerico per %4, non scritto")
-                              .arg(file_.nome())
-                              .arg(Tracciati::RecordCorrente - 1)
-                              .arg(valore.trimmed(), campo));
-        }
     }
+    // A number kept as the characters read (a price): stored as given once it reads as a number.
+    void testoNumerico(const QString& campo, const QString& valore) {
+        testo(campo, valore);
+        if (const QString motivo = NumeroNonValido(campo, valore, Numerico::Decimale); !motivo.isEmpty()) rifiuta(motivo);
+    }
+    // Why the record in hand is refused; empty while it may be written.
+    QString rifiutato() const { return rifiutato_; }
     void valore(const QString& campo, const QVariant& v) { rs_.setValue(campo, v); }
     QVariant letto(const QString& campo) const { return rs_.value(campo); }
     // Writes the row; a row the table refuses is logged with its key and left out.
     bool scrivi(const QString& chiave) {
+        if (!rifiutato_.isEmpty()) {
+            rs_.cancelUpdate();
+            rifiutato_.clear();
+            return false;
+        }
         try {
             rs_.update();
             return true;
@@ -100,7 +110,11 @@ public:
     dao::Recordset& rs() { return rs_; }
 
 private:
+    void rifiuta(const QString& motivo) {
+        if (rifiutato_.isEmpty()) rifiutato_ = motivo;
+    }
     dao::Recordset rs_;
+    QString rifiutato_;
     const Tracciati::FileRecord& file_;
     QString proc_;
 };
@@ -111,12 +125,26 @@ Tracciati::FileRecord Apri(const QString& nome, int lunghezza, const QString& pr
     return f;
 }
 
+// A record left out for its content: counted, logged and, among the first of its file, named in
+// the summary.
+void Rifiuta(const Tracciati::FileRecord& f, const QString& proc, Conteggio& conta, const QString& motivo) {
+    ++conta.rifiutati;
+    const int record = Tracciati::RecordCorrente - 1;
+    Annota(proc, QStringLiteral("File %1 record %2 rifiutato: %3").arg(f.nome()).arg(record).arg(motivo));
+    if (conta.nominati.size() < kNominatiPerFile)
+        conta.nominati << ModuleMain::Traduci(QStringLiteral("File %1 record %2 rifiutato: %3"))
+                              .arg(f.nome())
+                              .arg(record)
+                              .arg(motivo);
+    else
+        ++conta.nonNominati;
+}
+
 // A record not of the file's layout: logged, counted and left out.
 bool Scartato(const Tracciati::FileRecord& f, const QString& rec, const QString& proc, Conteggio& conta) {
     const QString motivo = RecordNonValido(f.nome(), rec);
     if (motivo.isEmpty()) return false;
-    ++conta.rifiutati;
-    Annota(proc, QStringLiteral("File %1 record %2 rifiutato: %3").arg(f.nome()).arg(Tracciati::RecordCorrente - 1).arg(motivo));
+    Rifiuta(f, proc, conta, motivo);
     return true;
 }
 
@@ -124,7 +152,8 @@ bool Scartato(const Tracciati::FileRecord& f, const QString& rec, const QString&
 void Scorri(dao::Database& db, const Tracciati::FileRecord& f, const QString& tabella, const QString& proc,
             const std::function<QString(Righe&, const QString&)>& riempi) {
     Righe righe(db, tabella, f, proc);
-    Conteggio conta{f.nome()};
+    Conteggio conta;
+    conta.file = f.nome();
     Tracciati::RecordCorrente = 1;
     Tracciati::NumeroRecord = f.numero();
     while (Tracciati::RecordCorrente <= Tracciati::NumeroRecord) {
@@ -133,7 +162,9 @@ void Scorri(dao::Database& db, const Tracciati::FileRecord& f, const QString& ta
         ++conta.letti;
         if (Scartato(f, rec, proc, conta)) continue;
         const QString chiave = riempi(righe, rec);
+        const QString motivo = righe.rifiutato();
         if (righe.scrivi(chiave)) ++conta.scritti;
+        else if (!motivo.isEmpty()) Rifiuta(f, proc, conta, motivo);
         else ++conta.rifiutati;
     }
     if (f.presente()) Riepilogo().push_back(conta);
@@ -186,6 +217,19 @@ bool TroppiRifiutati(int letti, int rifiutati) {
     return letti > 0 && 2 * rifiutati > letti;
 }
 
+QString NumeroNonValido(const QString& campo, const QString& valore, Numerico tipo) {
+    const auto l = NumeroScambio::Leggi(valore);
+    if (l.esito == NumeroScambio::Esito::Vuoto) return {};
+    if (l.esito == NumeroScambio::Esito::NonNumero || !std::isfinite(l.valore))
+        return ModuleMain::Traduci(QStringLiteral("il campo %1 non e' un numero (\"%2\")")).arg(campo, valore.trimmed());
+    if (tipo == Numerico::Intero &&
+        (l.valore != std::trunc(l.valore) || l.valore > std::numeric_limits<qint32>::max() ||
+         l.valore < std::numeric_limits<qint32>::min()))
+        return ModuleMain::Traduci(QStringLiteral("il campo %1 non e' un numero intero che la sua colonna possa tenere (\"%2\")"))
+            .arg(campo, valore.trimmed());
+    return {};
+}
+
 QString RecordNonValido(const QString& file, const QString& rec) {
     for (int i = 0; i < rec.size(); ++i) {
         const ushort c = rec.at(i).unicode();
@@ -207,7 +251,8 @@ QString ControllaFile(const std::vector<FileDaCaricare>& files) {
         const Tracciati::FileRecord f(d.nome, d.lunghezza);
         if (!f.presente()) continue;
         if (d.sostituisce && f.byte() == 0)
-            return ModuleMain::Traduci(QStringLiteral("Importazione annullata: il file %1 è vuoto.")).arg(d.nome) + coda;
+            return ModuleMain::Traduci(QStringLiteral("Importazione annullata: il file %1 e' vuoto. Nessuna tabella modificata"))
+                .arg(d.nome);
         if (d.sostituisce && f.byte() < d.lunghezza)
             return ModuleMain::Traduci(
                        QStringLiteral("Importazione annullata: il file %1 non contiene alcun record di %2 caratteri."))
@@ -279,7 +324,8 @@ void CaricaConLingue(dao::Database& db, const QString& tabella, const QString& f
     const auto f = Apri(fileLingue, lunghezzaLingue, proc);
     Righe righe(db, tabella, f, proc);
     righe.rs().setIndex(QStringLiteral("PrimaryKey"));
-    Conteggio conta{f.nome()};
+    Conteggio conta;
+    conta.file = f.nome();
     Tracciati::RecordCorrente = 1;
     Tracciati::NumeroRecord = f.numero();
     while (Tracciati::RecordCorrente <= Tracciati::NumeroRecord) {
@@ -829,7 +875,7 @@ void ImportaF315(dao::Database& db, const Filtro& filtro) {
         r.numero(QStringLiteral("serial"), F(rec, 19, 6), true);
         r.testo(QStringLiteral("tipo_colore"), F(rec, 25, 1));
         r.testo(QStringLiteral("codi_costo"), F(rec, 26, 1));
-        r.testo(QStringLiteral("prezzo"), F(rec, 27, 8));
+        r.testoNumerico(QStringLiteral("prezzo"), F(rec, 27, 8));
         r.testo(QStringLiteral("des_costo"), F(rec, 35, 10));
         return F(rec, 0, 27);
     });

@@ -2,8 +2,9 @@
 // Loaders of the fixed-record exchange files: each replaces (or, in a partial collection import,
 // merges into) one table of the company database open in `db`. The driver runs them all in one
 // transaction of that connection. A row the table refuses (its key already stored) is left out
-// and logged with file, record and key; a value a numeric column cannot take is logged and left
-// out of its row; any other failure raises and the driver rolls the whole run back.
+// and logged with file, record and key; a record whose numeric field does not read as a number
+// its column can take is left out and named; any other failure raises and the driver rolls the
+// whole run back.
 
 #include "platform/dao/Dao.h"
 
@@ -16,13 +17,26 @@
 namespace TracciatiImport {
 
 // What one file gave in the run: records read, rows stored, records refused (a record not of the
-// file's layout, or a row its table refused). The loaders add one entry per file they read.
+// file's layout, one whose numeric field is no number, or a row its table refused). The loaders
+// add one entry per file they read. nominati: the first records refused for their content, each
+// as "File f315 record 4 rifiutato: ...", for the summary the user reads.
 struct Conteggio {
     QString file;
     int letti = 0;
     int scritti = 0;
     int rifiutati = 0;
+    QStringList nominati;
+    int nonNominati = 0;
 };
+// How many refused records of one file the summary names; the others are in the session log.
+constexpr int kNominatiPerFile = 50;
+
+// The numeric fields of the records. Blank is no value (the column stays empty, or a price text
+// as given); otherwise the rule of NumeroScambio (sign before or after, digits, at most one comma
+// or point, no exponent, no grouping). A whole number is also whole and within a 32-bit column.
+enum class Numerico { Decimale, Intero };
+// Why the field cannot go into its column, in the user's words; empty when it can.
+QString NumeroNonValido(const QString& campo, const QString& valore, Numerico tipo);
 std::vector<Conteggio>& Riepilogo();
 
 // Why a record is not of its file's layout (control characters, a price row whose serial is no

@@ -274,17 +274,19 @@ bool WriteWholeFile(const QString& target, const QByteArray& bytes, QString* err
     return false;
 }
 
-bool CopyWholeFile(const QString& source, const QString& target, QString* error, std::optional<mode_t> mode,
-                   int* err) {
+namespace {
+
+// The bytes of source written into out, read piece by piece; false with the reason when source
+// cannot be read (err 0) or out fails (its errno). out is left to be committed.
+bool CopyInto(const QString& source, WholeFile& out, QString* error, int* err) {
     if (err) *err = 0;
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
+    const auto unreadable = [&] {
         if (error)
-            *error = QStringLiteral("cannot read '%1': %2")
-                         .arg(QDir::toNativeSeparators(source), in.errorString());
+            *error = QStringLiteral("cannot read '%1': %2").arg(QDir::toNativeSeparators(source), in.errorString());
         return false;
-    }
-    WholeFile out(target, mode);
+    };
+    if (!in.open(QIODevice::ReadOnly)) return unreadable();
     if (!out.open()) {
         if (error) *error = out.errorString();
         if (err) *err = out.error();
@@ -292,14 +294,18 @@ bool CopyWholeFile(const QString& source, const QString& target, QString* error,
     }
     while (!in.atEnd()) {
         const QByteArray piece = in.read(1 << 20);
-        if (piece.isEmpty() && in.error() != QFileDevice::NoError) {
-            if (error)
-                *error = QStringLiteral("cannot read '%1': %2")
-                             .arg(QDir::toNativeSeparators(source), in.errorString());
-            return false;
-        }
+        if (piece.isEmpty() && in.error() != QFileDevice::NoError) return unreadable();
         if (!out.write(piece)) break;
     }
+    return true;
+}
+
+}  // namespace
+
+bool CopyWholeFile(const QString& source, const QString& target, QString* error, std::optional<mode_t> mode,
+                   int* err) {
+    WholeFile out(target, mode);
+    if (!CopyInto(source, out, error, err)) return false;
     if (out.commit()) return true;
     if (error) *error = out.errorString();
     if (err) *err = out.error();
@@ -350,43 +356,23 @@ bool MoveWholeFile(const QString& source, const QString& target, MoveMode mode, 
     else
         e = RenameNoReplace(source, destination) ? 0 : errno;
     if (e == EXDEV) {
-        // Another file system: a whole copy under the name first, then the source goes.
-        QString motivo;
-        if (mode == MoveMode::Replace) {
-            if (!CopyWholeFile(source, destination, &motivo, std::nullopt, err)) {
-                if (error) *error = motivo;
-                return false;
-            }
-        } else {
-            if (QFileInfo::exists(destination)) return MoveFail(source, target, EEXIST, error, err);
-            // The copy is held under its temporary's name until it has the name (never over
-            // another file): no sweep can take it in between, and a kill leaves a temporary that
-            // the next start removes, the source still in place.
-            WholeFile copia(destination);
-            QFile in(source);
-            if (!in.open(QIODevice::ReadOnly)) return MoveFail(source, target, EIO, error, err);
-            if (!copia.open()) {
-                if (error) *error = copia.errorString();
-                if (err) *err = copia.error();
-                return false;
-            }
-            while (!in.atEnd()) {
-                const QByteArray piece = in.read(1 << 20);
-                if (piece.isEmpty() && in.error() != QFileDevice::NoError) {
-                    if (err) *err = 0;
-                    if (error)
-                        *error = QStringLiteral("cannot read '%1': %2")
-                                     .arg(QDir::toNativeSeparators(source), in.errorString());
-                    return false;
-                }
-                if (!copia.write(piece)) break;
-            }
-            if (copia.commitNew([&destination](int n) { return n == 1 ? destination : QString(); }).isEmpty()) {
-                if (copia.error() == EEXIST) return MoveFail(source, target, EEXIST, error, err);
-                if (error) *error = copia.errorString();
-                if (err) *err = copia.error();
-                return false;
-            }
+        // Another file system: a whole copy under the name first, then the source goes. The copy
+        // stays held under its temporary's name until it has the name (without replacing, never
+        // over another file): no sweep takes it on the way, and a kill leaves a temporary that the
+        // next start removes, the source still in place.
+        if (mode == MoveMode::NoReplace && QFileInfo::exists(destination))
+            return MoveFail(source, target, EEXIST, error, err);
+        WholeFile copia(destination);
+        if (!CopyInto(source, copia, error, err)) return false;
+        const bool fatto = mode == MoveMode::Replace
+                               ? copia.commit()
+                               : !copia.commitNew([&destination](int n) { return n == 1 ? destination : QString(); })
+                                      .isEmpty();
+        if (!fatto) {
+            if (copia.error() == EEXIST) return MoveFail(source, target, EEXIST, error, err);
+            if (error) *error = copia.errorString();
+            if (err) *err = copia.error();
+            return false;
         }
         if (::unlink(from.constData()) != 0) return MoveFail(source, target, errno, error, err);
         SyncFolder(cartellaOrigine);

@@ -18,12 +18,21 @@ namespace Modulo_GestDB {
 
 namespace {
 
-using Modulo_Conf::interno::FileDelDatabase;
-const QString kCoda = QStringLiteral(".scrittura");
-
-// The file a temporary of the whole-file writer was to become.
-QString Destinazione(const QString& temporaneo) {
-    return temporaneo.left(temporaneo.size() - 7 - kCoda.size());
+// The databases a backup, a restore and a fair archive copy into their work folders, the copy
+// being made of each ("*.tmp-copy") and the engine's files beside either; any other name is not
+// theirs.
+const QRegularExpression& NomeDiLavoro() {
+    static const QRegularExpression re(
+        QStringLiteral("^(conf|term|[0-9]{2}|azienda[0-9]{2}|terminal[0-9]{2})\\.mdb(\\.tmp-copy)?(-journal|-wal|-shm)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+// The restore's safety copy being made ("rirpistino01.mdb.tmp-copy") and the engine's files beside it.
+const QRegularExpression& CopiaDiSicurezzaInCorso() {
+    static const QRegularExpression re(
+        QStringLiteral("^rirpistino(conf|term|[0-9]{2})\\.mdb\\.tmp-copy(-journal|-wal|-shm)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
 }
 
 }  // namespace
@@ -36,9 +45,8 @@ QStringList RimuoviArchiviParziali(const QString& etichetta) {
     QStringList rimossi;
     QStringList viste;
     for (const QString& n : QDir(cartella).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!platform::IsWholeFileTemporary(n)) continue;
-        const QString archivio = Destinazione(n);
-        if (viste.contains(archivio) || !nostro.match(archivio).hasMatch()) continue;
+        const QString archivio = platform::WholeFileTemporaryTarget(n);
+        if (archivio.isEmpty() || viste.contains(archivio) || !nostro.match(archivio).hasMatch()) continue;
         viste << archivio;
         for (const QString& r : platform::RemoveAbandonedTemporaries(cartella, archivio))
             rimossi << QDir(cartella).filePath(r);
@@ -51,11 +59,12 @@ QStringList RimuoviCopieParziali(const QString& cartella) {
     const platform::FolderLock presa(cartella);
     if (!presa.held()) return {};
     QStringList rimossi = platform::RemoveAbandonedTemporaries(cartella);
-    QStringList nomi{QStringLiteral("*.part~")};
-    for (const QString& f : FileDelDatabase(QStringLiteral("*.tmp-copy"))) nomi << f;
-    for (const QString& f : FileDelDatabase(QStringLiteral("*.mdb")).mid(1)) nomi << f;
-    for (const QFileInfo& fi : QDir(cartella).entryInfoList(nomi, QDir::Files | QDir::Hidden | QDir::System))
+    for (const QFileInfo& fi : QDir(cartella).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const auto m = NomeDiLavoro().match(fi.fileName());
+        // The whole copies stay for the next run to empty.
+        if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty())) continue;
         if ((fi.isFile() || fi.isSymLink()) && QFile::remove(fi.absoluteFilePath())) rimossi << fi.fileName();
+    }
     return rimossi;
 }
 
@@ -71,9 +80,9 @@ void RimuoviAvanzi(const FileINI& impostazioni, frame::Spazzata& spazzata) {
     const platform::FolderLock restore(salva);
     if (QFileInfo(salva).isDir() && !restore.held()) return;
     const QDir dati(platform::Paths::toHost(QString::fromLatin1(frame::kPercorsoDatiPredefinito)));
-    for (const QFileInfo& fi : dati.entryInfoList(FileDelDatabase(QStringLiteral("rirpistino*.mdb.tmp-copy")),
-                                                  QDir::Files | QDir::Hidden | QDir::System))
-        if (QFile::remove(fi.absoluteFilePath())) spazzata.Rimosso(fi.absoluteFilePath());
+    for (const QFileInfo& fi : dati.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        if (CopiaDiSicurezzaInCorso().match(fi.fileName()).hasMatch() && QFile::remove(fi.absoluteFilePath()))
+            spazzata.Rimosso(fi.absoluteFilePath());
 }
 
 }  // namespace Modulo_GestDB

@@ -19,9 +19,10 @@ namespace Modulo_GestDB {
 QStringList RimuoviArchiviParziali(const QString& etichetta);
 
 // The partial copies a killed backup or restore leaves in its work folder (host path: "c:\salva",
-// "c:\arc"), only when no backup or restore holds it: the copies being made ("*.tmp-copy") and the
-// engine's files beside them, the files being extracted. The whole copies stay for the next run to
-// empty. Answers the names removed.
+// "c:\arc"), only when no backup or restore holds it, and only of the databases they copy there
+// ("conf.mdb", "term.mdb", "NN.mdb", "AziendaNN.mdb", "terminalNN.mdb"): the copies being made
+// ("*.tmp-copy") and the engine's files beside them, the files being extracted. The whole copies
+// stay for the next run to empty; a user's file of any other name stays. Answers the names removed.
 QStringList RimuoviCopieParziali(const QString& cartella);
 
 // At start-up, after the journals: the above for the folders of the last backup and fair archive

@@ -1,6 +1,6 @@
 #pragma once
 // The start-up's sweep of the folders where the programs write files whole: the temporaries a
-// killed writer left (platform::WholeFile's form, nobody holding them) go, every other file stays.
+// killed writer left (platform::WholeFile's mark, nobody holding them) go, every other file stays.
 // Each subsystem names its own folders; each folder is swept once however often it is named.
 
 #include <QString>

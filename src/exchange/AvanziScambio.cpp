@@ -21,8 +21,9 @@ void RimuoviAvanzi(const FileINI& impostazioni, frame::Spazzata& spazzata) {
     spazzata.Cartella(Host(impostazioni.AppPathEsportazione));
     const server::CartelleUpload web{server::CartellaWeb(impostazioni.AppPathExportApache)};
     if (!web.web.isEmpty()) {
-        spazzata.Cartella(Host(web.web));
-        spazzata.Cartella(Host(web.Errati()));
+        // A move of an upload into a filing folder on another file system copies it there first.
+        for (const QString& cartella : {web.web, web.Elaborati(), web.Errati(), web.Duplicati()})
+            spazzata.Cartella(Host(cartella));
     }
     for (const QString& p : scarico::TogliAccantonamentiInterrotti(
              Host(impostazioni.INIApp_Path + QStringLiteral("\\SCARICHI"))))

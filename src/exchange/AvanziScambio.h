@@ -10,7 +10,8 @@ class Spazzata;
 namespace exchange {
 
 // The temporaries nobody holds in the export folder and the web folder of the settings (and its
-// folder of refused uploads), the choices being set aside, the warehouse reloads being built.
+// folders of uploads and their filing folders "Elaborati", "Errati", "Duplicati"), the choices
+// being set aside, the warehouse reloads being built.
 void RimuoviAvanzi(const FileINI& impostazioni, frame::Spazzata& spazzata);
 
 }  // namespace exchange

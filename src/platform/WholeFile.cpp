@@ -23,6 +23,9 @@ namespace platform {
 namespace {
 
 constexpr qsizetype kBuffer = 64 * 1024;
+// A temporary's name: a prefix no other file of the system carries, the target's name, six random
+// letters or digits and the ending. A user's file has none of these names by chance.
+const QString kSegno = QStringLiteral("~orvel.");
 const QString kCoda = QStringLiteral(".scrittura");
 
 std::function<void(const QString&)>& Hook() {
@@ -46,6 +49,12 @@ QString Resolved(const QString& target) {
     const QFileInfo fi(target);
     if (!fi.isSymLink()) return fi.absoluteFilePath();
     return fi.symLinkTarget();
+}
+
+// The path of a new temporary for target (an absolute path).
+QString TemporaryFor(const QString& target) {
+    const QFileInfo fi(target);
+    return fi.absolutePath() + QLatin1Char('/') + kSegno + fi.fileName() + QLatin1Char('.') + Random6() + kCoda;
 }
 
 bool SameFile(int fd, const QByteArray& path) {
@@ -97,7 +106,7 @@ bool WholeFile::open() {
     if (!error_.isEmpty()) return false;
     const mode_t mode = mode_ ? *mode_ : ModoFile::Per(target_);
     for (int tentativo = 0; tentativo < 20; ++tentativo) {
-        const QString temporary = target_ + QLatin1Char('.') + Random6() + kCoda;
+        const QString temporary = TemporaryFor(target_);
         const QByteArray nome = QFile::encodeName(temporary);
         const int fd =
             ::open(nome.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
@@ -265,17 +274,19 @@ bool WriteWholeFile(const QString& target, const QByteArray& bytes, QString* err
     return false;
 }
 
-bool CopyWholeFile(const QString& source, const QString& target, QString* error, std::optional<mode_t> mode,
-                   int* err) {
+namespace {
+
+// The bytes of source written into out, read piece by piece; false with the reason when source
+// cannot be read (err 0) or out fails (its errno). out is left to be committed.
+bool CopyInto(const QString& source, WholeFile& out, QString* error, int* err) {
     if (err) *err = 0;
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
+    const auto unreadable = [&] {
         if (error)
-            *error = QStringLiteral("cannot read '%1': %2")
-                         .arg(QDir::toNativeSeparators(source), in.errorString());
+            *error = QStringLiteral("cannot read '%1': %2").arg(QDir::toNativeSeparators(source), in.errorString());
         return false;
-    }
-    WholeFile out(target, mode);
+    };
+    if (!in.open(QIODevice::ReadOnly)) return unreadable();
     if (!out.open()) {
         if (error) *error = out.errorString();
         if (err) *err = out.error();
@@ -283,14 +294,18 @@ bool CopyWholeFile(const QString& source, const QString& target, QString* error,
     }
     while (!in.atEnd()) {
         const QByteArray piece = in.read(1 << 20);
-        if (piece.isEmpty() && in.error() != QFileDevice::NoError) {
-            if (error)
-                *error = QStringLiteral("cannot read '%1': %2")
-                             .arg(QDir::toNativeSeparators(source), in.errorString());
-            return false;
-        }
+        if (piece.isEmpty() && in.error() != QFileDevice::NoError) return unreadable();
         if (!out.write(piece)) break;
     }
+    return true;
+}
+
+}  // namespace
+
+bool CopyWholeFile(const QString& source, const QString& target, QString* error, std::optional<mode_t> mode,
+                   int* err) {
+    WholeFile out(target, mode);
+    if (!CopyInto(source, out, error, err)) return false;
     if (out.commit()) return true;
     if (error) *error = out.errorString();
     if (err) *err = out.error();
@@ -307,16 +322,6 @@ bool MoveFail(const QString& source, const QString& target, int e, QString* erro
                      .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(target), SystemText(e));
     if (err) *err = e;
     return false;
-}
-
-// Renames without ever replacing: the system's own no-replace rename, else a hard link and the
-// removal of the old name (both refuse a name already taken).
-int RenameNoReplace(const QByteArray& from, const QByteArray& to) {
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
-    if (::link(from.constData(), to.constData()) != 0) return errno;
-    ::unlink(from.constData());
-    return 0;
 }
 
 }  // namespace
@@ -349,29 +354,25 @@ bool MoveWholeFile(const QString& source, const QString& target, MoveMode mode, 
     if (mode == MoveMode::Replace)
         e = ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
     else
-        e = RenameNoReplace(from, to);
+        e = RenameNoReplace(source, destination) ? 0 : errno;
     if (e == EXDEV) {
-        // Another file system: a whole copy under the name first, then the source goes.
-        QString motivo;
-        if (mode == MoveMode::Replace) {
-            if (!CopyWholeFile(source, destination, &motivo, std::nullopt, err)) {
-                if (error) *error = motivo;
-                return false;
-            }
-        } else {
-            // Copied beside the name under a temporary's name (taken away at a start if a kill
-            // leaves it, the source still there), then given the name without replacing.
-            if (QFileInfo::exists(destination)) return MoveFail(source, target, EEXIST, error, err);
-            const QString copia = destination + QLatin1Char('.') + Random6() + kCoda;
-            if (!CopyWholeFile(source, copia, &motivo, std::nullopt, err)) {
-                if (error) *error = motivo;
-                return false;
-            }
-            if (const int n = RenameNoReplace(QFile::encodeName(copia), to); n != 0) {
-                ::unlink(QFile::encodeName(copia).constData());
-                return MoveFail(source, target, n, error, err);
-            }
-            SyncFolder(cartellaDestinazione);
+        // Another file system: a whole copy under the name first, then the source goes. The copy
+        // stays held under its temporary's name until it has the name (without replacing, never
+        // over another file): no sweep takes it on the way, and a kill leaves a temporary that the
+        // next start removes, the source still in place.
+        if (mode == MoveMode::NoReplace && QFileInfo::exists(destination))
+            return MoveFail(source, target, EEXIST, error, err);
+        WholeFile copia(destination);
+        if (!CopyInto(source, copia, error, err)) return false;
+        const bool fatto = mode == MoveMode::Replace
+                               ? copia.commit()
+                               : !copia.commitNew([&destination](int n) { return n == 1 ? destination : QString(); })
+                                      .isEmpty();
+        if (!fatto) {
+            if (copia.error() == EEXIST) return MoveFail(source, target, EEXIST, error, err);
+            if (error) *error = copia.errorString();
+            if (err) *err = copia.error();
+            return false;
         }
         if (::unlink(from.constData()) != 0) return MoveFail(source, target, errno, error, err);
         SyncFolder(cartellaOrigine);
@@ -383,19 +384,23 @@ bool MoveWholeFile(const QString& source, const QString& target, MoveMode mode, 
     return true;
 }
 
+QString WholeFileTemporaryTarget(const QString& fileName) {
+    static const QRegularExpression re(QStringLiteral("^%1(.+)\\.[A-Za-z0-9]{6}%2$")
+                                           .arg(QRegularExpression::escape(kSegno), QRegularExpression::escape(kCoda)));
+    const auto m = re.match(fileName);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
 bool IsWholeFileTemporary(const QString& fileName) {
-    static const QRegularExpression re(QStringLiteral("^.+\\.[A-Za-z0-9]{6}\\.scrittura$"));
-    return re.match(fileName).hasMatch();
+    return !WholeFileTemporaryTarget(fileName).isEmpty();
 }
 
 QStringList RemoveAbandonedTemporaries(const QString& folder, const QString& target) {
     QStringList removed;
     const QDir dir(folder);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!IsWholeFileTemporary(name)) continue;
-        if (!target.isEmpty() &&
-            name.left(name.size() - 7 - kCoda.size()).compare(target, Qt::CaseInsensitive) != 0)
-            continue;
+        const QString of = WholeFileTemporaryTarget(name);
+        if (of.isEmpty() || (!target.isEmpty() && of.compare(target, Qt::CaseInsensitive) != 0)) continue;
         const QByteArray path = QFile::encodeName(dir.filePath(name));
         // For writing where it may be: a lock over a network needs it.
         int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
@@ -412,21 +417,18 @@ QStringList RemoveAbandonedTemporaries(const QString& folder, const QString& tar
 
 void RemoveLeftoversOf(const QString& target) {
     const QFileInfo info(target);
-    const QDir folder(info.absolutePath());
-    RemoveAbandonedTemporaries(folder.path(), info.fileName());
-    for (const QString& n : folder.entryList({info.fileName() + QStringLiteral(".*")}, QDir::Files))
-        if (!IsWholeFileTemporary(n)) QFile::remove(folder.filePath(n));
+    RemoveAbandonedTemporaries(info.absolutePath(), info.fileName());
 }
 
 bool RenameNoReplace(const QString& from, const QString& to) {
     const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
     if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
     if (::link(a.constData(), b.constData()) == 0) {
         ::unlink(a.constData());
         return true;
     }
-    if (errno == EEXIST) return false;
+    if (errno == EEXIST || errno == EXDEV || errno == ENOENT || errno == EACCES) return false;
     // Neither (a file system without links): a look first, then the plain rename.
     struct stat st {};
     if (::lstat(b.constData(), &st) == 0) {

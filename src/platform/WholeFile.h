@@ -1,6 +1,7 @@
 #pragma once
 // A file written whole or not at all. The bytes go to a temporary file in the target's folder,
-// named after the target ("<name>.XXXXXX.scrittura"); every write is checked, the data are synced
+// named after the target behind a mark of the system's own ("~orvel.<name>.XXXXXX.scrittura", a
+// name no user's file has by chance); every write is checked, the data are synced
 // to the disk and the size the disk holds is checked, and only then the temporary is renamed over
 // the target and the folder synced. On any failure the target keeps what it held and the temporary
 // goes. The temporary gets the mode the target has, or the one of a new file (ModoFile).
@@ -103,24 +104,29 @@ bool CopyWholeFile(const QString& source, const QString& target, QString* error 
 // A file that takes a new name is whole under it: its bytes are synced before the rename, the
 // folders are synced after it, and across file systems it is copied whole (CopyWholeFile) before
 // the source goes. Without replacing, a file already under the name is never touched (the move
-// fails with EEXIST). On failure the source is where it was, and the target as it was; but a source
+// fails with EEXIST); across file systems its copy is held under its temporary's name until it
+// takes the name (WholeFile::commitNew), so no sweep removes it on the way. On failure the source is where it was, and the target as it was; but a source
 // copied across file systems that cannot be removed fails the move with its copy in place.
 enum class MoveMode { Replace, NoReplace };
 bool MoveWholeFile(const QString& source, const QString& target, MoveMode mode, QString* error = nullptr,
                    int* err = nullptr);
 
+// The bare name of the file a temporary of WholeFile (a bare file name) was to become; empty for
+// any other name.
+QString WholeFileTemporaryTarget(const QString& fileName);
 // True for the name of a temporary of WholeFile (a bare file name).
 bool IsWholeFileTemporary(const QString& fileName);
 // Removes the temporaries of the folder that no writer holds, only those of the target named
-// (a bare file name, any case) when one is given. Answers the names removed.
+// (a bare file name, any case) when one is given. Answers the names removed. Files of any other
+// name stay, also those that earlier versions' temporaries were named like.
 QStringList RemoveAbandonedTemporaries(const QString& folder, const QString& target = {});
-// What a write of target cut short left beside it: its temporaries that nobody holds, and any other
-// file named after it with a suffix (the temporaries of earlier versions); a live writer's stays.
+// What a write of target cut short left beside it: its temporaries that nobody holds; a live
+// writer's stays, and so does every other file.
 void RemoveLeftoversOf(const QString& target);
 
 // ---- files that never replace another ----
 // Renames `from` to `to` unless a file is there (errno EEXIST then); where the file system cannot
-// rename so, a hard link is just as exclusive.
+// rename so, a hard link is just as exclusive; where it has neither, a look, then the rename.
 bool RenameNoReplace(const QString& from, const QString& to);
 
 // A folder held by the program while it works in it (a backup's work folder, a reload being

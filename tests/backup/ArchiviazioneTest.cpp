@@ -98,7 +98,7 @@ TEST_F(ArchiviazioneTest, TheTemporaryOfAKilledFairArchiveGoesAtTheNextStart) {
         ::testing::KilledBySignal(SIGKILL), "");
     const auto temporanei = [&] {
         QStringList t;
-        for (const QString& n : QDir(usb).entryList(QDir::Files))
+        for (const QString& n : QDir(usb).entryList(QDir::Files | QDir::Hidden))
             if (platform::IsWholeFileTemporary(n)) t << n;
         return t;
     };

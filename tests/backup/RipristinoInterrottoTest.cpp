@@ -53,11 +53,11 @@ protected:
         QStringList avanzi;
         for (const QString& db : Database()) {
             const QFileInfo fi(db);
-            for (const QString& n : QDir(fi.absolutePath()).entryList({fi.fileName() + ".*"}, QDir::Files))
+            for (const QString& n : QDir(fi.absolutePath()).entryList({fi.fileName() + ".*", "~orvel." + fi.fileName() + ".*"}, QDir::Files))
                 avanzi << n;
         }
         for (const QString& n : QDir(QFileInfo(Modulo_GestDB::PercorsoGiornale()).absolutePath())
-                                    .entryList({"ripristino.giornale*"}, QDir::Files))
+                                    .entryList({"ripristino.giornale*", "~orvel.ripristino.giornale*"}, QDir::Files))
             avanzi << n;
         return avanzi;
     }
@@ -109,20 +109,32 @@ TEST_F(RipristinoInterrottoTest, UnRiavvioCompletaOAnnullaMaiUnMisto) {
     }
 }
 
-// A journal cut while being written was never the journal: the databases are not touched.
+// A journal cut while being written was never the journal: the databases are not touched and the
+// cut temporary goes; a user's files named after the journals stay as they are.
 TEST_F(RipristinoInterrottoTest, GiornaleTroncatoNonToccaNulla) {
     SegnaTutti("vivo");
-    ScriviFile(Modulo_GestDB::PercorsoGiornale() + ".aB3dE9", "ORVELPRO RIPRISTINO 1\nCOMPL");
+    const QFileInfo giornale(Modulo_GestDB::PercorsoGiornale());
+    const QString tagliato = giornale.absolutePath() + "/~orvel.ripristino.giornale.aB3dE9.scrittura";
+    ScriviFile(tagliato, "ORVELPRO RIPRISTINO 1\nCOMPL");
+    const QStringList utente = {"ripristino.giornale.copia", "ripristino.giornale.aB3dE9",
+                                "ripristino.giornale.aB3dE9.scrittura", "importazione.giornale.vecchio",
+                                "archiviazione.giornale.txt"};
+    for (const QString& n : utente) ScriviFile(giornale.absolutePath() + "/" + n, "dell'utente " + n.toUtf8());
     EXPECT_EQ(Modulo_GestDB::CompletaRipristinoInterrotto(), QString());
     EXPECT_EQ(Segni(), QStringList(4, "vivo"));
-    EXPECT_EQ(Avanzi(), QStringList{});
+    EXPECT_FALSE(QFileInfo::exists(tagliato));
+    for (const QString& n : utente) {
+        QFile f(giornale.absolutePath() + "/" + n);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << n.toStdString();
+        EXPECT_EQ(f.readAll(), "dell'utente " + n.toUtf8());
+    }
 }
 
 // A restore that ends leaves no journal and no copies beside the live files; the partial archive
 // of a killed backup goes at the next backup or restore.
 TEST_F(RipristinoInterrottoTest, RipristinoCompletoSenzaAvanzi) {
     SegnaTutti("vivo");
-    const QString parziale = platform::Paths::toHost(kCartella + "03030905.zip.Xy12Ab.scrittura");
+    const QString parziale = platform::Paths::toHost(kCartella + "~orvel.03030905.zip.Xy12Ab.scrittura");
     ScriviFile(parziale, "PK mezzo archivio");
     ui->clear();
     ui->answer(platform::vbYes);
@@ -143,13 +155,14 @@ TEST_F(RipristinoInterrottoTest, DiUnArchivioParzialeVaSoloIlTemporaneoDelSistem
         QStringList via, restano;
     } casi[] = {
         {"D:\\Salvataggi\\",
-         {"Salvataggi/03030905.zip.Xy12Ab.scrittura", "Salvataggi/manif2.zip.Qw12Er.scrittura"},
+         {"Salvataggi/~orvel.03030905.zip.Xy12Ab.scrittura", "Salvataggi/~orvel.manif2.zip.Qw12Er.scrittura"},
          {"Salvataggi/elenco.zip.giugno", "Salvataggi/03030905.zip.Xy12Ab",
-          "Salvataggi/elenco.zip.Ab12Cd.scrittura", "Salvataggi/Orvel.ini.a1B2c3.scrittura"}},
+          "Salvataggi/~orvel.elenco.zip.Ab12Cd.scrittura", "Salvataggi/~orvel.Orvel.ini.a1B2c3.scrittura",
+          "Salvataggi/03030905.zip.Xy12Ab.scrittura", "Salvataggi/manif2.zip.Qw12Er.scrittura"}},
         {"D:\\Archivio",
-         {"Archivio03030905.zip.Zx98Cv.scrittura", "Archiviomanif12.zip.Zx98Cv.scrittura"},
-         {"vacanze.zip.luglio", "vacanze.zip.Ab12Cd.scrittura", "03030905.zip.Zx98Cv.scrittura",
-          "Salvataggi/03030906.zip.Xy12Ab.scrittura"}},
+         {"~orvel.Archivio03030905.zip.Zx98Cv.scrittura", "~orvel.Archiviomanif12.zip.Zx98Cv.scrittura"},
+         {"vacanze.zip.luglio", "~orvel.vacanze.zip.Ab12Cd.scrittura", "~orvel.03030905.zip.Zx98Cv.scrittura",
+          "Salvataggi/~orvel.03030906.zip.Xy12Ab.scrittura", "Archivio03030905.zip.Zx98Cv.scrittura"}},
     };
     const QString d = platform::Paths::toHost("D:\\");
     for (const auto& c : casi) {

@@ -56,9 +56,9 @@ void UccisoA(const QString& punto, const std::function<void()>& importa) {
 QStringList Avanzi() {
     QStringList avanzi;
     const QFileInfo giornale(ModuloArchivi::PercorsoGiornaleImportazione());
-    for (const QString& n : QDir(giornale.absolutePath()).entryList({"importazione.giornale*"}, QDir::Files))
+    for (const QString& n : QDir(giornale.absolutePath()).entryList({"importazione.giornale*", "~orvel.importazione.giornale*"}, QDir::Files))
         avanzi << n;
-    for (const QString& n : QDir(platform::Paths::toHost(gPercorsoDati)).entryList({"Orvel.ini.*"}, QDir::Files))
+    for (const QString& n : QDir(platform::Paths::toHost(gPercorsoDati)).entryList({"Orvel.ini.*", "~orvel.Orvel.ini.*"}, QDir::Files))
         avanzi << n;
     return avanzi;
 }

@@ -195,9 +195,7 @@ TEST_F(ImportazioneTest, DiscoPienoAMetaNonCambiaNulla) {
     Org("a101", clienti);
     gDbCondiviso.close();
     // The size limit of a child would stop the copy of the exchange file first: root only.
-    testsupport::DiscoPiccolo disco(QFileInfo(percorsoDb).absolutePath(), 256 * 1024, false);
-    if (disco.negato()) GTEST_SKIP() << disco.perche().toStdString();
-    ASSERT_TRUE(disco.montato()) << disco.perche().toStdString();
+    SU_DISCO_PICCOLO(disco, QFileInfo(percorsoDb).absolutePath(), 256 * 1024, false);
     EXPECT_FALSE(ImportaArchiviDaTracciati("ANAGRAFICI", Origine(), false));
     ASSERT_EQ(boxTexts().size(), 1) << boxTexts().join("\n").toStdString();
     const QString testo = boxTexts()[0];

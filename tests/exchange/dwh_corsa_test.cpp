@@ -271,10 +271,7 @@ TEST_F(DwhCorsaTest, DiscoPienoFermaLaCorsaAlPrimoErrore) {
     }
     h.blocco = 400;
     ASSERT_NE(h.avvia(), 0);
-    testsupport::DiscoPiccolo disco(QFileInfo(percorsoDwh).absolutePath(), 256 * 1024);
-    if (disco.fatto()) return;
-    if (disco.negato()) GTEST_SKIP() << disco.perche().toStdString();
-    ASSERT_TRUE(disco.montato()) << disco.perche().toStdString();
+    SU_DISCO_PICCOLO(disco, QFileInfo(percorsoDwh).absolutePath(), 256 * 1024, true);
     DwhNT::RicaricaTutto = false;
     Avvia(h.porta(), 5000);
     const QStringList ricevute = h.ricevute();

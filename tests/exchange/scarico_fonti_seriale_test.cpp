@@ -381,11 +381,8 @@ TEST_F(SerialeTest, SuDiscoPienoNienteSembraConservatoSenzaEsserlo) {
         ui->clear();
         logLines.clear();
         // The terminal's line does not survive the child of the size limit: root only.
-        testsupport::DiscoPiccolo disco(c.cartella, 16 * 1024, false);
-        if (disco.negato()) GTEST_SKIP() << disco.perche().toStdString();
-        ASSERT_TRUE(disco.montato()) << disco.perche().toStdString();
         if (c.prima) c.prima();
-        disco.Riempi();
+        SU_DISCO_PIENO(disco, c.cartella, 16 * 1024, false);
         c.prova(disco);
     }
 }

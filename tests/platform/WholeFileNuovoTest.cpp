@@ -32,7 +32,7 @@ TEST_F(WholeFileNuovo, PrendeIlPrimoNomeLiberoEMaiSopraUnAltro) {
     writeBytes(cartella + "/stampa.pdf", "primo");
     WholeFile f(cartella + "/stampa.pdf");
     ASSERT_TRUE(f.open());
-    EXPECT_TRUE(QFileInfo(f.temporary()).fileName().startsWith("stampa.pdf."));
+    EXPECT_TRUE(QFileInfo(f.temporary()).fileName().startsWith("~orvel.stampa.pdf."));
     EXPECT_TRUE(platform::IsWholeFileTemporary(QFileInfo(f.temporary()).fileName()));
     ASSERT_TRUE(f.write(QByteArray("secondo")));
     // A name taken while it was written is passed over as well.

@@ -6,6 +6,7 @@
 
 #include "TempRoot.h"
 #include "platform/FileLock.h"
+#include "support/AltroFileSystem.h"
 #include "support/DiscoPiccolo.h"
 #include "support/Figlio.h"
 
@@ -39,14 +40,11 @@ class WholeFileTest : public TempRootTest {};
 // the file under the name is the old one, byte for byte; a new name gets no file at all.
 TEST_F(WholeFileTest, SuDiscoPienoRestaIlFileDiPrimaENullaAccanto) {
     const QString cartella = path("pieno");
-    testsupport::DiscoPiccolo disco(cartella, 16 * 1024);
-    if (disco.fatto()) return;
-    if (disco.negato()) GTEST_SKIP() << disco.perche().toStdString();
-    ASSERT_TRUE(disco.montato()) << disco.perche().toStdString();
     const QByteArray vecchio = "Lingua= 1\r\nAzienda=001\r\n";
+    QDir().mkpath(cartella);
     writeBytes(cartella + "/vecchio.ini", vecchio);
     writeBytes(path("sorgente.dat"), QByteArray(5000, 's'));
-    disco.Riempi();
+    SU_DISCO_PIENO(disco, cartella, 16 * 1024, true);
 
     struct Caso {
         const char* nome;
@@ -112,9 +110,9 @@ TEST_F(WholeFileTest, UnoScrittoreUccisoLasciaUnAvanzoCheSiToglieQuelloVivoNo) {
 
     const QStringList tolti = platform::RemoveAbandonedTemporaries(cartella);
     ASSERT_EQ(tolti.size(), 1);
-    EXPECT_TRUE(tolti[0].startsWith("ucciso.ini.")) << tolti[0].toStdString();
+    EXPECT_TRUE(tolti[0].startsWith("~orvel.ucciso.ini.")) << tolti[0].toStdString();
     ASSERT_EQ(Temporanei(cartella).size(), 1);
-    EXPECT_TRUE(Temporanei(cartella)[0].startsWith("vivo.ini."));
+    EXPECT_TRUE(Temporanei(cartella)[0].startsWith("~orvel.vivo.ini."));
 
     // Only the temporaries of the name asked for.
     EXPECT_TRUE(platform::RemoveAbandonedTemporaries(cartella, "vivo.ini").isEmpty());
@@ -122,6 +120,53 @@ TEST_F(WholeFileTest, UnoScrittoreUccisoLasciaUnAvanzoCheSiToglieQuelloVivoNo) {
     EXPECT_TRUE(platform::RemoveAbandonedTemporaries(cartella, "altro.ini").isEmpty());
     EXPECT_EQ(platform::RemoveAbandonedTemporaries(cartella, "VIVO.INI").size(), 1);
     EXPECT_TRUE(Temporanei(cartella).isEmpty());
+}
+
+// A file is a temporary of the writer only by the writer's own mark: a user's file named as a
+// temporary otherwise is (also as this system's earlier versions named theirs) stays, whoever
+// holds it; an abandoned temporary goes, also when only its target is asked, and a target's
+// clean-up takes nothing else named after it.
+TEST_F(WholeFileTest, SoloIlSegnoDelloScrittoreFaUnAvanzo) {
+    const QString cartella = root();
+    const struct {
+        const char* nome;
+        const char* bersaglio;  // of a temporary; empty for a user's file
+    } casi[] = {
+        {"~orvel.Orvel.ini.a1B2c3.scrittura", "Orvel.ini"},
+        {"~orvel.ripristino.giornale.000000.scrittura", "ripristino.giornale"},
+        {"~orvel.a.b.c.zip.ZZZZZZ.scrittura", "a.b.c.zip"},
+        {"Appunti.giugno.scrittura", ""},
+        {"Lettera.bozza1.scrittura", ""},
+        {"Orvel.ini.a1B2c3.scrittura", ""},
+        {".~orvel.Orvel.ini.a1B2c3.scrittura", ""},
+        {"orvel.Orvel.ini.a1B2c3.scrittura", ""},
+        {"~Orvel.Orvel.ini.a1B2c3.scrittura", ""},
+        {"~orvel.Orvel.ini.a1B2c.scrittura", ""},
+        {"~orvel.Orvel.ini.a1B2c3.scrittura.bak", ""},
+        {"~orvel.a1B2c3.scrittura", ""},
+        {"ripristino.giornale.copia", ""},
+        {"ripristino.giornale.aB3dE9", ""},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(platform::WholeFileTemporaryTarget(c.nome), QString::fromLatin1(c.bersaglio));
+        EXPECT_EQ(platform::IsWholeFileTemporary(c.nome), *c.bersaglio != 0);
+        writeBytes(cartella + "/" + c.nome, c.nome);
+    }
+    // The writer's own name for a target's temporary carries the mark.
+    WholeFile inCorso(cartella + "/Orvel.ini");
+    ASSERT_TRUE(inCorso.open());
+    EXPECT_EQ(platform::WholeFileTemporaryTarget(QFileInfo(inCorso.temporary()).fileName()), "Orvel.ini");
+    inCorso.discard();
+
+    platform::RemoveLeftoversOf(cartella + "/ripristino.giornale");
+    EXPECT_FALSE(QFile::exists(cartella + "/~orvel.ripristino.giornale.000000.scrittura"));
+    EXPECT_TRUE(QFile::exists(cartella + "/~orvel.Orvel.ini.a1B2c3.scrittura"));
+    QStringList tolti = platform::RemoveAbandonedTemporaries(cartella);
+    tolti.sort();
+    EXPECT_EQ(tolti, (QStringList{"~orvel.Orvel.ini.a1B2c3.scrittura", "~orvel.a.b.c.zip.ZZZZZZ.scrittura"}));
+    for (const auto& c : casi)
+        if (*c.bersaglio == 0) EXPECT_EQ(readBytes(cartella + "/" + c.nome), QByteArray(c.nome)) << c.nome;
 }
 
 TEST_F(WholeFileTest, LoScrittoreVivoFinisceDopoLaPulizia) {
@@ -163,8 +208,9 @@ TEST_F(WholeFileTest, UnaCartellaTenutaDaUnProcessoUccisoSiPuoPrendere) {
     EXPECT_FALSE(platform::FolderLock(path("manca")).held());
 }
 
-// A file moved to a name: replacing or not, within one file system or across two (a small disk
-// mounted beside the folder), and killed just before the rename. Under the name there is always
+// A file moved to a name: replacing or not, within one file system or across two (another file
+// system of the machine, or a small disk mounted beside the folder), and killed just before the
+// rename. Under the name there is always
 // the old file or the whole new one; the source is gone only once the name holds it.
 TEST_F(WholeFileTest, UnFileSpostatoEInteroSottoIlNuovoNome) {
     struct Caso {
@@ -187,14 +233,15 @@ TEST_F(WholeFileTest, UnFileSpostatoEInteroSottoIlNuovoNome) {
         SCOPED_TRACE(c.nome);
         const QString cartella = path(QString::fromLatin1(c.nome).replace(' ', '_').replace(',', '_'));
         QDir().mkpath(cartella + "/da");
-        std::optional<testsupport::DiscoPiccolo> disco;
+        std::optional<testsupport::AltroFileSystem> altro;
+        QString arrivo = cartella + "/a";
         if (c.altroDisco) {
-            disco.emplace(cartella + "/a", 1024 * 1024, false);
-            if (disco->negato()) continue;
-            ASSERT_TRUE(disco->montato()) << disco->perche().toStdString();
+            altro.emplace(cartella + "/da", arrivo);
+            if (altro->cartella().isEmpty()) GTEST_SKIP() << altro->perche().toStdString();
+            arrivo = altro->cartella();
         }
-        QDir().mkpath(cartella + "/a");
-        const QString sorgente = cartella + "/da/file.r5", destinazione = cartella + "/a/file.r5";
+        QDir().mkpath(arrivo);
+        const QString sorgente = cartella + "/da/file.r5", destinazione = arrivo + "/file.r5";
         writeBytes(sorgente, nuovo);
         if (c.destinazioneEsiste) writeBytes(destinazione, "vecchio");
         QString errore;
@@ -206,7 +253,7 @@ TEST_F(WholeFileTest, UnFileSpostatoEInteroSottoIlNuovoNome) {
             EXPECT_EQ(err, EEXIST);
             EXPECT_EQ(readBytes(sorgente), nuovo);
         }
-        EXPECT_TRUE(Temporanei(cartella + "/a").isEmpty()) << Temporanei(cartella + "/a").join(", ").toStdString();
+        EXPECT_TRUE(Temporanei(arrivo).isEmpty()) << Temporanei(arrivo).join(", ").toStdString();
 
         // Killed at the move: the old file under the name, the source whole where it was.
         if (!c.riesce) continue;
@@ -220,6 +267,46 @@ TEST_F(WholeFileTest, UnFileSpostatoEInteroSottoIlNuovoNome) {
         EXPECT_EQ(readBytes(destinazione), prima);
         EXPECT_EQ(readBytes(sorgente), QByteArray("secondo"));
     }
+}
+
+// Moves across file systems while another process sweeps the target folder as a start does, over
+// and over: a copy on its way to the name is never taken, every move lands whole, replacing or
+// not, and nothing of the copies is left.
+TEST_F(WholeFileTest, UnaSpazzataAccantoNonFaFallireNessunoSpostamento) {
+    mkdir("a");
+    const testsupport::AltroFileSystem altro(path("a"), path("da"));
+    if (altro.cartella().isEmpty()) GTEST_SKIP() << altro.perche().toStdString();
+    const QString da = altro.cartella(), a = path("a");
+    int avviso[2];
+    ASSERT_EQ(::pipe2(avviso, O_CLOEXEC), 0);
+    const pid_t spazzino = ::fork();
+    ASSERT_GE(spazzino, 0);
+    if (spazzino == 0) {
+        platform::RemoveAbandonedTemporaries(a);
+        (void)!::write(avviso[1], "k", 1);
+        for (;;) platform::RemoveAbandonedTemporaries(a);
+    }
+    ::close(avviso[1]);
+    char c = 0;
+    ASSERT_EQ(::read(avviso[0], &c, 1), 1);
+    ::close(avviso[0]);
+    QStringList falliti;
+    constexpr int kSpostamenti = 600;
+    for (int i = 0; i < kSpostamenti; ++i) {
+        const platform::MoveMode modo = i % 3 == 2 ? platform::MoveMode::Replace : platform::MoveMode::NoReplace;
+        const QString nome = QStringLiteral("Ordine_%1.xml").arg(i % 3 == 2 ? i - 1 : i);
+        const QByteArray byte = "ordine " + QByteArray::number(i);
+        writeBytes(da + "/" + nome, byte);
+        QString errore;
+        if (!platform::MoveWholeFile(da + "/" + nome, a + "/" + nome, modo, &errore) ||
+            readBytes(a + "/" + nome) != byte || QFile::exists(da + "/" + nome))
+            falliti << QStringLiteral("%1: %2").arg(i).arg(errore);
+    }
+    ::kill(spazzino, SIGKILL);
+    ::waitpid(spazzino, nullptr, 0);
+    EXPECT_EQ(falliti.size(), 0) << falliti.mid(0, 5).join("\n").toStdString();
+    EXPECT_TRUE(Temporanei(a).isEmpty()) << Temporanei(a).join(", ").toStdString();
+    EXPECT_EQ(QDir(a).entryList(QDir::Files).size(), kSpostamenti * 2 / 3);
 }
 
 // A file written again and again by one holder stays held under its name from the first write to

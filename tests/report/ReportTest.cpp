@@ -655,7 +655,7 @@ TEST(PdfFileTest, NomeSoloAFileInteroMaiSopraUnAltroEAvanziDiUnoScrittoreMortoRi
     {
         report::PdfFile pdf(cartella.path(), "1_A_1_OFFSTD_1");
         ASSERT_TRUE(pdf.isValid());
-        EXPECT_TRUE(QFileInfo(pdf.temporaryPath()).fileName().startsWith("1_A_1_OFFSTD_1.pdf."));
+        EXPECT_TRUE(QFileInfo(pdf.temporaryPath()).fileName().startsWith("~orvel.1_A_1_OFFSTD_1.pdf."));
         EXPECT_TRUE(pdf.temporaryPath().endsWith(".scrittura"));
         ASSERT_EQ(pdf.device()->write("%PDF uno"), 8);
         EXPECT_EQ(tutti(), QStringList{QFileInfo(pdf.temporaryPath()).fileName()})
@@ -681,7 +681,8 @@ TEST(PdfFileTest, NomeSoloAFileInteroMaiSopraUnAltroEAvanziDiUnoScrittoreMortoRi
     EXPECT_EQ(leggi("1_A_1_OFFSTD_1-2.pdf"), "altro");
     EXPECT_EQ(leggi("1_A_1_OFFSTD_1-3.pdf"), "%PDF tre");
 
-    // A writer killed half way, and one still writing; and what an earlier version's writer left.
+    // A writer killed half way, and one still writing; and a file named as an earlier version's
+    // writer named its temporaries, which a user's file may be too: it stays.
     const pid_t figlio = ::fork();
     ASSERT_GE(figlio, 0);
     if (figlio == 0) {
@@ -695,10 +696,12 @@ TEST(PdfFileTest, NomeSoloAFileInteroMaiSopraUnAltroEAvanziDiUnoScrittoreMortoRi
     ASSERT_TRUE(WIFSIGNALED(stato));
     ASSERT_EQ(tutti().filter("1_A_3_OFFSTD_1.pdf.").size(), 1);
     ASSERT_TRUE(scrivi(dir.filePath(".1_A_5_OFFSTD_1.pdf-Ab12Cd.part"), "%PDF vecchio"));
+    ASSERT_TRUE(scrivi(dir.filePath("1_A_6_OFFSTD_1.pdf.Ab12Cd.scrittura"), "%PDF dell'utente"));
     report::PdfFile vivo(cartella.path(), "1_A_4_OFFSTD_1");
-    EXPECT_EQ(report::RemoveTemporaryPdfFiles(cartella.path()), 2);
+    EXPECT_EQ(report::RemoveTemporaryPdfFiles(cartella.path()), 1);
     EXPECT_TRUE(tutti().filter("1_A_3_OFFSTD_1.pdf.").isEmpty());
-    EXPECT_TRUE(tutti().filter(".part").isEmpty());
+    EXPECT_EQ(leggi(".1_A_5_OFFSTD_1.pdf-Ab12Cd.part"), "%PDF vecchio");
+    EXPECT_EQ(leggi("1_A_6_OFFSTD_1.pdf.Ab12Cd.scrittura"), "%PDF dell'utente");
     EXPECT_TRUE(QFileInfo::exists(vivo.temporaryPath()));
 
     EXPECT_FALSE(report::PdfFile("/proc", "x").isValid());

@@ -323,10 +323,7 @@ TEST_F(CaricamentiServer, CartellaDelleStampePienaPoiLiberataUnaConfermaPerOrdin
     const QString stampe = root() + "/c/STAMPE";
     QDir().mkpath(stampe);
     // The server is a program of its own: a file-size limit would hold its databases too.
-    testsupport::DiscoPiccolo disco(stampe, 256 * 1024, false);
-    if (disco.negato()) GTEST_SKIP() << disco.perche().toStdString();
-    ASSERT_TRUE(disco.montato()) << disco.perche().toStdString();
-    disco.Riempi();
+    SU_DISCO_PIENO(disco, stampe, 256 * 1024, false);
     const QString nome = "Ordine_TABLET1_20260210_1030_1.xml";
     QFile esempio(Esempi() + "/../upload/" + nome);
     ASSERT_TRUE(esempio.open(QIODevice::ReadOnly)) << esempio.fileName().toStdString();

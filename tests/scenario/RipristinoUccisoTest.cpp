@@ -89,7 +89,7 @@ protected:
         QStringList avanzi;
         for (const QString& db : {Conf(), Term(), Az()}) {
             const QFileInfo fi(db);
-            for (const QString& n : QDir(fi.absolutePath()).entryList({fi.fileName() + ".*"}, QDir::Files))
+            for (const QString& n : QDir(fi.absolutePath()).entryList({fi.fileName() + ".*", "~orvel." + fi.fileName() + ".*"}, QDir::Files))
                 avanzi << n;
         }
         if (QFileInfo::exists(Modulo_GestDB::PercorsoGiornale())) avanzi << "giornale";
@@ -472,11 +472,13 @@ TEST_F(RipristinoUcciso, LAvvioTogliSoloCioCheIProgrammiHannoLasciato) {
                                 host("D:\\Salvataggi\\elenco.zip.giugno"),
                                 host("D:\\vacanze.zip.luglio"),
                                 host("D:\\vacanze.zip.Ab12Cd.scrittura"),
-                                host("D:\\Salvataggi\\03030905.zip.bak")};
-    const QStringList avanzi = {dati + "/Orvel.ini.a1B2c3.scrittura",
-                                host("D:\\Salvataggi\\03030905.zip.Xy12Ab.scrittura"),
-                                host("D:\\Salvataggi\\manif2.zip.Qw12Er.scrittura"),
-                                host("D:\\Archivio03030905.zip.Zx98Cv.scrittura"),
+                                host("D:\\Salvataggi\\03030905.zip.bak"),
+                                dati + "/Orvel.ini.a1B2c3.scrittura",
+                                host("D:\\Salvataggi\\03030905.zip.Xy12Ab.scrittura")};
+    const QStringList avanzi = {dati + "/~orvel.Orvel.ini.a1B2c3.scrittura",
+                                host("D:\\Salvataggi\\~orvel.03030905.zip.Xy12Ab.scrittura"),
+                                host("D:\\Salvataggi\\~orvel.manif2.zip.Qw12Er.scrittura"),
+                                host("D:\\~orvel.Archivio03030905.zip.Zx98Cv.scrittura"),
                                 host("C:\\DWH\\kalmir.mdb.nuovo.tmp-copy-journal"),
                                 host("C:\\DWH\\kalmir.mdb.nuovo.tmp-copy-wal"),
                                 host("C:\\DWH\\kalmir.mdb.nuovo.tmp-copy-shm"),
@@ -484,7 +486,7 @@ TEST_F(RipristinoUcciso, LAvvioTogliSoloCioCheIProgrammiHannoLasciato) {
                                 dati + "/rirpistino01.mdb.tmp-copy-journal",
                                 host("c:\\salva\\01.mdb-journal"),
                                 host("c:\\salva\\conf.mdb.tmp-copy-journal"),
-                                dati + "/SCARICHI/0a1b2c.1.5f3e9a.nuovo"};
+                                dati + "/SCARICHI/" + QString(64, 'a') + ".1.5f3e9a.nuovo"};
     for (const QString& f : propri + avanzi) {
         QFile file(f);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << f.toStdString();

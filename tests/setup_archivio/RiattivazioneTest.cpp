@@ -369,7 +369,7 @@ TEST_F(ArchivioTest, AMoveOfAnyFileAcrossTwoDisksKeepsOneWholeCopy) {
         ASSERT_TRUE(arrivo.open(QIODevice::ReadOnly));
         EXPECT_EQ(arrivo.readAll(), copiaFallisce ? QByteArray("vecchio") : QByteArray("nuovo"));
         EXPECT_EQ(QFileInfo::exists(origine), copiaFallisce);
-        EXPECT_EQ(QDir(QFileInfo(destinazione).absolutePath()).entryList({"arrivo.txt.*"}), QStringList());
+        EXPECT_EQ(QDir(QFileInfo(destinazione).absolutePath()).entryList({"arrivo.txt.*", "~orvel.arrivo.txt.*"}), QStringList());
     }
 }
 

@@ -169,3 +169,18 @@ private:
 };
 
 }  // namespace testsupport
+
+// A test's small disk, the whole ritual: `disco` mounted over `cartella` with `liberi` free bytes
+// (without root and with nelFiglio, the rest of the test in the child under the file-size limit);
+// in the test's own process, once the child ran the case, the test ends there; where no disk can
+// be had the test is skipped and the output says why; a disk that was not made whole fails it.
+#define SU_DISCO_PICCOLO(disco, cartella, liberi, nelFiglio)                 \
+    testsupport::DiscoPiccolo disco((cartella), (liberi), (nelFiglio));     \
+    if (disco.fatto()) return;                                              \
+    if (disco.negato()) GTEST_SKIP() << disco.perche().toStdString();       \
+    ASSERT_TRUE(disco.montato()) << disco.perche().toStdString()
+
+// The same, and the disk filled to its last byte: every write there meets a full disk.
+#define SU_DISCO_PIENO(disco, cartella, liberi, nelFiglio)    \
+    SU_DISCO_PICCOLO(disco, cartella, liberi, nelFiglio);     \
+    disco.Riempi()

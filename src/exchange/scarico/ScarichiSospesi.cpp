@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cerrno>
@@ -83,13 +84,20 @@ Sospeso DaPercorso(const QString& percorso) {
     return s;
 }
 
+// The name of a file being set aside: the bytes' hash, the storing, random digits (Accantona).
+bool NomeNuovo(const QString& nome) {
+    static const QRegularExpression re(u"^[0-9a-f]{64}(\\.[0-9]+)?\\.[0-9a-f]{1,16}\\.nuovo$"_s);
+    return re.match(nome).hasMatch();
+}
+
 // Files being set aside that their station left when it was killed: nobody takes them up. Only
-// those older than `eta` seconds: a station holds its file a moment after it is written.
+// those older than `eta` seconds: a station holds its file a moment after it is written. Only
+// under the name a set-aside takes: any other file of the folder stays.
 QStringList TogliNuoviAbbandonati(const QDir& cartella, qint64 eta) {
     const QDateTime ora = QDateTime::currentDateTimeUtc();
     QStringList tolti;
     for (const QFileInfo& i : cartella.entryInfoList({u"*"_s + kNuovo}, QDir::Files)) {
-        if (i.lastModified().toUTC().secsTo(ora) < eta) continue;
+        if (!NomeNuovo(i.fileName()) || i.lastModified().toUTC().secsTo(ora) < eta) continue;
         platform::FileLock blocco;
         if (blocco.tryLock(i.absoluteFilePath()) == platform::FileLock::Result::Locked &&
             QFile::remove(i.absoluteFilePath()))

@@ -900,17 +900,6 @@ int InstallTemplates(const QString& resourceFolder, const QString& folder) {
 
 namespace {
 
-// What earlier versions named their temporaries (".<name>.pdf-XXXXXX.part"), and this one's.
-const QRegularExpression& OldTemporaryPdfName() {
-    static const QRegularExpression re(QStringLiteral("^\\..+\\.pdf-[A-Za-z0-9]{6}\\.part$"));
-    return re;
-}
-const QRegularExpression& TemporaryPdfName() {
-    static const QRegularExpression re(QStringLiteral("^(.+\\.pdf)\\.[A-Za-z0-9]{6}\\.scrittura$"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    return re;
-}
-
 QString PdfName(const QString& baseName, int n) {
     return n == 1 ? baseName + QStringLiteral(".pdf") : QStringLiteral("%1-%2.pdf").arg(baseName).arg(n);
 }
@@ -987,19 +976,12 @@ int RemoveTemporaryPdfFiles(const QString& folder) {
     const QDir dir(folder);
     int removed = 0;
     QSet<QString> targets;
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (const auto m = TemporaryPdfName().match(name); m.hasMatch()) {
-            targets.insert(m.captured(1));
-            continue;
-        }
-        if (!OldTemporaryPdfName().match(name).hasMatch()) continue;
-        const QByteArray path = QFile::encodeName(dir.filePath(name));
-        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0) continue;
-        // A writer that is still alive holds the lock: its file stays.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.constData()) == 0) ++removed;
-        ::close(fd);
-    }
+    // Only the whole-file writer's own: what earlier versions named their temporaries is a name a
+    // user's file may have, and stays.
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (const QString target = platform::WholeFileTemporaryTarget(name);
+            target.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+            targets.insert(target);
     for (const QString& target : targets)
         removed += int(platform::RemoveAbandonedTemporaries(folder, target).size());
     return removed;

@@ -103,7 +103,7 @@ namespace report {
 int InstallTemplates(const QString& resourceFolder, const QString& folder);
 
 // A PDF written into `folder` whole or not at all, through platform::WholeFile: its bytes go to a
-// temporary file beside it ("<name>.pdf.XXXXXX.scrittura", held with the system's file lock while
+// temporary file beside it ("~orvel.<name>.pdf.XXXXXX.scrittura", held with the system's file lock while
 // the object lives, removed unless published), every write checked, synced and its size checked,
 // and only then it takes its name, never over an existing file. A full disk or a failing write
 // leaves nothing under a print's name. The first PdfFile of a process in a folder removes the

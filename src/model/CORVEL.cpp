@@ -110,6 +110,16 @@ void CORVEL::Costruisci() {
         platform::Paths::makePath(QStringLiteral("c:\\kalmir"));
         platform::Paths::makePath(QStringLiteral("c:\\kalmir\\orvelpro"));
     });
+    // A data folder reached through a network file system is one that other machines use: marked
+    // so, every program keeps its databases in the rollback journal, on the serving machine too.
+    Passo(QStringLiteral("CartellaCondivisa"), [&] {
+        const QString cartella = platform::Paths::toHost(gPercorsoDati);
+        if (QFileInfo(cartella).isDir() && !dao::markSharedFolder(cartella))
+            frame::Log(kModulo, QStringLiteral("CartellaCondivisa"),
+                       QStringLiteral("Segno %1 non scritto nella cartella dei dati %2: le stazioni che la usano dal "
+                                      "suo disco locale non sanno che e' condivisa.")
+                           .arg(QLatin1String(dao::kSharedFolderMarker), QDir::toNativeSeparators(cartella)));
+    });
     // A damaged configuration database is left as it is: nothing is upgraded, made or loaded
     // over it, and the start-up refuses it by name.
     for (const QString& windows : {ModuleMain::PercorsoDatabaseConfigurazione(),

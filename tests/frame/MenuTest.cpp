@@ -7,6 +7,7 @@
 #include "base/Traduzione.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
+#include "platform/dao/Dao.h"
 #include "support/AlberoAccessibile.h"
 #include "support/DbDump.h"
 #include "support/Installazione.h"
@@ -14,13 +15,15 @@
 #include "support/RootedTest.h"
 
 #include <QComboBox>
-#include <sqlite3.h>
 #include <QFile>
 #include <QLockFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
 #include <QToolButton>
+
+#include <sqlite3.h>
+#include <sys/vfs.h>
 
 using namespace testsupport;
 
@@ -360,6 +363,39 @@ TEST_F(PrimoAvvioTest, AnotherProgramsDatabaseIsRefusedByNameAndLeftAlone) {
         }
     }
     gModalitaServer = false;
+}
+
+// A station that reaches the data folder through a network file system marks it shared at its
+// start, so that the programs of the machine serving it, on its local disk, keep the rollback
+// journal too; a local data folder is not marked.
+TEST_F(PrimoAvvioTest, ANetworkDataFolderIsMarkedSharedAtTheStart) {
+    struct statfs fs {};
+    ASSERT_EQ(::statfs(QFile::encodeName(root()).constData(), &fs), 0);
+    if (dao::journalModeFor(static_cast<long>(fs.f_type)) == dao::JournalMode::Rollback)
+        GTEST_SKIP() << "the temporary folder is itself on a network file system";
+    const QString segno = QDir(platform::Paths::toHost(Dati(""))).filePath(dao::kSharedFolderMarker);
+    for (const long tipo : {0L, 0x6969L}) {
+        SCOPED_TRACE(tipo);
+        if (gApplicazione.Esiste()) gApplicazione.Rilascia();
+        QDir(root()).removeRecursively();
+        QDir().mkpath(root());
+        PreparaDatabaseCondivisi();
+        AggiungiAzienda("01", "Uno", 0);
+        ImpostaFieraAttiva(AggiungiFiera("Prima", "20240110"));
+        dao::setFileSystemTypeForTest(tipo);
+        {
+            frmMENU menu;
+            menu.Form_Initialize();
+            EXPECT_TRUE(menu.Form_Load());
+            menu.Form_QueryUnload();
+        }
+        if (gApplicazione.Esiste()) gApplicazione.Rilascia();
+        dao::setFileSystemTypeForTest(0);
+        EXPECT_EQ(QFileInfo::exists(segno), tipo != 0);
+        // The serving machine's own programs, on the local path, obey it.
+        EXPECT_EQ(dao::journalModeOf(platform::Paths::toHost(Dati("terminal.mdb"))),
+                  tipo != 0 ? dao::JournalMode::Rollback : dao::JournalMode::Wal);
+    }
 }
 
 // Lines written before the session log exists reach it once it is open.

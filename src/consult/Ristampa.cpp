@@ -4,6 +4,7 @@
 #include "base/CursoreOccupato.h"
 #include "base/Globals.h"
 #include "base/Msg.h"
+#include "base/Traduzione.h"
 #include "consult/Globals.h"
 #include "consult/ListeConsultazioni.h"
 #include "consult/Modulo_Cons.h"
@@ -265,9 +266,19 @@ void PannelloRistampa::Command3_Click() {
     }
     const bool prezzi = chkStampaPrezzi->isChecked();
     for (const auto& [serie, numero] : ordini) {
-        if (!ModuloOrdine::StampaOrdine(fiera, serie, numero, 1, prezzi)) {
+        bool stampato = false;
+        {
+            // One box tells of a failed print: the order that failed and the print's own reason.
+            const ModuloOrdine::ErroriAlChiamante unBox;
+            stampato = ModuloOrdine::StampaOrdine(fiera, serie, numero, 1, prezzi);
+        }
+        if (!stampato) {
             attesa.reset();
-            Msg::Messaggio(u"Errore nella fase stampa dell' ordine"_s, platform::vbCritical);
+            QString testo = ModuleMain::TraduciTesto(u"Ristampa interrotta: l'ordine %1 non e' stato stampato."_s)
+                                .arg(serie.trimmed() + u" "_s + QString::number(numero));
+            if (const QString motivo = ModuloOrdine::UltimoErroreStampa().trimmed(); !motivo.isEmpty())
+                testo += u"\n"_s + motivo;
+            Msg::Messaggio(testo, platform::vbCritical);
             return;
         }
     }

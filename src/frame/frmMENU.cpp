@@ -282,6 +282,11 @@ bool frmMENU::Form_Load() {
         platform::Ui::messageBox(danno, platform::vbOKOnly | platform::vbCritical, frame::TitoloProgramma());
         return false;
     }
+    if (const QString estraneo = gApplicazione->DatabaseEstraneo(); !estraneo.isEmpty()) {
+        frame::Annota(estraneo);
+        platform::Ui::messageBox(estraneo, platform::vbOKOnly | platform::vbCritical, frame::TitoloProgramma());
+        return false;
+    }
     if (!gApplicazione->IsManifestazioneAttiva()) {
         gProssimaFinestra.clear();
         if (!gModalitaServer && gApplicazione->Manifestazioni().Count() == 0) {

@@ -1,6 +1,7 @@
 #include "model/CORVEL.h"
 
 #include "base/Globals.h"
+#include "base/Traduzione.h"
 #include "model/Globals.h"
 #include "model/ModuloAmbiente.h"
 #include "platform/Clock.h"
@@ -67,6 +68,21 @@ QString Cronometro::Durata() const {
 
 // ---------------------------------------------------------------- CORVEL
 
+QString CORVEL::DatabaseEstraneo() const {
+    if (estraneo_.isEmpty()) return {};
+    return ModuleMain::TraduciTesto(
+               estraneoTerminale_
+                   ? QStringLiteral("Il file %1 della cartella dei dati non e' il database dei terminali di questo "
+                                    "programma: non ne contiene le tabelle.\nIl file non e' stato modificato. "
+                                    "Ripristinarlo da un salvataggio oppure toglierlo dalla cartella dei dati, poi "
+                                    "riavviare il programma.")
+                   : QStringLiteral("Il file %1 della cartella dei dati non e' il database di configurazione di questo "
+                                    "programma: non ne contiene le tabelle.\nIl file non e' stato modificato. "
+                                    "Ripristinarlo da un salvataggio oppure toglierlo dalla cartella dei dati, poi "
+                                    "riavviare il programma."))
+        .arg(estraneo_);
+}
+
 QString CORVEL::GETKEYRAG(const QString& Stringa) {
     QString chiave;
     chiave.reserve(80);
@@ -94,6 +110,16 @@ void CORVEL::Costruisci() {
         platform::Paths::makePath(QStringLiteral("c:\\kalmir"));
         platform::Paths::makePath(QStringLiteral("c:\\kalmir\\orvelpro"));
     });
+    // A data folder reached through a network file system is one that other machines use: marked
+    // so, every program keeps its databases in the rollback journal, on the serving machine too.
+    Passo(QStringLiteral("CartellaCondivisa"), [&] {
+        const QString cartella = platform::Paths::toHost(gPercorsoDati);
+        if (QFileInfo(cartella).isDir() && !dao::markSharedFolder(cartella))
+            frame::Log(kModulo, QStringLiteral("CartellaCondivisa"),
+                       QStringLiteral("Segno %1 non scritto nella cartella dei dati %2: le stazioni che la usano dal "
+                                      "suo disco locale non sanno che e' condivisa.")
+                           .arg(QLatin1String(dao::kSharedFolderMarker), QDir::toNativeSeparators(cartella)));
+    });
     // A damaged configuration database is left as it is: nothing is upgraded, made or loaded
     // over it, and the start-up refuses it by name.
     for (const QString& windows : {ModuleMain::PercorsoDatabaseConfigurazione(),
@@ -109,7 +135,29 @@ void CORVEL::Costruisci() {
                     .arg(QDir::toNativeSeparators(host), danno);
         }
     }
-    if (!configurazioneDanneggiata_.isEmpty()) {
+    // A sound database that is another program's is refused as a damaged one: before anything
+    // is made, upgraded or loaded into it.
+    auto estraneo = [&](const QString& windows, schema::DbKind tipo) {
+        const QString host = platform::Paths::toHost(windows);
+        if (!estraneo_.isEmpty() || !QFileInfo::exists(host) || !Danno(host, false).isEmpty()) return;
+        QStringList mancanti;
+        Passo(QFileInfo(host).fileName(), [&] { mancanti = ModuleMain::TabelleDelTipoMancanti(host, tipo); });
+        if (mancanti.isEmpty()) return;
+        frame::Log(kModulo, QFileInfo(host).fileName(),
+                   QStringLiteral("%1 non e' un database di questo programma: mancano le tabelle %2. Non usato, non "
+                                  "modificato.")
+                       .arg(QDir::toNativeSeparators(host), mancanti.join(QStringLiteral(", "))));
+        estraneo_ = QFileInfo(host).fileName();
+        estraneoTerminale_ = tipo == schema::DbKind::Terminal;
+    };
+    if (configurazioneDanneggiata_.isEmpty())
+        for (const auto& [windows, tipo] :
+             {std::pair{ModuleMain::PercorsoDatabaseConfigurazione(), schema::DbKind::Configurazione},
+              std::pair{QStringLiteral("c:\\kalmir\\orvelpro\\configurazione.mdb"), schema::DbKind::Configurazione},
+              std::pair{ModuleMain::PercorsoDatabaseTerminale(), schema::DbKind::Terminal},
+              std::pair{QStringLiteral("c:\\kalmir\\orvelpro\\terminal.mdb"), schema::DbKind::Terminal}})
+            estraneo(windows, tipo);
+    if (!configurazioneDanneggiata_.isEmpty() || !estraneo_.isEmpty()) {
         aziende_ = std::make_unique<::Aziende>(::Aziende::Vuota{});
         manifestazioni_ = std::make_unique<::Manifestazioni>(::Manifestazioni::Vuota{});
         mastro_ = std::make_unique<::mastro>();

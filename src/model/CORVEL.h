@@ -51,6 +51,9 @@ public:
     // The message naming the configuration database and the engine's error when that file is
     // damaged; empty when it is sound or missing. Nothing works on a damaged one.
     const QString& ConfigurazioneDanneggiata() const { return configurazioneDanneggiata_; }
+    // The message, in the user's language, naming the configuration or terminal database that is
+    // another program's (it lacks its kind's tables); empty when none is. It was left unchanged.
+    QString DatabaseEstraneo() const;
     ::Cronometro& Cronometro() { return cronometro_; }
     ::mastro& mastro() { return *mastro_; }
     ::parametri& parametri() { return *parametri_; }
@@ -83,6 +86,8 @@ private:
     ::Cronometro cronometro_;
     bool attiva_ = false;
     QString configurazioneDanneggiata_;
+    QString estraneo_;  // file name of a database that is another program's
+    bool estraneoTerminale_ = false;
 };
 
 // Holds the one application object; any use while it is empty builds one. During construction it

@@ -1091,6 +1091,7 @@ void frmOrdine::lblFunzODL_Click(int indice) {
                 if (!errore.isEmpty()) Msg::Messaggio(errore, platform::vbCritical);
             }
             AbilitaComandi(true);
+            OrdineConcluso();
             if (gModoOrdine == u"ADD"_s) {
                 UscitaOrdine();
                 DimenticaRegistrato();
@@ -1111,11 +1112,14 @@ void frmOrdine::lblFunzODL_Click(int indice) {
             MostraManuale(true);
             break;
         case 5: {
-            const bool subito =
-                gModoOrdine == u"DEL"_s || (gModoOrdine == u"VAR"_s && cmbOrdini->currentIndex() < 0);
+            // An order stored as it stands on screen (its print failed) loses nothing by leaving.
+            const bool registrato = !fotoRegistrata_.isEmpty() && fotoRegistrata_ == FotoOrdine();
+            const bool subito = registrato || gModoOrdine == u"DEL"_s ||
+                                (gModoOrdine == u"VAR"_s && cmbOrdini->currentIndex() < 0);
             if (!subito && Msg::Messaggio(u"I Dati immessi non verranno memorizzati!   Confermi Uscita ?"_s,
                                           platform::vbYesNo) != platform::vbYes)
                 return;
+            if (registrato) OrdineConcluso();
             UscitaOrdine();
             DimenticaRegistrato();
             FlagUscita = true;
@@ -1378,6 +1382,25 @@ void frmOrdine::cmdDuplica_Click() {
 void frmOrdine::DimenticaRegistrato() {
     serieRegistrata_.clear();
     numeroRegistrato_ = 0;
+    fotoRegistrata_.clear();
+}
+
+void frmOrdine::OrdineConcluso() {
+    gLineaCorrente.clear();
+    gClienteLineaOrdine.clear();
+    fotoRegistrata_.clear();
+}
+
+QString frmOrdine::FotoOrdine() const {
+    QStringList parti{QString::number(gClienteSerialOrdine), gSerieOrdine, QString::number(gNumeroOrdine)};
+    for (const QComboBox* c : {cmbArea, cmbAgente, cmbPagamento, cmbSpedizioniere, cmbDest})
+        parti << QString::number(c->currentIndex());
+    for (const QLineEdit* t : {txtAttenzione[1], txtAttenzione[2], txtRiferimentoCliente, txtNote}) parti << t->text();
+    for (const QCheckBox* c : {ChkDaRettificare, chkGratuito, chkProduzione}) parti << (c->isChecked() ? u"1"_s : u"0"_s);
+    parti << txtDataConsegna->date().toString(Qt::ISODate);
+    for (int r = 0; r < righe_.Rows(); ++r)
+        for (int c = 0; c < righe_.Cols(); ++c) parti << righe_.TextMatrix(r, c);
+    return parti.join(QChar(0x1f));
 }
 
 void frmOrdine::ShowNewOrdine() {
@@ -1633,8 +1656,9 @@ bool frmOrdine::RegistraOrdine(const QString& udid, const QString& version) {
     frame::ProvaMuta([&] {
         if (auto a = gApplicazione->Aziende().Item(gAziendaCorrente)) lblPanel[3]->setText(a->ragioneSociale.trimmed());
     });
-    gLineaCorrente.clear();
-    gClienteLineaOrdine.clear();
+    // The line and the customer's line stay while the order is on screen: a second save after a
+    // failed print builds the order's line from them. The window empties them once done with it.
+    fotoRegistrata_ = FotoOrdine();
     AggiornaGriglia();
     return true;
 }

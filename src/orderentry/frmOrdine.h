@@ -191,6 +191,10 @@ private:
     EsitoOrdine SalvaAttendendo(Ordine& ordine, bool sostituisci, bool& rinuncia);
     // The panel's order is no longer one stored from it.
     void DimenticaRegistrato();
+    // The window is done with the order it saved: its line and its customer's line go.
+    void OrdineConcluso();
+    // What a save reads from the window, as one text: the same text, the same order.
+    QString FotoOrdine() const;
     void ClienteScelto(qint32 serial, const QString& nome, const QString& mastro, const QString& codice);
     void DopoSceltaCliente();
 
@@ -199,6 +203,8 @@ private:
     // A new order stored from the panel that is still shown (its print failed): its key.
     QString serieRegistrata_;
     int numeroRegistrato_ = 0;
+    // The window as it was when its order was last stored; empty when it holds none stored.
+    QString fotoRegistrata_;
     bool digitazioneOrdini_ = false;
     bool inizializzata_ = false;
 };

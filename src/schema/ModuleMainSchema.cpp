@@ -227,6 +227,20 @@ QString PercorsoDatabaseAzienda(const QString& codiceAzienda) {
     return gPercorsoDati + QStringLiteral("\\Azienda") + codice + QStringLiteral("\\kalmir.mdb");
 }
 
+QStringList TabelleDelTipoMancanti(const QString& host, schema::DbKind tipo) {
+    // The tables the start reads and upgrades: later layouts added others that the upgrade makes.
+    static const QStringList terminale{QStringLiteral("Articoli"), QStringLiteral("Prezzi"), QStringLiteral("Scarico")};
+    static const QStringList configurazione{QStringLiteral("Aziende"), QStringLiteral("Manifestazioni"),
+                                            QStringLiteral("ManifestazioneAttiva")};
+    const QStringList& essenziali = tipo == schema::DbKind::Terminal ? terminale : configurazione;
+    dao::Database db = dao::Database::open(host, dao::OpenOptions{true, false});
+    QStringList mancanti;
+    if (db.tableNames().isEmpty()) return mancanti;
+    for (const QString& t : essenziali)
+        if (!db.hasTable(t)) mancanti << t;
+    return mancanti;
+}
+
 bool CreaDatabaseAziendaSeManca(const QString& codiceAzienda) {
     // The code becomes part of a path: letters and digits only.
     const QString codice = codiceAzienda.trimmed();

@@ -50,6 +50,11 @@ QString PercorsoDatabaseConfigurazione();                       // data folder +
 QString PercorsoDatabaseLavoro();                               // "c:\kalmir\orvelpro\report\workdb.mdb"
 QString PercorsoDatabaseAzienda(const QString& codiceAzienda);  // data folder + "\Azienda01\kalmir.mdb"
 
+// The tables every database of the kind has held since its first layout that the file at the
+// host path lacks. A sound database with tables of its own but not these is another program's:
+// the start neither upgrades nor uses it. A database with no table at all is a new one (empty).
+QStringList TabelleDelTipoMancanti(const QString& host, schema::DbKind tipo);
+
 // The company's database made from the company template and brought to the current layout when
 // it is missing; an existing file is left alone. True when it was made; dao::Error when it can't be.
 bool CreaDatabaseAziendaSeManca(const QString& codiceAzienda);

@@ -6,7 +6,9 @@
 
 #include "consult/Ristampa.h"
 #include "consult/frmConsultazioni.h"
+#include "base/Traduzione.h"
 #include "support/Copione.h"
+#include "support/CupsPrivato.h"
 #include "support/Foto.h"
 #include "support/Leggibile.h"
 
@@ -109,9 +111,50 @@ TEST_F(Ristampa, SoloDa) {
 // Everything: the third order cannot be printed, the run stops there.
 TEST_F(Ristampa, IlTerzoOrdineFallitoFermaLaStampa) {
     Conferma();
-    EXPECT_EQ(boxTexts().value(boxTexts().size() - 1), "Errore nella fase stampa dell' ordine");
+    EXPECT_EQ(boxTexts(), QStringList{"Ristampa interrotta: l'ordine A 3 non e' stato stampato."});
     EXPECT_EQ(Stampati(), QStringList({"A_1", "A_2"}));
     EXPECT_EQ(Stampato("A", 4), Stampato("A", 3));
+}
+
+// A queue that refuses the job: one box, the order and the queue's refusal in the user's language,
+// not a second generic one after it; nothing is marked printed.
+TEST_F(Ristampa, CodaCheRifiutaUnSoloBoxNellaLinguaDellUtente) {
+    testsupport::CupsPrivato cups;
+    if (cups.Motivo().contains("not installed")) GTEST_SKIP() << cups.Motivo().toStdString();
+    ASSERT_TRUE(cups.Motivo().isEmpty()) << cups.Motivo().toStdString();
+    ASSERT_TRUE(cups.AggiungiCoda("Ufficio_Ristampe")) << cups.UscitaComando().toStdString();
+    ASSERT_TRUE(cups.Comando("cupsreject", {"Ufficio_Ristampe"}));
+    cups.Usa();
+    // The application object writes its settings as it goes: let go first.
+    gApplicazione.Rilascia();
+    testsupport::ScriviImpostazione("Stampante", "Ufficio_Ristampe");
+    const QString dovuto = Stampato("A", 2);
+    const struct {
+        int lingua;
+        const char* testo;
+    } casi[] = {
+        {1, "Ristampa interrotta: l'ordine A 2 non e' stato stampato.\nLa stampante Ufficio_Ristampe non accetta "
+            "stampe: la sua coda le rifiuta.\nFar riattivare la coda della stampante, oppure indicare in Orvel.ini, "
+            "sezione GENERAL, alla voce Stampante un'altra stampante o una cartella."},
+        {2, "Reprint stopped: order A 2 was not printed.\nThe printer Ufficio_Ristampe is not accepting prints: its "
+            "queue refuses them.\nHave the printer's queue enabled again, or set Stampante in Orvel.ini, section "
+            "GENERAL, to another printer or a folder."},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.lingua);
+        gLinguaUtente = c.lingua;
+        ModuleMain::CaricaDizionario();
+        ui->clear();
+        Scegli(p->cmbOrdiniDa, "A 2");
+        Scegli(p->cmbOrdiniA, "A 2");
+        Conferma();
+        EXPECT_EQ(boxTexts(), QStringList{QString::fromUtf8(c.testo)});
+        EXPECT_EQ(Stampato("A", 2), dovuto);
+    }
+    gLinguaUtente = 1;
+    ModuleMain::CaricaDizionario();
+    EXPECT_TRUE(cups.Lavori("Ufficio_Ristampe").empty());
+    cups.Lascia();
 }
 
 // Backspace takes a choice away, the date's too.

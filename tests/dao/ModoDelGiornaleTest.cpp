@@ -3,11 +3,16 @@
 // writing through a rollback-journal database lose nothing.
 
 #include "platform/dao/Dao.h"
+#include "support/DbDump.h"
 #include "support/Figlio.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <optional>
 
 #include <sys/vfs.h>
 #include <sys/wait.h>
@@ -72,6 +77,78 @@ TEST_F(ModoDelGiornaleSuCartella, CartellaLocaleWalCartellaDiReteGiornale) {
     setFileSystemTypeForTest(0xFF534D42);
     Database prima = Database::open(dir.filePath("prima.mdb"));
     EXPECT_EQ(modo(prima), "delete");
+}
+
+// The mode is the folder's: the marker puts every program into the rollback journal, also on the
+// machine that has the folder on a local disk; a database another program holds in WAL cannot
+// leave it, and a connection that asks for the rollback journal is refused, never opened in WAL.
+TEST_F(ModoDelGiornaleSuCartella, UnModoPerCartellaERispostaLetta) {
+    struct statfs fs {};
+    ASSERT_EQ(::statfs(QFile::encodeName(dir.path()).constData(), &fs), 0);
+    if (journalModeFor(static_cast<long>(fs.f_type)) == JournalMode::Rollback)
+        GTEST_SKIP() << "the temporary folder is itself on a network file system";
+    struct Caso {
+        const char* nome;
+        long tipo;        // the file system type taken (0: the folder's own, local)
+        bool segno;       // the folder carries the shared-folder marker
+        bool altroInWal;  // another program has the database open in WAL
+        const char* modo;  // the mode it opens in; nullptr: refused
+    };
+    const Caso casi[] = {
+        {"local folder", 0, false, false, "wal"},
+        {"network folder", 0x6969, false, false, "delete"},
+        {"local folder marked shared", 0, true, false, "delete"},
+        {"network folder, another program holds it in WAL", 0x6969, false, true, nullptr},
+        {"marked folder, another program holds it in WAL", 0, true, true, nullptr},
+    };
+    int n = 0;
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        QDir cartella(dir.filePath(QString::number(++n)));
+        ASSERT_TRUE(cartella.mkpath("."));
+        const QString percorso = cartella.filePath("terminal.mdb");
+        setFileSystemTypeForTest(0);
+        { crea(QString::number(n) + "/terminal.mdb").close(); }
+        std::optional<Database> altro;
+        if (c.altroInWal) {
+            altro = Database::open(percorso);
+            ASSERT_EQ(modo(*altro), "wal");
+            altro->execute("INSERT INTO Righe (Chi, N) VALUES (9, 9)");
+        }
+        if (c.segno) {
+            QFile segno(cartella.filePath(kSharedFolderMarker));
+            ASSERT_TRUE(segno.open(QIODevice::WriteOnly));
+        }
+        setFileSystemTypeForTest(c.tipo);
+        if (!c.modo) {
+            EXPECT_EQ(testsupport::errorOf([&] { Database::open(percorso); }), int(errLocked));
+            // Once the other program lets it go, the folder's mode holds.
+            altro.reset();
+        }
+        Database db = Database::open(percorso);
+        EXPECT_EQ(modo(db), QString(c.modo ? c.modo : "delete"));
+        db.execute("INSERT INTO Righe (Chi, N) VALUES (1, 1)");
+        EXPECT_EQ(QFileInfo::exists(percorso + "-wal"), modo(db) == "wal");
+    }
+}
+
+// A station that finds the data folder on a network file system marks it, once; a local folder
+// gets no marker.
+TEST_F(ModoDelGiornaleSuCartella, LaCartellaDiReteRiceveIlSegno) {
+    const QString segno = dir.filePath(kSharedFolderMarker);
+    setFileSystemTypeForTest(0xEF53);
+    EXPECT_TRUE(markSharedFolder(dir.path()));
+    EXPECT_FALSE(QFileInfo::exists(segno));
+    setFileSystemTypeForTest(0xFF534D42);
+    EXPECT_TRUE(markSharedFolder(dir.path()));
+    ASSERT_TRUE(QFileInfo::exists(segno));
+    const qint64 dimensione = QFileInfo(segno).size();
+    EXPECT_GT(dimensione, 0);
+    EXPECT_TRUE(markSharedFolder(dir.path()));
+    EXPECT_EQ(QFileInfo(segno).size(), dimensione);
+    // The machine that serves the folder, on its local disk, obeys it.
+    setFileSystemTypeForTest(0xEF53);
+    EXPECT_EQ(journalModeOf(dir.filePath("Azienda01/kalmir.mdb")), JournalMode::Rollback);
 }
 
 TEST_F(ModoDelGiornaleSuCartella, DueProgrammiScrivonoSenzaPerdereNulla) {

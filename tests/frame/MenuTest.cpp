@@ -7,6 +7,7 @@
 #include "base/Traduzione.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
+#include "platform/dao/Dao.h"
 #include "support/AlberoAccessibile.h"
 #include "support/DbDump.h"
 #include "support/Installazione.h"
@@ -20,6 +21,9 @@
 #include <QListWidget>
 #include <QTest>
 #include <QToolButton>
+
+#include <sqlite3.h>
+#include <sys/vfs.h>
 
 using namespace testsupport;
 
@@ -273,6 +277,124 @@ TEST_F(PrimoAvvioTest, ADamagedConfigurationDatabaseIsRefusedByName) {
             f.close();
             EXPECT_EQ(QFileInfo(file).dir().entryList({"configurazione*"}, QDir::Files), accanto);
         }
+    }
+}
+
+// A sound SQLite file under the name of the configuration or of the terminal database that is
+// another program's is refused at both programs' start by name, and not a byte of it changes (the
+// upgrade would add its tables to it). A new database, missing or without any table, still starts.
+TEST_F(PrimoAvvioTest, AnotherProgramsDatabaseIsRefusedByNameAndLeftAlone) {
+    // A database of some other program: one table of its own, in the rollback journal.
+    auto estraneo = [](const QString& file, const char* sql) {
+        QFile::remove(file);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    };
+    struct Caso {
+        const char* nome;
+        const char* file;
+        const char* sql;  // nullptr: no file at all
+        const char* box;  // nullptr: the start goes on
+    };
+    const Caso casi[] = {
+        {"foreign terminal", "terminal.mdb", "CREATE TABLE Ricette (Nome TEXT, Dosi INTEGER); INSERT INTO Ricette VALUES ('pane', 3);",
+         "Il file terminal.mdb della cartella dei dati non e' il database dei terminali di questo programma: non ne "
+         "contiene le tabelle.\nIl file non e' stato modificato. Ripristinarlo da un salvataggio oppure toglierlo "
+         "dalla cartella dei dati, poi riavviare il programma."},
+        {"foreign configuration", "configurazione.mdb", "CREATE TABLE Aziende (Nome TEXT); CREATE TABLE Note (Testo TEXT);",
+         "Il file configurazione.mdb della cartella dei dati non e' il database di configurazione di questo "
+         "programma: non ne contiene le tabelle.\nIl file non e' stato modificato. Ripristinarlo da un salvataggio "
+         "oppure toglierlo dalla cartella dei dati, poi riavviare il programma."},
+        {"empty terminal", "terminal.mdb", "CREATE TABLE x (a); DROP TABLE x;", nullptr},
+        {"missing terminal", "terminal.mdb", nullptr, nullptr},
+    };
+    for (const Caso& caso : casi) {
+        for (const bool server : {false, true}) {
+            // The server upgrades after its window's start: a sound start is the desktop's to show.
+            if (!caso.box && server) continue;
+            SCOPED_TRACE(std::string(caso.nome) + (server ? " server" : " desktop"));
+            if (gApplicazione.Esiste()) gApplicazione.Rilascia();
+            gModalitaServer = server;
+            ui->clear();
+            QDir(root()).removeRecursively();
+            QDir().mkpath(root());
+            PreparaDatabaseCondivisi();
+            AggiungiAzienda("01", "Uno", 0);
+            ImpostaFieraAttiva(AggiungiFiera("Prima", "20240110"));
+            const QString file = platform::Paths::toHost(Dati(caso.file));
+            if (caso.sql)
+                estraneo(file, caso.sql);
+            else
+                ASSERT_TRUE(QFile::remove(file));
+            QByteArray prima;
+            if (caso.sql) {
+                QFile f(file);
+                ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+                prima = f.readAll();
+            }
+            const QStringList accanto = QFileInfo(file).dir().entryList({QString(caso.file) + "*"}, QDir::Files);
+
+            frmMENU menu;
+            menu.Form_Initialize();
+            const bool avviato = menu.Form_Load();
+            menu.Form_QueryUnload();
+            if (gApplicazione.Esiste()) gApplicazione.Rilascia();
+
+            if (!caso.box) {
+                EXPECT_TRUE(avviato);
+                EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('|').toStdString();
+                auto db = dao::Database::open(file);
+                EXPECT_TRUE(db.hasTable("Parametri")) << "upgraded as every start does";
+                continue;
+            }
+            EXPECT_FALSE(avviato);
+            EXPECT_EQ(boxTexts(), QStringList{QString::fromUtf8(caso.box)});
+            EXPECT_TRUE(logLines.join('\n').contains(QDir::toNativeSeparators(file) +
+                                                     " non e' un database di questo programma: mancano le tabelle"))
+                << logLines.join('\n').toStdString();
+            logLines.clear();
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), prima) << "not a byte changed";
+            EXPECT_EQ(QFileInfo(file).dir().entryList({QString(caso.file) + "*"}, QDir::Files), accanto)
+                << "nothing made beside it";
+        }
+    }
+    gModalitaServer = false;
+}
+
+// A station that reaches the data folder through a network file system marks it shared at its
+// start, so that the programs of the machine serving it, on its local disk, keep the rollback
+// journal too; a local data folder is not marked.
+TEST_F(PrimoAvvioTest, ANetworkDataFolderIsMarkedSharedAtTheStart) {
+    struct statfs fs {};
+    ASSERT_EQ(::statfs(QFile::encodeName(root()).constData(), &fs), 0);
+    if (dao::journalModeFor(static_cast<long>(fs.f_type)) == dao::JournalMode::Rollback)
+        GTEST_SKIP() << "the temporary folder is itself on a network file system";
+    const QString segno = QDir(platform::Paths::toHost(Dati(""))).filePath(dao::kSharedFolderMarker);
+    for (const long tipo : {0L, 0x6969L}) {
+        SCOPED_TRACE(tipo);
+        if (gApplicazione.Esiste()) gApplicazione.Rilascia();
+        QDir(root()).removeRecursively();
+        QDir().mkpath(root());
+        PreparaDatabaseCondivisi();
+        AggiungiAzienda("01", "Uno", 0);
+        ImpostaFieraAttiva(AggiungiFiera("Prima", "20240110"));
+        dao::setFileSystemTypeForTest(tipo);
+        {
+            frmMENU menu;
+            menu.Form_Initialize();
+            EXPECT_TRUE(menu.Form_Load());
+            menu.Form_QueryUnload();
+        }
+        if (gApplicazione.Esiste()) gApplicazione.Rilascia();
+        dao::setFileSystemTypeForTest(0);
+        EXPECT_EQ(QFileInfo::exists(segno), tipo != 0);
+        // The serving machine's own programs, on the local path, obey it.
+        EXPECT_EQ(dao::journalModeOf(platform::Paths::toHost(Dati("terminal.mdb"))),
+                  tipo != 0 ? dao::JournalMode::Rollback : dao::JournalMode::Wal);
     }
 }
 

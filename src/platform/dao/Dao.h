@@ -160,10 +160,22 @@ int busyTimeout();
 // machine (its index of the log is memory the connections share), so a database in a folder on a
 // network file system (NFS, SMB/CIFS, 9p, FUSE and the like, told by the type statfs reports)
 // keeps the rollback journal, whose locks go through the file system; local folders keep WAL.
+//
+// The mode belongs to the folder, not to the program: SQLite keeps WAL in the file, and a
+// connection that finds another holding it in WAL cannot leave it. A folder that stations of other
+// machines may use carries the marker kSharedFolderMarker (in it or in a folder above it): every
+// program then keeps the rollback journal there, the machine that serves the folder on its local
+// path too. A database that cannot be had in the rollback journal its folder asks for (another
+// connection holds it in WAL) is refused with errLocked, never opened in WAL.
 enum class JournalMode { Wal, Rollback };
 JournalMode journalModeFor(long fileSystemType);
-// The mode for the folder of a file, from the type of its file system.
+inline constexpr const char* kSharedFolderMarker = "ORVELPRO.condivisa";
+// The mode for the folder of a file: rollback under the marker, else from its file system's type.
 JournalMode journalModeOf(const QString& path);
+// Puts the marker into a folder on a network file system that has none, so that the programs of
+// the machine serving it keep the rollback journal too. False when it is needed and cannot be
+// written; true when it is there or not needed.
+bool markSharedFolder(const QString& folder);
 // Tests: the file-system type taken for every folder; 0 goes back to the one statfs reports.
 void setFileSystemTypeForTest(long type);
 

@@ -6,6 +6,7 @@
 #include "platform/dao/DaoInternal.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QDebug>
 #include <QFile>
@@ -57,11 +58,41 @@ JournalMode journalModeFor(long fileSystemType) {
     return JournalMode::Wal;
 }
 
-JournalMode journalModeOf(const QString& path) {
+namespace {
+
+bool underMarker(const QString& path) {
+    QDir dir = QFileInfo(path).absoluteDir();
+    for (;;) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(dir.filePath(QLatin1String(kSharedFolderMarker))).constData(), &st) == 0)
+            return true;
+        if (dir.isRoot() || !dir.cdUp()) return false;
+    }
+}
+
+JournalMode modeOfFileSystem(const QString& path) {
     if (const long forced = gFileSystemTypeForTest.load()) return journalModeFor(forced);
     struct statfs fs {};
     if (::statfs(QFile::encodeName(path).constData(), &fs) != 0) return JournalMode::Wal;
     return journalModeFor(static_cast<long>(fs.f_type));
+}
+
+}  // namespace
+
+JournalMode journalModeOf(const QString& path) {
+    if (underMarker(path)) return JournalMode::Rollback;
+    return modeOfFileSystem(path);
+}
+
+bool markSharedFolder(const QString& folder) {
+    if (modeOfFileSystem(folder) != JournalMode::Rollback || underMarker(QDir(folder).filePath(QStringLiteral("x"))))
+        return true;
+    QFile marker(QDir(folder).filePath(QLatin1String(kSharedFolderMarker)));
+    if (!marker.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return marker.exists();
+    const QByteArray text = "Stations of other machines use this folder: its databases keep the rollback journal.\n";
+    const bool written = marker.write(text) == text.size() && marker.flush();
+    marker.close();
+    return written;
 }
 
 void setFileSystemTypeForTest(long type) {
@@ -1552,11 +1583,28 @@ Database Database::open(const QString& path, OpenOptions opts) {
         throw Error(number, QStringLiteral("Could not open '%1' (%2).").arg(path, QString::fromUtf8(sqlite3_errstr(rc))));
     }
     if (!d->readOnly) {
-        sqlite3_exec(d->db,
-                     isScratch(path)                                   ? "PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF;"
-                     : journalModeOf(path) == JournalMode::Rollback ? "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;"
-                                                                       : "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;",
-                     nullptr, nullptr, nullptr);
+        const bool scratch = isScratch(path);
+        const bool rollback = !scratch && journalModeOf(path) == JournalMode::Rollback;
+        // The engine answers the mode it is in, without an error, when it cannot switch.
+        QString answer;
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(d->db,
+                               scratch    ? "PRAGMA journal_mode=MEMORY"
+                               : rollback ? "PRAGMA journal_mode=DELETE"
+                                          : "PRAGMA journal_mode=WAL",
+                               -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
+            answer = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))).toLower();
+        sqlite3_finalize(s);
+        if (rollback && answer != QLatin1String("delete")) {
+            sqlite3_close_v2(d->db);
+            d->db = nullptr;
+            throw Error(errLocked,
+                        QStringLiteral("Could not use '%1' in the rollback journal its folder asks for: another "
+                                       "program holds it in %2 mode.")
+                            .arg(path, answer.isEmpty() ? QStringLiteral("another") : answer.toUpper()));
+        }
+        sqlite3_exec(d->db, scratch ? "PRAGMA synchronous=OFF" : "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
         if (opts.exclusive) {
             rc = sqlite3_exec(d->db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr,
                               nullptr, nullptr);

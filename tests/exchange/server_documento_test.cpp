@@ -51,10 +51,11 @@ protected:
 
 const RigaX kRiga{"000012", "FL100"};
 
-// The real server over documents that repeat an order of the app (the same "Progressivo", in one
-// company section or in a repeated section): each order is stored once, its repetition named in a
-// report beside the upload in Elaborati and in the log, with the number it was stored under. Orders
-// without "Progressivo" stay one order per element.
+// The real server over documents that repeat an order of the app (the same "Progressivo" and
+// customer, in one company section or in a repeated section): each order is stored once, its
+// repetition named in a report beside the upload in Elaborati and in the log, with the number it
+// was stored under. Orders without "Progressivo" stay one order per element, and the same number
+// with another customer is another order.
 TEST_F(ServerDocumento, OrdineRipetutoNelDocumentoRegistratoUnaVolta) {
     const OrdineX primo{"05n0001", {kRiga}};
     const OrdineX secondo{"05n0002", {kRiga}};
@@ -81,6 +82,7 @@ TEST_F(ServerDocumento, OrdineRipetutoNelDocumentoRegistratoUnaVolta) {
         {"Ordine_ra_1_1_1.xml", "DEVA", stessaSezione, 2, {{"1.3", "1", "1.1"}}},
         {"Ordine_rb_1_1_1.xml", "DEVB", sezioneRipetuta, 2, {{"2.1", "1", "1.1"}, {"2.2", "2", "1.2"}}},
         {"Ordine_rc_1_1_1.xml", "DEVC", senzaProgressivo, 2, {}},
+        {"Ordine_rd_1_1_1.xml", "DEVD", DocumentoOrdini("DEVD", {{primo}, {secondo}}), 2, {}},
     };
     for (const Caso& c : casi) Carica(c.nome, c.documento);
     {

@@ -74,12 +74,9 @@ void NotaRinvio(const QString& motivo, const QString& testo) {
     MotivoRinvio() = motivo;
     Nota(testo);
 }
-void RinvioFinito() {
-    MotivoRinvio().clear();
-}
 
 // The lines about one order of an upload that a retry would only repeat ("already stored"), by
-// upload and position: told once a run.
+// upload and position: told once while the machine keeps the uploads waiting.
 QSet<QString>& Detti() {
     static QSet<QString> d;
     return d;
@@ -87,6 +84,11 @@ QSet<QString>& Detti() {
 void NotaUnaVolta(const QString& impronta, const QString& posizione, const QString& testo) {
     if (impronta.isEmpty() || !Detti().contains(impronta + u'|' + posizione)) Nota(testo);
     if (!impronta.isEmpty()) Detti().insert(impronta + u'|' + posizione);
+}
+
+void RinvioFinito() {
+    MotivoRinvio().clear();
+    Detti().clear();
 }
 
 // Uploads the machine left in Uploads at the last pass that met them: the next pass takes the
@@ -610,8 +612,9 @@ struct Pass {
         bool stampeFallite = false;
         bool coloriAvvisati = false;
         bool ripetuti = false;
-        // The app's order by its "Progressivo" (the device is the document's): where in voci it
-        // was stored, so that the document repeating it stores it once.
+        // The app's order by its company section's code, its "Progressivo" and its customer (the
+        // device is the document's): where in voci it was stored, so that the document repeating
+        // it stores it once. The same number with another customer is another order.
         QHash<QString, std::size_t> perProgressivo;
         auto tieni = [&](const VoceOrdine& v, const QString& progressivo) {
             voci.push_back(v);
@@ -632,10 +635,13 @@ struct Pass {
                 // The orders stored so far are recorded: the next start goes on from here.
                 if (platform::Arresto::Richiesto()) return arresto();
                 CDMOrdine& ordine = azienda.ordiniXML[j];
-                const QString progressivo = ordine.progressivo.trimmed();
                 VoceOrdine v;
                 v.posizione = QString::number(i + 1) + u'.' + QString::number(j + 1);
                 v.cliente = ordine.cdmCliente.codice.trimmed();
+                const QString progressivo =
+                    ordine.progressivo.trimmed().isEmpty()
+                        ? QString()
+                        : azienda.codice.trimmed() + u'|' + ordine.progressivo.trimmed() + u'|' + v.cliente.toUpper();
                 const QString quale = u"ORDINE "_s + v.posizione + u" DEL FILE "_s + nome;
                 if (const auto c = caricati.constFind(v.posizione); c != caricati.constEnd()) {
                     v.registrato = v.precedente = true;
@@ -667,7 +673,8 @@ struct Pass {
                     v.ripete = primo.posizione;
                     ripetuti = true;
                     NotaUnaVolta(impronta, v.posizione,
-                                 quale + u" (PROGRESSIVO "_s + Eco(Pulito(progressivo)) + u", COME L'ORDINE "_s +
+                                 quale + u" (PROGRESSIVO "_s + Eco(Pulito(ordine.progressivo.trimmed())) +
+                                     u", COME L'ORDINE "_s +
                                      primo.posizione + u"): "_s + TestoRipetuto() + u" (SERIE "_s +
                                      v.serie.trimmed() + u" NUMERO "_s + QString::number(v.numero) + u")"_s);
                     voci.push_back(v);
@@ -972,6 +979,7 @@ bool executeAsServer() {
         for (const QString& nome : Elenco(pass.uploads))
             if (NomeUpload(nome) && !visti.contains(nome)) nuovi << nome;
         if (nuovi.isEmpty()) return true;
+        if (visti.isEmpty()) Lasciati().intersect(QSet<QString>(nuovi.begin(), nuovi.end()));  // gone since
         for (const QString& nome : nuovi) visti.insert(nome);
         std::stable_partition(nuovi.begin(), nuovi.end(), [](const QString& n) { return !Lasciati().contains(n); });
         for (const QString& nome : ingresso.Guarda(nuovi)) {
@@ -1004,7 +1012,6 @@ void ImpostaAttesaBlocco(int tentativi, int primaAttesaMs) {
 void DimenticaFileTrattenuti() {
     Trattenuti().clear();
     Lasciati().clear();
-    Detti().clear();
     RinvioFinito();
 }
 
@@ -1027,7 +1034,6 @@ RegistroOrdini::AttesaBlocco AttesaDelSegno() {
 void Riavvio() {
     Trattenuti().clear();
     Lasciati().clear();
-    Detti().clear();
     MotiviStampa().clear();
     RinvioFinito();
     RipresaDaFare() = true;

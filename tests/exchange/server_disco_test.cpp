@@ -358,6 +358,41 @@ TEST_F(ServerDiscoPieno, LimiteDiScritturaIPassaggiNonAllunganoIlLog) {
         EXPECT_TRUE(passaggi[i].trimmed().isEmpty()) << "passaggio " << i + 1 << ":\n" << passaggi[i];
 }
 
+// A machine's failure that each retry meets again at the same step (the customer counter's
+// database cannot be opened: a folder stands where it should be): pass after pass the log gets the
+// reason once in words, the order stored before it once, and not the layers' lines of the counter
+// ("Could not open", "Contatore dei clienti non leggibile") at every retry.
+TEST_F(ServerDiscoPieno, ContatoreNonApribileIRitentativiNonRipetonoLeRigheDeiLivelli) {
+    const RigaX riga{"000012", "FL100"};
+    Carica("Ordine_u_1_1_1.xml", DocumentoOrdini("DEVU", {{OrdineX{"05n0001", {riga}}, OrdineX{"NEW0001", {riga}},
+                                                          OrdineX{"05n0002", {riga}}}}));
+    gDbCondiviso.close();
+    const QString configurazione = platform::Paths::toHost(testsupport::Dati("configurazione.mdb"));
+    ASSERT_TRUE(QFile::rename(configurazione, configurazione + ".via"));
+    ASSERT_TRUE(QDir().mkpath(configurazione));
+    server::Riavvio();
+    QStringList passaggi;
+    for (int i = 0; i < 4; ++i) {
+        const qsizetype prima = logLines.size();
+        EXPECT_TRUE(server::executeAsServer());
+        passaggi << logLines.mid(prima).join('\n');
+    }
+    EXPECT_EQ(Testate(), 1);
+    EXPECT_EQ(In("Uploads"), QStringList{"Ordine_u_1_1_1.xml"});
+    const QString tutto = passaggi.join('\n');
+    EXPECT_EQ(tutto.count("LASCIATO IN Uploads: "), 1) << tutto;
+    EXPECT_EQ(tutto.count("ORDINE 1.1 DEL FILE Ordine_u_1_1_1.xml GIA' REGISTRATO"), 1) << tutto;
+    EXPECT_EQ(tutto.count("Contatore dei clienti non leggibile"), 1) << tutto;
+    for (int i = 2; i < passaggi.size(); ++i)
+        EXPECT_TRUE(passaggi[i].trimmed().isEmpty()) << "passaggio " << i + 1 << ":\n" << passaggi[i];
+
+    ASSERT_TRUE(QDir().rmdir(configurazione));
+    ASSERT_TRUE(QFile::rename(configurazione + ".via", configurazione));
+    EXPECT_TRUE(server::executeAsServer());
+    EXPECT_EQ(Testate(), 3);
+    EXPECT_TRUE(In("Uploads").isEmpty());
+}
+
 // The confirmation's template cannot be put in the templates' folder (a folder that takes no file,
 // as a full disk): the stored order's print failure names the folder, not a missing template, and
 // the order is printed once the folder takes the template again.

@@ -94,6 +94,14 @@ LogTrattenuto::~LogTrattenuto() {
     gTrattenuto = fuori_;
 }
 
+LogLibero::LogLibero() : dentro_(gTrattenuto) {
+    gTrattenuto = nullptr;
+}
+
+LogLibero::~LogLibero() {
+    gTrattenuto = dentro_;
+}
+
 void Log(const QString& modulo, const QString& procedura, const QString& testo) {
     if (gTrattenuto) return;
     if (gLog && !gLog->fileName.isEmpty())

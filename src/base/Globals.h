@@ -93,6 +93,18 @@ public:
 private:
     LogTrattenuto* fuori_;
 };
+// While one lives, the LogTrattenuto around it is lifted: a caller's own news is written while
+// the steps it calls stay held.
+class LogLibero {
+public:
+    LogLibero();
+    ~LogLibero();
+    LogLibero(const LogLibero&) = delete;
+    LogLibero& operator=(const LogLibero&) = delete;
+
+private:
+    LogTrattenuto* dentro_;
+};
 // Lines noted on the standard error before the session log was open go into it once it is.
 void ScriviRigheInSospeso();
 // A line of its own in the session log (start and end of a session, boxes of the server); false

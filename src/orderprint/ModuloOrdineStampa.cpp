@@ -629,30 +629,40 @@ EsitoOrdine SegnaStampato(const QString& database, int fiera, const QString& ser
         QStringLiteral("StampaOrdine"), attesa);
 }
 
-bool ErrorTrap(const QString& titolo, int job) {
+namespace {
+
+// A job's failure in words: what is wrong with the template or its data.
+QString TestoErroreDelLavoro(int codice, const QString& modello) {
+    if (codice == report::errTemplateMissing || codice == report::errTemplateSyntax ||
+        codice == report::errTemplateField)
+        return ModuleMain::TraduciTesto(QStringLiteral("Il modello di stampa %1 non e' leggibile.")).arg(modello);
+    if (codice == report::errDataSource)
+        return ModuleMain::TraduciTesto(QStringLiteral("I dati della stampa non si possono leggere o scrivere."));
+    return ModuleMain::TraduciTesto(
+               QStringLiteral("La stampa del modello %1 non e' riuscita: il motivo e' nel registro della sessione."))
+        .arg(modello);
+}
+
+}  // namespace
+
+bool ErrorTrap(const QString& titolo, int job, const QString& modello) {
     const int codice = report::GetErrorCode(job);
     if (codice == 0) return false;
-    QString messaggio;
-    QString titoloBox = QStringLiteral("ERRORE IN FASE DI STAMPA !!!");
-    if (const QString perStampante = reports::TestoErroreStampante(codice, gApplicazione->FileINI().Stampante.trimmed());
-        !perStampante.isEmpty()) {
-        frame::Log(QStringLiteral("ModuloOrdine"), QStringLiteral("StampaReport"), report::GetErrorText(job));
-        messaggio = perStampante;
-        titoloBox = ModuleMain::Traduci(titoloBox).trimmed();
-    } else {
-        QString testo = report::GetErrorText(job).trimmed();
-        if (testo.isEmpty()) testo = QStringLiteral("Error in ErrorTrap routine");
-        messaggio = titolo + QStringLiteral(" caused an error: ") + testo;
-    }
-    ErroreStampa(messaggio, titoloBox);
+    // The engine's text (English, a path) goes to the log; the box and the report get words.
+    frame::Log(QStringLiteral("ModuloOrdine"), QStringLiteral("StampaReport"),
+               titolo + QStringLiteral(": ") + report::GetErrorText(job).trimmed());
+    QString messaggio = reports::TestoErroreStampante(codice, gApplicazione->FileINI().Stampante.trimmed());
+    if (messaggio.isEmpty()) messaggio = TestoErroreDelLavoro(codice, modello);
+    ErroreStampa(messaggio, ModuleMain::Traduci(QStringLiteral("ERRORE IN FASE DI STAMPA !!!")).trimmed());
     return true;
 }
 
 bool StampaReport(const QString& percorsoReport, int copie, int margineSuperiore, int margineInferiore) {
     const QString titolo = QStringLiteral("Stampa Report");
+    const QString modello = QFileInfo(percorsoReport).fileName();
     const int job = report::OpenPrintJob(percorsoReport);
     if (job == 0) {
-        ErrorTrap(titolo, 0);
+        ErrorTrap(titolo, 0, modello);
         return false;
     }
     report::SetDataSource(job, DatabaseLavoroStampa());
@@ -689,7 +699,7 @@ bool StampaReport(const QString& percorsoReport, int copie, int margineSuperiore
     } else {
         report::OutputToPrinter(job, copie, stampante);
     }
-    if (ErrorTrap(titolo, job)) ok = false;
+    if (ErrorTrap(titolo, job, modello)) ok = false;
     // A job without its output is not started: the start would only repeat the error.
     if (ok) {
         report::StartPrintJob(job, true);
@@ -697,7 +707,7 @@ bool StampaReport(const QString& percorsoReport, int copie, int margineSuperiore
             frame::Log(QStringLiteral("ModuloOrdine"), QStringLiteral("StampaReport"), report::GetErrorText(job));
             NonScritto(*pdf);
             ok = false;
-        } else if (ErrorTrap(titolo, job)) {
+        } else if (ErrorTrap(titolo, job, modello)) {
             ok = false;
         }
     }

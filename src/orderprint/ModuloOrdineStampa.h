@@ -98,8 +98,9 @@ EsitoOrdine SegnaStampato(const QString& database, int fiera, const QString& ser
 
 // Prints one template over the work database; true when the engine produced pages.
 bool StampaReport(const QString& percorsoReport, int copie, int margineSuperiore, int margineInferiore);
-// Shows (or, in the server, logs) the engine's error of a job; true when there was one.
-bool ErrorTrap(const QString& titolo, int job);
+// Shows (or, in the server, gives the caller) a job's error in words, the engine's text logged
+// under titolo; modello is the template's file name. True when there was one.
+bool ErrorTrap(const QString& titolo, int job, const QString& modello);
 // True when the template variant would print no rows (or its count could not be read).
 bool ReportSenzaRighe(const QString& nomeReport);
 // Where the last print's PDF files went (printer setting naming a folder).

@@ -11,6 +11,7 @@
 #include "reports/ModuloReport.h"
 #include "support/CartellaSolaLettura.h"
 #include "support/DiscoPiccolo.h"
+#include "support/LimiteFile.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -129,6 +130,34 @@ protected:
         return DocumentoOrdini(udid, {ordini});
     }
 
+    // Printing into C:\STAMPE, and an upload of three orders of the device: a customer of the
+    // archive, a new one, one not in the archive (the only order at fault). No connection of the
+    // test left open.
+    void TreOrdiniConStampa(const QString& nome, const QString& udid) {
+        testsupport::ScriviImpostazione("IOSRegistraNoStampa", "False");
+        testsupport::ScriviImpostazione("Stampante", "C:\\STAMPE");
+        QDir().mkpath(root() + "/c/STAMPE");
+        const RigaX riga{"000012", "FL100"};
+        Carica(nome, DocumentoOrdini(udid, {{OrdineX{"05n0001", {riga}}, OrdineX{"NEW0001", {riga}},
+                                             OrdineX{"05n9999", {riga}}}}));
+        gDbCondiviso.close();
+    }
+    // After the first order alone was stored and the machine kept the second: a pass with room
+    // stores the second, not the first again, and refuses the third alone.
+    void ConLoSpazioSoloIlTerzoRifiutato(const QString& nome, const QString& udid) {
+        server::Riavvio();
+        EXPECT_TRUE(server::executeAsServer());
+        EXPECT_EQ(Testate(), 2);
+        EXPECT_EQ(Testate("CodiceCliente = '05n0001'"), 1);
+        EXPECT_EQ(ClientiDelDispositivo(udid), 1);
+        EXPECT_TRUE(In("Uploads").isEmpty());
+        const QString report = QString(nome).replace(".xml", ".txt");
+        EXPECT_EQ(In("Errati"), (QStringList{report, nome}));
+        const QString testo = Report(report);
+        EXPECT_TRUE(testo.contains("ORDINE 1.2 | CLIENTE NEW0001 | REGISTRATO | SERIE A | NUMERO 2")) << testo;
+        EXPECT_EQ(testo.count("NON REGISTRATO"), 1) << testo;
+    }
+
     QString dati;
     std::unique_ptr<DatiSuDiscoPiccolo> disco;
 };
@@ -219,13 +248,7 @@ TEST_F(ServerDiscoPieno, DiscoPienoTraDueOrdiniPoiSoloLOrdineErratoRifiutato) {
 // grow (a file-size limit, set as the first confirmation begins); the parent, without the limit, is
 // the server once there is room again.
 TEST_F(ServerDiscoPieno, LimiteDiScritturaTraDueOrdiniPoiOgniOrdineUnaVolta) {
-    testsupport::ScriviImpostazione("IOSRegistraNoStampa", "False");
-    testsupport::ScriviImpostazione("Stampante", "C:\\STAMPE");
-    QDir().mkpath(root() + "/c/STAMPE");
-    const RigaX riga{"000012", "FL100"};
-    Carica("Ordine_f_1_1_1.xml", DocumentoOrdini("DEVF", {{OrdineX{"05n0001", {riga}}, OrdineX{"NEW0001", {riga}},
-                                                          OrdineX{"05n9999", {riga}}}}));
-    gDbCondiviso.close();
+    TreOrdiniConStampa("Ordine_f_1_1_1.xml", "DEVF");
     const pid_t figlio = ::fork();
     ASSERT_GE(figlio, 0);
     if (figlio == 0) {
@@ -246,17 +269,128 @@ TEST_F(ServerDiscoPieno, LimiteDiScritturaTraDueOrdiniPoiOgniOrdineUnaVolta) {
     EXPECT_EQ(ClientiDelDispositivo("DEVF"), 0);
     EXPECT_EQ(In("Uploads"), QStringList{"Ordine_f_1_1_1.xml"});
     EXPECT_TRUE(In("Errati").isEmpty()) << Report("Ordine_f_1_1_1.txt");
+    ConLoSpazioSoloIlTerzoRifiutato("Ordine_f_1_1_1.xml", "DEVF");
+}
 
+// The real server while its data disk stays full: after the line that says why the uploads wait,
+// pass after pass adds nothing to the log (neither the engine's lines of the steps that fail
+// again, nor the orders already stored). The passes are counted by a folder of the uploads taken
+// away, which each pass makes again before it looks at the data.
+TEST_F(ServerDiscoPieno, DatiPieniIlLogDelServerNonCresceConIPassaggi) {
+    if (!SuDiscoPiccolo()) {
+        if (disco->negato()) GTEST_SKIP() << disco->perche().toStdString();
+        FAIL() << disco->perche().toStdString();
+    }
+    ServerInEsecuzione srv(root());
+    ASSERT_TRUE(srv.Attendi([] { return QFileInfo(Cartella("Errati")).isDir(); }));
+    disco->Riempi();
+    Carica("Ordine_v_1_1_1.xml", Ordini("DEVV", 3));
+    ASSERT_TRUE(srv.Attendi([&] { return LogServer(root()).contains("RIPROVATO A OGNI PASSAGGIO"); }))
+        << LogServer(root());
+    auto passaggio = [&] {
+        QDir(Cartella("Duplicati")).removeRecursively();
+        return srv.Attendi([] { return QFileInfo(Cartella("Duplicati")).isDir(); });
+    };
+    ASSERT_TRUE(passaggio());
+    const QString dopoIlPrimo = LogServer(root());
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(passaggio());
+    EXPECT_EQ(LogServer(root()).mid(dopoIlPrimo.size()), QString());
+    EXPECT_EQ(In("Uploads"), QStringList{"Ordine_v_1_1_1.xml"});
+    EXPECT_TRUE(srv.Ferma());
+    EXPECT_EQ(LogServer(root()).count("RIPROVATO A OGNI PASSAGGIO"), 1) << LogServer(root());
+}
+
+// A child whose files stop growing as the first confirmation begins (the soft file-size limit set
+// to `byte`), running `passaggi` passes over what Uploads holds; answers the log of each pass.
+QStringList PassaggiConLimite(rlim_t byte, int passaggi, const QStringList& log) {
+    const std::optional<QByteArray> risposta = testsupport::ConLimiteFile(RLIM_INFINITY, [&] {
+        ModuloOrdine::ImpostaPrimaDellaStampa([byte] {
+            const struct rlimit limite{byte, RLIM_INFINITY};
+            ::setrlimit(RLIMIT_FSIZE, &limite);
+        });
+        server::Riavvio();
+        QStringList righe;
+        for (int i = 0; i < passaggi; ++i) {
+            const qsizetype prima = log.size();
+            if (!server::executeAsServer()) return QByteArray("PASSAGGIO FALLITO");
+            righe << log.mid(prima).join('\n');
+        }
+        return righe.join(u'\x1e').toUtf8();  // a character no log line holds
+    });
+    if (!risposta) return {};
+    return QString::fromUtf8(*risposta).split(u'\x1e');
+}
+
+// A file-size limit that still lets a report be written, not a database page: the second order's
+// new customer cannot be stored for the machine, and only that keeps the upload in Uploads (were it
+// taken for the order's fault, the report would go to Errati with the upload). With room again the
+// second order is stored, the first not again, the third alone refused.
+TEST_F(ServerDiscoPieno, LimiteCheLasciaScrivereIlReportLOrdineDellaMacchinaAttende) {
+    TreOrdiniConStampa("Ordine_k_1_1_1.xml", "DEVK");
+    // Far more than the report of three orders, less than one page of a database and its journal.
+    constexpr rlim_t kReportSi = 4096;
+    const QStringList passaggi = PassaggiConLimite(kReportSi, 1, logLines);
+    ASSERT_EQ(passaggi.size(), 1);
+    EXPECT_EQ(Testate(), 1);
+    EXPECT_EQ(ClientiDelDispositivo("DEVK"), 0);
+    EXPECT_EQ(In("Uploads"), QStringList{"Ordine_k_1_1_1.xml"}) << passaggi.join('\n');
+    EXPECT_TRUE(In("Errati").isEmpty()) << Report("Ordine_k_1_1_1.txt");
+    EXPECT_TRUE(passaggi[0].contains(QRegularExpression("LASCIATO IN Uploads: [^,]+, ORDINE 1\\.2 DEL FILE")))
+        << passaggi[0];
+    ConLoSpazioSoloIlTerzoRifiutato("Ordine_k_1_1_1.xml", "DEVK");
+}
+
+// Pass after pass on a disk that stays full, the log does not grow: the reason once in words, the
+// order stored before the disk filled said once, the layers' own lines (the engine's "Could not
+// open", the customer counter's) not repeated at every retry.
+TEST_F(ServerDiscoPieno, LimiteDiScritturaIPassaggiNonAllunganoIlLog) {
+    TreOrdiniConStampa("Ordine_n_1_1_1.xml", "DEVN");
+    const QStringList passaggi = PassaggiConLimite(0, 5, logLines);
+    ASSERT_EQ(passaggi.size(), 5);
+    EXPECT_EQ(Testate(), 1);
+    EXPECT_EQ(In("Uploads"), QStringList{"Ordine_n_1_1_1.xml"});
+    const QString tutto = passaggi.join('\n');
+    EXPECT_EQ(tutto.count("LASCIATO IN Uploads"), 1) << tutto;
+    EXPECT_LE(tutto.count("ORDINE 1.1 DEL FILE Ordine_n_1_1_1.xml GIA' REGISTRATO"), 1) << tutto;
+    // The first retry may say what is new since the first pass (the order already stored); from
+    // there on a pass has nothing new to say.
+    for (int i = 2; i < passaggi.size(); ++i)
+        EXPECT_TRUE(passaggi[i].trimmed().isEmpty()) << "passaggio " << i + 1 << ":\n" << passaggi[i];
+}
+
+// A machine's failure that each retry meets again at the same step (the customer counter's
+// database cannot be opened: a folder stands where it should be): pass after pass the log gets the
+// reason once in words, the order stored before it once, and not the layers' lines of the counter
+// ("Could not open", "Contatore dei clienti non leggibile") at every retry.
+TEST_F(ServerDiscoPieno, ContatoreNonApribileIRitentativiNonRipetonoLeRigheDeiLivelli) {
+    const RigaX riga{"000012", "FL100"};
+    Carica("Ordine_u_1_1_1.xml", DocumentoOrdini("DEVU", {{OrdineX{"05n0001", {riga}}, OrdineX{"NEW0001", {riga}},
+                                                          OrdineX{"05n0002", {riga}}}}));
+    gDbCondiviso.close();
+    const QString configurazione = platform::Paths::toHost(testsupport::Dati("configurazione.mdb"));
+    ASSERT_TRUE(QFile::rename(configurazione, configurazione + ".via"));
+    ASSERT_TRUE(QDir().mkpath(configurazione));
     server::Riavvio();
+    QStringList passaggi;
+    for (int i = 0; i < 4; ++i) {
+        const qsizetype prima = logLines.size();
+        EXPECT_TRUE(server::executeAsServer());
+        passaggi << logLines.mid(prima).join('\n');
+    }
+    EXPECT_EQ(Testate(), 1);
+    EXPECT_EQ(In("Uploads"), QStringList{"Ordine_u_1_1_1.xml"});
+    const QString tutto = passaggi.join('\n');
+    EXPECT_EQ(tutto.count("LASCIATO IN Uploads: "), 1) << tutto;
+    EXPECT_EQ(tutto.count("ORDINE 1.1 DEL FILE Ordine_u_1_1_1.xml GIA' REGISTRATO"), 1) << tutto;
+    EXPECT_EQ(tutto.count("Contatore dei clienti non leggibile"), 1) << tutto;
+    for (int i = 2; i < passaggi.size(); ++i)
+        EXPECT_TRUE(passaggi[i].trimmed().isEmpty()) << "passaggio " << i + 1 << ":\n" << passaggi[i];
+
+    ASSERT_TRUE(QDir().rmdir(configurazione));
+    ASSERT_TRUE(QFile::rename(configurazione + ".via", configurazione));
     EXPECT_TRUE(server::executeAsServer());
-    EXPECT_EQ(Testate(), 2);
-    EXPECT_EQ(Testate("CodiceCliente = '05n0001'"), 1);
-    EXPECT_EQ(ClientiDelDispositivo("DEVF"), 1);
+    EXPECT_EQ(Testate(), 3);
     EXPECT_TRUE(In("Uploads").isEmpty());
-    EXPECT_EQ(In("Errati"), (QStringList{"Ordine_f_1_1_1.txt", "Ordine_f_1_1_1.xml"}));
-    const QString report = Report("Ordine_f_1_1_1.txt");
-    EXPECT_TRUE(report.contains("ORDINE 1.2 | CLIENTE NEW0001 | REGISTRATO | SERIE A | NUMERO 2")) << report;
-    EXPECT_EQ(report.count("NON REGISTRATO"), 1) << report;
 }
 
 // The confirmation's template cannot be put in the templates' folder (a folder that takes no file,

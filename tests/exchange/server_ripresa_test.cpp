@@ -25,13 +25,17 @@
 
 namespace {
 
+// How long the engine waits for another connection's lock in the server program, which never
+// changes it: the default this program starts with, read before any test changes its own.
+const int kAttesaDelMotore = dao::busyTimeout();
+
 class ServerRipresa : public ServerConStampe {
 protected:
     void TearDown() override {
         ModuloOrdine::ImpostaPrimaDellaStampa({});
         blocco.reset();
         server::ImpostaAttesaBlocco(4, 1000);
-        dao::setBusyTimeout(3000);
+        dao::setBusyTimeout(kAttesaDelMotore);
         RegistroOrdini::ImpostaAttesaPredefinita({});
         ServerConStampe::TearDown();
     }
@@ -196,10 +200,12 @@ TEST_F(ServerRipresa, ArrestoMentreAttendeUnDatabaseOccupato) {
                 return LogServer().contains("ORDINE 1.1 DEL FILE " + upload +
                                             ": DATABASE OCCUPATO, NUOVO TENTATIVO");
             })) << LogServer();
+            // The stop does not sit out the engine's wait for the lock: the program has ended
+            // before one busy wait of the server's own is over.
             QElapsedTimer t;
             t.start();
             EXPECT_TRUE(srv.Ferma(60000)) << LogServer();
-            EXPECT_LT(t.elapsed(), 5000);
+            EXPECT_LT(t.elapsed(), kAttesaDelMotore);
         }
         EXPECT_EQ(Testate(), prima);
         EXPECT_EQ(In("Uploads"), QStringList{upload});

@@ -4,7 +4,10 @@
 #include "exchange/xml/CDMCordalismobile.h"
 #include "exchange/xml/IMPCordalismobile.h"
 #include "exchange/xml/LetturaCDM.h"
+#include "exchange/xml/LetturaUpload.h"
 #include "xml_fixture.h"
+
+#include <QBuffer>
 
 using namespace Qt::StringLiterals;
 
@@ -84,6 +87,34 @@ due</nota></DettaglioOrdine>
     EXPECT_EQ(az2.ordiniXML[0].note, u"lunedì"_s) << "an empty note before the delivery text";
     EXPECT_EQ(az2.ordiniXML[1].note, u""_s) << "a note after the delivery text replaces it";
     EXPECT_EQ(doc.AziendeXML[2].codice, u"01"_s);
+}
+
+// The order's "Progressivo" attribute, by its name in any letter case and wherever it stands among
+// the attributes, as both readers give it; an order without one has none.
+TEST_F(OrdineTest, ProgressivoDellOrdine) {
+    const QString testo = uR"(<?xml version="1.0" encoding="UTF-8"?>
+<CordalisMobile><udid>D</udid><Azienda Codice="01">
+ <Ordine Progressivo="12"><Listino>L</Listino></Ordine>
+ <Ordine Numero="9" progressivo="7"/>
+ <Ordine Numero="9"><Listino>L</Listino></Ordine>
+</Azienda></CordalisMobile>)"_s;
+    CDMCordalismobile albero, flusso;
+    Leggi(albero, testo.mid(testo.indexOf(u'\n') + 1), true);
+    QBuffer b;
+    b.setData(testo.toUtf8());
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    XMLParserUtility::EsitoXML esito;
+    LeggiUpload(b, u"x.xml"_s, flusso, XMLParserUtility::Limiti::UploadPredefinito(), &esito);
+    ASSERT_TRUE(esito.Letto()) << esito.Descrizione().toStdString();
+    for (const CDMCordalismobile* doc : {&albero, &flusso}) {
+        ASSERT_EQ(doc->AziendeXML.size(), 1);
+        const QList<CDMOrdine>& ordini = doc->AziendeXML[0].ordiniXML;
+        ASSERT_EQ(ordini.size(), 3);
+        EXPECT_EQ(ordini[0].progressivo, u"12"_s);
+        EXPECT_EQ(ordini[0].listino, u"L"_s);
+        EXPECT_EQ(ordini[1].progressivo, u"7"_s);
+        EXPECT_EQ(ordini[2].progressivo, QString());
+    }
 }
 
 TEST_F(OrdineTest, NumeroDiRiga) {

@@ -245,7 +245,7 @@ TEST_F(SalvataggioUnaVolta, StampaFallitaUnSoloBoxColMotivo) {
              ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
              f.write("questo non e' un modello\n");
          },
-         "Stampa Report caused an error: "},
+         "Il modello di stampa OFFSTD.RPT non e' leggibile."},
     };
     int numero = 0;
     for (const Caso& c : casi) {

@@ -113,8 +113,9 @@ TEST_F(ConfermaStampaTest, MarginiDaiParametriOppureDelModello) {
     }
 }
 
-// The engine's error is shown directly: the caption, " caused an error: " and its text, titled
-// "ERRORE IN FASE DI STAMPA !!!", OK alone, no icon, system-modal. A job without error shows none.
+// The engine's error is told in words in its box (the template named, no engine text), titled
+// "ERRORE IN FASE DI STAMPA !!!", OK alone, no icon, system-modal; the engine's own text goes to
+// the log. A job without error shows none.
 TEST_F(ConfermaStampaTest, ErroreDelMotoreNelSuoBox) {
     ScriviModello("ROTTO.RPT", "questo non e' un modello\n");
     const QString rotto = ModuloOrdine::TrovaReport("ROTTO.RPT");
@@ -124,7 +125,9 @@ TEST_F(ConfermaStampaTest, ErroreDelMotoreNelSuoBox) {
     ASSERT_FALSE(testo.isEmpty());
     ASSERT_EQ(ui->messageBoxes().size(), 1);
     const auto box = ui->messageBoxes()[0];
-    EXPECT_EQ(box.text, "Stampa Report caused an error: " + testo);
+    EXPECT_EQ(box.text, "Il modello di stampa ROTTO.RPT non e' leggibile.");
+    EXPECT_FALSE(box.text.contains("caused an error")) << box.text.toStdString();
+    EXPECT_EQ(logLines.filter(testo).size(), 1) << logLines.join('\n').toStdString();
     EXPECT_EQ(box.title, "ERRORE IN FASE DI STAMPA !!!");
     EXPECT_EQ(box.style, platform::vbOKOnly | platform::vbSystemModal);
 
@@ -135,7 +138,7 @@ TEST_F(ConfermaStampaTest, ErroreDelMotoreNelSuoBox) {
         EXPECT_FALSE(ModuloOrdine::StampaReport(rotto, 1, 0, 0));
     }
     EXPECT_TRUE(ui->messageBoxes().isEmpty());
-    EXPECT_EQ(ModuloOrdine::UltimoErroreStampa(), "Stampa Report caused an error: " + testo);
+    EXPECT_EQ(ModuloOrdine::UltimoErroreStampa(), "Il modello di stampa ROTTO.RPT non e' leggibile.");
 
     ui->clear();
     OrdineSemplice("A", 51);

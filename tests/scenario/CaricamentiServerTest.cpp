@@ -255,8 +255,13 @@ TEST_F(CaricamentiServer, ServerUccisoERipartitoOgniOrdineUnaVolta) {
     const int da = doc.indexOf(inizio);
     const int a = doc.lastIndexOf("</Azienda>") + int(qstrlen("</Azienda>\n"));
     const QByteArray azienda = doc.mid(da, a - da);
+    // Each copy holds orders of their own numbers (a repeated order would be stored once).
     QByteArray molte;
-    for (int i = 0; i < 100; ++i) molte += azienda;
+    for (int i = 0; i < 100; ++i)
+        molte += QByteArray(azienda)
+                     .replace("<Ordine Progressivo=\"1\">", "<Ordine Progressivo=\"a\">")
+                     .replace("<Ordine Progressivo=\"2\">", QString("<Ordine Progressivo=\"%1\">").arg(2 * i + 2).toUtf8())
+                     .replace("<Ordine Progressivo=\"a\">", QString("<Ordine Progressivo=\"%1\">").arg(2 * i + 1).toUtf8());
     doc.replace(da, a - da, molte);
     Carica("Ordine_k_1_1_1.xml", doc);
     const QString percorso = platform::Paths::toHost(testsupport::Dati("Azienda01\\kalmir.mdb"));

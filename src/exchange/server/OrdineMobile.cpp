@@ -15,6 +15,8 @@
 #include "platform/dao/Dao.h"
 #include "schema/ModuleMainSchema.h"
 
+#include <QRegularExpression>
+
 #include <limits>
 #include <optional>
 
@@ -55,6 +57,29 @@ std::optional<double> Numero(const QString& testo) {
 Consegna& ConsegnaImpostata() {
     static Consegna c;
     return c;
+}
+
+std::optional<dao::Error>& Guasto() {
+    static std::optional<dao::Error> g;
+    return g;
+}
+
+// The failure of the step that just failed, as GuastoDellOrdine tells it: a system number in its
+// text is the machine's; else a number that only the order's data give (a text too long, a
+// number out of range, a field left empty, a key taken) is the order's; else whatever system
+// error the step met.
+std::optional<dao::Error> GuastoDelPasso(const QString& errore) {
+    static const QRegularExpression motore(u"ERRORE (\\d+) : ([^\r\n]*)"_s);
+    bool dellOrdine = false;
+    for (auto it = motore.globalMatch(errore); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const int n = m.captured(1).toInt();
+        if (dao::isSystemError(n)) return dao::Error(n, m.captured(2));
+        dellOrdine = dellOrdine || n == dao::errFieldTooSmall || n == dao::errOverflow || n == dao::errRequired ||
+                     n == dao::errZeroLength || n == dao::errDuplicateKey || n == dao::errTypeMismatch;
+    }
+    if (dellOrdine) return std::nullopt;
+    return dao::lastSystemError();
 }
 
 QStringList& ColoriNonTrovati() {
@@ -341,6 +366,8 @@ bool ColoreRiga(const CDMOrdineDettaglio& riga, const QString& database, QString
 
 bool PreparaScelte(CDMOrdine& ordine, const QString& udid, ArticoliMobile& articoli, std::vector<RecordR5>& scelte) {
     scelte.assign(1, RecordR5{});
+    // Each step's failure is its own: what a step before it met and went past is forgotten.
+    dao::clearSystemError();
     dao::Database* db = nullptr;
     try {
         db = &articoli.Database();
@@ -356,6 +383,7 @@ bool PreparaScelte(CDMOrdine& ordine, const QString& udid, ArticoliMobile& artic
     int n = 0;
     for (const CDMOrdineDettaglio& riga : ordine.dettagliOrdineXML) {
         ++n;
+        dao::clearSystemError();
         const QString numeroRiga = u"RIGA "_s + QString::number(n) + u": "_s;
         // Every line starts from a blank record: nothing of the line before it carries over.
         RecordR5 r;
@@ -442,17 +470,27 @@ QStringList ColoriInesistenti() {
     return ColoriNonTrovati();
 }
 
+std::optional<dao::Error> GuastoDellOrdine() {
+    return Guasto();
+}
+
 bool EseguiOrdine(CDMOrdine& ordine, const QString& udid, ArticoliMobile& articoli) {
     ColoriNonTrovati().clear();
+    Guasto().reset();
     std::vector<RecordR5> scelte;
-    if (!PreparaScelte(ordine, udid, articoli, scelte)) return false;
+    if (!PreparaScelte(ordine, udid, articoli, scelte)) {
+        Guasto() = GuastoDelPasso(gErroreServer);
+        return false;
+    }
     if (scelte.size() < 2) return false;
     AzzeraOrdineCorrente();
     gScelteServer = std::move(scelte);
+    dao::clearSystemError();
     if (ConsegnaImpostata())
         ConsegnaImpostata()(ordine);
     else
         ConsegnaAlloScarico(ordine);
+    if (!gErroreServer.trimmed().isEmpty()) Guasto() = GuastoDelPasso(gErroreServer);
     gScelteServer.assign(1, RecordR5{});
     return true;
 }

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class CDMOrdine;
@@ -96,6 +97,13 @@ void ImpostaConsegna(Consegna consegna);
 // The whole order step: prepare, clear the current order, hand over, reset gScelteServer.
 // True when records were handed over.
 bool EseguiOrdine(CDMOrdine& ordine, const QString& udid, ArticoliMobile& articoli);
+
+// The machine's failure that ended the last order of EseguiOrdine, when the machine failed it:
+// an engine's number its failure text carries decides (a system number is the machine's; one that
+// only the order's data give, a text too long or a key taken, is the order's own); else the
+// system error that the step that failed (the customer, a line, the hand-over) met. A system error
+// that an earlier step met and went past is not the order's failure.
+std::optional<dao::Error> GuastoDellOrdine();
 
 // The colours of the last order handed over that the article/colour check did not find (the list
 // the desktop's download shows as "Elenco Colori Inesistenti"), each as the check wrote it.

@@ -41,6 +41,7 @@
 
 #include <sys/statvfs.h>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -55,7 +56,9 @@ const QString kModulo = u"frmMENU"_s;
 const QString kProcedura = u"executeAsServer"_s;
 const QString kCrLf = u"\r\n"_s;
 
+// The pass's own lines are written also while the layers' are held (see executeAsServer).
 void Nota(const QString& testo) {
+    const frame::LogLibero libero;
     frame::Log(kModulo, kProcedura, testo);
 }
 
@@ -71,8 +74,28 @@ void NotaRinvio(const QString& motivo, const QString& testo) {
     MotivoRinvio() = motivo;
     Nota(testo);
 }
+
+// The lines about one order of an upload that a retry would only repeat ("already stored"), by
+// upload and position: told once while the machine keeps the uploads waiting.
+QSet<QString>& Detti() {
+    static QSet<QString> d;
+    return d;
+}
+void NotaUnaVolta(const QString& impronta, const QString& posizione, const QString& testo) {
+    if (impronta.isEmpty() || !Detti().contains(impronta + u'|' + posizione)) Nota(testo);
+    if (!impronta.isEmpty()) Detti().insert(impronta + u'|' + posizione);
+}
+
 void RinvioFinito() {
     MotivoRinvio().clear();
+    Detti().clear();
+}
+
+// Uploads the machine left in Uploads at the last pass that met them: the next pass takes the
+// others first, so one upload that waits never holds back the ones behind it beyond a pass.
+QSet<QString>& Lasciati() {
+    static QSet<QString> l;
+    return l;
 }
 
 // A folder's file system with (almost) no room left.
@@ -95,13 +118,16 @@ QString ParoleDelGuasto(const dao::Error& e) {
     return ParoleDelGuasto(e.number());
 }
 
-// The system's failure met since the last dao::clearSystemError(), in words; empty when none.
-// The engine's own text is kept for the log in `motore`.
-QString GuastoDiSistema(QString* motore = nullptr) {
-    const std::optional<dao::Error> e = dao::lastSystemError();
-    if (!e) return {};
-    if (motore) *motore = e->description();
-    return ParoleDelGuasto(*e);
+// A folder the pass files uploads into that leads out of the installation and of the web folder
+// (a symbolic link to a folder elsewhere): the uploads are not filed through it.
+bool FuoriDallInstallazione(const QString& cartellaHost, const QString& webHost) {
+    const QString vera = QFileInfo(cartellaHost).canonicalFilePath();
+    if (vera.isEmpty()) return false;  // not there: making it failed, told on its own
+    for (const QString& base : {platform::Paths::root(), webHost}) {
+        const QString b = QFileInfo(base).canonicalFilePath();
+        if (!b.isEmpty() && (vera == b || vera.startsWith(b + u'/'))) return false;
+    }
+    return true;
 }
 
 // The four first "_" parts, each followed by "_", upper-cased: the key the duplicate rule and the
@@ -132,6 +158,7 @@ struct VoceOrdine {
     QString serie;
     qint32 numero = 0;
     bool precedente = false;  // stored by an earlier upload of the same order
+    QString ripete;           // the position of the same order earlier in the document
     QString errore;
     QString stampa;        // why the stored order's confirmation did not print
     QStringList colori;    // colours the article/colour check did not find
@@ -181,28 +208,52 @@ QString Parole(const QString& errore) {
     return testo;
 }
 
+// What a report echoes of the upload, cut: a word of more than 40 characters, a clause of more
+// than 500. Cutting again changes nothing, so a report read back matches what it was written from.
+QString Eco(const QString& intero) {
+    constexpr qsizetype kParola = 40, kFrase = 500;
+    const QString testo = intero.size() > kFrase ? intero.left(kFrase - 3) + u"..."_s : intero;
+    QString r;
+    qsizetype da = 0;
+    while (da < testo.size()) {
+        qsizetype a = da;
+        while (a < testo.size() && !testo.at(a).isSpace()) ++a;
+        r += a - da > kParola ? testo.mid(da, kParola - 3) + u"..."_s : testo.mid(da, a - da);
+        da = a;
+        while (da < testo.size() && testo.at(da).isSpace()) r += testo.at(da++);
+    }
+    return r;
+}
+
 QString ChiaveOrdine(const QString& posizione, const QString& cliente) {
-    return posizione + u'|' + Pulito(cliente).toUpper();
+    return posizione + u'|' + Eco(Pulito(cliente)).toUpper();
 }
 
 // The words of the desktop's download for the same list.
 QString TestoColori(const QStringList& colori) {
     QStringList puliti;
-    for (const QString& c : colori) puliti << Pulito(c);
+    for (const QString& c : colori) puliti << Eco(Pulito(c));
     return u"Elenco Colori Inesistenti: "_s + puliti.join(u", "_s);
 }
 
+const QString& TestoRipetuto() {
+    static const QString t = u"ordine ripetuto nel documento: registrato una volta"_s;
+    return t;
+}
+
 QString RigaReport(const VoceOrdine& v) {
-    QString r = u"ORDINE "_s + v.posizione + u" | CLIENTE "_s + Pulito(v.cliente) + u" | "_s;
+    QString r = u"ORDINE "_s + v.posizione + u" | CLIENTE "_s + Eco(Pulito(v.cliente)) + u" | "_s;
     if (v.registrato && v.numero == 0 && v.serie.trimmed().isEmpty()) {
         r += u"SENZA RIGHE | NIENTE DA REGISTRARE"_s;
     } else if (v.registrato) {
         r += u"REGISTRATO | SERIE "_s + v.serie.trimmed() + u" | NUMERO "_s + QString::number(v.numero);
         if (v.precedente) r += u" | GIA' REGISTRATO DA UN INVIO PRECEDENTE"_s;
-        if (!v.stampa.isEmpty()) r += u" | STAMPA NON RIUSCITA: "_s + Pulito(Parole(v.stampa));
+        if (!v.ripete.isEmpty())
+            r += u" | "_s + ModuleMain::TraduciTesto(TestoRipetuto()) + u" (ORDINE "_s + v.ripete + u')';
+        if (!v.stampa.isEmpty()) r += u" | STAMPA NON RIUSCITA: "_s + Eco(Pulito(Parole(v.stampa)));
         if (!v.colori.isEmpty()) r += u" | "_s + TestoColori(v.colori);
     } else {
-        r += u"NON REGISTRATO | "_s + Pulito(Parole(v.errore));
+        r += u"NON REGISTRATO | "_s + Eco(Pulito(Parole(v.errore)));
     }
     return r;
 }
@@ -327,11 +378,42 @@ QHash<QString, QString>& MotiviStampa() {
     return m;
 }
 
+// The report beside a filed upload that said an order's confirmation did not print, told that it
+// printed since: the order's "STAMPA NON RIUSCITA" gives way to the later print, and the head of
+// the report loses it once no order is still owed. The log says it printed in any case.
+void ReportStampato(const QStringList& cartelle, const Sospeso& s) {
+    static const QString kNonRiuscita = u" | STAMPA NON RIUSCITA: "_s;
+    if (s.nomeFile.isEmpty() || NomeSospetto(s.nomeFile)) return;
+    for (const QString& cartella : cartelle) {
+        const QString percorso = QDir(cartella).filePath(NomeReport(s.nomeFile));
+        QFile f(percorso);
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        QStringList righe = QString::fromUtf8(f.readAll()).split(kCrLf);
+        f.close();
+        bool cambiato = false;
+        for (QString& riga : righe) {
+            const qsizetype da = riga.indexOf(kNonRiuscita);
+            if (!riga.startsWith(u"ORDINE "_s + s.posizione + u" | "_s) || da < 0) continue;
+            const qsizetype a = riga.indexOf(u" | "_s, da + kNonRiuscita.size());
+            riga = riga.left(da) + u" | "_s + ModuleMain::TraduciTesto(u"conferma stampata in seguito"_s) +
+                   (a < 0 ? QString() : riga.mid(a));
+            cambiato = true;
+        }
+        if (!cambiato) continue;
+        if (righe.filter(kNonRiuscita).isEmpty() && righe.size() > 1)
+            righe[1].replace(u", STAMPA NON RIUSCITA"_s, QString());
+        if (!platform::WriteWholeFile(percorso, righe.join(kCrLf).toUtf8()))
+            Nota(u"REPORT "_s + NomeReport(s.nomeFile) + u" NON AGGIORNATO DOPO LA STAMPA DELL'ORDINE "_s + s.posizione);
+    }
+}
+
 // Prints the owed confirmations, each once (a printed one is marked); answers, by position, why
 // one did not print. The log tells a print that came out and a failure for a new reason; the
 // print's own lines stay out, as it is tried again at every pass. A stop asked meanwhile leaves
-// the rest for the next start.
-QHash<QString, QString> StampaSospesi(const std::vector<Sospeso>& sospesi, const QString& mobile) {
+// the rest for the next start. A report of the cartelle beside the upload that said it did not
+// print is told it printed.
+QHash<QString, QString> StampaSospesi(const std::vector<Sospeso>& sospesi, const QString& mobile,
+                                      const QStringList& cartelle) {
     QHash<QString, QString> errori;
     for (const Sospeso& s : sospesi) {
         if (platform::Arresto::Richiesto()) break;
@@ -358,6 +440,7 @@ QHash<QString, QString> StampaSospesi(const std::vector<Sospeso>& sospesi, const
         if (stampato) {
             MotiviStampa().remove(chiave);
             Nota(quale + u"STAMPATA ORA"_s);
+            ReportStampato(cartelle, s);
             continue;
         }
         errori.insert(s.posizione, errore);
@@ -457,7 +540,7 @@ struct Pass {
     QHash<QString, QString> StampeDovute(const QString& nome, const QString& impronta) {
         if (ini->AppIOSRegistraNoStampa) return {};
         try {
-            return StampaSospesi(Sospesi(Articoli().Database(), impronta), ini->AppAziendaMobile);
+            return StampaSospesi(Sospesi(Articoli().Database(), impronta), ini->AppAziendaMobile, {elaborati, errati});
         } catch (const dao::Error& e) {
             Nota(u"FILE "_s + nome + u": ORDINI DA STAMPARE NON LEGGIBILI: "_s + e.description());
             return {};
@@ -528,6 +611,16 @@ struct Pass {
         QString errori, erroriInParole;  // for the log, for the report
         bool stampeFallite = false;
         bool coloriAvvisati = false;
+        bool ripetuti = false;
+        // The app's order by its company section's code, its "Progressivo" and its customer (the
+        // device is the document's): where in voci it was stored, so that the document repeating
+        // it stores it once. The same number with another customer is another order.
+        QHash<QString, std::size_t> perProgressivo;
+        auto tieni = [&](const VoceOrdine& v, const QString& progressivo) {
+            voci.push_back(v);
+            if (!progressivo.isEmpty() && v.registrato && v.numero != 0 && !perProgressivo.contains(progressivo))
+                perProgressivo.insert(progressivo, voci.size() - 1);
+        };
         const QString mobile = ini->AppAziendaMobile;
         const QString udid = documento.udid.trimmed();
         auto arresto = [&] {
@@ -545,6 +638,10 @@ struct Pass {
                 VoceOrdine v;
                 v.posizione = QString::number(i + 1) + u'.' + QString::number(j + 1);
                 v.cliente = ordine.cdmCliente.codice.trimmed();
+                const QString progressivo =
+                    ordine.progressivo.trimmed().isEmpty()
+                        ? QString()
+                        : azienda.codice.trimmed() + u'|' + ordine.progressivo.trimmed() + u'|' + v.cliente.toUpper();
                 const QString quale = u"ORDINE "_s + v.posizione + u" DEL FILE "_s + nome;
                 if (const auto c = caricati.constFind(v.posizione); c != caricati.constEnd()) {
                     v.registrato = v.precedente = true;
@@ -552,16 +649,35 @@ struct Pass {
                     v.numero = c->numero;
                     v.stampa = stampeMancate.value(v.posizione);
                     stampeFallite = stampeFallite || !v.stampa.isEmpty();
-                    Nota(quale + u" GIA' REGISTRATO (SERIE "_s + v.serie.trimmed() + u" NUMERO "_s +
-                         QString::number(v.numero) + u"): NON REGISTRATO DI NUOVO"_s);
-                    voci.push_back(v);
+                    NotaUnaVolta(impronta, v.posizione,
+                                 quale + u" GIA' REGISTRATO (SERIE "_s + v.serie.trimmed() + u" NUMERO "_s +
+                                     QString::number(v.numero) + u"): NON REGISTRATO DI NUOVO"_s);
+                    tieni(v, progressivo);
                     continue;
                 }
                 const auto prima = registrati.constFind(ChiaveOrdine(v.posizione, v.cliente));
                 if (prima != registrati.constEnd()) {
-                    Nota(quale + u" GIA' REGISTRATO DA UN INVIO PRECEDENTE (SERIE "_s + prima->serie.trimmed() +
-                         u" NUMERO "_s + QString::number(prima->numero) + u"): NON REGISTRATO DI NUOVO"_s);
-                    voci.push_back(*prima);
+                    NotaUnaVolta(impronta, v.posizione,
+                                 quale + u" GIA' REGISTRATO DA UN INVIO PRECEDENTE (SERIE "_s + prima->serie.trimmed() +
+                                     u" NUMERO "_s + QString::number(prima->numero) + u"): NON REGISTRATO DI NUOVO"_s);
+                    tieni(*prima, progressivo);
+                    continue;
+                }
+                if (const auto r = perProgressivo.constFind(progressivo);
+                    !progressivo.isEmpty() && r != perProgressivo.constEnd()) {
+                    // The same order of the app again in this document: stored once, named here.
+                    const VoceOrdine& primo = voci[*r];
+                    v.registrato = true;
+                    v.serie = primo.serie;
+                    v.numero = primo.numero;
+                    v.ripete = primo.posizione;
+                    ripetuti = true;
+                    NotaUnaVolta(impronta, v.posizione,
+                                 quale + u" (PROGRESSIVO "_s + Eco(Pulito(ordine.progressivo.trimmed())) +
+                                     u", COME L'ORDINE "_s +
+                                     primo.posizione + u"): "_s + TestoRipetuto() + u" (SERIE "_s +
+                                     v.serie.trimmed() + u" NUMERO "_s + QString::number(v.numero) + u")"_s);
+                    voci.push_back(v);
                     continue;
                 }
                 // The order and the record of where it came from are stored together or not at all.
@@ -608,8 +724,9 @@ struct Pass {
                         v.registrato = v.precedente = true;
                         v.serie = caricato->serie;
                         v.numero = caricato->numero;
-                        Nota(quale + u" GIA' REGISTRATO (SERIE "_s + v.serie.trimmed() + u" NUMERO "_s +
-                             QString::number(v.numero) + u"): NON REGISTRATO DI NUOVO"_s);
+                        NotaUnaVolta(impronta, v.posizione,
+                                     quale + u" GIA' REGISTRATO (SERIE "_s + v.serie.trimmed() + u" NUMERO "_s +
+                                         QString::number(v.numero) + u"): NON REGISTRATO DI NUOVO"_s);
                     } else if (caricato) {
                         // Stored: whatever went wrong after the save (the print) is told beside it.
                         v.registrato = true;
@@ -626,9 +743,10 @@ struct Pass {
                     } else if (!consegnato && errore.isEmpty()) {
                         // An order without lines: nothing to store, nothing wrong.
                         v.registrato = true;
-                    } else if (QString motore, guasto = GuastoDiSistema(&motore); !guasto.isEmpty()) {
+                    } else if (const std::optional<dao::Error> g = GuastoDellOrdine()) {
                         // The machine's failure, not the order's: it waits in Uploads, with what is
                         // stored so far recorded, and every pass tries it again.
+                        const QString guasto = ParoleDelGuasto(*g), motore = g->description();
                         gErroreServer.clear();
                         gAziendaCorrente = mobile;
                         NotaRinvio(guasto,
@@ -658,20 +776,21 @@ struct Pass {
                 if (!v.registrato) {
                     errori += kCrLf + u"ORDINE "_s + v.posizione + u" CLIENTE "_s + v.cliente + u": "_s +
                               Pulito(v.errore);
-                    erroriInParole += kCrLf + u"ORDINE "_s + v.posizione + u" CLIENTE "_s + Pulito(v.cliente) +
-                                      u": "_s + Pulito(Parole(v.errore));
+                    erroriInParole += kCrLf + u"ORDINE "_s + v.posizione + u" CLIENTE "_s + Eco(Pulito(v.cliente)) +
+                                      u": "_s + Eco(Pulito(Parole(v.errore)));
                 }
-                voci.push_back(v);
+                tieni(v, progressivo);
             }
         }
         gErroreServer.clear();
         gAziendaCorrente = mobile;
 
         if (errori.isEmpty()) {
-            if (stampeFallite || coloriAvvisati) {
+            if (stampeFallite || coloriAvvisati || ripetuti) {
                 const QString testo = u"FILE "_s + nome + kCrLf + u"ORDINI REGISTRATI"_s +
                                       (stampeFallite ? u", STAMPA NON RIUSCITA"_s : QString()) +
-                                      (coloriAvvisati ? u", COLORI INESISTENTI"_s : QString());
+                                      (coloriAvvisati ? u", COLORI INESISTENTI"_s : QString()) +
+                                      (ripetuti ? u", ORDINE RIPETUTO NEL DOCUMENTO"_s : QString());
                 if (!ReportScritto(nome, elaborati, testo, voci)) return Esito::Rinviato;
             }
             RinvioFinito();
@@ -782,6 +901,10 @@ bool executeAsServer() {
         return false;
     }
     gScelteServer.assign(1, RecordR5{});
+    // While a machine's failure already told keeps the uploads waiting, what the layers log is
+    // held: a full disk is one line in words, not the engine's lines of every step at every pass.
+    std::optional<frame::LogTrattenuto> livelli;
+    if (!MotivoRinvio().isEmpty()) livelli.emplace();
 
     const QString srv = platform::Paths::toHost(gPercorsoDati + u"\\terminalsrv.mdb"_s);
     if (!QFileInfo::exists(srv)) {
@@ -803,6 +926,14 @@ bool executeAsServer() {
     pass.duplicati = platform::Paths::toHost(pass.cartelle.Duplicati());
     pass.errati = platform::Paths::toHost(pass.cartelle.Errati());
     if (!QFileInfo(pass.uploads).isDir()) return true;
+    for (const auto& [cartella, nome] : {std::pair{pass.elaborati, u"Elaborati"_s}, std::pair{pass.errati, u"Errati"_s},
+                                         std::pair{pass.duplicati, u"Duplicati"_s}}) {
+        if (!FuoriDallInstallazione(cartella, platform::Paths::toHost(pass.cartelle.web))) continue;
+        NotaRinvio(u"CARTELLA "_s + nome + u" FUORI DALL'INSTALLAZIONE"_s,
+                   u"LA CARTELLA "_s + nome + u" DEI CARICAMENTI E' UN COLLEGAMENTO A UNA CARTELLA FUORI "
+                   "DALL'INSTALLAZIONE: NON USATA, I FILE RESTANO IN Uploads"_s);
+        return true;
+    }
     // Each stored order is recorded with its upload: without the record nothing is stored.
     try {
         dao::Database db = dao::Database::open(
@@ -830,7 +961,7 @@ bool executeAsServer() {
                 platform::Paths::toHost(ModuleMain::PercorsoDatabaseAzienda(ini.AppAziendaMobile)), {.readOnly = true});
             const std::vector<Sospeso> sospesi = Sospesi(db, {});
             db.close();
-            StampaSospesi(sospesi, ini.AppAziendaMobile);
+            StampaSospesi(sospesi, ini.AppAziendaMobile, {pass.elaborati, pass.errati});
         } catch (const dao::Error& e) {
             if (MotiviStampa().value(QString()) != e.description())
                 Nota(u"ORDINI DA STAMPARE NON LEGGIBILI: "_s + e.description());
@@ -848,7 +979,9 @@ bool executeAsServer() {
         for (const QString& nome : Elenco(pass.uploads))
             if (NomeUpload(nome) && !visti.contains(nome)) nuovi << nome;
         if (nuovi.isEmpty()) return true;
+        if (visti.isEmpty()) Lasciati().intersect(QSet<QString>(nuovi.begin(), nuovi.end()));  // gone since
         for (const QString& nome : nuovi) visti.insert(nome);
+        std::stable_partition(nuovi.begin(), nuovi.end(), [](const QString& n) { return !Lasciati().contains(n); });
         for (const QString& nome : ingresso.Guarda(nuovi)) {
             if (platform::Arresto::Richiesto()) return true;
             const Stato dopo = StatoFile(QDir(pass.uploads).filePath(nome));
@@ -856,8 +989,14 @@ bool executeAsServer() {
             if (Trattenuti().contains(chiave)) continue;
             if (!ingresso.Intero(nome)) continue;
             const Esito esito = pass.Gestisci(nome);
-            // A held database holds the files after this one too: they wait for the next pass.
-            if (esito == Esito::Rinviato) return true;
+            if (MotivoRinvio().isEmpty()) livelli.reset();
+            // A held database holds the files after this one too: they wait for the next pass,
+            // which takes them before this one.
+            if (esito == Esito::Rinviato) {
+                if (!platform::Arresto::Richiesto()) Lasciati().insert(nome);
+                return true;
+            }
+            Lasciati().remove(nome);
             if (esito == Esito::NonSpostato) {
                 Trattenuti().insert(chiave);
                 Nota(u"FILE "_s + nome + u" LASCIATO IN Uploads: NON SARA' RILETTO FINCHE' NON CAMBIA"_s);
@@ -872,6 +1011,7 @@ void ImpostaAttesaBlocco(int tentativi, int primaAttesaMs) {
 
 void DimenticaFileTrattenuti() {
     Trattenuti().clear();
+    Lasciati().clear();
     RinvioFinito();
 }
 
@@ -893,6 +1033,7 @@ RegistroOrdini::AttesaBlocco AttesaDelSegno() {
 
 void Riavvio() {
     Trattenuti().clear();
+    Lasciati().clear();
     MotiviStampa().clear();
     RinvioFinito();
     RipresaDaFare() = true;

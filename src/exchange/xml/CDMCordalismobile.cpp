@@ -42,6 +42,7 @@ void CDMAzienda::Parse(const NodoXML* node) {
         const QString nome = LetturaXML::Nome(*f);
         if (nome == u"ORDINE"_s && f->isElemento()) {
             ordiniXML.append(CDMOrdine());
+            LetturaXML::LeggiAttributi<CDMOrdine>(ordiniXML.last(), *f, {{u"PROGRESSIVO", &CDMOrdine::progressivo}});
             ordiniXML.last().Parse(f.get());
         } else if (nome == u"USERNAME"_s) {
             userId = LetturaXML::Testo(*f);

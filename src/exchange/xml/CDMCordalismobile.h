@@ -25,6 +25,9 @@ class CDMOrdine : public XMLParser {
 public:
     QString udid;     // not read: the server copies the root's
     QString version;  // likewise
+    // The element's "Progressivo" attribute: with the device, what names the order across
+    // documents and within one; empty when the element has none.
+    QString progressivo;
     CDMClienteFornitore cdmCliente;
     QString listino;
     QString note;

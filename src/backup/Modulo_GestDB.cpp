@@ -572,6 +572,19 @@ bool Ripristino(const QString& etichetta, QWidget* proprietario) {
         // The program lets go of its own databases; another program holding one stops the restore.
         gApplicazione.Rilascia();
         gDbCondiviso.close();
+        // A folder that takes no writes is said as such, not as databases in use.
+        for (const auto& d : destinazioni) {
+            const QString cartella = QFileInfo(d.vivo).absolutePath();
+            if (::access(QFile::encodeName(cartella).constData(), W_OK) == 0 &&
+                (!QFileInfo::exists(d.vivo) || ::access(QFile::encodeName(d.vivo).constData(), W_OK) == 0))
+                continue;
+            frame::Log(kModulo, QStringLiteral("Ripristino"), QStringLiteral("non scrivibile: ") + d.vivo);
+            rifiuta(ModuleMain::TraduciTesto(QStringLiteral(
+                        "Ripristino non eseguito: i database non si sono potuti sostituire: %1. "
+                        "Ogni database e' com'era prima del ripristino."))
+                        .arg(ModuleMain::TraduciTesto(QStringLiteral("la cartella non si puo' scrivere"))));
+            return true;
+        }
         QStringList vivi;
         for (const auto& d : destinazioni) vivi << d.vivo;
         const QStringList inUso = InUso(vivi);

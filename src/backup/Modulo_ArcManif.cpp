@@ -576,6 +576,11 @@ bool Ripristina(const QString& etichetta, QWidget* proprietario) {
     };
     QList<Coppia> coppie;
     QStringList fatte;
+    const auto nominaIgnorati = [&ignorati] {
+        if (!ignorati.isEmpty())
+            Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("Questi file dell'archivio non sono stati ripristinati: %1"))
+                               .arg(ignorati.join(QStringLiteral(", "))));
+    };
     try {
         for (const QString& n : prese) {
             const auto m = re.match(n);
@@ -632,9 +637,7 @@ bool Ripristina(const QString& etichetta, QWidget* proprietario) {
                 throw dao::Error(kErrAccessoFile, ModuleMain::TraduciTesto(Modulo_GestDB::MotivoScrittura(lavoro)));
             }
         }
-        if (!ignorati.isEmpty())
-            Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("Questi file dell'archivio non sono stati ripristinati: %1"))
-                               .arg(ignorati.join(QStringLiteral(", "))));
+        nominaIgnorati();
         frame::CursoreOccupato occupato;
         for (const Coppia& c : coppie) {
             const QString cartella = platform::Paths::makePath(gPercorsoDati + QStringLiteral("\\Azienda") + c.codice +
@@ -669,9 +672,7 @@ bool Ripristina(const QString& etichetta, QWidget* proprietario) {
         Annota(QStringLiteral("Ripristina"), e);
         // What came out and is not used goes before the box.
         Modulo_GestDB::RimuoviEstratti(lavoro, prese);
-        if (!ignorati.isEmpty() && coppie.isEmpty())
-            Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("Questi file dell'archivio non sono stati ripristinati: %1"))
-                               .arg(ignorati.join(QStringLiteral(", "))));
+        if (coppie.isEmpty()) nominaIgnorati();
         QString testo = ModuleMain::TraduciTesto(QStringLiteral("Ripristino non eseguito: %1")).arg(e.description());
         if (!fatte.isEmpty())
             testo += QStringLiteral(". ") + ModuleMain::TraduciTesto(QStringLiteral("Sono gia' stati ripristinati i dati di: %1."))

@@ -436,6 +436,11 @@ bool Ripristino(const QString& etichetta, QWidget* proprietario) {
         const QStringList configurate = AziendeDellaConfigurazione(confLetta);
         QStringList ignorati;
         QStringList prese;
+        const auto nominaIgnorati = [&ignorati] {
+            if (!ignorati.isEmpty())
+                Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("Questi file del salvataggio non sono stati ripristinati: %1"))
+                                   .arg(ignorati.join(QStringLiteral(", "))));
+        };
         for (const QString& voce : voci) {
             if (voce.endsWith(QLatin1Char('/'))) continue;
             const QString nome = voce.mid(voce.lastIndexOf(QLatin1Char('/')) + 1);
@@ -451,9 +456,7 @@ bool Ripristino(const QString& etichetta, QWidget* proprietario) {
         }
         if (prese.isEmpty()) {
             RimuoviEstratti(lavoro, {confArchivio});
-            if (!ignorati.isEmpty())
-                Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("Questi file del salvataggio non sono stati ripristinati: %1"))
-                                   .arg(ignorati.join(QStringLiteral(", "))));
+            nominaIgnorati();
             Msg::Messaggio(QStringLiteral(
                 "Ripristino non eseguito: il salvataggio non contiene database da ripristinare. Nessun database e' "
                 "stato modificato."));
@@ -553,9 +556,7 @@ bool Ripristino(const QString& etichetta, QWidget* proprietario) {
                         .arg(ModuleMain::TraduciTesto(MotivoScrittura(lavoro))));
             return true;
         }
-        if (!ignorati.isEmpty())
-            Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("Questi file del salvataggio non sono stati ripristinati: %1"))
-                               .arg(ignorati.join(QStringLiteral(", "))));
+        nominaIgnorati();
         // What the installation has and the archive lacks stays as it is, and is named.
         QStringList mancanti;
         const auto presente = [&destinazioni](const QString& vivo) {

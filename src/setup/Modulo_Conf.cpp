@@ -154,7 +154,7 @@ void Rinomina(const QString& origine, const QString& destinazione) {
     else if (!platform::MoveWholeFile(origine, destinazione, platform::MoveMode::Replace, &motivo, &errore))
         errore = errore != 0 ? errore : EIO;
     if (errore != 0) {
-        frame::Log(kModulo, QStringLiteral("Rinomina"), motivo);
+        if (!motivo.isEmpty()) frame::Log(kModulo, QStringLiteral("Rinomina"), motivo);
         throw ErroreFile(errore == EXDEV ? kErrAltroDisco : kErrAccessoFile,
                          QStringLiteral("Impossibile spostare '") + QDir::toNativeSeparators(origine) +
                              QStringLiteral("' su '%1': ") + qt_error_string(errore),

@@ -26,6 +26,10 @@
 #include <QMap>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+
 namespace Modulo_ArcManif {
 
 namespace {
@@ -160,17 +164,48 @@ bool Cancella(const QStringList& cartelle, const QString& proc) {
     return tutte;
 }
 
-// The note written whole and then held for the run's life.
-bool ScriviGiornale(const Giornale& g, platform::FileLock& presa) {
+std::function<void(const QString&)>& Sosta() {
+    static std::function<void(const QString&)> sosta;
+    return sosta;
+}
+
+// The note held from its first byte to its removal: a start of another program meanwhile
+// completes only a note nobody holds.
+struct GiornaleTenuto {
+    std::unique_ptr<platform::WholeFile> file;
+    // Removed while held, so no start meets it half gone.
+    void Togli() {
+        QFile::remove(PercorsoGiornale());
+        file.reset();
+    }
+};
+
+// Whether this process holds the file under that name: the lock of its own descriptor refuses a
+// second one exactly then; a file system that gives no lock refuses it otherwise.
+bool Trattenuto(const QString& percorso) {
+    platform::FileLock prova;
+    return prova.tryLock(percorso) == platform::FileLock::Result::HeldElsewhere;
+}
+
+// The note written whole and held; false (nothing left of it) when it cannot be both, with the
+// reason in words.
+bool ScriviGiornale(const Giornale& g, GiornaleTenuto& presa, QString& motivo) {
     const QString percorso = PercorsoGiornale();
     QDir().mkpath(QFileInfo(percorso).absolutePath());
-    QString perche;
-    if (!platform::WriteWholeFile(percorso, TestoGiornale(g), &perche)) {
-        frame::Log(kModulo, QStringLiteral("Archivia"), perche);
+    auto file = std::make_unique<platform::WholeFile>(percorso);
+    if (!file->open() || !file->write(TestoGiornale(g)) || !file->commitHeld()) {
+        frame::Log(kModulo, QStringLiteral("Archivia"), file->errorString());
+        motivo = Modulo_GestDB::MotivoScrittura(QFileInfo(percorso).absolutePath());
         return false;
     }
-    if (presa.tryLock(percorso) != platform::FileLock::Result::Locked)
-        frame::Log(kModulo, QStringLiteral("Archivia"), QStringLiteral("giornale non trattenuto: ") + presa.errorString());
+    presa.file = std::move(file);
+    if (Sosta()) Sosta()(QStringLiteral("GIORNALE"));
+    if (!Trattenuto(percorso)) {
+        frame::Log(kModulo, QStringLiteral("Archivia"), QStringLiteral("giornale non trattenuto: ") + percorso);
+        presa.Togli();
+        motivo = QStringLiteral("la nota dell'archiviazione non si puo' riservare a questo programma");
+        return false;
+    }
     return true;
 }
 
@@ -185,6 +220,10 @@ QString CodiceVoce(const QString& voce, const QString& inizio) {
 
 QString PercorsoGiornale() {
     return platform::Paths::toHost(QStringLiteral("c:\\kalmir\\orvelpro\\archiviazione.giornale"));
+}
+
+void ImpostaSostaPerTest(std::function<void(const QString& punto)> sosta) {
+    Sosta() = std::move(sosta);
 }
 
 QString CompletaArchiviazioneInterrotta() {
@@ -215,8 +254,9 @@ QString CompletaArchiviazioneInterrotta() {
     if (!ScriviData(g, integro ? g.data : g.precedente, proc) || (integro && !Cancella(g.cartelle, proc)))
         return ModuleMain::Traduci(QStringLiteral(
             "Un'archiviazione interrotta non si e' potuta completare: il prossimo avvio riprova."));
-    presa.unlock();
+    // Removed while held, so no other start meets it half gone.
     QFile::remove(percorso);
+    presa.unlock();
     if (!integro)
         return ModuleMain::Traduci(QStringLiteral(
             "Un'archiviazione interrotta non si e' potuta completare: il suo archivio non e' piu' integro. "
@@ -315,6 +355,9 @@ bool Archivia(int fiera, const QString& etichetta, QWidget* proprietario) {
                     if (!QFileInfo(term).isFile())
                         throw dao::Error(kErrFileNonTrovato, QStringLiteral("File non trovato: '%1'.").arg(term));
                     Copia(term, terminal);
+                    // Which company they are travels with them: a restore never takes them for another's.
+                    Modulo_GestDB::SegnaAzienda(kalmir, c.codice);
+                    Modulo_GestDB::SegnaAzienda(terminal, c.codice);
                     attese.insert(QFileInfo(kalmir).fileName(), QFileInfo(kalmir).size());
                     attese.insert(QFileInfo(terminal).fileName(), QFileInfo(terminal).size());
                     codici << c.codice;
@@ -404,13 +447,13 @@ bool Archivia(int fiera, const QString& etichetta, QWidget* proprietario) {
     g.archivio = platform::Paths::toHost(NomeArchivio(etichetta, fiera));
     g.voci = attese;
     for (const CopiaFiera& c : copie) g.cartelle << c.cartella;
-    platform::FileLock giornale;
-    if (!ScriviGiornale(g, giornale)) {
+    GiornaleTenuto giornale;
+    QString motivo;
+    if (!ScriviGiornale(g, giornale, motivo)) {
         Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral(
                            "Archiviazione non completata: %1. L'archivio e' stato scritto; i dati della manifestazione "
                            "restano sul Sistema."))
-                           .arg(ModuleMain::TraduciTesto(
-                               Modulo_GestDB::MotivoScrittura(QFileInfo(PercorsoGiornale()).absolutePath()))));
+                           .arg(ModuleMain::TraduciTesto(motivo)));
         return true;
     }
     try {
@@ -418,8 +461,7 @@ bool Archivia(int fiera, const QString& etichetta, QWidget* proprietario) {
         Segna(fiera, g.data);
     } catch (const dao::Error& e) {
         Annota(proc, e);
-        giornale.unlock();
-        QFile::remove(PercorsoGiornale());
+        giornale.Togli();
         Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral(
             "Archiviazione non completata: la data di archiviazione non si e' potuta registrare, forse perche' un altro "
             "programma usa la configurazione. L'archivio e' stato scritto; i dati della manifestazione restano sul "
@@ -431,8 +473,7 @@ bool Archivia(int fiera, const QString& etichetta, QWidget* proprietario) {
                                       "cancellare: il prossimo avvio riprova."));
         return true;
     }
-    giornale.unlock();
-    QFile::remove(PercorsoGiornale());
+    giornale.Togli();
     Msg::Messaggio(QStringLiteral("Salvataggio Terminato"));
     return true;
 }
@@ -445,6 +486,8 @@ bool Ripristina(const QString& etichetta, QWidget* proprietario) {
     // What a killed fair archive left of its archive there.
     Modulo_GestDB::RimuoviArchiviParziali(etichetta);
     int fiera = 0;
+    QStringList ignorati;
+    QStringList prese;
     for (;;) {
         if (etichetta.trimmed() == QLatin1String("A:\\") &&
             !Dischetto(QStringLiteral("Inserisci il dischetto del Salvataggio !")))
@@ -471,16 +514,51 @@ bool Ripristina(const QString& etichetta, QWidget* proprietario) {
             fiera = nome.mid(5, nome.size() - 9).toInt();
         }
         Modulo_GestDB::SvuotaCartella(lavoro);
+        // Only "azienda" + two digits with its "terminal" + the same digits at the archive's top
+        // come out, of the companies the configuration has: anything else stays in it, named.
+        ignorati.clear();
+        prese.clear();
+        const QStringList configurate = Modulo_GestDB::AziendeDellaConfigurazione(
+            platform::Paths::toHost(ModuleMain::PercorsoDatabaseConfigurazione()));
+        for (const QString& voce : backup::ArchivioZip::Voci(platform::Paths::toHost(NomeArchivio(etichetta, fiera)))) {
+            if (voce.endsWith(QLatin1Char('/'))) continue;
+            const QString nome = voce.mid(voce.lastIndexOf(QLatin1Char('/')) + 1);
+            QString codice = voce.contains(QLatin1Char('/')) ? QString() : CodiceVoce(voce, QStringLiteral("azienda"));
+            if (codice.isEmpty() && !voce.contains(QLatin1Char('/'))) codice = CodiceVoce(voce, QStringLiteral("terminal"));
+            if (codice.isEmpty()) {
+                frame::Log(kModulo, QStringLiteral("Ripristina"), QStringLiteral("voce non ripristinata: ") + voce);
+                ignorati << nome;
+            } else if (!configurate.contains(codice)) {
+                frame::Log(kModulo, QStringLiteral("Ripristina"), QStringLiteral("azienda non configurata: ") + codice);
+                ignorati << nome;
+            } else {
+                prese << nome;
+            }
+        }
+        // A terminal database without its company's comes out for nothing.
+        for (auto it = prese.begin(); it != prese.end();) {
+            const QString codice = CodiceVoce(*it, QStringLiteral("terminal"));
+            const bool sola = !codice.isEmpty() && std::none_of(prese.begin(), prese.end(), [&](const QString& n) {
+                return CodiceVoce(n, QStringLiteral("azienda")) == codice;
+            });
+            if (sola) {
+                ignorati << *it;
+                it = prese.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (prese.isEmpty()) break;
         ModuleZip::ZipFileName = NomeArchivio(etichetta, fiera);
         ModuleZip::ZipItemList = CartellaLavoro();
         ModuleZip::ZipAction = QStringLiteral("EXT");
-        // Only the companies' databases at the archive's top come out.
-        ModuleZip::ZipVoci = {QStringLiteral("azienda[0-9][0-9].mdb"), QStringLiteral("terminal[0-9][0-9].mdb")};
+        ModuleZip::ZipVoci = prese;
         ModuleZip::ZipSoloRadice = true;
         const int risposta = ModuleZip::Esegui(proprietario);
         ModuleZip::ZipVoci.clear();
         ModuleZip::ZipSoloRadice = false;
         if (risposta == 0) break;
+        Modulo_GestDB::RimuoviEstratti(lavoro, prese);
         if (!ModuleZip::Riprovabile(false, risposta)) {
             Msg::Messaggio(QStringLiteral("Ripristino non eseguito: nessun dato della manifestazione e' stato modificato."));
             return true;
@@ -490,16 +568,21 @@ bool Ripristina(const QString& etichetta, QWidget* proprietario) {
             return true;
     }
 
-    // Only "azienda" + two digits with its "terminal" + the same digits are taken; each file is
-    // checked to be the database it replaces before anything is written.
+    // Each company's pair is checked to be the databases it replaces, and, when the archiving
+    // marked them, that company's, before anything is written.
     static const QRegularExpression re(QStringLiteral("^azienda([0-9]{2})\\.mdb$"), QRegularExpression::CaseInsensitiveOption);
     struct Coppia {
         QString codice, kalmir, terminal;
     };
     QList<Coppia> coppie;
     QStringList fatte;
+    const auto nominaIgnorati = [&ignorati] {
+        if (!ignorati.isEmpty())
+            Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("Questi file dell'archivio non sono stati ripristinati: %1"))
+                               .arg(ignorati.join(QStringLiteral(", "))));
+    };
     try {
-        for (const QString& n : QDir(lavoro).entryList(QDir::Files, QDir::Name)) {
+        for (const QString& n : prese) {
             const auto m = re.match(n);
             if (!m.hasMatch()) continue;
             const QString codice = m.captured(1);
@@ -513,11 +596,14 @@ bool Ripristina(const QString& etichetta, QWidget* proprietario) {
         if (coppie.isEmpty())
             throw dao::Error(kErrFileNonTrovato, ModuleMain::TraduciTesto(QStringLiteral("L'archivio non contiene dati di aziende")));
         QStringList estranei;
+        QStringList altrui;
         for (const Coppia& c : coppie)
             for (const auto& [p, tipo] : {std::pair{c.kalmir, schema::DbKind::Kalmir}, std::pair{c.terminal, schema::DbKind::Terminal}}) {
                 QStringList mancanti;
+                QString segnata;
                 try {
                     mancanti = Modulo_GestDB::TabelleMancanti(p, tipo);
+                    segnata = Modulo_GestDB::AziendaSegnata(p);
                 } catch (const dao::Error& e) {
                     Annota(QStringLiteral("Ripristina"), e);
                     throw dao::Error(kErrAccessoFile, ModuleMain::TraduciTesto(QStringLiteral("l'archivio e' danneggiato (%1)"))
@@ -527,12 +613,31 @@ bool Ripristina(const QString& etichetta, QWidget* proprietario) {
                     frame::Log(kModulo, QStringLiteral("Ripristina"),
                                QFileInfo(p).fileName() + QStringLiteral(": mancano le tabelle ") + mancanti.join(QStringLiteral(", ")));
                     estranei << QFileInfo(p).fileName();
+                } else if (!segnata.isEmpty() && segnata != c.codice) {
+                    frame::Log(kModulo, QStringLiteral("Ripristina"),
+                               QFileInfo(p).fileName() + QStringLiteral(": database dell'azienda ") + segnata);
+                    altrui << QFileInfo(p).fileName() + QStringLiteral(" (") + Modulo_GestDB::NomeDatabase(segnata) +
+                                  QStringLiteral(")");
                 }
             }
+        if (!altrui.isEmpty())
+            throw dao::Error(kErrAccessoFile,
+                             ModuleMain::TraduciTesto(QStringLiteral("questi file dell'archivio sono i database di un'altra azienda: %1"))
+                                 .arg(altrui.join(QStringLiteral(", "))));
         if (!estranei.isEmpty())
             throw dao::Error(kErrAccessoFile,
                              ModuleMain::TraduciTesto(QStringLiteral("questi file dell'archivio non sono i database che sostituirebbero: %1"))
                                  .arg(estranei.join(QStringLiteral(", "))));
+        // A company archived in the earliest form gets the tables it lacks, empty.
+        for (const Coppia& c : coppie) {
+            try {
+                Modulo_GestDB::AggiungiTabelleMancanti(c.kalmir, schema::DbKind::Kalmir);
+            } catch (const dao::Error& e) {
+                Annota(QStringLiteral("Ripristina"), e);
+                throw dao::Error(kErrAccessoFile, ModuleMain::TraduciTesto(Modulo_GestDB::MotivoScrittura(lavoro)));
+            }
+        }
+        nominaIgnorati();
         frame::CursoreOccupato occupato;
         for (const Coppia& c : coppie) {
             const QString cartella = platform::Paths::makePath(gPercorsoDati + QStringLiteral("\\Azienda") + c.codice +
@@ -565,6 +670,9 @@ bool Ripristina(const QString& etichetta, QWidget* proprietario) {
         }
     } catch (const dao::Error& e) {
         Annota(QStringLiteral("Ripristina"), e);
+        // What came out and is not used goes before the box.
+        Modulo_GestDB::RimuoviEstratti(lavoro, prese);
+        if (coppie.isEmpty()) nominaIgnorati();
         QString testo = ModuleMain::TraduciTesto(QStringLiteral("Ripristino non eseguito: %1")).arg(e.description());
         if (!fatte.isEmpty())
             testo += QStringLiteral(". ") + ModuleMain::TraduciTesto(QStringLiteral("Sono gia' stati ripristinati i dati di: %1."))

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <utility>
 
 class QWidget;
@@ -36,5 +37,9 @@ QString PercorsoGiornale();
 // deleted and the fair is unmarked. A note another program holds is left alone. Answers a text for
 // the log and the user, empty when there was nothing to do.
 QString CompletaArchiviazioneInterrotta();
+
+// Tests: called at the archiving's points ("GIORNALE": its note is on the disk under its name,
+// before the fair is marked); a test pauses or kills the process there. Empty: nothing.
+void ImpostaSostaPerTest(std::function<void(const QString& punto)> sosta);
 
 }  // namespace Modulo_ArcManif

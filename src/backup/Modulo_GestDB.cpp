@@ -64,18 +64,9 @@ schema::DbKind Tipo(const QString& base) {
     return schema::DbKind::Kalmir;
 }
 
-// The company codes a configuration database holds, trimmed.
-QStringList AziendeDellaConfigurazione(const QString& percorso) {
-    QStringList out;
-    try {
-        dao::Database db = dao::Database::open(percorso, dao::OpenOptions{true, false});
-        auto rs = db.openRecordset(QStringLiteral("SELECT Azienda FROM Aziende"));
-        for (; !rs.eof(); rs.moveNext()) out << dao::text(rs.value(QStringLiteral("Azienda"))).trimmed();
-    } catch (const dao::Error& e) {
-        AnnotaErrore(QStringLiteral("Ripristino"), e);
-    }
-    return out;
-}
+// The mark's high half: "OV", a number no other program writes there by chance with a company
+// code below it.
+constexpr qint64 kMarcaAzienda = 0x4F560000;
 
 // Asks for the disk until drive A answers; false when the user cancels.
 bool Dischetto(const QString& domanda, int stile) {
@@ -155,11 +146,71 @@ void VerificaIntegrita(const QString& percorso) {
 QStringList TabelleMancanti(const QString& percorso, schema::DbKind tipo) {
     VerificaIntegrita(percorso);
     dao::Database db = dao::Database::open(percorso, dao::OpenOptions{true, false});
+    QStringList attese;
+    if (tipo == schema::DbKind::Kalmir)
+        attese = TabelleAzienda();
+    else
+        for (const schema::TableLayout& t : schema::Layout(tipo)) attese << t.name;
     QStringList mancanti;
-    for (const schema::TableLayout& t : schema::Layout(tipo))
-        if (!db.hasTable(t.name)) mancanti << t.name;
+    for (const QString& t : attese)
+        if (!db.hasTable(t)) mancanti << t;
     db.close();
     return mancanti;
+}
+
+const QStringList& TabelleAzienda() {
+    static const QStringList tabelle = {
+        QStringLiteral("Agenti"),        QStringLiteral("Articoli"),           QStringLiteral("Articoli_in_listino"),
+        QStringLiteral("Clienti"),       QStringLiteral("Destinazioni"),       QStringLiteral("codicicosto"),
+        QStringLiteral("colori"),        QStringLiteral("colorialfanumerici"), QStringLiteral("composizioni"),
+        QStringLiteral("pagamenti"),     QStringLiteral("rese"),               QStringLiteral("spedizionieri"),
+        QStringLiteral("testata_listini"), QStringLiteral("TestateOrdiniFiera"), QStringLiteral("righeOrdiniFiera")};
+    return tabelle;
+}
+
+void AggiungiTabelleMancanti(const QString& percorso, schema::DbKind tipo) {
+    dao::Database db = dao::Database::open(percorso);
+    dao::Transaction tx(db);
+    for (const schema::TableLayout& t : schema::Layout(tipo)) schema::CreateTableIfMissing(db, tipo, t.name);
+    tx.commit();
+    db.execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    db.close();
+}
+
+void SegnaAzienda(const QString& percorso, const QString& codice) {
+    bool numero = false;
+    const int n = codice.trimmed().toInt(&numero);
+    if (!numero || n < 0 || n > 0xFFFF) return;
+    dao::Database db = dao::Database::open(percorso);
+    db.execute(QStringLiteral("PRAGMA application_id = %1").arg(kMarcaAzienda + n));
+    // Left one self-contained file, as the copy was: a reader later leaves nothing beside it.
+    db.execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    db.close();
+}
+
+QString AziendaSegnata(const QString& percorso) {
+    dao::Database db = dao::Database::open(percorso, dao::OpenOptions{true, false});
+    const qint64 id = db.scalar(QStringLiteral("PRAGMA application_id")).toLongLong();
+    db.close();
+    if ((id & ~qint64(0xFFFF)) != kMarcaAzienda) return {};
+    return QStringLiteral("%1").arg(id & 0xFFFF, 2, 10, QLatin1Char('0'));
+}
+
+QStringList AziendeDellaConfigurazione(const QString& percorso) {
+    QStringList out;
+    try {
+        dao::Database db = dao::Database::open(percorso, dao::OpenOptions{true, false});
+        auto rs = db.openRecordset(QStringLiteral("SELECT Azienda FROM Aziende"));
+        for (; !rs.eof(); rs.moveNext()) out << dao::text(rs.value(QStringLiteral("Azienda"))).trimmed();
+    } catch (const dao::Error& e) {
+        AnnotaErrore(QStringLiteral("Ripristino"), e);
+    }
+    return out;
+}
+
+void RimuoviEstratti(const QString& cartella, const QStringList& nomi) {
+    for (const QString& n : nomi)
+        for (const QString& f : FileDelDatabase(QDir(cartella).filePath(n))) EliminaQuieta(f, QStringLiteral("Ripristino"));
 }
 
 QString MotivoScrittura(const QString& cartella) {
@@ -213,7 +264,7 @@ QString PercorsoArchivio(const QString& etichetta, const QString& nome) {
     return platform::Paths::toWindows(QDir(cartella).filePath(prefisso + nome));
 }
 
-QStringList ArchiviSalvataggio(const QString& etichetta) {
+QStringList ArchiviSalvataggio(const QString& etichetta, QStringList* danneggiati) {
     const auto [cartella, prefisso] = CartellaEPrefisso(etichetta);
     QStringList nomi;
     static const QRegularExpression otto(QStringLiteral("^[0-9]{8}$"));
@@ -224,6 +275,7 @@ QStringList ArchiviSalvataggio(const QString& etichetta) {
         if (!backup::ArchivioZip::Leggibile(QDir(cartella).filePath(f))) {
             frame::Log(kModulo, QStringLiteral("ArchiviSalvataggio"),
                        QStringLiteral("Archivio non leggibile, non proposto: ") + QDir(cartella).filePath(f));
+            if (danneggiati) *danneggiati << nome;
             continue;
         }
         nomi << nome;
@@ -257,7 +309,10 @@ bool Salvataggio(const QString& etichetta, QWidget* proprietario) {
                 try {
                     if (!QFileInfo(origine).isFile())
                         throw dao::Error(kErrFileNonTrovato, QStringLiteral("File non trovato"));
-                    Copia(origine, QDir(lavoro).filePath(nome));
+                    const QString copia = QDir(lavoro).filePath(nome);
+                    Copia(origine, copia);
+                    // Which company it is travels with the copy: a restore never takes it for another.
+                    if (Tipo(Base(nome)) == schema::DbKind::Kalmir) SegnaAzienda(copia, Base(nome));
                 } catch (const dao::Error& e) {
                     AnnotaErrore(QStringLiteral("Salvataggio"), e);
                     ErroreCopia(NomeDatabase(Base(nome)), QFileInfo(origine).isFile()
@@ -298,10 +353,16 @@ bool Ripristino(const QString& etichetta, QWidget* proprietario) {
             !Dischetto(QStringLiteral("Inserisci il dischetto del Salvataggio !"), 49))
             return false;
 
-        const QStringList nomi = ArchiviSalvataggio(etichetta);
+        QStringList danneggiati;
+        const QStringList nomi = ArchiviSalvataggio(etichetta, &danneggiati);
         QString scelto;
         if (nomi.isEmpty()) {
-            Msg::Messaggio(QStringLiteral("Nessun Salvataggio Trovato !!!"));
+            if (danneggiati.isEmpty())
+                Msg::Messaggio(QStringLiteral("Nessun Salvataggio Trovato !!!"));
+            else
+                Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral(
+                                   "Nella cartella c'e' un salvataggio, ma e' danneggiato e non si puo' ripristinare: %1"))
+                                   .arg(danneggiati.join(QStringLiteral(", "))));
             return false;
         }
         if (nomi.size() == 1) {
@@ -352,26 +413,70 @@ bool Ripristino(const QString& etichetta, QWidget* proprietario) {
             return true;
         }
 
-        // Only the archive's own databases at its top are unpacked: anything else stays in it.
+        // Only the archive's own databases at its top are unpacked, of a company only when the
+        // configuration (the archive's, else the one in place) has it: anything else stays in it.
         const QString archivio = platform::Paths::toHost(PercorsoArchivio(etichetta, scelto));
+        SvuotaCartella(lavoro);
+        const QStringList voci = backup::ArchivioZip::Voci(archivio);
+        QString confArchivio;
+        for (const QString& voce : voci)
+            if (voce.compare(QLatin1String("conf.mdb"), Qt::CaseInsensitive) == 0) confArchivio = voce;
+        QString confLetta = platform::Paths::toHost(ModuleMain::PercorsoDatabaseConfigurazione());
+        if (!confArchivio.isEmpty()) {
+            backup::OpzioniZip opzioni = ModuleZip::Opzioni();
+            opzioni.voci = {confArchivio};
+            opzioni.soloRadice = true;
+            QString dettaglio;
+            // One that does not come out here fails the extraction below, which says why.
+            if (backup::ArchivioZip::Estrai(archivio, lavoro, opzioni, {}, &dettaglio) == 0)
+                confLetta = QDir(lavoro).filePath(confArchivio);
+            else
+                frame::Log(kModulo, QStringLiteral("Ripristino"), QStringLiteral("configurazione non estratta: ") + dettaglio);
+        }
+        const QStringList configurate = AziendeDellaConfigurazione(confLetta);
         QStringList ignorati;
-        for (const QString& voce : backup::ArchivioZip::Voci(archivio)) {
+        QStringList prese;
+        const auto nominaIgnorati = [&ignorati] {
+            if (!ignorati.isEmpty())
+                Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("Questi file del salvataggio non sono stati ripristinati: %1"))
+                                   .arg(ignorati.join(QStringLiteral(", "))));
+        };
+        for (const QString& voce : voci) {
             if (voce.endsWith(QLatin1Char('/'))) continue;
+            const QString nome = voce.mid(voce.lastIndexOf(QLatin1Char('/')) + 1);
             if (voce.contains(QLatin1Char('/')) || !VoceRipristinabile(voce)) {
                 frame::Log(kModulo, QStringLiteral("Ripristino"), QStringLiteral("voce non ripristinata: ") + voce);
-                ignorati << voce.mid(voce.lastIndexOf(QLatin1Char('/')) + 1);
+                ignorati << nome;
+            } else if (Tipo(Base(nome)) == schema::DbKind::Kalmir && !configurate.contains(Base(nome))) {
+                frame::Log(kModulo, QStringLiteral("Ripristino"), QStringLiteral("azienda non configurata: ") + Base(nome));
+                ignorati << nome;
+            } else {
+                prese << nome;
             }
         }
-        SvuotaCartella(lavoro);
+        if (prese.isEmpty()) {
+            RimuoviEstratti(lavoro, {confArchivio});
+            nominaIgnorati();
+            Msg::Messaggio(QStringLiteral(
+                "Ripristino non eseguito: il salvataggio non contiene database da ripristinare. Nessun database e' "
+                "stato modificato."));
+            return true;
+        }
         ModuleZip::ZipFileName = PercorsoArchivio(etichetta, scelto);
         ModuleZip::ZipItemList = CartellaLavoro();
         ModuleZip::ZipAction = QStringLiteral("EXT");
-        ModuleZip::ZipVoci = {QStringLiteral("conf.mdb"), QStringLiteral("term.mdb"), QStringLiteral("[0-9][0-9].mdb")};
+        ModuleZip::ZipVoci = prese;
         ModuleZip::ZipSoloRadice = true;
         const int risposta = ModuleZip::Esegui(proprietario);
         ModuleZip::ZipVoci.clear();
         ModuleZip::ZipSoloRadice = false;
+        // Whatever a refusal leaves unused goes before its box.
+        const auto rifiuta = [&](const QString& testo) {
+            RimuoviEstratti(lavoro, prese);
+            Msg::Messaggio(testo);
+        };
         if (risposta != 0) {
+            RimuoviEstratti(lavoro, prese);
             if (!ModuleZip::Riprovabile(false, risposta)) {
                 Msg::Messaggio(QStringLiteral("Ripristino non eseguito: nessun database e' stato modificato."));
                 return true;
@@ -380,22 +485,32 @@ bool Ripristino(const QString& etichetta, QWidget* proprietario) {
             return true;
         }
 
-        // Each database that came out is checked whole and to be what it replaces.
+        // Each database that came out is checked whole, to be what it replaces and, when its
+        // backup marked it, to be that company's.
         std::vector<Destinazione> destinazioni;
         QStringList guasti;
         QStringList estranei;
-        QString conf;
-        for (const QFileInfo& fi : QDir(lavoro).entryInfoList(QDir::Files, QDir::Name)) {
-            const QString nome = fi.fileName();
-            if (!VoceRipristinabile(nome)) continue;
+        QStringList altrui;
+        QStringList ridotte;
+        for (const QString& nome : prese) {
+            const QString percorso = QDir(lavoro).filePath(nome);
             const QString base = Base(nome);
             try {
-                const QStringList mancanti = TabelleMancanti(fi.absoluteFilePath(), Tipo(base));
+                const QStringList mancanti = TabelleMancanti(percorso, Tipo(base));
                 if (!mancanti.isEmpty()) {
                     frame::Log(kModulo, QStringLiteral("Ripristino"),
                                nome + QStringLiteral(": mancano le tabelle ") + mancanti.join(QStringLiteral(", ")));
                     estranei << nome + QStringLiteral(" (") + NomeDatabase(base) + QStringLiteral(")");
                     continue;
+                }
+                if (Tipo(base) == schema::DbKind::Kalmir) {
+                    const QString segnata = AziendaSegnata(percorso);
+                    if (!segnata.isEmpty() && segnata != base) {
+                        frame::Log(kModulo, QStringLiteral("Ripristino"), nome + QStringLiteral(": database dell'azienda ") + segnata);
+                        altrui << nome + QStringLiteral(" (") + NomeDatabase(segnata) + QStringLiteral(")");
+                        continue;
+                    }
+                    ridotte << percorso;
                 }
             } catch (const dao::Error& e) {
                 frame::Log(kModulo, QStringLiteral("Ripristino"), nome + QStringLiteral(": ") + e.description());
@@ -403,48 +518,45 @@ bool Ripristino(const QString& etichetta, QWidget* proprietario) {
                 continue;
             }
             if (base == QLatin1String("conf")) {
-                conf = fi.absoluteFilePath();
-                destinazioni.push_back({fi.absoluteFilePath(),
-                                        platform::Paths::toHost(ModuleMain::PercorsoDatabaseConfigurazione()), {}});
+                destinazioni.push_back({percorso, platform::Paths::toHost(ModuleMain::PercorsoDatabaseConfigurazione()), {}});
             } else if (base == QLatin1String("term")) {
-                destinazioni.push_back({fi.absoluteFilePath(), DatabaseTerminale(), {}});
+                destinazioni.push_back({percorso, DatabaseTerminale(), {}});
             } else {
-                destinazioni.push_back({fi.absoluteFilePath(), DatabaseAzienda(base), base});
+                destinazioni.push_back({percorso, DatabaseAzienda(base), base});
             }
         }
         if (!guasti.isEmpty()) {
-            Msg::Messaggio(ModuleMain::TraduciTesto(
-                               QStringLiteral("Ripristino non eseguito: questi file del salvataggio sono danneggiati: %1"))
-                               .arg(guasti.join(QStringLiteral(", "))));
+            rifiuta(ModuleMain::TraduciTesto(
+                        QStringLiteral("Ripristino non eseguito: questi file del salvataggio sono danneggiati: %1"))
+                        .arg(guasti.join(QStringLiteral(", "))));
+            return true;
+        }
+        if (!altrui.isEmpty()) {
+            rifiuta(ModuleMain::TraduciTesto(QStringLiteral(
+                        "Ripristino non eseguito: questi file del salvataggio sono i database di un'altra azienda: %1. "
+                        "Nessun database e' stato modificato."))
+                        .arg(altrui.join(QStringLiteral(", "))));
             return true;
         }
         if (!estranei.isEmpty()) {
-            Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral(
-                               "Ripristino non eseguito: questi file del salvataggio non sono i database che "
-                               "sostituirebbero: %1. Nessun database e' stato modificato."))
-                               .arg(estranei.join(QStringLiteral(", "))));
+            rifiuta(ModuleMain::TraduciTesto(QStringLiteral(
+                        "Ripristino non eseguito: questi file del salvataggio non sono i database che "
+                        "sostituirebbero: %1. Nessun database e' stato modificato."))
+                        .arg(estranei.join(QStringLiteral(", "))));
             return true;
         }
-        // A company the configuration (the archive's, else the one in place) does not have is
-        // never made.
-        const QStringList aziende = AziendeDellaConfigurazione(
-            conf.isEmpty() ? platform::Paths::toHost(ModuleMain::PercorsoDatabaseConfigurazione()) : conf);
-        for (auto it = destinazioni.begin(); it != destinazioni.end();) {
-            if (!it->codice.isEmpty() && !aziende.contains(it->codice)) {
-                frame::Log(kModulo, QStringLiteral("Ripristino"), QStringLiteral("azienda non configurata: ") + it->codice);
-                ignorati << QFileInfo(it->estratto).fileName();
-                it = destinazioni.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        if (!ignorati.isEmpty())
-            Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral("Questi file del salvataggio non sono stati ripristinati: %1"))
-                               .arg(ignorati.join(QStringLiteral(", "))));
-        if (destinazioni.empty()) {
-            Msg::Messaggio(QStringLiteral("Nessun Salvataggio Trovato !!!"));
+        // A company saved in the earliest form gets the tables it lacks, empty.
+        try {
+            for (const QString& r : ridotte) AggiungiTabelleMancanti(r, schema::DbKind::Kalmir);
+        } catch (const dao::Error& e) {
+            AnnotaErrore(QStringLiteral("Ripristino"), e);
+            rifiuta(ModuleMain::TraduciTesto(QStringLiteral(
+                        "Ripristino non eseguito: i database del salvataggio non si sono potuti preparare: %1. "
+                        "Nessun database e' stato modificato."))
+                        .arg(ModuleMain::TraduciTesto(MotivoScrittura(lavoro))));
             return true;
         }
+        nominaIgnorati();
         // What the installation has and the archive lacks stays as it is, and is named.
         QStringList mancanti;
         const auto presente = [&destinazioni](const QString& vivo) {
@@ -461,6 +573,19 @@ bool Ripristino(const QString& etichetta, QWidget* proprietario) {
         // The program lets go of its own databases; another program holding one stops the restore.
         gApplicazione.Rilascia();
         gDbCondiviso.close();
+        // A folder that takes no writes is said as such, not as databases in use.
+        for (const auto& d : destinazioni) {
+            const QString cartella = QFileInfo(d.vivo).absolutePath();
+            if (::access(QFile::encodeName(cartella).constData(), W_OK) == 0 &&
+                (!QFileInfo::exists(d.vivo) || ::access(QFile::encodeName(d.vivo).constData(), W_OK) == 0))
+                continue;
+            frame::Log(kModulo, QStringLiteral("Ripristino"), QStringLiteral("non scrivibile: ") + d.vivo);
+            rifiuta(ModuleMain::TraduciTesto(QStringLiteral(
+                        "Ripristino non eseguito: i database non si sono potuti sostituire: %1. "
+                        "Ogni database e' com'era prima del ripristino."))
+                        .arg(ModuleMain::TraduciTesto(QStringLiteral("la cartella non si puo' scrivere"))));
+            return true;
+        }
         QStringList vivi;
         for (const auto& d : destinazioni) vivi << d.vivo;
         const QStringList inUso = InUso(vivi);
@@ -469,7 +594,7 @@ bool Ripristino(const QString& etichetta, QWidget* proprietario) {
             for (const auto& d : destinazioni)
                 if (inUso.contains(d.vivo)) nomiInUso << NomeDatabase(Base(QFileInfo(d.estratto).fileName()));
             frame::Log(kModulo, QStringLiteral("Ripristino"), QStringLiteral("in uso: ") + inUso.join(QStringLiteral(", ")));
-            Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral(
+            rifiuta(ModuleMain::TraduciTesto(QStringLiteral(
                                "Ripristino non eseguito: questi database sono in uso da un altro programma: %1. "
                                "Nessun database e' stato modificato."))
                                .arg(nomiInUso.join(QStringLiteral(", "))));
@@ -490,7 +615,7 @@ bool Ripristino(const QString& etichetta, QWidget* proprietario) {
         } catch (const dao::Error& e) {
             AnnotaErrore(QStringLiteral("Ripristino"), e);
             const QString cartella = platform::Paths::toHost(copieFatte ? gPercorsoDati : QStringLiteral("c:\\kalmir\\orvelpro"));
-            Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral(
+            rifiuta(ModuleMain::TraduciTesto(QStringLiteral(
                                "Ripristino non eseguito: i database non si sono potuti sostituire: %1. "
                                "Ogni database e' com'era prima del ripristino."))
                                .arg(ModuleMain::TraduciTesto(MotivoScrittura(cartella))));

@@ -43,9 +43,25 @@ QString ScegliCartella(const QString& attuale);
 // Raises dao::Error unless the file is a database that passes the engine's integrity check.
 void VerificaIntegrita(const QString& percorso);
 
-// The tables of its kind's base layout that a database file lacks: empty for a database that is
-// what it is to replace. Raises dao::Error when the file is no database.
+// The tables a database file lacks to be what it is to replace: of a company database the
+// fifteen a backup of the company always held (TabelleAzienda), of the others their kind's whole
+// base layout. Raises dao::Error when the file is no database.
 QStringList TabelleMancanti(const QString& percorso, schema::DbKind tipo);
+// The tables of a company database that every backup of it held, the earliest form included.
+const QStringList& TabelleAzienda();
+// Adds, empty, the tables of its kind's base layout that a database file lacks. Raises dao::Error.
+void AggiungiTabelleMancanti(const QString& percorso, schema::DbKind tipo);
+
+// Which company a database of an archive belongs to: its backup or fair archive marks the copy it
+// packs (in the engine's header, which nothing else reads or changes), and the restore reads it
+// back; "" for a file without the mark (an archive of an earlier version). Raises dao::Error.
+void SegnaAzienda(const QString& percorso, const QString& codice);
+QString AziendaSegnata(const QString& percorso);
+// The company codes a configuration database holds, trimmed; none when it does not read.
+QStringList AziendeDellaConfigurazione(const QString& percorso);
+// What an extraction put into a work folder (host path), the engine's side files of the checks
+// with it: a restore that does not use it leaves nothing there.
+void RimuoviEstratti(const QString& cartella, const QStringList& nomi);
 // Why a file could not be written into a folder (host path), in the user's words (the table's
 // Italian, to be translated): a folder that cannot be written, a full disk, else a failed write.
 QString MotivoScrittura(const QString& cartella);
@@ -67,8 +83,9 @@ std::pair<QString, QString> CartellaEPrefisso(const QString& etichetta);
 // start of its name. A Windows path under the drive root, else a host path.
 QString PercorsoArchivio(const QString& etichetta, const QString& nome);
 // The archive names of the restore list for the label text (files matching label + "*.zip",
-// twelve characters whose first eight are digits).
-QStringList ArchiviSalvataggio(const QString& etichetta);
+// twelve characters whose first eight are digits); those of that form that do not read as a zip
+// go to `danneggiati` when given.
+QStringList ArchiviSalvataggio(const QString& etichetta, QStringList* danneggiati = nullptr);
 
 // Whole backup and restore for the management window; the label text is the folder (used as
 // given: a label without a closing backslash becomes the start of the name). Both answer true

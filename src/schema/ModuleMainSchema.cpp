@@ -33,10 +33,39 @@ bool Prova(const QString& procedura, const std::function<void()>& passo) {
 
 using frame::ProvaMuta;
 
+// While a database's upgrade runs, the tables it could not change are gathered for one box at its
+// end, instead of one box per field.
+QStringList* gNonAggiornabili = nullptr;
+
 void TabellaNonAggiornabile(const dao::TableDef& t) {
+    if (gNonAggiornabili) {
+        if (!gNonAggiornabili->contains(t.name())) *gNonAggiornabili << t.name();
+        return;
+    }
     platform::Ui::messageBox(ModuleMain::TraduciTesto(QStringLiteral("Tabella %1 non aggiornabile ")).arg(t.name()),
                              platform::vbOKOnly | platform::vbSystemModal, frame::TitoloProgramma());
 }
+
+class UnaSegnalazione {
+public:
+    UnaSegnalazione() : prima_(gNonAggiornabili) { gNonAggiornabili = &tabelle_; }
+    ~UnaSegnalazione() {
+        gNonAggiornabili = prima_;
+        if (tabelle_.isEmpty()) return;
+        frame::Log(kModulo, QStringLiteral("AggiornaStruttura"),
+                   QStringLiteral("tabelle non aggiornabili, database in sola lettura: ") + tabelle_.join(QStringLiteral(", ")));
+        platform::Ui::messageBox(ModuleMain::TraduciTesto(QStringLiteral(
+                                     "Tabella %1 non aggiornabile: il database e' in sola lettura e resta com'era."))
+                                     .arg(tabelle_.join(QStringLiteral(", "))),
+                                 platform::vbOKOnly | platform::vbSystemModal, frame::TitoloProgramma());
+    }
+    UnaSegnalazione(const UnaSegnalazione&) = delete;
+    UnaSegnalazione& operator=(const UnaSegnalazione&) = delete;
+
+private:
+    QStringList* prima_;
+    QStringList tabelle_;
+};
 
 std::optional<dao::TableDef> CercaTabella(dao::Database& db, const QString& nome) {
     if (!db.hasTable(nome)) return std::nullopt;
@@ -268,6 +297,7 @@ void AggiornaStrutturaDatabase() {
 }
 
 void AggiornaDatabaseTerminale(const QString& percorso) {
+    UnaSegnalazione segnalazione;
     const QString proc = QStringLiteral("AggiornaStrutturaDatabase");
     auto aperto = Apri(percorso, proc);
     if (!aperto) return;
@@ -352,6 +382,7 @@ void AggiornaDatabaseTerminale(const QString& percorso) {
 }
 
 void AggiornaDatabaseConfigurazione(const QString& percorso) {
+    UnaSegnalazione segnalazione;
     const QString proc = QStringLiteral("AggiornaStrutturaDatabase");
     auto aperto = Apri(percorso, proc);
     if (!aperto) return;
@@ -409,6 +440,7 @@ void AggiornaDatabaseConfigurazione(const QString& percorso) {
 }
 
 void AggiornaDatabaseLavoro(const QString& percorso) {
+    UnaSegnalazione segnalazione;
     const QString proc = QStringLiteral("AggiornaStrutturaDatabase");
     auto aperto = Apri(percorso, proc);
     if (!aperto) return;
@@ -552,6 +584,7 @@ void SaldaConfermaDovuta(dao::Database& db, int fiera, const QString& serie, int
 }
 
 void AggiornaDatabaseAzienda(const QString& percorso) {
+    UnaSegnalazione segnalazione;
     const QString proc = QStringLiteral("AggiornaDatabaseAzienda");
     auto aperto = Apri(percorso, proc);
     if (!aperto) return;

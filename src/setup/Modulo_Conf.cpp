@@ -8,6 +8,7 @@
 #include "model/Manifestazione.h"
 #include "platform/ModoFile.h"
 #include "platform/Paths.h"
+#include "platform/WholeFile.h"
 #include "setup/Modulo_ConfInterno.h"
 
 #include <QApplication>
@@ -145,13 +146,15 @@ void Rinomina(const QString& origine, const QString& destinazione) {
     if (QFileInfo::exists(destinazione) && !platform::ModoFile::Applica(origine, destinazione))
         throw ErroreFile(kErrAccessoFile, QStringLiteral("Impossibile dare a '%1' i permessi del file che sostituisce."),
                          origine);
+    // Synced before it takes the name, the folders after; across file systems copied whole first.
     int errore = 0;
+    QString motivo;
     if (GuastoImpostato() && GuastoImpostato()(QStringLiteral("ALTRODISCO"), destinazione))
         errore = EXDEV;
-    else if (std::rename(QFile::encodeName(origine).constData(),
-                         QFile::encodeName(destinazione).constData()) != 0)
-        errore = errno;
+    else if (!platform::MoveWholeFile(origine, destinazione, platform::MoveMode::Replace, &motivo, &errore))
+        errore = errore != 0 ? errore : EIO;
     if (errore != 0) {
+        if (!motivo.isEmpty()) frame::Log(kModulo, QStringLiteral("Rinomina"), motivo);
         throw ErroreFile(errore == EXDEV ? kErrAltroDisco : kErrAccessoFile,
                          QStringLiteral("Impossibile spostare '") + QDir::toNativeSeparators(origine) +
                              QStringLiteral("' su '%1': ") + qt_error_string(errore),
@@ -224,9 +227,11 @@ void TieniVivo(const QString& vivo, const QString& riserva) {
     if (QFileInfo::exists(riserva)) {
         const QString parcheggio = riserva + QLatin1Char('-') +
                                    QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
-        if (std::rename(QFile::encodeName(riserva).constData(), QFile::encodeName(parcheggio).constData()) !=
-            0)
+        QString motivo;
+        if (!platform::MoveWholeFile(riserva, parcheggio, platform::MoveMode::NoReplace, &motivo)) {
+            frame::Log(kModulo, QStringLiteral("TieniVivo"), motivo);
             throw ErroreFile(kErrAccessoFile, QStringLiteral("Impossibile spostare '%1'."), riserva);
+        }
     }
     if (::link(QFile::encodeName(vivo).constData(), QFile::encodeName(riserva).constData()) == 0) return;
     dao::Database::copyFile(vivo, riserva);
@@ -333,8 +338,9 @@ bool ImpostaManifestazioneAttiva(qint32 codice) {
 
 namespace {
 
-// Renames in one step; across file systems, copies beside the destination, renames that copy
-// over it, and only then deletes the origin.
+// Renames in one step (MoveWholeFile, which copies whole across file systems itself); where the
+// rename is refused as across two disks, a whole copy over the destination, and only then the
+// origin goes.
 void Sposta(const QString& origine, const QString& destinazione) {
     try {
         Rinomina(origine, destinazione);
@@ -345,18 +351,13 @@ void Sposta(const QString& origine, const QString& destinazione) {
     if (EDatabase(origine)) {
         Copia(origine, destinazione);
     } else {
-        const QString provvisoria = destinazione + QStringLiteral(".tmp-sposta");
-        ProvaGuasto(QStringLiteral("COPIA"), provvisoria);
-        QFile::remove(provvisoria);
-        if (!QFile::copy(origine, provvisoria))
+        ProvaGuasto(QStringLiteral("COPIA"), destinazione);
+        QString motivo;
+        if (!platform::CopyWholeFile(origine, destinazione, &motivo)) {
+            frame::Log(kModulo, QStringLiteral("Sposta"), motivo);
             throw dao::Error(kErrAccessoFile, QStringLiteral("Impossibile copiare '%1' su '%2'.")
                                                   .arg(QDir::toNativeSeparators(origine),
-                                                       QDir::toNativeSeparators(provvisoria)));
-        try {
-            Rinomina(provvisoria, destinazione);
-        } catch (...) {
-            QFile::remove(provvisoria);
-            throw;
+                                                       QDir::toNativeSeparators(destinazione)));
         }
     }
     Elimina(origine);

@@ -14,11 +14,16 @@
 #include "platform/FileLock.h"
 #include "support/DiscoPienoFiglio.h"
 #include "support/Figlio.h"
+#include "support/Sosta.h"
+
+#include "backup/Modulo_GestDB.h"
+#include "schema/ModuleMainSchema.h"
 
 #include <QListWidget>
 #include <QPushButton>
 
 #include <csignal>
+#include <map>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -294,6 +299,214 @@ TEST_F(ArchiviazioneTest, TheFairRestoreTakesOnlyItsOwnDatabasesAndNamesWhatTheA
                 EXPECT_TRUE(f.endsWith(".mdb") && !f.contains('/')) << "extracted but not restored: " << f.toStdString();
         for (const QString& t : boxTexts()) EXPECT_FALSE(t.contains('/') || t.contains('\\')) << t.toStdString();
     }
+}
+
+// The entries of the archive the archiving wrote, by name.
+std::map<QString, QByteArray> VociArchiviate(const QString& archivio, const QString& cartella) {
+    QDir(cartella).removeRecursively();
+    EXPECT_EQ(backup::ArchivioZip::Estrai(archivio, cartella, {}, {}), 0);
+    std::map<QString, QByteArray> voci;
+    for (const QString& f : TuttiIFile(cartella)) voci[f] = Leggi(QDir(cartella).filePath(f));
+    return voci;
+}
+
+// A company's fair databases are replaced only by that company's own, as the archiving marked
+// them; an archive without the marks (an earlier version's) is checked as before. What is refused
+// does not stay in the work folder.
+TEST_F(ArchiviazioneTest, AFairRestoreTakesACompanysDatabasesOnlyFromThatCompany) {
+    ui->answer(platform::vbYes);
+    ASSERT_TRUE(Archivia());
+    auto a = VociArchiviate(Archivio(chiusa), QDir(root()).filePath("estratto"));
+    for (const char* n : {"Azienda01.mdb", "terminal01.mdb"})
+        EXPECT_EQ(Modulo_GestDB::AziendaSegnata(QDir(root()).filePath(QStringLiteral("estratto/") + n)), "01") << n;
+    for (const char* n : {"Azienda02.mdb", "terminal02.mdb"})
+        EXPECT_EQ(Modulo_GestDB::AziendaSegnata(QDir(root()).filePath(QStringLiteral("estratto/") + n)), "02") << n;
+    const auto senzaMarca = [&](const QString& nome) {
+        const QString p = QDir(root()).filePath("senza-marca.mdb");
+        QFile::remove(p);
+        ScriviFile(p, a[nome]);
+        {
+            dao::Database d = dao::Database::open(p);
+            d.execute("PRAGMA application_id = 0");
+        }
+        return Leggi(p);
+    };
+    struct Caso {
+        const char* nome;
+        std::vector<Voce> voci;
+        const char* testo;
+        bool ripristinata;
+    };
+    const std::vector<Caso> casi = {
+        {"Azienda01.mdb is company 02's",
+         {{"Azienda01.mdb", a["Azienda02.mdb"]}, {"terminal01.mdb", a["terminal01.mdb"]},
+          {"Azienda02.mdb", a["Azienda02.mdb"]}, {"terminal02.mdb", a["terminal02.mdb"]}},
+         "Ripristino non eseguito: questi file dell'archivio sono i database di un'altra azienda: Azienda01.mdb (azienda 02)",
+         false},
+        {"the two companies swapped",
+         {{"Azienda01.mdb", a["Azienda02.mdb"]}, {"terminal01.mdb", a["terminal02.mdb"]},
+          {"Azienda02.mdb", a["Azienda01.mdb"]}, {"terminal02.mdb", a["terminal01.mdb"]}},
+         "Ripristino non eseguito: questi file dell'archivio sono i database di un'altra azienda: Azienda01.mdb (azienda "
+         "02), terminal01.mdb (azienda 02), Azienda02.mdb (azienda 01), terminal02.mdb (azienda 01)",
+         false},
+        {"an earlier version's archive",
+         {{"Azienda01.mdb", senzaMarca("Azienda01.mdb")}, {"terminal01.mdb", senzaMarca("terminal01.mdb")},
+          {"Azienda02.mdb", senzaMarca("Azienda02.mdb")}, {"terminal02.mdb", senzaMarca("terminal02.mdb")}},
+         "Ripristino Terminato", true},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ImpostaDataArc(chiusa, "20240303");
+        for (const char* az : {"01", "02"}) QDir(QFileInfo(FileFiera(az, "kalmir.mdb")).absolutePath()).removeRecursively();
+        ScriviArchivio(Archivio(chiusa), c.voci);
+        ui->clear();
+        ui->answer(platform::vbYes);
+        Ripristina();
+        EXPECT_EQ(boxTexts().last(), QString::fromUtf8(c.testo));
+        EXPECT_EQ(DataArc(chiusa), c.ripristinata ? " " : "20240303");
+        for (const char* az : {"01", "02"}) {
+            if (c.ripristinata) {
+                EXPECT_EQ(Segno(FileFiera(az, "kalmir.mdb")), QStringLiteral("%1 kalmir.mdb").arg(az));
+                EXPECT_EQ(Segno(FileFiera(az, "terminal.mdb")), QStringLiteral("%1 terminal.mdb").arg(az));
+            } else {
+                EXPECT_FALSE(QFileInfo::exists(FileFiera(az, "kalmir.mdb")));
+                EXPECT_EQ(TuttiIFile(platform::Paths::toHost("c:\\arc")), QStringList());
+            }
+        }
+    }
+}
+
+// The fair restore makes no company the configuration lacks and names every entry it leaves in
+// the archive, which never comes out of it; a company database of the earliest form restores,
+// the other tables added empty.
+TEST_F(ArchiviazioneTest, TheFairRestoreMakesNoCompanyTheConfigurationLacksAndNamesWhatItLeaves) {
+    QDir().mkpath(platform::Paths::toHost(kDest));
+    const QByteArray k1 = Leggi(FileFiera("01", "kalmir.mdb"));
+    const QByteArray t1 = Leggi(FileFiera("01", "terminal.mdb"));
+    const QByteArray k2 = Leggi(FileFiera("02", "kalmir.mdb"));
+    const QByteArray t2 = Leggi(FileFiera("02", "terminal.mdb"));
+    QByteArray ridotta;
+    int clienti = 0;
+    {
+        dao::Database fiera = dao::Database::open(FileFiera("01", "kalmir.mdb"), dao::OpenOptions{true, false});
+        clienti = fiera.scalar("SELECT COUNT(*) FROM Clienti").toInt();
+    }
+    {
+        const QString p = QDir(root()).filePath("ridotta.mdb");
+        dao::Database d = dao::Database::create(p);
+        for (const QString& t : Modulo_GestDB::TabelleAzienda())
+            EXPECT_TRUE(ModuleMain::ImportaTabella(d, FileFiera("01", "kalmir.mdb"), t)) << t.toStdString();
+        d.close();
+        Segna(p, "01 kalmir.mdb");
+        ridotta = Leggi(p);
+    }
+    const QString arc = platform::Paths::toHost("c:\\arc");
+    struct Caso {
+        const char* nome;
+        std::vector<Voce> voci;
+        QStringList testi;  // after the question
+        bool ripristinata;
+    };
+    const std::vector<Caso> casi = {
+        {"a company not configured and names of no company",
+         {{"Azienda01.mdb", k1}, {"terminal01.mdb", t1}, {"Azienda02.mdb", k2}, {"terminal02.mdb", t2},
+          {"Azienda07.mdb", k1}, {"terminal07.mdb", t1}, {"Azienda1.mdb", k1}, {"AziendaXY.mdb", k1},
+          {"zz.bin", Casuale(200000, 9)}},
+         {"Questi file dell'archivio non sono stati ripristinati: Azienda07.mdb, terminal07.mdb, Azienda1.mdb, "
+          "AziendaXY.mdb, zz.bin",
+          "Ripristino Terminato"},
+         true},
+        {"only a company not configured",
+         {{"Azienda07.mdb", k1}, {"terminal07.mdb", t1}},
+         {"Questi file dell'archivio non sono stati ripristinati: Azienda07.mdb, terminal07.mdb",
+          "Ripristino non eseguito: L'archivio non contiene dati di aziende"},
+         false},
+        {"a company of the earliest form",
+         {{"Azienda01.mdb", ridotta}, {"terminal01.mdb", t1}, {"Azienda02.mdb", k2}, {"terminal02.mdb", t2}},
+         {"Ripristino Terminato"}, true},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ImpostaDataArc(chiusa, "20240101");
+        for (const char* az : {"01", "02"}) Segna(FileFiera(az, "kalmir.mdb"), "vivo");
+        ScriviArchivio(Archivio(chiusa), c.voci);
+        QStringList estratti;
+        dopoZip = [&] { estratti = TuttiIFile(arc); };
+        ui->clear();
+        ui->answer(platform::vbYes);
+        Ripristina();
+        dopoZip = {};
+        EXPECT_EQ(boxTexts().mid(1).join(" | ").toStdString(), c.testi.join(" | ").toStdString());
+        EXPECT_EQ(Segno(FileFiera("01", "kalmir.mdb")), c.ripristinata ? "01 kalmir.mdb" : "vivo");
+        EXPECT_EQ(DataArc(chiusa), c.ripristinata ? " " : "20240101");
+        EXPECT_FALSE(QFileInfo::exists(platform::Paths::toHost("C:\\KALMIR\\ORVELPRO\\Azienda07")));
+        EXPECT_FALSE(QFileInfo::exists(platform::Paths::toHost("C:\\KALMIR\\ORVELPRO\\Azienda1")));
+        for (const QString& f : estratti)
+            EXPECT_TRUE(f.startsWith("Azienda0") || f.startsWith("terminal0")) << f.toStdString();
+        for (const char* n : {"Azienda07.mdb", "terminal07.mdb", "zz.bin"}) EXPECT_FALSE(estratti.contains(n)) << n;
+        if (!c.ripristinata) {
+            EXPECT_EQ(TuttiIFile(arc), QStringList());
+        }
+    }
+    // The company of the earliest form has every table of a company, its rows kept.
+    dao::Database restaurata = dao::Database::open(FileFiera("01", "kalmir.mdb"), dao::OpenOptions{true, false});
+    for (const schema::TableLayout& t : schema::Layout(schema::DbKind::Kalmir))
+        EXPECT_TRUE(restaurata.hasTable(t.name)) << t.name.toStdString();
+    EXPECT_EQ(restaurata.scalar("SELECT COUNT(*) FROM Clienti").toInt(), clienti);
+}
+
+// The note of an archiving is held from the moment it is on the disk: a start of the other
+// program then leaves the live run alone, and an archiving that cannot hold its note changes
+// nothing.
+TEST_F(ArchiviazioneInterrotta, TheNoteIsHeldFromItsFirstMomentOnTheDisk) {
+    if (gApplicazione.Esiste()) gApplicazione.Rilascia();
+    gDbCondiviso.close();
+    ui->answer(platform::vbYes);
+    testsupport::Sosta sosta;
+    const pid_t figlio = ::fork();
+    ASSERT_GE(figlio, 0);
+    if (figlio == 0) {
+        Modulo_ArcManif::ImpostaSostaPerTest([&](const QString& punto) {
+            if (punto == "GIORNALE") sosta.Qui();
+        });
+        Archivia();
+        ::_exit(3);
+    }
+    const bool raggiunta = sosta.Raggiunta();
+    if (!raggiunta) {
+        ::waitpid(figlio, nullptr, 0);
+        FAIL() << "the archiving never wrote its note";
+    }
+    // The other program starts while the note is fresh.
+    EXPECT_EQ(Modulo_ArcManif::CompletaArchiviazioneInterrotta(), "");
+    EXPECT_TRUE(QFileInfo::exists(Modulo_ArcManif::PercorsoGiornale()));
+    EXPECT_TRUE(Cartella("01") && Cartella("02"));
+    EXPECT_TRUE(DataArc(chiusa).trimmed().isEmpty());
+    if (gApplicazione.Esiste()) gApplicazione.Rilascia();
+    gDbCondiviso.close();
+    // The live run goes on to its end, as if nobody had started.
+    sosta.Riprendi();
+    int stato = 0;
+    ::waitpid(figlio, &stato, 0);
+    EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 3) << stato;
+    EXPECT_FALSE(QFileInfo::exists(Modulo_ArcManif::PercorsoGiornale()));
+    EXPECT_FALSE(Cartella("01") || Cartella("02"));
+    EXPECT_EQ(DataArc(chiusa), "20240303");
+    ASSERT_NO_FATAL_FAILURE(RipristinaTutto());
+
+    // A note that cannot be held: the archiving refuses, the fair stays where it is.
+    ImpostaDataArc(chiusa, "");
+    ui->clear();
+    ui->answer(platform::vbYes);
+    platform::FileLock::setRefusedForTest(true);
+    Archivia();
+    platform::FileLock::setRefusedForTest(false);
+    EXPECT_EQ(boxTexts().last(),
+              "Archiviazione non completata: la nota dell'archiviazione non si puo' riservare a questo programma. "
+              "L'archivio e' stato scritto; i dati della manifestazione restano sul Sistema.");
+    EXPECT_FALSE(QFileInfo::exists(Modulo_ArcManif::PercorsoGiornale()));
+    EXPECT_TRUE(Cartella("01") && Cartella("02"));
+    EXPECT_TRUE(DataArc(chiusa).trimmed().isEmpty());
 }
 
 // Killed at each step of the archiving, started again, archived again where it was not done, and

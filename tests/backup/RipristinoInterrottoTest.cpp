@@ -189,4 +189,45 @@ TEST_F(RipristinoInterrottoTest, DiUnArchivioParzialeVaSoloIlTemporaneoDelSistem
     EXPECT_TRUE(QFileInfo::exists(platform::Paths::toHost("D:\\Salvataggi\\03030907.zip")));
 }
 
+// Every database a restore puts in place, and every one its way back puts back, takes its name
+// through the whole-file mover (synced before, the folder after): killed at that moment, the next
+// start completes or undoes the restore, never a mix.
+TEST_F(RipristinoInterrottoTest, OgniDatabaseVaAlSuoPostoSoloInteroEUnRiavvioNonLasciaUnMisto) {
+    const QStringList archivio(4, "archivio"), vivi(4, "vivo");
+    struct Caso {
+        const char* nome;
+        int uccisoAllo;    // the n-th live database given its name
+        bool terzoGuasto;  // the third replacement fails, so the way back runs
+        QStringList attesi;
+        QString testo;
+    };
+    const Caso casi[] = {
+        {"as the second database takes its name", 2, false, archivio,
+         "Un ripristino interrotto è stato completato: ogni database è quello del salvataggio."},
+        {"as the way back puts the first database back", 3, true, vivi,
+         "Un ripristino interrotto è stato annullato: ogni database è come prima del ripristino."},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        SegnaTutti("vivo");
+        auto volte = std::make_shared<int>(0);
+        platform::SetWholeFileHookForTest([volte, n = c.uccisoAllo](const QString& target) {
+            for (const QString& db : Database())
+                if (QFileInfo(target).absoluteFilePath() == QFileInfo(db).absoluteFilePath() && ++*volte == n) throw Ucciso{};
+        });
+        auto sostituzioni = std::make_shared<int>(0);
+        RipristinoUcciso([&c, sostituzioni](const QString& op, const QString& percorso) {
+            if (c.terzoGuasto && op == "SPOSTA" && !percorso.endsWith(".prec") && ++*sostituzioni == 3)
+                throw dao::Error(75, "guasto");
+            return false;
+        });
+        platform::SetWholeFileHookForTest({});
+        EXPECT_EQ(*volte, c.uccisoAllo);
+        ASSERT_TRUE(QFileInfo::exists(Modulo_GestDB::PercorsoGiornale()));
+        EXPECT_EQ(Modulo_GestDB::CompletaRipristinoInterrotto(), c.testo);
+        EXPECT_EQ(Segni(), c.attesi);
+        EXPECT_EQ(Avanzi(), QStringList{});
+    }
+}
+
 }  // namespace

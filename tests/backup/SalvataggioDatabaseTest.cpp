@@ -5,10 +5,13 @@
 #include "backup/ArchivioZip.h"
 #include "backup/Modulo_GestDB.h"
 #include "backup/frmRipristino.h"
+#include "support/CartellaSolaLettura.h"
 #include "support/DiscoPienoFiglio.h"
 
 #include <QListWidget>
 #include <QPushButton>
+
+#include <map>
 
 using namespace zipfixture;
 
@@ -592,5 +595,236 @@ TEST_F(SalvataggioDatabaseTest, AFullDiskIsToldInWordsAndChangesNothing) {
               "Archivio non estratto: il disco e' pieno. | Ripristino Fallito!!! Vuoi riprovare ?");
     EXPECT_EQ(Segno(Azienda("01")), "vivo 01");
     EXPECT_EQ(Segno(Azienda("02")), "vivo 02");
+    EXPECT_EQ(Segno(Configurazione()), "prima");
+}
+
+namespace {
+
+// The archive's entries as the backup wrote them, some replaced.
+std::vector<Voce> VociCon(const QString& sorgente, const std::map<QString, QByteArray>& altre) {
+    std::vector<Voce> voci;
+    for (const QString& f : TuttiIFile(sorgente)) {
+        const auto it = altre.find(f);
+        voci.push_back({f, it != altre.end() ? it->second : Leggi(QDir(sorgente).filePath(f))});
+    }
+    for (const auto& [nome, dati] : altre)
+        if (!QFileInfo::exists(QDir(sorgente).filePath(nome))) voci.push_back({nome, dati});
+    return voci;
+}
+
+// A database file as an earlier version's backup wrote it: without the mark of its company.
+QByteArray SenzaMarca(const QString& cartella, const QByteArray& db) {
+    const QString p = QDir(cartella).filePath("senza-marca.mdb");
+    QFile::remove(p);
+    ScriviFile(p, db);
+    {
+        dao::Database d = dao::Database::open(p);
+        d.execute("PRAGMA application_id = 0");
+    }
+    return Leggi(p);
+}
+
+}  // namespace
+
+// A company's database is replaced only by that company's own: an archive whose 01.mdb is company
+// 02's (or with the two swapped) is refused, named, before any database changes; an entry without
+// the mark (an earlier version's archive) is checked as before, and an archive taken to a new
+// machine restores whole.
+TEST_F(SalvataggioDatabaseTest, ACompanyIsReplacedOnlyByItsOwnDatabase) {
+    ASSERT_TRUE(Salva());
+    const QString sorgente = Estrai("03030905.zip");
+    const QByteArray uno = Leggi(QDir(sorgente).filePath("01.mdb"));
+    const QByteArray due = Leggi(QDir(sorgente).filePath("02.mdb"));
+    EXPECT_EQ(Modulo_GestDB::AziendaSegnata(QDir(sorgente).filePath("01.mdb")), "01");
+    EXPECT_EQ(Modulo_GestDB::AziendaSegnata(QDir(sorgente).filePath("02.mdb")), "02");
+    const QString salva = platform::Paths::toHost("c:\\salva");
+    struct Caso {
+        const char* nome;
+        std::map<QString, QByteArray> voci;
+        bool nuovaMacchina;
+        const char* testo;  // the last box
+        const char* uno;    // company 01's mark afterwards
+        const char* due;
+    };
+    const std::vector<Caso> casi = {
+        {"01.mdb is company 02's", {{"01.mdb", due}}, false,
+         "Ripristino non eseguito: questi file del salvataggio sono i database di un'altra azienda: 01.mdb "
+         "(azienda 02). Nessun database e' stato modificato.",
+         "vivo 01", "vivo 02"},
+        {"the two swapped", {{"01.mdb", due}, {"02.mdb", uno}}, false,
+         "Ripristino non eseguito: questi file del salvataggio sono i database di un'altra azienda: 01.mdb "
+         "(azienda 02), 02.mdb (azienda 01). Nessun database e' stato modificato.",
+         "vivo 01", "vivo 02"},
+        {"an earlier version's entries", {{"01.mdb", SenzaMarca(root(), uno)}, {"02.mdb", SenzaMarca(root(), due)}},
+         false, "Ripristino Terminato", "azienda 01", "azienda 02"},
+        {"taken to a new machine", {}, true, "Ripristino Terminato", "azienda 01", "azienda 02"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ScriviArchivio(Archivio("03030905.zip"), VociCon(sorgente, c.voci));
+        if (c.nuovaMacchina) {
+            // Another installation: the same companies, made anew, none of their data.
+            if (gApplicazione.Esiste()) gApplicazione.Rilascia();
+            gDbCondiviso.close();
+            for (const char* a : {"01", "02"}) {
+                QFile::remove(Azienda(a));
+                testsupport::CreaDatabaseAzienda(a);
+            }
+        }
+        Segna(Azienda("01"), "vivo 01");
+        Segna(Azienda("02"), "vivo 02");
+        Segna(Configurazione(), "vivo conf");
+        ui->clear();
+        ui->answer(platform::vbYes);
+        ui->answer(platform::vbYes);
+        ASSERT_TRUE(Ripristina());
+        EXPECT_EQ(boxTexts().last(), QString::fromUtf8(c.testo));
+        EXPECT_EQ(Segno(Azienda("01")), c.uno);
+        EXPECT_EQ(Segno(Azienda("02")), c.due);
+        EXPECT_EQ(Segno(Configurazione()), QString(c.uno) == "vivo 01" ? "vivo conf" : "prima");
+        if (QString(c.uno) == "vivo 01") {
+            // Refused: nothing of the extraction stays behind.
+            EXPECT_EQ(TuttiIFile(salva), QStringList());
+        }
+        NessunPercorsoNeInglese(boxTexts().mid(2));
+    }
+}
+
+// A restore uses only what it extracts, and what it refuses does not stay: a company the
+// configuration lacks never comes out of the archive, a refused database goes before the box. A
+// company database of the earliest form (the fifteen tables its backup saved) restores whole,
+// with the other tables added empty; one lacking any of the fifteen is refused.
+TEST_F(SalvataggioDatabaseTest, ARestoreLeavesNothingItDoesNotUseAndTakesTheEarliestFormOfACompany) {
+    ASSERT_TRUE(Salva());
+    const QString sorgente = Estrai("03030905.zip");
+    const QString salva = platform::Paths::toHost("c:\\salva");
+    // The earliest form: the fifteen tables copied with their rows into an empty database, and
+    // the marker row that tells the content apart.
+    const auto ridotta = [&](const QStringList& tabelle) {
+        const QString p = QDir(root()).filePath("ridotta.mdb");
+        QFile::remove(p);
+        dao::Database d = dao::Database::create(p);
+        for (const QString& t : tabelle)
+            EXPECT_TRUE(ModuleMain::ImportaTabella(d, QDir(sorgente).filePath("01.mdb"), t)) << t.toStdString();
+        d.close();
+        Segna(p, "ridotta 01");
+        return Leggi(p);
+    };
+    ASSERT_EQ(Modulo_GestDB::TabelleAzienda().size(), 15);
+    QStringList quattordici = Modulo_GestDB::TabelleAzienda();
+    quattordici.removeAll("Clienti");
+    struct Caso {
+        const char* nome;
+        std::map<QString, QByteArray> voci;
+        const char* testo;
+        const char* uno;
+    };
+    const std::vector<Caso> casi = {
+        {"a company that is one table x", {{"01.mdb", DatabaseConUnaTabella(root())}},
+         "Ripristino non eseguito: questi file del salvataggio non sono i database che sostituirebbero: 01.mdb "
+         "(azienda 01). Nessun database e' stato modificato.",
+         "vivo 01"},
+        {"the fifteen tables but Clienti", {{"01.mdb", ridotta(quattordici)}},
+         "Ripristino non eseguito: questi file del salvataggio non sono i database che sostituirebbero: 01.mdb "
+         "(azienda 01). Nessun database e' stato modificato.",
+         "vivo 01"},
+        {"the fifteen tables", {{"01.mdb", ridotta(Modulo_GestDB::TabelleAzienda())}}, "Ripristino Terminato",
+         "ridotta 01"},
+        {"a company the configuration lacks", {{"03.mdb", Leggi(QDir(sorgente).filePath("01.mdb"))}},
+         "Ripristino Terminato", "azienda 01"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ScriviArchivio(Archivio("03030905.zip"), VociCon(sorgente, c.voci));
+        Segna(Azienda("01"), "vivo 01");
+        QStringList estratti;
+        dopoZip = [&] { estratti = TuttiIFile(salva); };
+        ui->clear();
+        ui->answer(platform::vbYes);
+        ui->answer(platform::vbYes);
+        ASSERT_TRUE(Ripristina());
+        dopoZip = {};
+        EXPECT_EQ(boxTexts().last(), QString::fromUtf8(c.testo));
+        EXPECT_EQ(Segno(Azienda("01")), c.uno);
+        EXPECT_FALSE(estratti.contains("03.mdb")) << estratti.join(", ").toStdString();
+        if (QString(c.uno) == "vivo 01") {
+            EXPECT_EQ(TuttiIFile(salva), QStringList());
+        }
+        EXPECT_FALSE(QFileInfo::exists(platform::Paths::toHost("C:\\KALMIR\\ORVELPRO\\Azienda03")));
+    }
+    // The company restored from its earliest form has every table of a company, its rows kept.
+    if (gApplicazione.Esiste()) gApplicazione.Rilascia();
+    ScriviArchivio(Archivio("03030905.zip"), VociCon(sorgente, {{"01.mdb", ridotta(Modulo_GestDB::TabelleAzienda())}}));
+    ui->clear();
+    ui->answer(platform::vbYes);
+    ui->answer(platform::vbYes);
+    ASSERT_TRUE(Ripristina());
+    ASSERT_EQ(boxTexts().last(), "Ripristino Terminato");
+    if (gApplicazione.Esiste()) gApplicazione.Rilascia();
+    dao::Database restaurata = dao::Database::open(Azienda("01"), dao::OpenOptions{true, false});
+    dao::Database salvata = dao::Database::open(QDir(sorgente).filePath("01.mdb"), dao::OpenOptions{true, false});
+    for (const schema::TableLayout& t : schema::Layout(schema::DbKind::Kalmir))
+        EXPECT_TRUE(restaurata.hasTable(t.name)) << t.name.toStdString();
+    for (const QString& t : Modulo_GestDB::TabelleAzienda())
+        EXPECT_EQ(restaurata.scalar("SELECT COUNT(*) FROM " + t).toInt(), salvata.scalar("SELECT COUNT(*) FROM " + t).toInt())
+            << t.toStdString();
+}
+
+// A folder whose only archive of a backup's name is damaged says so, in words, not that there is
+// no backup.
+TEST_F(SalvataggioDatabaseTest, ADamagedArchiveAloneInTheFolderIsSaidToBeThere) {
+    ASSERT_TRUE(Salva());
+    ScriviFile(Archivio("03030905.zip"), Leggi(Archivio("03030905.zip")).left(100));
+    ui->clear();
+    EXPECT_FALSE(Ripristina());
+    EXPECT_EQ(boxTexts(), QStringList{"Nella cartella c'e' un salvataggio, ma e' danneggiato e non si puo' ripristinare: "
+                                      "03030905.zip"});
+    QFile::remove(Archivio("03030905.zip"));
+    ui->clear();
+    EXPECT_FALSE(Ripristina());
+    EXPECT_EQ(boxTexts(), QStringList{"Nessun Salvataggio Trovato !!!"});
+}
+
+// A company whose folder takes no writes: the restore says so in one box in words (not that the
+// database is in use), and the upgrade that reloading the program runs on it says once which
+// table it could not change, not once per field.
+TEST_F(SalvataggioDatabaseTest, AReadOnlyCompanyFolderIsToldOnceInWords) {
+    ASSERT_TRUE(Salva());
+    // A company database as an earlier version left it: its upgrade still has fields to change.
+    if (gApplicazione.Esiste()) gApplicazione.Rilascia();
+    gDbCondiviso.close();
+    QFile::remove(Azienda("01"));
+    testsupport::CreaDatabaseAzienda("01");
+    Segna(Azienda("01"), "vivo 01");
+    {
+        // In the rollback journal, as on a shared folder: a folder that takes no writes can still
+        // be read.
+        dao::Database d = dao::Database::open(Azienda("01"));
+        d.execute("PRAGMA journal_mode=DELETE");
+    }
+    const QByteArray prima = Leggi(Azienda("01"));
+    ui->clear();
+    ui->answer(platform::vbYes);
+    ui->answer(platform::vbYes);
+    {
+        testsupport::CartellaSolaLettura sola(QFileInfo(Azienda("01")).absolutePath());
+        ASSERT_TRUE(sola.montata()) << sola.motivo().toStdString();
+        Ripristina();
+        gApplicazione->Aziende();  // the program's next use loads it again
+    }
+    QStringList testi = boxTexts();
+    testi.removeAll("Ripristinare il salvataggio del 03/03 Ore:09:05 ?");
+    testi.removeAll("ATTENZIONE !!!\rL'operazione di ripristino del salvataggio del 03/03 Ore:09:05 comportera' la "
+                    "perdita definitiva dei dati attualmente presenti sul Sistema. Continui ?");
+    // The restore's first look at the fair loads the program, the refusal, then the next use.
+    const QString tabella = "Tabella Clienti non aggiornabile: il database e' in sola lettura e resta com'era.";
+    EXPECT_EQ(testi.join(" | ").toStdString(),
+              QStringList({tabella,
+                           "Ripristino non eseguito: i database non si sono potuti sostituire: la cartella non si puo' "
+                           "scrivere. Ogni database e' com'era prima del ripristino.",
+                           tabella})
+                  .join(" | ")
+                  .toStdString());
+    EXPECT_EQ(Leggi(Azienda("01")), prima);
     EXPECT_EQ(Segno(Configurazione()), "prima");
 }

@@ -3,6 +3,7 @@
 #include "ArchivioFixture.h"
 
 #include "platform/Paths.h"
+#include "platform/WholeFile.h"
 #include "support/Installazione.h"
 
 #include <QDir>
@@ -282,6 +283,31 @@ TEST_F(RiattivazioneTest, RefusesWhileADatabaseItReplacesIsOpenElsewhere) {
         EXPECT_TRUE(logLines.last().startsWith(kAttiva + "ERRORE 3045:Database in uso: "));
     }
     EXPECT_TRUE(Modulo_Conf::DatabaseInUsoAttivazione(QString::number(estate)).isEmpty());
+}
+
+// Every database the re-activation puts in place, and the kept copy a failed way back left, which
+// a later run sets aside, takes its name through the whole-file mover: synced before the name, the
+// folder after.
+TEST_F(RiattivazioneTest, EveryDatabaseTakesItsNameWholeOnTheDisk) {
+    PreparaRitorno();
+    int mosse = 0;
+    Modulo_Conf::ImpostaGuastoPerTest([&](const QString& op, const QString& p) {
+        if (op != "SPOSTA") return false;
+        ++mosse;
+        return QDir::cleanPath(p) == QDir::cleanPath(Vivo("02")) || mosse > 2;
+    });
+    EXPECT_EQ(Modulo_Conf::AttivaManifestazioneStoricizzata(QString::number(estate)), "ERRORE_ATTIVAZIONE");
+    Modulo_Conf::ImpostaGuastoPerTest({});
+    QStringList nomi;
+    platform::SetWholeFileHookForTest([&](const QString& target) { nomi << QFileInfo(target).absoluteFilePath(); });
+    EXPECT_EQ(Modulo_Conf::AttivaManifestazioneStoricizzata(QString::number(estate)), "OK");
+    platform::SetWholeFileHookForTest({});
+    for (const QString& db : {Vivo("01"), Vivo("02"), Terminale()})
+        EXPECT_TRUE(nomi.contains(QFileInfo(db).absoluteFilePath())) << db.toStdString();
+    const QStringList parcheggiati = QFileInfo(Vivo("01")).dir().entryList({"kalmir.mdb.prec-*"});
+    ASSERT_EQ(parcheggiati.size(), 1);
+    EXPECT_TRUE(nomi.contains(QFileInfo(Vivo("01")).dir().absoluteFilePath(parcheggiati.first())))
+        << nomi.join(", ").toStdString();
 }
 
 // ---------------------------------------------------------------- SpostaFile

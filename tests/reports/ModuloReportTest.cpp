@@ -349,7 +349,7 @@ TEST_F(Runner, AnteprimaCartellaPiena) {
 // open and the queue holds nothing; once it accepts, the same button prints one job.
 TEST_F(Runner, AnteprimaSuCodaCheRifiutaLoDice) {
     testsupport::CupsPrivato cups;
-    if (!cups.Motivo().isEmpty()) GTEST_SKIP() << cups.Motivo().toStdString();
+    CUPS_PRIVATO_PRONTO(cups);
     ASSERT_TRUE(cups.AggiungiCoda("Ufficio_Anteprime")) << cups.UscitaComando().toStdString();
     cups.Usa();
     ASSERT_TRUE(cups.Comando("cupsreject", {"Ufficio_Anteprime"}));

@@ -8,11 +8,9 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace report {
 
@@ -235,36 +233,43 @@ QueueAnswer SubmitPdf(const QString& printer, const QByteArray& pdf, const QStri
     cupsFreeOptions(count, options);
 
     QueueAnswer a;
-    // The request reads its document from a file: one in memory.
-    const int fd = ::memfd_create("orvelpro-stampa", MFD_CLOEXEC);
-    qsizetype written = 0;
-    while (fd >= 0 && written < pdf.size()) {
-        const ssize_t n = ::write(fd, pdf.constData() + written, size_t(pdf.size() - written));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        written += n;
-    }
-    if (fd < 0 || written != pdf.size()) {
-        if (fd >= 0) ::close(fd);
-        ippDelete(ask);
-        a.text = QStringLiteral("the document could not be held in memory");
-        return a;
-    }
     Connection c;
     if (!c.http()) {
-        ::close(fd);
         ippDelete(ask);
         return c.Failed();
     }
+    // As cupsDoIORequest sends a file, from memory: again after the server asked to authenticate.
     const QByteArray resource = "/printers/" + name;
-    ipp_t* answer = cupsDoIORequest(c.http(), ask, resource.constData(), fd, -1);
-    ::close(fd);
+    const size_t length = ippLength(ask) + size_t(pdf.size());
+    constexpr qsizetype kChunk = 64 * 1024;
+    ipp_t* answer = nullptr;
+    http_status_t status = HTTP_STATUS_ERROR;
+    for (int attempt = 0; attempt < 3 && !answer; ++attempt) {
+        status = cupsSendRequest(c.http(), ask, resource.constData(), length);
+        if (status == HTTP_STATUS_CONTINUE && ippGetState(ask) == IPP_STATE_DATA)
+            for (qsizetype at = 0; status == HTTP_STATUS_CONTINUE && at < pdf.size(); at += kChunk)
+                status = cupsWriteRequestData(c.http(), pdf.constData() + at,
+                                              static_cast<size_t>(std::min(kChunk, pdf.size() - at)));
+        if (status <= HTTP_STATUS_CONTINUE || status == HTTP_STATUS_OK) {
+            answer = cupsGetResponse(c.http(), resource.constData());
+            status = httpGetStatus(c.http());
+        }
+        if (status == HTTP_STATUS_ERROR ||
+            (status >= HTTP_STATUS_BAD_REQUEST && status != HTTP_STATUS_UNAUTHORIZED &&
+             status != HTTP_STATUS_UPGRADE_REQUIRED))
+            break;
+        if (!answer && httpGetState(c.http()) != HTTP_STATE_WAITING) httpFlush(c.http());
+    }
+    ippDelete(ask);
     if (answer && ippGetStatusCode(answer) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
         a.outcome = QueueAnswer::Accepted;
         a.status = ippGetStatusCode(answer);
         if (ipp_attribute_t* id = ippFindAttribute(answer, "job-id", IPP_TAG_INTEGER)) a.job = ippGetInteger(id, 0);
     } else {
         a = c.Failed();
+        // An answer of HTTP alone leaves the IPP status of an earlier call.
+        if (!answer && a.outcome == QueueAnswer::Unavailable)
+            a.text = QStringLiteral("HTTP %1 %2").arg(int(status)).arg(QString::fromUtf8(httpStatus(status)));
     }
     ippDelete(answer);
     return a;

@@ -676,11 +676,14 @@ int Run(Job& j) {
     }
     // Looked up on a connection of our own: Qt's printer list waits minutes on a silent server.
     const QueueInfo queue = FindQueue(j.printerName);
-    if (!queue.found())
+    if (!queue.found()) {
+        const QString printer = j.printerName.isEmpty() ? QStringLiteral("default printer")
+                                                        : QStringLiteral("printer '%1'").arg(j.printerName);
         throw Failure(PrinterError(queue.answer),
-                      j.printerName.isEmpty()
-                          ? QStringLiteral("There is no default printer: %1").arg(queue.answer.text)
-                          : QStringLiteral("The printer '%1' is unknown: %2").arg(j.printerName, queue.answer.text));
+                      queue.answer.outcome == QueueAnswer::Unavailable
+                          ? QStringLiteral("The %1 is unknown: %2").arg(printer, queue.answer.text)
+                          : QStringLiteral("The %1 was not looked up: %2").arg(printer, queue.answer.text));
+    }
     // The pages go to the queue as the one PDF document Qt's CUPS engine would send, but through
     // a submission whose answer is read: a queue that refuses the job is a failed print.
     QBuffer bytes;

@@ -103,4 +103,17 @@ TEST_F(CodaStampaElenco, ServerDiStampaCheNonRispondeFinisceEntroIlLimiteEDiceIl
     EXPECT_TRUE(cups->Lavori(kCoda).empty());
 }
 
+// No print server at that address (the connection refused): the print fails at once, the printer
+// said not to be there; no wait for a silence.
+TEST_F(CodaStampaElenco, SenzaServerDiStampaLaStampaFallisceSubito) {
+    testsupport::PortaChiusa chiusa;
+    ASSERT_TRUE(chiusa.Pronta());
+    testsupport::UsaServerDiStampa(chiusa.Indirizzo());
+    QElapsedTimer orologio;
+    orologio.start();
+    EXPECT_FALSE(elenco.Stampa(false));
+    EXPECT_LT(orologio.elapsed(), report::kSilenceMs / 2);
+    EXPECT_EQ(reports::UltimoErrore(), reports::TestoStampanteNonDisponibile(kCoda));
+}
+
 }  // namespace

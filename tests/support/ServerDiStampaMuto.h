@@ -1,6 +1,6 @@
 #pragma once
 // Print servers that go quiet, on a loopback port of the test's own. ServerDiStampaMuto takes every
-// connection and never says a word. LineaTrattenuta carries each connection to a real print server
+// connection and never says a word; PortaChiusa refuses every one. LineaTrattenuta carries each connection to a real print server
 // (CupsPrivato's socket) until a document is on its way: past the first bytes of the first PDF it
 // lets nothing more through, as a line that breaks in the middle of a job.
 
@@ -96,6 +96,32 @@ private:
     std::mutex m_;
     std::vector<int> aperte_;
     std::vector<std::thread> fili_;
+};
+
+// A loopback port held and never listened on: every connection is refused at once.
+class PortaChiusa {
+public:
+    PortaChiusa() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&a), n) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n) == 0)
+            porta_ = ntohs(a.sin_port);
+    }
+    ~PortaChiusa() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    PortaChiusa(const PortaChiusa&) = delete;
+    PortaChiusa& operator=(const PortaChiusa&) = delete;
+    bool Pronta() const { return porta_ != 0; }
+    QByteArray Indirizzo() const { return "127.0.0.1:" + QByteArray::number(porta_); }
+
+private:
+    int fd_ = -1;
+    quint16 porta_ = 0;
 };
 
 // Takes the connection, reads what comes, answers nothing.

@@ -16,8 +16,10 @@ namespace report {
 
 namespace {
 
-// The waits go in slices, so that a stop is seen within one.
+// The waits go in slices, so that a stop is seen within one. A connection's slice is longer: libcups
+// counts 100 ms for each address it tries, and a slice used up by refusals reads as a timeout.
 constexpr int kSliceMs = 250;
+constexpr int kConnectSliceMs = 1000;
 
 // A connection to the print server of our own, every wait bounded and ended at a stop.
 class Connection {
@@ -28,9 +30,9 @@ public:
         http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 0, nullptr);
         if (!http_) return;
         httpSetTimeout(http_, kSliceMs / 1000.0, &Connection::OnTimeout, this);
-        while (httpReconnect2(http_, kSliceMs, nullptr) != 0) {
+        while (httpReconnect2(http_, kConnectSliceMs, nullptr) != 0) {
             // Refused, or no such socket: there is no print server to wait for.
-            if (httpError(http_) != ETIMEDOUT || !StillWaiting()) return;
+            if (httpError(http_) != ETIMEDOUT || !StillWaiting(kConnectSliceMs)) return;
         }
         connected_ = true;
     }
@@ -64,7 +66,7 @@ public:
 private:
     // One slice went by with nothing from the server: false once the stop is asked or the
     // silence reached its bound, and from then on.
-    bool StillWaiting() {
+    bool StillWaiting(int sliceMs) {
         if (ended_ != QueueAnswer::Accepted) return false;
         if (platform::Arresto::Richiesto()) {
             ended_ = QueueAnswer::Stopped;
@@ -72,13 +74,13 @@ private:
         }
         // Slices that follow one another are one silence; a longer gap held an answer.
         const qint64 now = clock_.elapsed();
-        silence_ = last_ >= 0 && now - last_ <= 2 * kSliceMs ? silence_ + (now - last_) : kSliceMs;
+        silence_ = last_ >= 0 && now - last_ <= 2 * sliceMs ? silence_ + (now - last_) : sliceMs;
         last_ = now;
         if (silence_ < kSilenceMs) return true;
         ended_ = QueueAnswer::Silent;
         return false;
     }
-    static int OnTimeout(http_t*, void* self) { return static_cast<Connection*>(self)->StillWaiting() ? 1 : 0; }
+    static int OnTimeout(http_t*, void* self) { return static_cast<Connection*>(self)->StillWaiting(kSliceMs) ? 1 : 0; }
 
     http_t* http_ = nullptr;
     bool connected_ = false;
@@ -273,6 +275,23 @@ QueueAnswer SubmitPdf(const QString& printer, const QByteArray& pdf, const QStri
     }
     ippDelete(answer);
     return a;
+}
+
+void WithoutSilentServer(const std::function<void()>& make) {
+    bool silent = false;
+    {
+        Connection c;
+        ipp_t* answer = c.http() ? cupsDoRequest(c.http(), ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/") : nullptr;
+        const QueueAnswer::Outcome why = c.Failed().outcome;
+        silent = !answer && (why == QueueAnswer::Silent || why == QueueAnswer::Stopped);
+        ippDelete(answer);
+    }
+    if (!silent) return make();
+    // A server that can never be: Qt finds no printer at once, and paints on its page as on a PDF's.
+    const QByteArray server = cupsServer();
+    cupsSetServer("/dev/null/no-print-server");
+    make();
+    cupsSetServer(server.constData());
 }
 
 }  // namespace report

@@ -12,6 +12,8 @@
 #include <QPageSize>
 #include <QString>
 
+#include <functional>
+
 namespace report {
 
 // How long the print server may stay silent before a print fails.
@@ -51,5 +53,10 @@ QueueInfo FindQueue(const QString& printer);
 // or not at all, also when the program is killed while sending it.
 QueueAnswer SubmitPdf(const QString& printer, const QByteArray& pdf, const QString& title, int copies,
                       const QString& media = {});
+
+// Runs `make`, which builds Qt's printer objects (a preview's printer), with libcups' shared
+// connection kept off a print server that does not answer our bounded check: Qt's printer classes
+// would wait minutes on it.
+void WithoutSilentServer(const std::function<void()>& make);
 
 }  // namespace report

@@ -863,7 +863,8 @@ QString GetErrorText(int job) {
 std::unique_ptr<QPrintPreviewDialog> CreatePreview(int job, QWidget* parent) {
     auto j = Find(job);
     if (!j) return nullptr;
-    auto dlg = std::make_unique<QPrintPreviewDialog>(parent);
+    std::unique_ptr<QPrintPreviewDialog> dlg;
+    WithoutSilentServer([&] { dlg = std::make_unique<QPrintPreviewDialog>(parent); });
     dlg->setWindowTitle(QFileInfo(j->tpl.path).completeBaseName());
     dlg->printer()->setFullPage(true);
     dlg->printer()->setPageLayout(LayoutOf(j->tpl));

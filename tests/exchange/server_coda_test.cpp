@@ -158,34 +158,37 @@ TEST_F(ServerCoda, CodaFermataTieneLeConfermeEUnaVoltaRipartitaLeStampa) {
 }
 
 // A print server that takes the connection and never answers: the pass ends within the bound of
-// the silence, the confirmation owed and said in words (not a printer that "does not exist"); once
-// the print server answers, the next pass prints it once.
-TEST_F(ServerCoda, ServerDiStampaCheNonRispondeLasciaLaConfermaDovutaDettaInParole) {
+// one silence, not one for each owed confirmation; each stays owed, said in words (not a printer
+// that "does not exist"); once the print server answers, the next pass prints each once.
+TEST_F(ServerCoda, ServerDiStampaCheNonRispondeLasciaLeConfermeDovuteDetteInParole) {
     testsupport::ServerDiStampaMuto muto;
     ASSERT_TRUE(muto.Pronto());
     testsupport::UsaServerDiStampa(muto.Indirizzo());
-    Carica("Ordine_m_1_1_1.xml", Ordini(1));
+    Carica("Ordine_m_1_1_1.xml", Ordini(3));
     QElapsedTimer orologio;
     orologio.start();
     EXPECT_TRUE(server::executeAsServer());
-    EXPECT_LT(orologio.elapsed(), 3 * report::kSilenceMs);
+    EXPECT_LT(orologio.elapsed(), 2 * report::kSilenceMs);
     EXPECT_GE(muto.Connessioni(), 1);
-    ASSERT_EQ(Testate(), 1);
+    ASSERT_EQ(Testate(), 3);
     EXPECT_EQ(Stampate(), 0);
-    const QRegularExpression riga("ORDINE 1\\.1 DEL FILE Ordine_m_1_1_1\\.xml REGISTRATO: SERIE A NUMERO \\d+ \\| "
-                                  "STAMPA NON RIUSCITA: La stampante Conferme_Server non ha preso la stampa: il server "
-                                  "di stampa non risponde\\.");
-    EXPECT_EQ(Log().count(riga), 1) << Log();
+    for (const char* ordine : {"1\\.1", "1\\.2", "1\\.3"}) {
+        const QRegularExpression riga(QString("ORDINE %1 DEL FILE Ordine_m_1_1_1\\.xml REGISTRATO: SERIE A NUMERO \\d+ "
+                                              "\\| STAMPA NON RIUSCITA: La stampante Conferme_Server non ha preso la "
+                                              "stampa: il server di stampa non risponde\\.")
+                                          .arg(ordine));
+        EXPECT_EQ(Log().count(riga), 1) << Log();
+    }
     EXPECT_FALSE(Log().contains("does not exist")) << Log();
     EXPECT_FALSE(Log().contains("unknown")) << Log();
 
     cups->Usa();
     EXPECT_TRUE(server::executeAsServer());
-    EXPECT_EQ(Stampate(), 1);
+    EXPECT_EQ(Stampate(), 3);
     EXPECT_TRUE(server::executeAsServer());
-    ASSERT_EQ(Lavori().size(), 1u);
+    ASSERT_EQ(Lavori().size(), 3u);
     EXPECT_TRUE(TuttiStampati()) << cups->Registro();
-    EXPECT_TRUE(UltimaUscita().contains("N.Ord. A 1")) << UltimaUscita();
+    EXPECT_TRUE(UltimaUscita().contains("N.Ord. A 3")) << UltimaUscita();
 }
 
 // The real program with one confirmation owed and a print server that never answers: SIGTERM ends

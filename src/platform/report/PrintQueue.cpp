@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 #include <utility>
 
 namespace report {
@@ -21,11 +22,36 @@ namespace {
 constexpr int kSliceMs = 250;
 constexpr int kConnectSliceMs = 1000;
 
+// A print server found silent is not waited on again for a while: a pass with many confirmations
+// owed would otherwise wait its bound once for each of them.
+constexpr int kSilentMemoryMs = 3 * kSilenceMs;
+
+struct SilentServer {
+    std::mutex lock;
+    QByteArray server;  // "" while none is remembered
+    QElapsedTimer since;
+};
+SilentServer& Silent() {
+    static SilentServer s;
+    return s;
+}
+QByteArray ServerKey() {
+    return QByteArray(cupsServer()) + ':' + QByteArray::number(ippPort());
+}
+
 // A connection to the print server of our own, every wait bounded and ended at a stop.
 class Connection {
 public:
     Connection() {
         clock_.start();
+        key_ = ServerKey();
+        {
+            std::lock_guard<std::mutex> l(Silent().lock);
+            if (Silent().server == key_ && Silent().since.elapsed() < kSilentMemoryMs) {
+                ended_ = QueueAnswer::Silent;
+                return;
+            }
+        }
         // Made without connecting (0 ms), then connected in slices.
         http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 0, nullptr);
         if (!http_) return;
@@ -35,6 +61,8 @@ public:
             if (httpError(http_) != ETIMEDOUT || !StillWaiting(kConnectSliceMs)) return;
         }
         connected_ = true;
+        std::lock_guard<std::mutex> l(Silent().lock);
+        if (Silent().server == key_) Silent().server.clear();
     }
     ~Connection() {
         if (http_) httpClose(http_);
@@ -78,11 +106,15 @@ private:
         last_ = now;
         if (silence_ < kSilenceMs) return true;
         ended_ = QueueAnswer::Silent;
+        std::lock_guard<std::mutex> l(Silent().lock);
+        Silent().server = key_;
+        Silent().since.start();
         return false;
     }
     static int OnTimeout(http_t*, void* self) { return static_cast<Connection*>(self)->StillWaiting(kSliceMs) ? 1 : 0; }
 
     http_t* http_ = nullptr;
+    QByteArray key_;
     bool connected_ = false;
     QElapsedTimer clock_;
     qint64 last_ = -1, silence_ = 0;

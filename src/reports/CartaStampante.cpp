@@ -1,12 +1,10 @@
 #include "reports/CartaStampante.h"
 
 #include "platform/Paths.h"
+#include "platform/report/PrintQueue.h"
 #include "reports/Stampante.h"
 
 #include <QFileInfo>
-#include <QPageLayout>
-#include <QPrinter>
-#include <QPrinterInfo>
 
 #include <optional>
 #include <utility>
@@ -25,19 +23,17 @@ constexpr std::pair<int, QPageSize::PageSizeId> kCarte[] = {
     {28, QPageSize::C5E},
 };
 
-// The configured printer's own paper and orientation.
+// The configured printer's own paper, asked on a bounded connection of our own (Qt's printer
+// classes wait minutes on a print server that does not answer).
 CartaStampante DellaStampante() {
     CartaStampante carta;
     const QString impostazione = ImpostazioneStampante();
-    if (!impostazione.isEmpty() && QFileInfo(platform::Paths::toHost(impostazione)).isDir()) return carta;
-    const QPrinterInfo info =
-        impostazione.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(impostazione);
-    if (info.isNull()) return carta;
-    QPrinter printer(info);
-    const QPageLayout pagina = printer.pageLayout();
+    if (NomeCartella(impostazione) || (!impostazione.isEmpty() && QFileInfo(platform::Paths::toHost(impostazione)).isDir()))
+        return carta;
+    const report::QueueInfo coda = report::FindQueue(impostazione);
     // A paper without a code of ours leaves A4.
-    if (const int codice = CodiceCarta(pagina.pageSize().id())) carta.PaperSize = codice;
-    carta.Orientation = pagina.orientation() == QPageLayout::Landscape ? 2 : 1;
+    if (coda.found() && coda.paper.isValid())
+        if (const int codice = CodiceCarta(coda.paper.id())) carta.PaperSize = codice;
     return carta;
 }
 

@@ -89,9 +89,9 @@ bool RendiCorrente(const QString& nome) {
 QString StampaLavoro(int job, const QString& nome, const QString& documento, QString* pdfScritto) {
     const QString stampante = reports::ImpostazioneStampante();
     QString motivo;
-    QPrinter uscita;
     reports::UscitaPdf pdf;
-    if (!reports::PreparaStampante(uscita, documento, pdf, &motivo)) {
+    // The queue is looked up by the engine's job itself.
+    if (!reports::PreparaStampante(documento, pdf, nullptr, &motivo)) {
         // said as it is: the printer or the folder, and how to mend it
     } else if (pdf.file) {
         report::OutputToPdf(job, 1, *pdf.file);

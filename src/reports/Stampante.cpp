@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "platform/ProfileIni.h"
 #include "platform/Ui.h"
+#include "platform/report/PrintQueue.h"
 #include "platform/report/Report.h"
 #include "reports/CodaStampa.h"
 
@@ -13,9 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QBuffer>
 #include <QPdfWriter>
-#include <QPrinter>
-#include <QPrinterInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -30,13 +30,18 @@ namespace {
 
 QString gUltimoErrore;
 
+// What a PDF writer leaves when its document is finished: the file's last line.
+bool PdfIntero(const QByteArray& pdf) {
+    return pdf.startsWith("%PDF-") && pdf.trimmed().endsWith("%%EOF");
+}
+
+}  // namespace
+
 // A printer's name holds no slash; a Windows drive ("C:") or a path does.
 bool NomeCartella(const QString& impostazione) {
     return impostazione.contains(u'/') || impostazione.contains(u'\\') ||
            QRegularExpression(u"^[A-Za-z]:"_s).match(impostazione).hasMatch();
 }
-
-}  // namespace
 
 QString CartellaStampe(const QString& impostazione, QString* errore) {
     const QString valore = impostazione.trimmed();
@@ -90,10 +95,8 @@ QString TestoFileNonScritto(const report::PdfFile& file, bool rimedio) {
     return testo;
 }
 
-bool PreparaStampante(QPrinter& printer, const QString& documento, UscitaPdf& pdf, QString* errore) {
+bool PreparaStampante(const QString& documento, UscitaPdf& pdf, report::QueueInfo* coda, QString* errore) {
     const QString impostazione = ImpostazioneStampante();
-    printer.setDocName(documento);
-    if (impostazione.isEmpty()) return true;
     QString erroreCartella;
     const QString cartella = CartellaStampe(impostazione, &erroreCartella);
     if (!erroreCartella.isEmpty()) {
@@ -113,17 +116,16 @@ bool PreparaStampante(QPrinter& printer, const QString& documento, UscitaPdf& pd
             pdf.file.reset();
             return false;
         }
-        // The page set-up a PDF printer starts from; the job itself goes to the file.
-        printer.setOutputFormat(QPrinter::PdfFormat);
         return true;
     }
-    const QPrinterInfo info = QPrinterInfo::printerInfo(impostazione);
-    if (info.isNull()) {
-        if (errore) *errore = TestoStampanteNonDisponibile(impostazione);
-        return false;
-    }
-    printer.setPrinterName(impostazione);
-    return true;
+    if (!coda) return true;
+    *coda = report::FindQueue(impostazione);
+    if (coda->found()) return true;
+    frame::Log(u"Stampante"_s, u"PreparaStampante"_s,
+               u"Stampante %1 non trovata: %2"_s.arg(impostazione.isEmpty() ? u"predefinita"_s : impostazione,
+                                                     coda->answer.text));
+    if (errore) *errore = TestoErroreStampante(report::PrinterError(coda->answer), impostazione);
+    return false;
 }
 
 QString TestoStampanteNonDisponibile(const QString& stampante) {
@@ -141,38 +143,47 @@ QString TestoStampanteNonDisponibile(const QString& stampante) {
 bool Stampa(const QString& documento, const QString& modulo,
             const std::function<bool(QPagedPaintDevice&)>& stampa) {
     gUltimoErrore.clear();
-    QPrinter printer(QPrinter::HighResolution);
     QString errore;
     UscitaPdf pdf;
-    if (!PreparaStampante(printer, documento, pdf, &errore)) {
+    report::QueueInfo coda;
+    if (!PreparaStampante(documento, pdf, &coda, &errore)) {
         frame::Log(modulo, u"Stampa"_s, errore);
         gUltimoErrore = errore;
         return false;
     }
-    if (pdf.file) {
-        bool stampato = false;
-        {
-            // A PDF writer over the whole file: a write that fails is told, where a PDF printer's
-            // end() keeps it quiet.
-            QPdfWriter writer(pdf.file->device());
-            writer.setResolution(printer.resolution());
-            writer.setTitle(documento);
-            writer.setPageLayout(printer.pageLayout());
-            stampato = stampa(writer);
-        }
-        // A PDF takes its name only whole; one that did not print goes with its temporary name.
-        if (stampato && pdf.Pubblica().isEmpty()) {
-            gUltimoErrore = pdf.Motivo();
-            stampato = false;
-        }
-        return stampato;
+    // A PDF writer over the folder's whole file, or into memory for the queue: a write that fails
+    // is told, where a PDF printer's end() keeps it quiet, and nothing goes through a temporary
+    // file that a full disk could cut.
+    QBuffer pagine;
+    pagine.open(QIODevice::WriteOnly);
+    QString carta;
+    bool stampato = false;
+    {
+        QPdfWriter writer(pdf.file ? pdf.file->device() : static_cast<QIODevice*>(&pagine));
+        writer.setResolution(1200);
+        writer.setTitle(documento);
+        if (!pdf.file && coda.paper.isValid()) writer.setPageSize(coda.paper);
+        stampato = stampa(writer);
+        carta = writer.pageLayout().pageSize().key();
     }
-    LavoroCoda coda(printer);
-    bool stampato = stampa(printer);
-    if (stampato && !coda.Invia(modulo, &gUltimoErrore)) return false;
-    if (!stampato && printer.printerState() == QPrinter::Error)
+    if (!stampato) return false;
+    if (pdf.file) {
+        // A PDF takes its name only whole; one that did not print goes with its temporary name.
+        if (!pdf.Pubblica().isEmpty()) return true;
+        gUltimoErrore = pdf.Motivo();
+        return false;
+    }
+    if (!PdfIntero(pagine.data())) {
+        frame::Log(modulo, u"Stampa"_s,
+                   u"Stampa per la stampante %1 non scritta intera (%2 byte)"_s.arg(coda.name).arg(pagine.size()));
         gUltimoErrore = TestoStampanteNonDisponibile(ImpostazioneStampante());
-    return stampato;
+        return false;
+    }
+    const report::QueueAnswer risposta = report::SubmitPdf(coda.name, pagine.data(), documento, 1, carta);
+    if (risposta.accepted()) return true;
+    frame::Log(modulo, u"Stampa"_s, u"La stampante %1 non ha preso la stampa: %2"_s.arg(coda.name, risposta.text));
+    gUltimoErrore = TestoErroreStampante(report::PrinterError(risposta), ImpostazioneStampante());
+    return false;
 }
 
 QString UltimoErrore() {

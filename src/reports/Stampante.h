@@ -8,10 +8,10 @@
 #include <memory>
 
 class QPagedPaintDevice;
-class QPrinter;
 
 namespace report {
 class PdfFile;
+struct QueueInfo;
 }
 
 namespace reports {
@@ -38,19 +38,22 @@ struct UscitaPdf {
 // full or not writable; with `rimedio`, a second line saying what to do.
 QString TestoFileNonScritto(const report::PdfFile& file, bool rimedio = true);
 
-// Points the printer at the configured output; for a folder, `pdf` gets the file the job is
-// written into (named after the document and the moment, never over an existing file) and the
-// printer is left to give the page set-up only. False (with the reason) when the named printer
-// does not exist or the folder takes no new file.
-bool PreparaStampante(QPrinter& printer, const QString& documento, UscitaPdf& pdf, QString* errore = nullptr);
+// Where a print of `documento` goes, as the setting says. For a folder, `pdf` gets the file the job
+// is written into (named after the document and the moment, never over an existing file); for a
+// printer, `coda` (when given) gets the queue as its print server knows it, asked on a bounded
+// connection. False (with the reason) when the named printer does not exist, its print server does
+// not answer, or the folder takes no new file.
+bool PreparaStampante(const QString& documento, UscitaPdf& pdf, report::QueueInfo* coda, QString* errore = nullptr);
+// The setting names a folder (a Windows drive or a path), not a printer.
+bool NomeCartella(const QString& impostazione);
 
-// Prints a document through the printer setting: the printer prepared, then handed to `stampa`.
-// A printer that cannot be prepared is logged under the module's name and answers false.
-// A printer that is missing or refuses the job is the user's to mend: said in the user's
-// language, with the setting that chooses the output.
+// A printer that is missing (`stampante` empty: the default printer), in the user's language, with
+// the setting that chooses the output.
 QString TestoStampanteNonDisponibile(const QString& stampante);
 
-// A folder's PDF is drawn on a PDF writer, a printer's job on the printer.
+// Prints a document through the printer setting, on one road for a folder and a printer: the pages
+// are drawn by `stampa` on a PDF writer, over the folder's whole file or into memory for the queue,
+// and go only whole. A failure is logged under the module's name; UltimoErrore says it.
 bool Stampa(const QString& documento, const QString& modulo,
             const std::function<bool(QPagedPaintDevice&)>& stampa);
 // Why the last Stampa failed, for the user: the printer or folder and how to mend it; empty when

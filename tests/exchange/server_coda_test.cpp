@@ -1,15 +1,22 @@
 // The server printing to a printer's queue on a print server of the test's own: a queue that
 // refuses jobs leaves each confirmation owed, said once in the log and tried at every pass; once
 // the queue accepts, the next pass prints each exactly once. A stopped queue takes the jobs, which
-// come out once when it starts again.
+// come out once when it starts again. A print server that never answers leaves the confirmation
+// owed within the bound of its silence and never holds the program past a stop; a program killed
+// while its confirmation is on the way leaves no job behind.
 
 #include "server_fixture.h"
 
+#include "platform/report/PrintQueue.h"
 #include "support/CupsPrivato.h"
+#include "support/ServerDiStampaMuto.h"
 #include "support/TestoPdf.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+
+#include <csignal>
 
 #include <memory>
 
@@ -20,7 +27,7 @@ protected:
     void SetUp() override {
         ServerTest::SetUp();
         cups = std::make_unique<testsupport::CupsPrivato>();
-        if (!cups->Motivo().isEmpty()) GTEST_SKIP() << cups->Motivo().toStdString();
+        CUPS_PRIVATO_PRONTO(*cups);
         ASSERT_TRUE(cups->AggiungiCoda(kCoda)) << cups->UscitaComando().toStdString();
         cups->Usa();
         testsupport::ScriviImpostazione("IOSRegistraNoStampa", "False");
@@ -45,6 +52,26 @@ protected:
     }
     int Stampate() const { return Testate("DaStampare = 'N'"); }
     QString Log() const { return logLines.join('\n'); }
+    QString LogServer() const {
+        QFile f(root() + "/program/OrvelproSRV.log");
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    // One order stored and its confirmation owed: the queue refused it.
+    void UnaConfermaDovuta(const QString& caricamento) {
+        ASSERT_TRUE(Amministra("cupsreject"));
+        Carica(caricamento, Ordini(1));
+        EXPECT_TRUE(server::executeAsServer());
+        ASSERT_EQ(Testate(), 1);
+        ASSERT_EQ(Stampate(), 0);
+        ASSERT_TRUE(Amministra("cupsaccept"));
+    }
+    // The real program started on the data, to the print server that answers, until it printed.
+    void StampaAlRiavvio() {
+        cups->Usa();
+        ServerInEsecuzione srv(root());
+        EXPECT_TRUE(srv.Attendi([&] { return Stampate() == 1; })) << LogServer().toStdString();
+        EXPECT_TRUE(srv.Ferma());
+    }
     bool Amministra(const char* comando) { return cups->Comando(comando, {kCoda}); }
     std::vector<testsupport::CupsPrivato::Lavoro> Lavori() const { return cups->Lavori(kCoda); }
     // Every job of the queue printed (none waiting or failed).
@@ -128,6 +155,85 @@ TEST_F(ServerCoda, CodaFermataTieneLeConfermeEUnaVoltaRipartitaLeStampa) {
     EXPECT_TRUE(UltimaUscita().contains("N.Ord. A 1")) << UltimaUscita();
     EXPECT_TRUE(server::executeAsServer());
     EXPECT_EQ(Lavori().size(), 1u);
+}
+
+// A print server that takes the connection and never answers: the pass ends within the bound of
+// one silence, not one for each owed confirmation; each stays owed, said in words (not a printer
+// that "does not exist"); once the print server answers, the next pass prints each once.
+TEST_F(ServerCoda, ServerDiStampaCheNonRispondeLasciaLeConfermeDovuteDetteInParole) {
+    testsupport::ServerDiStampaMuto muto;
+    ASSERT_TRUE(muto.Pronto());
+    testsupport::UsaServerDiStampa(muto.Indirizzo());
+    Carica("Ordine_m_1_1_1.xml", Ordini(3));
+    QElapsedTimer orologio;
+    orologio.start();
+    EXPECT_TRUE(server::executeAsServer());
+    EXPECT_LT(orologio.elapsed(), 2 * report::kSilenceMs);
+    EXPECT_GE(muto.Connessioni(), 1);
+    ASSERT_EQ(Testate(), 3);
+    EXPECT_EQ(Stampate(), 0);
+    for (const char* ordine : {"1\\.1", "1\\.2", "1\\.3"}) {
+        const QRegularExpression riga(QString("ORDINE %1 DEL FILE Ordine_m_1_1_1\\.xml REGISTRATO: SERIE A NUMERO \\d+ "
+                                              "\\| STAMPA NON RIUSCITA: La stampante Conferme_Server non ha preso la "
+                                              "stampa: il server di stampa non risponde\\.")
+                                          .arg(ordine));
+        EXPECT_EQ(Log().count(riga), 1) << Log();
+    }
+    EXPECT_FALSE(Log().contains("does not exist")) << Log();
+    EXPECT_FALSE(Log().contains("unknown")) << Log();
+
+    cups->Usa();
+    EXPECT_TRUE(server::executeAsServer());
+    EXPECT_EQ(Stampate(), 3);
+    EXPECT_TRUE(server::executeAsServer());
+    ASSERT_EQ(Lavori().size(), 3u);
+    EXPECT_TRUE(TuttiStampati()) << cups->Registro();
+    EXPECT_TRUE(UltimaUscita().contains("N.Ord. A 3")) << UltimaUscita();
+}
+
+// The real program with one confirmation owed and a print server that never answers: SIGTERM ends
+// it well before the silence's bound would, the confirmation still owed; started again with a
+// print server that answers, it prints it once.
+TEST_F(ServerCoda, ServerDiStampaCheNonRispondeIlProgrammaFinisceSubitoAlSigterm) {
+    UnaConfermaDovuta("Ordine_t_1_1_1.xml");
+    testsupport::ServerDiStampaMuto muto;
+    ASSERT_TRUE(muto.Pronto());
+    testsupport::UsaServerDiStampa(muto.Indirizzo());
+    gDbCondiviso.close();
+    {
+        ServerInEsecuzione srv(root());
+        // The start prints what is owed: it is waiting on the silent server.
+        ASSERT_TRUE(srv.Attendi([&] { return muto.Connessioni() > 0; })) << LogServer().toStdString();
+        EXPECT_TRUE(srv.Ferma(report::kSilenceMs / 2)) << LogServer().toStdString();
+    }
+    EXPECT_EQ(Stampate(), 0);
+    EXPECT_TRUE(Lavori().empty());
+    StampaAlRiavvio();
+    ASSERT_EQ(Lavori().size(), 1u);
+    EXPECT_TRUE(TuttiStampati()) << cups->Registro();
+}
+
+// The line to the print server breaks once the confirmation's document is on its way, and the
+// program is killed there: the queue holds no job (none waits empty for a document that will never
+// come); the next start prints the confirmation once.
+TEST_F(ServerCoda, UccisoMentreInviaLaConfermaLaCodaNonTieneUnLavoroVuoto) {
+    UnaConfermaDovuta("Ordine_k_1_1_1.xml");
+    testsupport::LineaTrattenuta linea(cups->Socket());
+    ASSERT_TRUE(linea.Pronto());
+    testsupport::UsaServerDiStampa(linea.Indirizzo());
+    gDbCondiviso.close();
+    {
+        ServerInEsecuzione srv(root());
+        ASSERT_TRUE(srv.Attendi([&] { return linea.Trattenuta(); })) << LogServer().toStdString();
+        srv.Segnale(SIGKILL);
+        ASSERT_TRUE(srv.Processo().waitForFinished(10000));
+    }
+    EXPECT_TRUE(Lavori().empty()) << Lavori().size() << " " << Lavori()[0].stato;
+    EXPECT_EQ(Stampate(), 0);
+    StampaAlRiavvio();
+    ASSERT_EQ(Lavori().size(), 1u);
+    EXPECT_TRUE(TuttiStampati()) << cups->Registro();
+    EXPECT_TRUE(UltimaUscita().contains("N.Ord. A 1")) << UltimaUscita();
 }
 
 }  // namespace

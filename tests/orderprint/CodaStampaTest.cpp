@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         OrderPrintTest::SetUp();
         cups = std::make_unique<testsupport::CupsPrivato>();
-        if (!cups->Motivo().isEmpty()) GTEST_SKIP() << cups->Motivo().toStdString();
+        CUPS_PRIVATO_PRONTO(*cups);
         ASSERT_TRUE(cups->AggiungiCoda(kCoda)) << cups->UscitaComando().toStdString();
         cups->Usa();
         testsupport::ScriviImpostazione("Stampante", kCoda);

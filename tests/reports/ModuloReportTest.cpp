@@ -7,6 +7,7 @@
 #include "model/CORVEL.h"
 #include "platform/Paths.h"
 #include "platform/dao/Dao.h"
+#include "platform/report/PrintQueue.h"
 #include "reports/CodaStampa.h"
 #include "reports/ModuloReport.h"
 #include "support/Anteprima.h"
@@ -15,11 +16,13 @@
 #include "support/CupsPrivato.h"
 #include "support/Installazione.h"
 #include "support/RootedTest.h"
+#include "support/ServerDiStampaMuto.h"
 #include "support/TestoPdf.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -349,7 +352,7 @@ TEST_F(Runner, AnteprimaCartellaPiena) {
 // open and the queue holds nothing; once it accepts, the same button prints one job.
 TEST_F(Runner, AnteprimaSuCodaCheRifiutaLoDice) {
     testsupport::CupsPrivato cups;
-    if (!cups.Motivo().isEmpty()) GTEST_SKIP() << cups.Motivo().toStdString();
+    CUPS_PRIVATO_PRONTO(cups);
     ASSERT_TRUE(cups.AggiungiCoda("Ufficio_Anteprime")) << cups.UscitaComando().toStdString();
     cups.Usa();
     ASSERT_TRUE(cups.Comando("cupsreject", {"Ufficio_Anteprime"}));
@@ -383,6 +386,40 @@ TEST_F(Runner, AnteprimaSuCodaCheRifiutaLoDice) {
     ASSERT_TRUE(testsupport::CupsPrivato::Attendi(
         [&] { return cups.LavoriNelloStato("Ufficio_Anteprime", IPP_JSTATE_COMPLETED) == 1; }));
     EXPECT_TRUE(testsupport::TestoPdf(cups.Uscita("Ufficio_Anteprime")).contains("Rossi Mario"));
+}
+
+// A print server that takes the connection and never answers: the preview still opens, and its
+// "Stampa" fails in words within the bound of the silence; the preview stays open.
+TEST_F(Runner, AnteprimaConServerDiStampaCheNonRispondeSiApreEDiceIlMotivo) {
+    testsupport::ServerDiStampaMuto muto;
+    ASSERT_TRUE(muto.Pronto());
+    testsupport::UsaServerDiStampa(muto.Indirizzo());
+    gApplicazione->FileINI().Lingua = 1;
+    Scrivi(QDir(Cartella()).filePath("1/Agenti.rpt"));
+    testsupport::ScriviImpostazione("Stampante", "Ufficio_Anteprime");
+    ModuloReport::DatabaseLavoro lavoro;
+    dao::Database db = dao::Database::open(lavoro.Percorso());
+    Riempi(db);
+    db.close();
+    bool aperta = false;
+    Copione copione;
+    copione.poi<QPrintPreviewDialog>([&](QPrintPreviewDialog& d) {
+        d.findChild<QAction*>("actStampa")->trigger();
+        aperta = d.isVisible();
+        if (aperta) d.reject();
+    });
+    QElapsedTimer orologio;
+    orologio.start();
+    ModuloReport::MostraReport(lavoro.Percorso(), "Agenti.rpt", "Elenco Agenti");
+    // The check before the preview and the print's own look-up: each bounded by the silence.
+    EXPECT_LT(orologio.elapsed(), 4 * report::kSilenceMs);
+    EXPECT_TRUE(aperta);
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_EQ(boxTexts()[0].toStdString(),
+              ("Stampa non riuscita: Elenco Agenti\n" + reports::TestoServerNonRisponde("Ufficio_Anteprime"))
+                  .toStdString());
+    qunsetenv("CUPS_SERVER");
+    cupsSetServer(nullptr);
 }
 
 TEST_F(Runner, SenzaCopiaUsaLaCartellaDelReport) {

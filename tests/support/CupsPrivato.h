@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <cups/cups.h>
+#include <gtest/gtest.h>
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -33,10 +34,14 @@ public:
     };
 
     CupsPrivato() : dir_(Base() + QStringLiteral("/cups-XXXXXX")) {
-        if (!QFileInfo::exists(kCupsd) || !QFileInfo::exists(kFiltro)) {
-            motivo_ = QStringLiteral("cupsd or its gziptoany filter is not installed");
-            return;
-        }
+        for (const char* parte : {kCupsd, kFiltro, kAmministra})
+            if (!QFileInfo::exists(QString::fromLatin1(parte))) {
+                motivo_ = QStringLiteral("the print server is not installed here (%1 missing; scripts/setup.sh "
+                                         "installs cups-daemon and cups-client)")
+                              .arg(QString::fromLatin1(parte));
+                return;
+            }
+        installato_ = true;
         if (!dir_.isValid()) {
             motivo_ = QStringLiteral("no temporary folder");
             return;
@@ -111,6 +116,9 @@ public:
 
     // Empty when the server runs; else why not.
     QString Motivo() const { return motivo_; }
+    // cupsd, its filter and the administration commands are here: a server that then does not
+    // start or answer is a fault of this machine's set-up, never a reason to skip (CUPS_PRIVATO_PRONTO).
+    bool Installato() const { return installato_; }
     QString Socket() const { return socket_; }
     QString Registro() const {
         QFile f(dir_.filePath(QStringLiteral("log/error_log")));
@@ -212,6 +220,7 @@ private:
 
     static constexpr const char* kCupsd = "/usr/sbin/cupsd";
     static constexpr const char* kFiltro = "/usr/lib/cups/filter/gziptoany";
+    static constexpr const char* kAmministra = "/usr/sbin/lpadmin";
 
     void Scrivi(const QString& nome, const QString& testo) {
         QFile f(dir_.filePath(nome));
@@ -222,6 +231,15 @@ private:
     QString socket_, motivo_, uscitaComando_;
     QProcess cupsd_;
     bool usato_ = false;
+    bool installato_ = false;
 };
 
 }  // namespace testsupport
+
+// In a test's SetUp or body: skips, saying why, only where the print server is not installed; one
+// that is installed and does not start or answer fails the test.
+#define CUPS_PRIVATO_PRONTO(cups)                                                  \
+    do {                                                                           \
+        if (!(cups).Installato()) GTEST_SKIP() << (cups).Motivo().toStdString();   \
+        ASSERT_TRUE((cups).Motivo().isEmpty()) << (cups).Motivo().toStdString();   \
+    } while (0)

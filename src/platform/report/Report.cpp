@@ -20,7 +20,6 @@
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QIODevice>
 
 #include <QMutex>
@@ -675,11 +674,16 @@ int Run(Job& j) {
         if (j.pdfFile ? !j.pdfFile->sync() : !over->commit()) throw cannot();
         return pages;
     }
-    QPrinterInfo info = j.printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(j.printerName);
-    if (info.isNull())
-        throw Failure(errPrinter, j.printerName.isEmpty()
-                                      ? QStringLiteral("There is no default printer")
-                                      : QStringLiteral("The printer '%1' is unknown").arg(j.printerName));
+    // Looked up on a connection of our own: Qt's printer list waits minutes on a silent server.
+    const QueueInfo queue = FindQueue(j.printerName);
+    if (!queue.found()) {
+        const QString printer = j.printerName.isEmpty() ? QStringLiteral("default printer")
+                                                        : QStringLiteral("printer '%1'").arg(j.printerName);
+        throw Failure(PrinterError(queue.answer),
+                      queue.answer.outcome == QueueAnswer::Unavailable
+                          ? QStringLiteral("The %1 is unknown: %2").arg(printer, queue.answer.text)
+                          : QStringLiteral("The %1 was not looked up: %2").arg(printer, queue.answer.text));
+    }
     // The pages go to the queue as the one PDF document Qt's CUPS engine would send, but through
     // a submission whose answer is read: a queue that refuses the job is a failed print.
     QBuffer bytes;
@@ -688,19 +692,28 @@ int Run(Job& j) {
     SetUpPdf(pdf, j);
     QPainter p;
     if (!p.begin(&pdf))
-        throw Failure(errPrinter, QStringLiteral("The printer '%1' refuses the job").arg(info.printerName()));
+        throw Failure(errPrinter, QStringLiteral("The printer '%1' refuses the job").arg(queue.name));
     const int pages = Paint(j, d, &pdf, p, 1);
     if (!p.end())
-        throw Failure(errPrinter, QStringLiteral("The printer '%1' refuses the job").arg(info.printerName()));
-    const QueueAnswer a = SubmitPdf(info.printerName(), bytes.data(), pdf.title(), j.copies,
-                                    LayoutOf(j.tpl).pageSize().key());
+        throw Failure(errPrinter, QStringLiteral("The printer '%1' refuses the job").arg(queue.name));
+    const QueueAnswer a = SubmitPdf(queue.name, bytes.data(), pdf.title(), j.copies, LayoutOf(j.tpl).pageSize().key());
     if (!a.accepted())
-        throw Failure(a.outcome == QueueAnswer::Refused ? errQueueRefused : errPrinter,
-                      QStringLiteral("The printer '%1' did not take the job: %2").arg(info.printerName(), a.text));
+        throw Failure(PrinterError(a), QStringLiteral("The printer '%1' did not take the job: %2").arg(queue.name, a.text));
     return pages;
 }
 
 }  // namespace
+
+ErrorCode PrinterError(const QueueAnswer& answer) {
+    switch (answer.outcome) {
+    case QueueAnswer::Accepted: return errNone;
+    case QueueAnswer::Refused: return errQueueRefused;
+    case QueueAnswer::Silent: return errPrintServerSilent;
+    case QueueAnswer::Stopped: return errStopped;
+    case QueueAnswer::Unavailable: break;
+    }
+    return errPrinter;
+}
 
 bool OpenEngine() {
     if (gEngine) return true;
@@ -850,7 +863,8 @@ QString GetErrorText(int job) {
 std::unique_ptr<QPrintPreviewDialog> CreatePreview(int job, QWidget* parent) {
     auto j = Find(job);
     if (!j) return nullptr;
-    auto dlg = std::make_unique<QPrintPreviewDialog>(parent);
+    std::unique_ptr<QPrintPreviewDialog> dlg;
+    WithoutSilentServer([&] { dlg = std::make_unique<QPrintPreviewDialog>(parent); });
     dlg->setWindowTitle(QFileInfo(j->tpl.path).completeBaseName());
     dlg->printer()->setFullPage(true);
     dlg->printer()->setPageLayout(LayoutOf(j->tpl));

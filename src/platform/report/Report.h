@@ -35,7 +35,13 @@ enum ErrorCode : int {
     errBadJob = 508,           // no such job
     errBadArgument = 509,      // margins or copies out of range
     errQueueRefused = 510,     // the printer's queue takes no jobs now
+    errPrintServerSilent = 511,  // the print server did not answer in time
+    errStopped = 512,            // a stop was asked while the job waited on the print server
 };
+
+struct QueueAnswer;
+// The error of a print that a queue or its print server did not take.
+ErrorCode PrinterError(const QueueAnswer& answer);
 
 // Registers the shipped fonts; further calls do nothing. Jobs start it themselves.
 bool OpenEngine();

@@ -11,6 +11,8 @@
 #include "exchange/scarico/ScaricoDriver.h"
 #include "platform/Clock.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
@@ -56,6 +58,33 @@ inline PassiUtente Salva(frmOrdine& f, const QStringList& aziende) {
     PassiUtente passi;
     for (const QString& a : aziende) passi.push_back({a, [&f] { f.lblFunzODL_Click(3); }});
     return passi;
+}
+
+// The user saves every order the builder waits for, whatever its company; a window the builder
+// opens for an order it could not make whole is closed, an order not saved after a few tries is
+// left: both fail the test.
+inline void SalvaOgni(frmOrdine& f, platform::ScriptedUi& ui) {
+    auto* t = new QTimer(&f);
+    t->setInterval(0);
+    auto salvati = std::make_shared<int>(0);
+    QObject::connect(t, &QTimer::timeout, &f, [&f, &ui, t, salvati] {
+        if (QThread::currentThread()->loopLevel() < 1) return;
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            ADD_FAILURE() << "the download opened " << d->objectName().toStdString();
+            d->reject();
+            return;
+        }
+        if (f.Manuale->isHidden()) return;
+        if (++*salvati > 6) {
+            ADD_FAILURE() << "an order of company " << gAziendaCorrente.toStdString() << " is not saved";
+            t->stop();
+            ui.answer(platform::vbYes);
+            f.lblFunzODL_Click(5);
+            return;
+        }
+        f.lblFunzODL_Click(3);
+    });
+    t->start();
 }
 
 class ScaricoDesktop : public ScaricoOrdineTest {

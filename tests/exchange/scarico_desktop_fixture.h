@@ -189,16 +189,19 @@ inline RecordR5 SceltaR5(const char* azienda, int serial, const char* colore, co
     return r;
 }
 
+// One frame of the serial line around `n` records of 51 bytes.
+inline QByteArray TramaSeriale(const QByteArray& record, int n) {
+    const QByteArray cifre = QByteArray::number(n).rightJustified(6, '0');
+    const quint16 crc = qChecksum(QByteArray(cifre + record));
+    return "\x02" + cifre + record + QByteArray::number(crc, 16).toUpper().rightJustified(4, '0') + "\x03";
+}
+
 // The terminal's choices as the serial line carries them (51-byte records in one frame).
 inline QByteArray TramaSeriale() {
     auto scelta = [](const char* azienda, int serial, const char* colore, const char* qta) {
         return SceltaR5(azienda, serial, colore, qta).CodificaSeriale();
     };
-    const QByteArray record =
-        scelta("01", 1, "ROSSO", "5") + scelta("01", 2, "BLU", "3") + scelta("02", 1, "ROSSO", "4");
-    const QByteArray cifre = QByteArray::number(3).rightJustified(6, '0');
-    const quint16 crc = qChecksum(QByteArray(cifre + record));
-    return "\x02" + cifre + record + QByteArray::number(crc, 16).toUpper().rightJustified(4, '0') + "\x03";
+    return TramaSeriale(scelta("01", 1, "ROSSO", "5") + scelta("01", 2, "BLU", "3") + scelta("02", 1, "ROSSO", "4"), 3);
 }
 
 // A serial terminal on COM1, the terminal's program a process of its own at the other end of a
@@ -237,10 +240,10 @@ protected:
 
     // The terminal's program, a process of its own: sends the frame once the receiver listens,
     // and keeps the receiver's answer.
-    void AvviaTerminale() {
+    void AvviaTerminale(const QByteArray& frame = TramaSeriale()) {
         QFile trama(root() + "/trama");
         ASSERT_TRUE(trama.open(QIODevice::WriteOnly));
-        trama.write(TramaSeriale());
+        trama.write(frame);
         trama.close();
         terminale.start("sh", {"-c", "exec 3<>\"$1\"; sleep 0.5; cat \"$2\" >&3; head -c 1 <&3 > \"$3\"",
                                "sh", root() + "/terminale", root() + "/trama", root() + "/risposta"});

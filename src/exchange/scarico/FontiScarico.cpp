@@ -566,18 +566,14 @@ bool Denso(const QString& tipoTerminale) {
     return tipoTerminale.trimmed() == u"2"_s || tipoTerminale.trimmed() == u"4"_s;
 }
 
-bool ConParziale() {
-    const QFileInfo parziale(PercorsoDenso() + u".part"_s);
-    return parziale.isFile() && parziale.size() > 0;
-}
-
 // The transfer program's finished file, else the file it became; nothing when neither is there.
 // Its file is finished only once no transfer program may still write it: a line-by-line writer
 // leaves a whole last line at every line.
 QString DensoRicevuto() {
     const QString parziale = PercorsoDenso() + u".part"_s;
     QString errore;
-    if (ConParziale() && frmControlloDenso::StatoPorta() == frmControlloDenso::Porta::Libera &&
+    if (QFileInfo(parziale).isFile() && QFileInfo(parziale).size() > 0 &&
+        frmControlloDenso::StatoPorta() == frmControlloDenso::Porta::Libera &&
         frmControlloDenso::RicevutoIntero(parziale, errore))
         return parziale;
     return QFileInfo(PercorsoDenso()).isFile() ? PercorsoDenso() : QString();
@@ -586,7 +582,9 @@ QString DensoRicevuto() {
 }  // namespace
 
 bool DensoLasciato(const QString& tipoTerminale) {
-    return Denso(tipoTerminale) && (!DensoRicevuto().isEmpty() || ConParziale());
+    // A transfer that may still run is another's reception under way: its note stays too.
+    return Denso(tipoTerminale) &&
+           (frmControlloDenso::StatoPorta() != frmControlloDenso::Porta::Libera || !DensoRicevuto().isEmpty());
 }
 
 bool DensoInTrasferimento(const QString& tipoTerminale) {

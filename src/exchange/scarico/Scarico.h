@@ -67,7 +67,8 @@ bool RiceviDaTerminale(frmOrdine& finestra, const QString& tipoTerminale);
 // note of a reception: converted into the record file before anything new is received. False,
 // with the reason, when it is there and could not be converted: nothing may be received over it.
 bool RiprendiDenso(frmOrdine& finestra, const QString& tipoTerminale, QString& errore);
-// A file of the Denso transfer waits to be converted (terminal types 2 and 4), or is still written.
+// A file of the Denso transfer waits to be converted (terminal types 2 and 4), or a transfer may
+// still run.
 bool DensoLasciato(const QString& tipoTerminale);
 // A Denso transfer program may still run on this station's port (terminal types 2 and 4): the
 // user is told, and the download takes up nothing and receives nothing.

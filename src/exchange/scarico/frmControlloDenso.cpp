@@ -339,7 +339,9 @@ namespace {
 // The port's lock taken into `blocco` when free.
 frmControlloDenso::Porta PrendiBlocco(platform::FileLock& blocco) {
     using Result = platform::FileLock::Result;
-    const Result r = blocco.tryLock(scarico::PercorsoTrasferimentoDenso(), platform::FileLock::Open::Create);
+    const QString percorso = scarico::PercorsoTrasferimentoDenso();
+    QDir().mkpath(QFileInfo(percorso).absolutePath());
+    const Result r = blocco.tryLock(percorso, platform::FileLock::Open::Create);
     if (r == Result::Locked) return frmControlloDenso::Porta::Libera;
     if (r == Result::HeldElsewhere) return frmControlloDenso::Porta::Occupata;
     frame::Log(u"frmControlloDenso"_s, u"PrendiBlocco"_s, u"Blocco del trasferimento non preso: "_s + blocco.errorString());

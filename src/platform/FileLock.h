@@ -43,6 +43,9 @@ public:
     // (HeldElsewhere). A file removed or replaced by the holder before is tried again.
     Result lock(const QString& path, int ms, Open open = Open::Existing);
     bool isLocked() const { return fd_ >= 0; }
+    // The held file's descriptor (-1 when none): a program started with it keeps the lock held
+    // for as long as it lives (platform::Process::run's `inherited`).
+    int descriptor() const { return fd_; }
     // Whether the path names the very file locked (not removed, not replaced by another).
     bool names(const QString& path) const;
     // The held file's bytes, read through the lock's own descriptor; nothing when it is not held

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -42,24 +44,32 @@ bool WaitDrawing(QProcess& p, int timeoutMs, const std::function<bool()>& stop, 
 
 ProcessResult Process::run(const QString& program, const QStringList& arguments, const QString& workingDir,
                            int timeoutMs, bool repaint) {
-    return Run(program, arguments, workingDir, timeoutMs, repaint, {});
+    return Run(program, arguments, workingDir, timeoutMs, repaint, {}, -1);
 }
 
 ProcessResult Process::run(const QString& program, const QStringList& arguments, const QString& workingDir,
-                           int timeoutMs, const std::function<bool()>& stop) {
-    return Run(program, arguments, workingDir, timeoutMs, true, stop);
+                           int timeoutMs, const std::function<bool()>& stop, int inherited) {
+    return Run(program, arguments, workingDir, timeoutMs, true, stop, inherited);
 }
 
 ProcessResult Process::Run(const QString& program, const QStringList& arguments, const QString& workingDir,
-                           int timeoutMs, bool repaint, const std::function<bool()>& stop) {
+                           int timeoutMs, bool repaint, const std::function<bool()>& stop, int inherited) {
     ProcessResult result;
     QProcess p;
     p.setProgram(program);
     p.setArguments(arguments);
     if (!workingDir.isEmpty()) p.setWorkingDirectory(workingDir);
     p.setStandardInputFile(QProcess::nullDevice());
-    // Its own process group, so a time-out also kills what the program started.
-    p.setChildProcessModifier([] { ::setpgid(0, 0); });
+    // Its own process group, so a time-out also kills what the program started. Killed when the
+    // thread that starts it ends, which waits for it here: a killed waiter leaves nothing running.
+    // A waiter gone before the request was made is seen as another parent.
+    const pid_t waiter = ::getpid();
+    p.setChildProcessModifier([waiter, inherited] {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != waiter) ::_exit(127);
+        if (inherited >= 0) ::fcntl(inherited, F_SETFD, 0);
+    });
     p.start(QIODevice::ReadOnly);
     if (!p.waitForStarted(-1)) {
         result.errorText = p.errorString();

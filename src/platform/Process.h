@@ -1,6 +1,7 @@
 #pragma once
 // External programs started and waited for: an argument vector (never a shell line), a working
-// folder, a time limit after which the program and everything it started are killed.
+// folder, a time limit after which the program and everything it started are killed. A program
+// waited for never outlives the program that waits: it is killed when that one ends in any way.
 
 #include <QByteArray>
 #include <QString>
@@ -30,16 +31,18 @@ public:
     static ProcessResult run(const QString& program, const QStringList& arguments = {},
                              const QString& workingDir = {}, int timeoutMs = 30000, bool repaint = false);
     // The same, asking `stop` between slices of the wait (the windows keep drawing); when it answers
-    // true the program and everything it started are killed.
+    // true the program and everything it started are killed. `inherited`, when not -1, is a
+    // descriptor of this process the program gets open (a file lock then stays held for as long
+    // as the program, or anything it started, lives).
     static ProcessResult run(const QString& program, const QStringList& arguments, const QString& workingDir,
-                             int timeoutMs, const std::function<bool()>& stop);
+                             int timeoutMs, const std::function<bool()>& stop, int inherited = -1);
     // Starts the program and leaves it running; false when it can't be started.
     static bool startDetached(const QString& program, const QStringList& arguments = {},
                               const QString& workingDir = {});
 
 private:
     static ProcessResult Run(const QString& program, const QStringList& arguments, const QString& workingDir,
-                             int timeoutMs, bool repaint, const std::function<bool()>& stop);
+                             int timeoutMs, bool repaint, const std::function<bool()>& stop, int inherited);
 };
 
 }  // namespace platform

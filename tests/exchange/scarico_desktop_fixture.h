@@ -11,6 +11,8 @@
 #include "exchange/scarico/ScaricoDriver.h"
 #include "platform/Clock.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
@@ -56,6 +58,33 @@ inline PassiUtente Salva(frmOrdine& f, const QStringList& aziende) {
     PassiUtente passi;
     for (const QString& a : aziende) passi.push_back({a, [&f] { f.lblFunzODL_Click(3); }});
     return passi;
+}
+
+// The user saves every order the builder waits for, whatever its company; a window the builder
+// opens for an order it could not make whole is closed, an order not saved after a few tries is
+// left: both fail the test.
+inline void SalvaOgni(frmOrdine& f, platform::ScriptedUi& ui) {
+    auto* t = new QTimer(&f);
+    t->setInterval(0);
+    auto salvati = std::make_shared<int>(0);
+    QObject::connect(t, &QTimer::timeout, &f, [&f, &ui, t, salvati] {
+        if (QThread::currentThread()->loopLevel() < 1) return;
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            ADD_FAILURE() << "the download opened " << d->objectName().toStdString();
+            d->reject();
+            return;
+        }
+        if (f.Manuale->isHidden()) return;
+        if (++*salvati > 6) {
+            ADD_FAILURE() << "an order of company " << gAziendaCorrente.toStdString() << " is not saved";
+            t->stop();
+            ui.answer(platform::vbYes);
+            f.lblFunzODL_Click(5);
+            return;
+        }
+        f.lblFunzODL_Click(3);
+    });
+    t->start();
 }
 
 class ScaricoDesktop : public ScaricoOrdineTest {
@@ -160,16 +189,19 @@ inline RecordR5 SceltaR5(const char* azienda, int serial, const char* colore, co
     return r;
 }
 
+// One frame of the serial line around `n` records of 51 bytes.
+inline QByteArray TramaSeriale(const QByteArray& record, int n) {
+    const QByteArray cifre = QByteArray::number(n).rightJustified(6, '0');
+    const quint16 crc = qChecksum(QByteArray(cifre + record));
+    return "\x02" + cifre + record + QByteArray::number(crc, 16).toUpper().rightJustified(4, '0') + "\x03";
+}
+
 // The terminal's choices as the serial line carries them (51-byte records in one frame).
 inline QByteArray TramaSeriale() {
     auto scelta = [](const char* azienda, int serial, const char* colore, const char* qta) {
         return SceltaR5(azienda, serial, colore, qta).CodificaSeriale();
     };
-    const QByteArray record =
-        scelta("01", 1, "ROSSO", "5") + scelta("01", 2, "BLU", "3") + scelta("02", 1, "ROSSO", "4");
-    const QByteArray cifre = QByteArray::number(3).rightJustified(6, '0');
-    const quint16 crc = qChecksum(QByteArray(cifre + record));
-    return "\x02" + cifre + record + QByteArray::number(crc, 16).toUpper().rightJustified(4, '0') + "\x03";
+    return TramaSeriale(scelta("01", 1, "ROSSO", "5") + scelta("01", 2, "BLU", "3") + scelta("02", 1, "ROSSO", "4"), 3);
 }
 
 // A serial terminal on COM1, the terminal's program a process of its own at the other end of a
@@ -208,10 +240,10 @@ protected:
 
     // The terminal's program, a process of its own: sends the frame once the receiver listens,
     // and keeps the receiver's answer.
-    void AvviaTerminale() {
+    void AvviaTerminale(const QByteArray& frame = TramaSeriale()) {
         QFile trama(root() + "/trama");
         ASSERT_TRUE(trama.open(QIODevice::WriteOnly));
-        trama.write(TramaSeriale());
+        trama.write(frame);
         trama.close();
         terminale.start("sh", {"-c", "exec 3<>\"$1\"; sleep 0.5; cat \"$2\" >&3; head -c 1 <&3 > \"$3\"",
                                "sh", root() + "/terminale", root() + "/trama", root() + "/risposta"});

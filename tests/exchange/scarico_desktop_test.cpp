@@ -4,15 +4,20 @@
 
 #include "scarico_desktop_fixture.h"
 
+#include "exchange/scarico/Scarico.h"
 #include "support/Copione.h"
 #include "support/Foto.h"
 #include "support/Guasto.h"
+#include "support/ProgrammaFiglio.h"
 #include "platform/WholeFile.h"
 #include "platform/FileLock.h"
 
 #include <QLabel>
 
 #include <csignal>
+#include <memory>
+
+#include <signal.h>
 
 namespace {
 
@@ -226,11 +231,8 @@ TEST_P(ScaricoUcciso, LoScaricoSeguenteRegistraOgniOrdineUnaVolta) {
 
 INSTANTIATE_TEST_SUITE_P(Punti, ScaricoUcciso, ::testing::Values("ricevuto", "accantonato", "attesa"));
 
-// The Denso terminal: its transfer program hands the terminal's file over once (the terminal
-// clears what it sent). Wherever the download is killed after the hand-over (the program itself
-// killing it, the received file being put in place, the record file written, received, the file
-// set aside, set aside, the second order waiting), the next download stores every order once.
-class ScaricoDensoUcciso : public ScaricoDesktop, public ::testing::WithParamInterface<const char*> {
+// A Denso terminal on COM1, its transfer program a script of the test.
+class ScaricoDenso : public ScaricoDesktop {
 protected:
     void SetUp() override {
         ScaricoDesktop::SetUp();
@@ -239,15 +241,12 @@ protected:
         testsupport::ScriviImpostazione("ComPort", "0");
         testsupport::ScriviImpostazione("TempoDenso", "20");
         gComPort = "0";
+    }
+    void programma(const QByteArray& corpo) {
         const QString programma = root() + "/densotrasf.sh";
         QFile f(programma);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\n"
-                "t=\"$ORVELPRO_ROOT/terminale.txt\"\n"
-                "[ -f \"$t\" ] || exit 0\n"
-                "cat \"$t\" > \"$2\" && rm \"$t\"\n"
-                "[ -f \"$ORVELPRO_ROOT/uccidi\" ] && kill -KILL $PPID\n"
-                "exit 0\n");
+        f.write("#!/bin/sh\n" + corpo);
         f.close();
         f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
         testsupport::ScriviImpostazione("ProgrammaDenso", programma);
@@ -267,6 +266,22 @@ protected:
     }
     static bool Stesso(const QString& a, const QString& b) {
         return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+    }
+};
+
+// The Denso terminal: its transfer program hands the terminal's file over once (the terminal
+// clears what it sent). Wherever the download is killed after the hand-over (the program itself
+// killing it, the received file being put in place, the record file written, received, the file
+// set aside, set aside, the second order waiting), the next download stores every order once.
+class ScaricoDensoUcciso : public ScaricoDenso, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        ScaricoDenso::SetUp();
+        programma("t=\"$ORVELPRO_ROOT/terminale.txt\"\n"
+                  "[ -f \"$t\" ] || exit 0\n"
+                  "cat \"$t\" > \"$2\" && rm \"$t\"\n"
+                  "[ -f \"$ORVELPRO_ROOT/uccidi\" ] && kill -KILL $PPID\n"
+                  "exit 0\n");
     }
 };
 
@@ -329,6 +344,188 @@ INSTANTIATE_TEST_SUITE_P(Punti, ScaricoDensoUcciso,
                          [](const ::testing::TestParamInfo<const char*>& i) {
                              return QString::fromLatin1(i.param).replace(' ', '_').toStdString();
                          });
+
+// The download of this station in a process of its own, killed by the test while its transfer
+// program writes: it gets as far as the program and waits for it.
+FIGLIO(ScaricoDensoFiglio, Scarica) {
+    const QString radice = qEnvironmentVariable("ORVELPRO_ROOT");
+    ASSERT_FALSE(radice.isEmpty());
+    platform::Paths::setRoot(radice);
+    testsupport::ResetAll();
+    platform::ScriptedUi ui;
+    exchange::RegistraFinestre();
+    frmOrdine f;
+    f.lblFunz_Click(0);
+}
+
+// The terminal hands each line over once, as the line goes to the program's file; with the file
+// "attendi" the writer waits after each line. Each start of the program notes its pid. The writer
+// is the program itself, or a process the program starts and waits for.
+class ScaricoDensoRigaPerRiga : public ScaricoDenso {
+protected:
+    void SetUp() override {
+        ScaricoDenso::SetUp();
+        testsupport::ScriviImpostazione("TempoDenso", "10");
+    }
+    void TearDown() override {
+        // A program a faulty download left waiting is let go, and any still running killed.
+        QFile::remove(root() + "/attendi");
+        for (const qint64 pid : avvii()) ::kill(pid_t(pid), SIGKILL);
+        if (figlio.state() != QProcess::NotRunning) {
+            figlio.kill();
+            figlio.waitForFinished(10000);
+        }
+        ScaricoDenso::TearDown();
+    }
+    void programmaRigaPerRiga(bool sottoprocesso) {
+        const QByteArray scrittore =
+            "while [ -s \"$t\" ]; do\n"
+            "  head -n 1 \"$t\" >> \"$2\"\n"
+            "  tail -n +2 \"$t\" > \"$t.resto\" && mv \"$t.resto\" \"$t\"\n"
+            "  while [ -f \"$ORVELPRO_ROOT/attendi\" ]; do sleep 0.05; done\n"
+            "done\n"
+            "rm -f \"$t\"\n";
+        programma("t=\"$ORVELPRO_ROOT/terminale.txt\"\n"
+                  "echo $$ >> \"$ORVELPRO_ROOT/avvii\"\n"
+                  "[ -f \"$t\" ] || exit 0\n"
+                  ": > \"$2\"\n" +
+                  (sottoprocesso ? "(\n" + scrittore + ") &\nwait\n" : scrittore) + "exit 0\n");
+    }
+    // This station's download, a process of its own, once its program handed one line over.
+    void avviaScarico() {
+        Terminale();
+        QFile(root() + "/attendi").open(QIODevice::WriteOnly);
+        gDbCondiviso.close();
+        QProcessEnvironment env;
+        env.insert("ORVELPRO_ROOT", root());
+        testsupport::AvviaFiglio(figlio, "ScaricoDensoFiglio.Scarica", env);
+        ASSERT_TRUE(figlio.waitForStarted(10000));
+        ASSERT_TRUE(attendi([&] { return righe(parziale()) == 1 && righe(terminale()) == 2; }, 30000))
+            << righe(parziale()) << " " << righe(terminale());
+        ASSERT_EQ(avvii().size(), 1);
+    }
+    // Killed, the download takes its program with it, though the program was still at work.
+    void uccidiScarico() {
+        figlio.kill();
+        ASSERT_TRUE(figlio.waitForFinished(10000));
+        EXPECT_TRUE(attendi([&] { return finito(avvii().value(0)); }, 10000))
+            << "the transfer program outlived its download";
+    }
+    static QString parziale() { return scarico::PercorsoDenso() + ".part"; }
+    QString terminale() const { return root() + "/terminale.txt"; }
+    static int righe(const QString& percorso) {
+        QFile f(percorso);
+        return f.open(QIODevice::ReadOnly) ? int(f.readAll().count('\n')) : -1;
+    }
+    QList<qint64> avvii() const {
+        QList<qint64> out;
+        QFile f(root() + "/avvii");
+        if (f.open(QIODevice::ReadOnly))
+            for (const QByteArray& r : f.readAll().split('\n'))
+                if (!r.trimmed().isEmpty()) out << r.trimmed().toLongLong();
+        return out;
+    }
+    // Ended: gone, or a zombie nobody reaped.
+    static bool finito(qint64 pid) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly)) return true;
+        const QByteArray riga = stat.readAll();
+        const qsizetype dopo = riga.lastIndexOf(')');
+        return dopo < 0 || riga.mid(dopo + 2, 1) == "Z";
+    }
+    static bool portaLibera() {
+        platform::FileLock porta;
+        return porta.tryLock(scarico::PercorsoTrasferimentoDenso()) != platform::FileLock::Result::HeldElsewhere;
+    }
+    static bool attendi(const std::function<bool()>& fatto, int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (!fatto()) {
+            if (t.elapsed() > ms) return false;
+            QThread::msleep(10);
+        }
+        return true;
+    }
+    void salvaOgni(frmOrdine& f) { SalvaOgni(f, *ui); }
+    // The lines stored in both companies, as "company|article|colour|quantity", sorted.
+    QStringList scelte() const {
+        QStringList out;
+        for (const auto& [azienda, percorso] :
+             {std::pair{QString("01"), aziendaPath}, std::pair{QString("02"), seconda}}) {
+            auto db = dao::Database::open(percorso);
+            for (const QString& r : testsupport::queryRows(db, "SELECT Articolo, Colore, Qta FROM RigheOrdiniFiera"))
+                out << azienda + "|" + r;
+        }
+        out.sort();
+        return out;
+    }
+    // The download after: the line handed over is taken from the file, the others from the
+    // terminal, each once; and a further download finds nothing more.
+    void ogniSceltaUnaVolta(frmOrdine& f) {
+        ASSERT_TRUE(attendi(portaLibera, 10000));
+        ui->clear();
+        f.lblFunz_Click(0);
+        const QStringList tutte{"01|ART1|ROSSO|5", "01|ART2|BLU|3", "02|FIL1|ROSSO|4"};
+        EXPECT_EQ(scelte(), tutte);
+        EXPECT_FALSE(QFile::exists(terminale()));
+        EXPECT_FALSE(QFile::exists(parziale()));
+        EXPECT_FALSE(QFile::exists(scarico::PercorsoDenso()));
+        EXPECT_TRUE(scarico::Sospesi().empty());
+        ui->clear();
+        f.lblFunz_Click(0);
+        EXPECT_EQ(scelte(), tutte);
+    }
+
+    const QString inCorso =
+        "Ricezione dal terminale non riuscita:\n"
+        "Un trasferimento con il terminale e' ancora in corso su questa postazione: riprovare quando e' finito.";
+    QProcess figlio;
+};
+
+// The download killed while its transfer program writes line by line: the program dies with it,
+// its file is taken up only once the program is gone, and no second program is started on the
+// port while the first may still write; the terminal's every choice is stored once.
+TEST_F(ScaricoDensoRigaPerRiga, LoScaricoUccisoNonLasciaIlProgrammaEOgniSceltaRegistrataUnaVolta) {
+    programmaRigaPerRiga(false);
+    avviaScarico();
+
+    // Meanwhile this station's "Scarico Ordine" starts no second program and takes up nothing.
+    frmOrdine& f = apri();
+    salvaOgni(f);
+    f.lblFunz_Click(0);
+    EXPECT_EQ(boxTexts(), QStringList{inCorso});
+    EXPECT_EQ(avvii().size(), 1);
+    EXPECT_EQ(righe(parziale()), 1);
+    EXPECT_TRUE(scelte().isEmpty()) << scelte().join(' ').toStdString();
+
+    uccidiScarico();
+    QFile::remove(root() + "/attendi");
+    // "Scarico Ordine" at once: what the program left may still be held by what it started.
+    ui->clear();
+    f.lblFunz_Click(0);
+    if (boxTexts().contains(inCorso)) EXPECT_TRUE(scelte().isEmpty()) << scelte().join(' ').toStdString();
+    ogniSceltaUnaVolta(f);
+}
+
+// A program that leaves the writing to a process of its own: its file is not finished while that
+// process lives, though the program died with the download.
+TEST_F(ScaricoDensoRigaPerRiga, CioCheIlProgrammaAvviaTieneLaPortaFinCheScrive) {
+    programmaRigaPerRiga(true);
+    avviaScarico();
+    uccidiScarico();
+
+    frmOrdine& f = apri();
+    salvaOgni(f);
+    f.lblFunz_Click(0);
+    EXPECT_EQ(boxTexts(), QStringList{inCorso});
+    EXPECT_EQ(avvii().size(), 1);
+    EXPECT_EQ(righe(parziale()), 1);
+    EXPECT_TRUE(scelte().isEmpty()) << scelte().join(' ').toStdString();
+
+    // The writer goes on, hands the rest over and ends.
+    QFile::remove(root() + "/attendi");
+    ogniSceltaUnaVolta(f);
+}
 
 // A company whose archive is damaged: the download says so in words, without the archive's path
 // or the engine's text, which go to the log; the other company's order is stored.

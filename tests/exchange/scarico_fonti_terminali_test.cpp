@@ -144,7 +144,12 @@ TEST_F(DensoTest, TrasferimentoNonRiuscitoNonLasciaFileEAvvisa) {
         const char* avviso;
     };
     const Caso casi[] = {
-        {"codice di uscita", "echo 'terminale assente' >&2\nexit 3\n", "codice 3): terminale assente"},
+        {"codice di uscita",
+         "echo 'terminale assente' >&2\nexit 3\n",
+         "Trasferimento non riuscito: il programma di trasferimento ha risposto con l'errore 3. Il messaggio del "
+         "programma e' nel registro della sessione."},
+        {"codice senza messaggio", "exit 2\n",
+         "Trasferimento non riuscito: il programma di trasferimento ha risposto con l'errore 2."},
         {"tempo scaduto", "printf '0100101C1       000007' > \"$2\"\nsleep 30\n", "entro 2 secondi"},
         {"nessun file", "exit 0\n", "Nessun file ricevuto"},
         {"ultima riga interrotta", "printf '0100101C1       000007  ROSSO\\r\\n01001' > \"$2\"\n", "incompleto"},
@@ -163,7 +168,10 @@ TEST_F(DensoTest, TrasferimentoNonRiuscitoNonLasciaFileEAvvisa) {
         EXPECT_FALSE(QFile::exists(r5()));
         ASSERT_EQ(boxTexts().size(), 1);
         EXPECT_TRUE(boxTexts()[0].contains(QString::fromUtf8(c.avviso))) << boxTexts()[0].toStdString();
+        EXPECT_FALSE(boxTexts()[0].trimmed().endsWith(u':')) << boxTexts()[0].toStdString();
     }
+    // What the program said is the log's.
+    EXPECT_TRUE(logLines.join(u'\n').contains(u"codice 3: terminale assente"_s)) << logLines.join(u'\n').toStdString();
 }
 
 TEST_F(DensoTest, ProgrammaMancanteDettoAllUtente) {

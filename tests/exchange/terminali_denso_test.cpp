@@ -379,7 +379,8 @@ TEST_F(TerminaliDensoTest, TheThirdFileFailingIsReportedAndNothingMoreIsSent) {
     ASSERT_EQ(boxTexts().size(), 2);
     EXPECT_TRUE(boxTexts()[0].startsWith("Connettere il Terminalino al computer."));
     EXPECT_TRUE(boxTexts()[1].contains("CR201.dat")) << boxTexts()[1].toStdString();
-    EXPECT_TRUE(boxTexts()[1].contains("codice 5): terminale pieno")) << boxTexts()[1].toStdString();
+    EXPECT_TRUE(boxTexts()[1].contains("ha risposto con l'errore 5.")) << boxTexts()[1].toStdString();
+    EXPECT_TRUE(logLines.join('\n').contains("codice 5: terminale pieno")) << logLines.join('\n').toStdString();
     for (const QString& b : boxTexts()) EXPECT_FALSE(b.contains("Trasferimento Terminato."));
 }
 

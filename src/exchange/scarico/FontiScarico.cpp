@@ -567,10 +567,13 @@ bool Denso(const QString& tipoTerminale) {
 }
 
 // The transfer program's finished file, else the file it became; nothing when neither is there.
+// Its file is finished only once no transfer program may still write it: a line-by-line writer
+// leaves a whole last line at every line.
 QString DensoRicevuto() {
     const QString parziale = PercorsoDenso() + u".part"_s;
     QString errore;
     if (QFileInfo(parziale).isFile() && QFileInfo(parziale).size() > 0 &&
+        frmControlloDenso::StatoPorta() == frmControlloDenso::Porta::Libera &&
         frmControlloDenso::RicevutoIntero(parziale, errore))
         return parziale;
     return QFileInfo(PercorsoDenso()).isFile() ? PercorsoDenso() : QString();
@@ -579,7 +582,19 @@ QString DensoRicevuto() {
 }  // namespace
 
 bool DensoLasciato(const QString& tipoTerminale) {
-    return Denso(tipoTerminale) && !DensoRicevuto().isEmpty();
+    // A transfer that may still run is another's reception under way: its note stays too.
+    return Denso(tipoTerminale) &&
+           (frmControlloDenso::StatoPorta() != frmControlloDenso::Porta::Libera || !DensoRicevuto().isEmpty());
+}
+
+bool DensoInTrasferimento(const QString& tipoTerminale) {
+    if (!Denso(tipoTerminale)) return false;
+    const frmControlloDenso::Porta stato = frmControlloDenso::StatoPorta();
+    if (stato == frmControlloDenso::Porta::Libera) return false;
+    frame::Log(u"FontiScarico"_s, u"DensoInTrasferimento"_s,
+               u"Scarico non eseguito: un programma di trasferimento puo' essere ancora in corso"_s);
+    Avvisa(frmControlloDenso::AncoraInCorso(stato));
+    return true;
 }
 
 bool RiprendiDenso(frmOrdine& finestra, const QString& tipoTerminale, QString& errore) {

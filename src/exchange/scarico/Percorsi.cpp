@@ -17,6 +17,10 @@ QString PercorsoDenso() {
     return platform::Paths::toHost(QStringLiteral("c:\\r5.dat"));
 }
 
+QString PercorsoTrasferimentoDenso() {
+    return platform::Paths::toHost(QStringLiteral("c:\\densotrasf.lck"));
+}
+
 // The staging databases follow the data folder: the server start refreshes terminalsrv.mdb there,
 // so the download and the start work on one file whatever the data folder is.
 QString PercorsoStaging() {

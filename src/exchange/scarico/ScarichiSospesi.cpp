@@ -187,7 +187,13 @@ void TogliRicezione() {
     if (QFileInfo::exists(SegnoCondiviso())) QFile::remove(SegnoCondiviso());
     QFile::remove(PercorsoR5());
     QFile::remove(PercorsoR5Programma());
-    // What the Denso transfer received, converted into the record file now set aside.
+    // What the Denso transfer received, converted into the record file now set aside; never what a
+    // transfer program may still be writing.
+    platform::FileLock porta;
+    if (porta.tryLock(PercorsoTrasferimentoDenso()) == platform::FileLock::Result::HeldElsewhere) {
+        Annota(u"Trasferimento dal terminale in corso: i suoi file restano"_s);
+        return;
+    }
     QFile::remove(PercorsoDenso() + u".part"_s);
     QFile::remove(PercorsoDenso());
 }

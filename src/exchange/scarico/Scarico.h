@@ -23,6 +23,9 @@ QString PercorsoStaging();
 // Where the Denso transfer program's file is received ("c:\r5.dat"); it is written beside it under
 // the same name and ".part" first.
 QString PercorsoDenso();
+// The file whose system lock the Denso transfer holds, it and every program it starts, for as
+// long as one may run on this station's port ("c:\densotrasf.lck").
+QString PercorsoTrasferimentoDenso();
 
 // ------------------------------------------------------------------ driver and customer links
 // The one road from order choices to orders. Desktop: ordineServer null, the source chosen by the
@@ -64,8 +67,12 @@ bool RiceviDaTerminale(frmOrdine& finestra, const QString& tipoTerminale);
 // note of a reception: converted into the record file before anything new is received. False,
 // with the reason, when it is there and could not be converted: nothing may be received over it.
 bool RiprendiDenso(frmOrdine& finestra, const QString& tipoTerminale, QString& errore);
-// A file of the Denso transfer waits to be converted (terminal types 2 and 4).
+// A file of the Denso transfer waits to be converted (terminal types 2 and 4), or a transfer may
+// still run.
 bool DensoLasciato(const QString& tipoTerminale);
+// A Denso transfer program may still run on this station's port (terminal types 2 and 4): the
+// user is told, and the download takes up nothing and receives nothing.
+bool DensoInTrasferimento(const QString& tipoTerminale);
 // Deletes the Palm file the last download chose, if any (the driver's clean-up).
 void EliminaFilePalmScelto();
 

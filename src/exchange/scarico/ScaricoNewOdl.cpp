@@ -22,6 +22,7 @@
 #include "orders/Globals.h"
 #include "orders/Letture.h"
 #include "orders/ModuloOrdine.h"
+#include "orders/RigheMassime.h"
 #include "platform/Ui.h"
 #include "platform/Vb.h"
 #include "schema/ModuleMainSchema.h"
@@ -353,6 +354,17 @@ void ScaricoNewOdl(frmOrdine& f, const CDMOrdine* ordineServer) {
     s.ColoriInesistenti.clear();
     s.OrdineRegistrato = false;
     if (gRigheScarico.size() <= 1) return;
+    // One cap for every road: nothing of an order over it is stored.
+    if (const qsizetype righe = qsizetype(gRigheScarico.size()) - 1; righe > orders::kRigheMassime) {
+        const QString perche = orders::OrdineOltreLeRigheMassime(righe);
+        if (gModalitaServer) {
+            AggiungiErrore(perche);
+        } else {
+            frame::Log(kModulo, kProc, perche);
+            Msg::Messaggio(perche, platform::vbExclamation);
+        }
+        return;
+    }
     // The save empties the current line; the bookkeeping and the next group need it back.
     const QString linea = gLineaCorrente;
     gModoOrdine = u"ADD"_s;

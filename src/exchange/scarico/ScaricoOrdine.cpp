@@ -817,6 +817,7 @@ void ScaricoOrdine(frmOrdine& finestra, bool iosXml, const CDMOrdine* ordineServ
     if (!gModalitaServer) {
         QDir().mkpath(platform::Paths::toHost(gPercorsoDati + QStringLiteral("\\TMP")));
         gScelteServer.assign(1, RecordR5());
+        if (!iosXml && DensoInTrasferimento(gApplicazione->FileINI().AppTipoTerm)) return;
         if (!RiprendiSospesi(finestra)) return;
         QFile::remove(PercorsoR5Programma());
         QFile::remove(PercorsoR5());

@@ -1,9 +1,12 @@
 #include "exchange/scarico/frmControlloDenso.h"
 
 #include "base/Globals.h"
+#include "base/Traduzione.h"
 #include "exchange/scarico/ImpostazioniTerminale.h"
 #include "exchange/scarico/RicevitoreSeriale.h"
+#include "exchange/scarico/Scarico.h"
 #include "platform/Clock.h"
+#include "platform/FileLock.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/Vb.h"
@@ -169,13 +172,15 @@ void frmControlloDenso::Pausa(int ms) {
 
 // Runs the program, the window answering meanwhile; the program's exit code, -1 when it could
 // not run or ran out of time, kInterrotto after Abort. ErroreTrasferimento says why.
-int frmControlloDenso::Esegui(const QStringList& argomenti) {
+int frmControlloDenso::Esegui(const QStringList& argomenti, const platform::FileLock& porta) {
     const QString programma = Programma();
-    const platform::ProcessResult r =
-        platform::Process::run(programma, argomenti, {}, TempoMs(), std::function<bool()>([this] {
-                                   QCoreApplication::processEvents();
-                                   return interrotto_;
-                               }));
+    const platform::ProcessResult r = platform::Process::run(
+        programma, argomenti, {}, TempoMs(),
+        std::function<bool()>([this] {
+            QCoreApplication::processEvents();
+            return interrotto_;
+        }),
+        porta.descriptor());
     if (!r.started) {
         // Where the program was looked for and the system's words: the log's; the user is told what to check.
         frame::Log(u"frmControlloDenso"_s, u"Esegui"_s,
@@ -199,8 +204,18 @@ int frmControlloDenso::Esegui(const QStringList& argomenti) {
         return -1;
     }
     if (r.exitCode != 0) {
-        ErroreTrasferimento = u"Trasferimento non riuscito (codice %1): %2"_s.arg(r.exitCode)
-                                  .arg(QString::fromLocal8Bit(r.standardError).trimmed());
+        // The program's own words may be another language's or name paths: the log's.
+        const QString detto = QString::fromLocal8Bit(r.standardError).trimmed();
+        if (!detto.isEmpty())
+            frame::Log(u"frmControlloDenso"_s, u"Esegui"_s,
+                       u"Programma di trasferimento terminato con il codice %1: %2"_s.arg(r.exitCode).arg(detto));
+        ErroreTrasferimento =
+            ModuleMain::TraduciTesto(
+                u"Trasferimento non riuscito: il programma di trasferimento ha risposto con l'errore %1."_s)
+                .arg(r.exitCode);
+        if (!detto.isEmpty())
+            ErroreTrasferimento +=
+                u" "_s + ModuleMain::TraduciTesto(u"Il messaggio del programma e' nel registro della sessione."_s);
         return std::clamp(r.exitCode, -32768, 32767);
     }
     return 0;
@@ -248,7 +263,13 @@ int frmControlloDenso::InviaArchiviDenso(const QString& cartella, const QStringL
             const QString stringa =
                 StringaTu3(false, gComPort, gComSpeed, gTipoTerm, tipo->campi, base + u"\\"_s + tipo->inviato);
             const QString campi = tipo->campi.trimmed().mid(2);
-            esito = Esegui({u"invia"_s, percorso, porta, velocita, campi, stringa});
+            platform::FileLock blocco;
+            if (!PrendiPorta(blocco)) {
+                FermaProgresso();
+                return -1;
+            }
+            esito = Esegui({u"invia"_s, percorso, porta, velocita, campi, stringa}, blocco);
+            blocco.unlock();
             FermaProgresso();
             if (esito != 0) {
                 ErroreTrasferimento = u"File %1: %2"_s.arg(tipo->inviato.trimmed(), ErroreTrasferimento);
@@ -270,6 +291,12 @@ QString frmControlloDenso::UploadOrdineDaTerminalino(const QString& percorso) {
     const QString destinazione = platform::Paths::toHost(percorso);
     QDir().mkpath(QFileInfo(destinazione).absolutePath());
     const QString parziale = destinazione + u".part"_s;
+    // Held until the received file is in its place: no other transfer writes or removes it meanwhile.
+    platform::FileLock blocco;
+    if (!PrendiPorta(blocco)) {
+        Modo.clear();
+        return {};
+    }
     // What an earlier transfer left was taken up before this one (the driver's first step).
     QFile::remove(parziale);
     QFile::remove(destinazione);
@@ -282,7 +309,8 @@ QString frmControlloDenso::UploadOrdineDaTerminalino(const QString& percorso) {
     AvviaProgresso();
     QCoreApplication::processEvents();
     Esegui({u"ricevi"_s, parziale, scarico::PercorsoPortaCom(gComPort), Velocita(gComSpeed, gTipoTerm),
-            StringaTu3(true, gComPort, gComSpeed, gTipoTerm, {}, percorso)});
+            StringaTu3(true, gComPort, gComSpeed, gTipoTerm, {}, percorso)},
+           blocco);
     FermaProgresso();
     hide();
     Modo.clear();
@@ -304,6 +332,43 @@ QString frmControlloDenso::UploadOrdineDaTerminalino(const QString& percorso) {
         return {};
     }
     return percorso;
+}
+
+namespace {
+
+// The port's lock taken into `blocco` when free.
+frmControlloDenso::Porta PrendiBlocco(platform::FileLock& blocco) {
+    using Result = platform::FileLock::Result;
+    const QString percorso = scarico::PercorsoTrasferimentoDenso();
+    QDir().mkpath(QFileInfo(percorso).absolutePath());
+    const Result r = blocco.tryLock(percorso, platform::FileLock::Open::Create);
+    if (r == Result::Locked) return frmControlloDenso::Porta::Libera;
+    if (r == Result::HeldElsewhere) return frmControlloDenso::Porta::Occupata;
+    frame::Log(u"frmControlloDenso"_s, u"PrendiBlocco"_s, u"Blocco del trasferimento non preso: "_s + blocco.errorString());
+    return frmControlloDenso::Porta::NonVerificabile;
+}
+
+}  // namespace
+
+frmControlloDenso::Porta frmControlloDenso::StatoPorta() {
+    platform::FileLock blocco;
+    return PrendiBlocco(blocco);
+}
+
+QString frmControlloDenso::AncoraInCorso(Porta stato) {
+    return stato == Porta::Occupata
+               ? ModuleMain::TraduciTesto(
+                     u"Un trasferimento con il terminale e' ancora in corso su questa postazione: riprovare quando "
+                     u"e' finito."_s)
+               : ModuleMain::TraduciTesto(
+                     u"Trasferimento non avviato: questa postazione non puo' bloccare il file del trasferimento. Il "
+                     u"motivo e' nel registro della sessione."_s);
+}
+
+bool frmControlloDenso::PrendiPorta(platform::FileLock& porta) {
+    const Porta stato = PrendiBlocco(porta);
+    if (stato != Porta::Libera) ErroreTrasferimento = AncoraInCorso(stato);
+    return stato == Porta::Libera;
 }
 
 bool frmControlloDenso::RicevutoIntero(const QString& file, QString& errore) {

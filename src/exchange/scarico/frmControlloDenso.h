@@ -17,6 +17,10 @@
 // line is cut (no line end) is a failed transfer. The file is received beside the target and
 // renamed onto it only when whole, so a failed transfer never leaves a file to convert.
 //
+// One program at a time on the port: each run holds the system lock of PercorsoTrasferimentoDenso,
+// and the program inherits it, so the lock stays held while the program or anything it started
+// lives (the program itself dies with this one). A run that finds it held starts nothing.
+//
 // Answers of a sending: 0 every file went through; -1 nothing to send, a file or the program
 // missing, the program not started or out of time (as a missing library answers); kInterrotto
 // when Abort ended it; otherwise the program's exit code.
@@ -26,6 +30,10 @@
 #include <QStringList>
 
 #include <optional>
+
+namespace platform {
+class FileLock;
+}
 
 class QLabel;
 class QPushButton;
@@ -50,6 +58,12 @@ public:
     // The transfer program's file is whole: readable, and empty or ending with a line end. False
     // with the reason otherwise.
     static bool RicevutoIntero(const QString& file, QString& errore);
+
+    // Whether a transfer program may still run on this station's port (this or another program's).
+    enum class Porta { Libera, Occupata, NonVerificabile };
+    static Porta StatoPorta();
+    // What the user is told when it may: nothing is started, nothing received is taken up.
+    static QString AncoraInCorso(Porta stato);
 
     // What one entry of the list sends: the file (inside the folder) and the field-width option.
     struct FileDenso {
@@ -82,7 +96,8 @@ protected:
 
 private:
     int InviaArchiviDenso(const QString& cartella, const QStringList& archivi);
-    int Esegui(const QStringList& argomenti);
+    int Esegui(const QStringList& argomenti, const platform::FileLock& porta);
+    bool PrendiPorta(platform::FileLock& porta);
     void MostraNomeFile(const QString& testo);
     void AvviaProgresso();
     void FermaProgresso();

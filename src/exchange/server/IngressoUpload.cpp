@@ -4,6 +4,7 @@
 #include "base/ModuloDLL.h"
 #include "exchange/xml/LetturaUpload.h"
 #include "exchange/xml/XMLParser.h"
+#include "orders/RigheMassime.h"
 #include "platform/Clock.h"
 
 #include <QDir>
@@ -253,7 +254,7 @@ bool IngressoUpload::Leggi(const QString& nome, Lettura& l) {
         }
     } catch (const ErroreConversioneXML& e) {
         nota_(u"FILE "_s + nome + u" NON LEGGIBILE: "_s + QString::fromUtf8(e.what()));
-        l.errore = u"FILE NON LEGGIBILE: NUMERO DI RIGA NON VALIDO (UN ORDINE HA AL PIU' 32767 RIGHE)"_s;
+        l.errore = u"FILE NON LEGGIBILE: NUMERO DI RIGA NON VALIDO ("_s + orders::RigheMassime().toUpper() + u")"_s;
     } catch (const std::exception& e) {
         nota_(u"FILE "_s + nome + u" NON LEGGIBILE: "_s + QString::fromUtf8(e.what()));
         l.errore = u"FILE NON LEGGIBILE: DOCUMENTO NON LEGGIBILE"_s;

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -80,16 +81,17 @@ QString Accoda(const QString& file, const QByteArray& riga, mode_t modo) {
     return errore == 0 ? QString() : QString::fromLocal8Bit(std::strerror(errore));
 }
 
-// The lines the log could not take since it last took one, and the reason last told.
+// For each log file: the lines it could not take since it last took one, and the reason last told.
 struct Mancate {
-    QMutex mutex;
     QString motivo;
     qint64 righe = 0;
 };
 
-Mancate& Perse() {
-    static Mancate m;
-    return m;
+QMutex gMancateMutex;
+
+Mancate& Perse(const QString& file) {
+    static QHash<QString, Mancate> perFile;
+    return perFile[file];
 }
 
 }  // namespace
@@ -109,8 +111,8 @@ void CLog::AddToLog(const QString& logMessage, const QVariantList& otherString) 
     const QByteArray riga = platform::Codec1252::encode(
         Riga(platform::Clock::instance().now(), logMessage, otherString) + u"\r\n"_s);
     const mode_t modo = platform::ModoFile::Per(file);
-    Mancate& perse = Perse();
-    QMutexLocker lock(&perse.mutex);
+    QMutexLocker lock(&gMancateMutex);
+    Mancate& perse = Perse(file);
     QByteArray righe = riga;
     if (perse.righe > 0)
         righe.prepend(platform::Codec1252::encode(

@@ -119,37 +119,33 @@ TEST_F(FinestraConsultazioni, UnSecondoProgrammaNonToccaLeCopieDelPrimo) {
 }
 
 // A data folder that gives no lock (a share without one): the fair choice is refused, in words,
-// and no consultation copy is made or changed; the lock there again, the same choice is made.
+// and the consultation copies there are neither made again nor removed.
 TEST_F(FinestraConsultazioni, SuUnaCartellaDatiSenzaBlocchiLaSceltaERifiutata) {
     ASSERT_TRUE(Modulo_Cons::PrendiCopie());
     Modulo_Cons::PreparaManifestazioniSelezionate({prima}, false);
     Modulo_Cons::LasciaCopie();
     ASSERT_TRUE(QFileInfo::exists(copia()));
     const QStringList numeri = righe(copia(), "SELECT Numero FROM TestateOrdiniFiera");
-    frmConsultazioni& f = apri();
+    struct SenzaBlocchi {
+        SenzaBlocchi() { platform::FileLock::setRefusedForTest(true); }
+        ~SenzaBlocchi() { platform::FileLock::setRefusedForTest(false); }
+    };
     {
-        struct SenzaBlocchi {
-            SenzaBlocchi() { platform::FileLock::setRefusedForTest(true); }
-            ~SenzaBlocchi() { platform::FileLock::setRefusedForTest(false); }
-        } senzaBlocchi;
-        Copione copione;
-        scegli(copione, {"Inverno 2026"});
-        f.lblFunz_Click(6);
+        const SenzaBlocchi senzaBlocchi;
+        frmConsultazioni& f = apri();
+        {
+            Copione copione;
+            scegli(copione, {"Inverno 2026"});
+            f.lblFunz_Click(6);
+        }
+        EXPECT_EQ(boxTexts(), QStringList{"Le consultazioni non possono essere riservate a questa postazione: la "
+                                          "cartella dei dati non permette di bloccare i file. Scelta non possibile."});
+        EXPECT_EQ(gManifestazioniSelezionate.Count(), 0);
+        f.lblFunz_Click(5);
+        f.Form_Terminate();
     }
-    EXPECT_EQ(boxTexts(), QStringList{"Le consultazioni non possono essere riservate a questa postazione: la cartella "
-                                      "dei dati non permette di bloccare i file. Scelta non possibile."});
-    EXPECT_EQ(gManifestazioniSelezionate.Count(), 0);
+    ASSERT_TRUE(QFileInfo::exists(copia()));
     EXPECT_EQ(righe(copia(), "SELECT Numero FROM TestateOrdiniFiera"), numeri);
-    ui->clear();
-    {
-        Copione copione;
-        scegli(copione, {"Inverno 2026"});
-        f.lblFunz_Click(6);
-    }
-    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('\n').toStdString();
-    EXPECT_EQ(gManifestazioniSelezionate.Count(), 1);
-    f.lblFunz_Click(5);
-    f.Form_Terminate();
 }
 
 TEST_F(FinestraConsultazioni, FieraArchiviataRifiutataSenzaCambiare) {

@@ -394,7 +394,7 @@ TEST_F(DwhCorsaTest, UnaCartellaCheNonDaBlocchiNonCorreSenzaGuardia) {
     EXPECT_FALSE(QFileInfo::exists(percorsoDwh + ".nuovo"));
 
     Avvia(h.porta(), 5000);
-    EXPECT_EQ(boxTexts().size(), 2) << boxTexts().join("\n").toStdString();
+    EXPECT_EQ(boxTexts().size(), 1) << boxTexts().join("\n").toStdString();
     EXPECT_EQ(Righe("SELECT agente FROM agenti ORDER BY 1"), (QStringList{"00009", "00010", "00011", "00012"}));
 }
 

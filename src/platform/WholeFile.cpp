@@ -442,6 +442,10 @@ FolderLock::FolderLock(const QString& folder) {
     FileLock::Result result = FileLock::Result::Missing;
     for (int attempt = 0; attempt < 3 && result == FileLock::Result::Missing; ++attempt)
         result = QFileInfo(folder).isDir() ? lock_.tryLock(file, FileLock::Open::Create) : FileLock::Result::Failed;
+    // A folder that takes no new file (read-only) is held by its own descriptor: a run there meets
+    // the folder's refusal at its first write and says so, and none writes beside it meanwhile.
+    if (result == FileLock::Result::Failed && QFileInfo(folder).isDir() && !QFileInfo::exists(file))
+        result = lock_.tryLock(folder);
     byOther_ = result == FileLock::Result::HeldElsewhere;
 }
 

@@ -143,15 +143,31 @@ protected:
 };
 
 // A server killed leaves its lock file; started again on a data disk that is then full (any user: a
-// file-size limit) or read-only, it runs: it takes the lock again without making anything, and the
+// file-size limit; as root also a small disk mounted and filled) or read-only, it runs: it takes the lock again without making anything, and the
 // upload that waits is stored once the disk takes writes again.
 TEST_F(ServerAvvio, RiavviatoDopoUnaMorteSuUnDiscoPienoOSolaLetturaGira) {
-    for (const bool pieno : {true, false}) {
-        SCOPED_TRACE(pieno ? "disco dei dati pieno (limite di scrittura)" : "cartella dei dati in sola lettura");
-        PrimaCorsaUccisa(pieno ? 1 : 2);
+    enum class Guasto { Limite, SolaLettura, DiscoPieno };
+    for (const Guasto guasto : {Guasto::Limite, Guasto::SolaLettura, Guasto::DiscoPieno}) {
+        const bool pieno = guasto == Guasto::Limite;
+        SCOPED_TRACE(pieno ? "disco dei dati pieno (limite di scrittura)"
+                     : guasto == Guasto::SolaLettura ? "cartella dei dati in sola lettura"
+                                                     : "disco dei dati pieno (un piccolo disco montato)");
+        PrimaCorsaUccisa(int(guasto) + 1);
         if (HasFatalFailure()) return;
+        // As root: the data folder moved onto a small disk of its own, then filled.
+        std::unique_ptr<testsupport::DiscoPiccolo> disco;
+        if (guasto == Guasto::DiscoPieno) {
+            disco = std::make_unique<testsupport::DiscoPiccolo>(dati, 4 * 1024 * 1024, false);
+            if (!disco->montato()) {
+                ASSERT_TRUE(disco->negato()) << disco->perche().toStdString();
+                std::cout << "[ SALTATO  ] disco pieno montato: " << disco->perche().toStdString()
+                          << " (la riga del limite di scrittura vale per ogni utente)\n";
+                continue;
+            }
+        }
         const int testate = Testate();
-        Carica(QString("Ordine_b_%1_1_1.xml").arg(pieno), DocumentoOrdini(QString("DEVB%1").arg(pieno), {{OrdineX{"05n0002", {RigaX{"000012", "FL100"}}}}}));
+        Carica(QString("Ordine_b_%1_1_1.xml").arg(int(guasto)),
+               DocumentoOrdini(QString("DEVB%1").arg(int(guasto)), {{OrdineX{"05n0002", {RigaX{"000012", "FL100"}}}}}));
         const qsizetype inizi = LogServer().count("Inizio Sessione Orvelpro");
         // The databases open in another program of the station (the desktop), as at a stand: the
         // engine's shared index stays as it is, readable without a write.
@@ -161,8 +177,9 @@ TEST_F(ServerAvvio, RiavviatoDopoUnaMorteSuUnDiscoPienoOSolaLetturaGira) {
             aperti.push_back(dao::Database::open(db.next(), {.readOnly = true}));
             aperti.back().scalar("SELECT count(*) FROM sqlite_master");
         }
+        if (disco) disco->Riempi();
         std::unique_ptr<testsupport::CartellaSolaLettura> chiusa;
-        if (!pieno) {
+        if (guasto == Guasto::SolaLettura) {
             chiusa = std::make_unique<testsupport::CartellaSolaLettura>(dati);
             ASSERT_TRUE(chiusa->montata()) << chiusa->motivo().toStdString();
         }
@@ -178,11 +195,14 @@ TEST_F(ServerAvvio, RiavviatoDopoUnaMorteSuUnDiscoPienoOSolaLetturaGira) {
         // The disk takes writes again: the waiting upload is stored by the server that ran meanwhile.
         if (pieno)
             ASSERT_TRUE(TogliLimite(srv.Pid()));
-        else
+        else if (chiusa)
             chiusa->Smonta();
+        else
+            ASSERT_TRUE(disco->Libera());
         EXPECT_TRUE(srv.Attendi([&] { return In("Uploads").isEmpty() && Testate() == testate + 1; }))
             << srv.Errore() << LogServer();
         EXPECT_TRUE(srv.Ferma()) << srv.Errore();
+        aperti.clear();
         if (HasFailure()) return;
     }
 }

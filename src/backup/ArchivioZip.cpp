@@ -242,6 +242,8 @@ int ArchivioZip::Comprimi(const QString& archivio, const QString& specifica, con
     const QString archivioAssoluto = QFileInfo(archivio).absoluteFilePath();
     for (const QFileInfo& fi : trovati) {
         if (!fi.isFile() || fi.isSymLink() || fi.absoluteFilePath() == archivioAssoluto) continue;
+        // The lock file of the work folder is the program's, not the archive's.
+        if (fi.fileName() == platform::FolderLock::fileName()) continue;
         if (!fi.isReadable()) {
             Annota(dettaglio, QStringLiteral("cannot read ") + fi.filePath());
             return CodiciZip::FileNonTrovato;

@@ -95,6 +95,8 @@ bool SvuotaCartella(const QString& cartella) {
     bool tutti = true;
     for (const QFileInfo& fi : QDir(cartella).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (!fi.isFile() && !fi.isSymLink()) continue;
+        // The folder's lock file stays: taking it away would let a second program in.
+        if (fi.fileName() == platform::FolderLock::fileName()) continue;
         if (!QFile::remove(fi.absoluteFilePath())) tutti = false;
     }
     return tutti;
@@ -104,15 +106,17 @@ bool CartellaLavoroPresa(const platform::FolderLock& presa, const QString& altro
     if (presa.held()) return true;
     frame::Log(kModulo, QStringLiteral("CartellaLavoroPresa"),
                presa.heldByOther() ? QStringLiteral("cartella di lavoro tenuta da un altro programma")
-                                   : QStringLiteral("cartella di lavoro non riservabile"));
-    const QString perche = presa.heldByOther()
-                               ? ModuleMain::TraduciTesto(altrove)
-                               : ModuleMain::TraduciTesto(QStringLiteral(
-                                     "La cartella di lavoro non si puo' riservare a questa postazione."));
-    Msg::Messaggio(perche + QLatin1Char('\r') +
-                       ModuleMain::TraduciTesto(
-                           QStringLiteral("Nulla e' stato modificato: riprova quando avra' finito.")),
-                   platform::vbOKOnly | platform::vbExclamation);
+                                   : QStringLiteral("cartella di lavoro non riservabile: ") + presa.errorString());
+    // Held by another: wait for it; no lock here at all: the run does not go on unguarded.
+    const QString perche =
+        presa.heldByOther()
+            ? ModuleMain::TraduciTesto(altrove) + QLatin1Char('\r') +
+                  ModuleMain::TraduciTesto(QStringLiteral("Nulla e' stato modificato: riprova quando avra' finito."))
+            : ModuleMain::TraduciTesto(QStringLiteral("La cartella di lavoro non si puo' riservare a questa postazione.")) +
+                  QLatin1Char('\r') +
+                  ModuleMain::TraduciTesto(
+                      QStringLiteral("La sua cartella non permette di bloccare i file: nulla e' stato modificato."));
+    Msg::Messaggio(perche, platform::vbOKOnly | platform::vbExclamation);
     return false;
 }
 

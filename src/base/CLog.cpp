@@ -10,7 +10,17 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +50,50 @@ QString testoValore(const QVariant& v) {
     }
 }
 
+// Appends the bytes in one go, or leaves the file as it was: a cut line is taken back. Answers
+// why not, empty when every byte is in the file.
+QString Accoda(const QString& file, const QByteArray& riga, mode_t modo) {
+    const QByteArray nome = QFile::encodeName(file);
+    const int fd = ::open(nome.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, modo);
+    if (fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
+    struct stat prima {};
+    const bool misurato = ::fstat(fd, &prima) == 0;
+    qsizetype scritti = 0;
+    int errore = 0;
+    while (scritti < riga.size()) {
+        const ssize_t n = ::write(fd, riga.constData() + scritti, size_t(riga.size() - scritti));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            errore = n < 0 ? errno : EIO;
+            break;
+        }
+        scritti += n;
+    }
+    if (errore != 0 && scritti > 0 && misurato) {
+        // Only the piece of this line: a line another program appended meanwhile stays.
+        struct stat dopo {};
+        if (::fstat(fd, &dopo) == 0 && dopo.st_size == prima.st_size + scritti) {
+            while (::ftruncate(fd, prima.st_size) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    if (::close(fd) != 0 && errore == 0 && errno != EINTR) errore = errno;
+    return errore == 0 ? QString() : QString::fromLocal8Bit(std::strerror(errore));
+}
+
+// For each log file: the lines it could not take since it last took one, and the reason last told.
+struct Mancate {
+    QString motivo;
+    qint64 righe = 0;
+};
+
+QMutex gMancateMutex;
+
+Mancate& Perse(const QString& file) {
+    static QHash<QString, Mancate> perFile;
+    return perFile[file];
+}
+
 }  // namespace
 
 QString CLog::Riga(const QDateTime& momento, const QString& logMessage, const QVariantList& otherString) {
@@ -57,12 +111,33 @@ void CLog::AddToLog(const QString& logMessage, const QVariantList& otherString) 
     const QByteArray riga = platform::Codec1252::encode(
         Riga(platform::Clock::instance().now(), logMessage, otherString) + u"\r\n"_s);
     const mode_t modo = platform::ModoFile::Per(file);
-    QFile f(file);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        platform::ModoFile::Applica(f, modo);
-        f.write(riga);  // one write: a line is either whole in the file or not there
-        f.close();
+    QMutexLocker lock(&gMancateMutex);
+    Mancate& perse = Perse(file);
+    QByteArray righe = riga;
+    if (perse.righe > 0)
+        righe.prepend(platform::Codec1252::encode(
+            Riga(platform::Clock::instance().now(),
+                 QStringLiteral("%1 righe del registro non scritte (%2)").arg(perse.righe).arg(perse.motivo), {}) +
+            u"\r\n"_s));
+    const QString motivo = Accoda(file, righe, modo);
+    if (motivo.isEmpty()) {
+        perse.righe = 0;
+        perse.motivo.clear();
+    } else {
+        ++perse.righe;
+        // The service manager's journal hears it once for each reason, with the first line missed.
+        if (motivo != perse.motivo) {
+            perse.motivo = motivo;
+            std::fprintf(stderr, "%s\n",
+                         QStringLiteral("Il registro della sessione '%1' non si puo' scrivere (%2): le sue righe "
+                                        "mancano finche' non torna scrivibile. Riga non scritta: %3")
+                             .arg(file, motivo, Riga(platform::Clock::instance().now(), logMessage, otherString))
+                             .toLocal8Bit()
+                             .constData());
+            std::fflush(stderr);
+        }
     }
+    lock.unlock();
     RuotaLog(file);
 }
 

@@ -16,7 +16,9 @@ public:
 
     // Appends "[<general date>] : " + "<value> - " for each further value + the message.
     // Numbers are written as CStr writes them, Booleans as True/False; an invalid QVariant is a
-    // value the caller left out and is skipped. Never reports an error.
+    // value the caller left out and is skipped. A line is whole in the file or not there; one the
+    // file does not take is told on the standard error, once for each reason, and the count of the
+    // lines missed goes into the file with the next line it takes.
     void AddToLog(const QString& logMessage, const QVariantList& otherString = {});
 
     // The same with the further values given one by one: AddToLog(msg, "Modulo", "Proc", 3).

@@ -3,6 +3,7 @@
 #include "base/Traduzione.h"
 #include "base/Accessibilita.h"
 #include "base/CLog.h"
+#include "base/FileINI.h"
 #include "base/Globals.h"
 #include "base/ModuloDLL.h"
 #include "base/Registry.h"
@@ -12,6 +13,7 @@
 #include "model/ModuleMainParametri.h"
 #include "platform/Arresto.h"
 #include "platform/Clock.h"
+#include "platform/FileLock.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "schema/ModuleMainSchema.h"
@@ -19,9 +21,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 namespace ModuleMain {
 
@@ -92,21 +95,58 @@ QString MotivoNonScrivibile(const QString& cartella) {
     return scritto ? QStringLiteral("errore sconosciuto") : errore;
 }
 
-int Server(frmMENU& menu) {
-    // A second server on the same data must not run: the lock lives in the default data folder.
-    const QString creata = platform::Paths::makePath(gPercorsoDati);
-    const QString cartella = creata.isEmpty() ? platform::Paths::toHost(gPercorsoDati) : creata;
-    const QString percorsoBlocco = QDir(cartella).filePath(QStringLiteral("SRVORVELPRO.lck"));
-    QLockFile blocco(percorsoBlocco);
-    blocco.setStaleLockTime(0);
-    if (!blocco.tryLock(0)) {
-        // A lock held by a live server is the single-instance rule; one that cannot be made is
-        // an error of the data folder.
-        if (blocco.error() == QLockFile::LockFailedError) return 0;
-        ErroreAvvio(QStringLiteral("Impossibile creare il file di blocco '%1': %2")
-                        .arg(QDir::toNativeSeparators(percorsoBlocco), MotivoNonScrivibile(cartella)));
-        return 1;
+// The data folder the settings name, as the application object will take it.
+QString CartellaServita() {
+    // The settings of this station, in its own folder.
+    const QString prima = std::exchange(gPercorsoDati, QString::fromLatin1(frame::kPercorsoDatiPredefinito));
+    FileINI impostazioni;
+    gPercorsoDati = prima;
+    impostazioni.Load();
+    QString percorso = impostazioni.INIApp_Path.trimmed();
+    if (percorso.isEmpty()) percorso = QString::fromLatin1(frame::kPercorsoDatiPredefinito);
+    while (percorso.endsWith(QLatin1Char('\\')) && percorso.size() > 3) percorso.chop(1);
+    return percorso;
+}
+
+// One server per data folder: the system's lock on a file of the folder it serves, held while it
+// runs and let go by its end however it comes, so a dead server never stands in the way and the
+// stations sharing the folder see the same lock. The file stays: taking the lock again makes
+// nothing new, on a full or read-only disk too. Answers the exit code when the start must end.
+std::optional<int> PrendiIstanza(platform::FileLock& blocco) {
+    const QString dati = CartellaServita();
+    QString cartella = platform::Paths::toHost(dati);
+    if (!QFileInfo(cartella).isDir()) {
+        const QString creata = platform::Paths::makePath(dati);
+        if (!creata.isEmpty()) cartella = creata;
     }
+    const QString percorso = QDir(cartella).filePath(QStringLiteral("SRVORVELPRO.lck"));
+    platform::FileLock::Result esito = platform::FileLock::Result::Missing;
+    // A file removed between its making and its lock is made again.
+    for (int volta = 0; volta < 3 && esito == platform::FileLock::Result::Missing; ++volta)
+        esito = blocco.tryLock(percorso, platform::FileLock::Open::Create);
+    switch (esito) {
+        case platform::FileLock::Result::Locked:
+            return std::nullopt;
+        case platform::FileLock::Result::HeldElsewhere:
+            // A live server serves this folder: the single-instance rule, without a word.
+            return 0;
+        case platform::FileLock::Result::Missing:
+        case platform::FileLock::Result::Failed:
+            break;
+    }
+    if (!QFileInfo::exists(percorso))
+        ErroreAvvio(QStringLiteral("Impossibile creare il file di blocco '%1': %2")
+                        .arg(QDir::toNativeSeparators(percorso), MotivoNonScrivibile(cartella)));
+    else
+        ErroreAvvio(QStringLiteral("Il server non si avvia: il file di blocco '%1' non si puo' bloccare, "
+                                   "quindi non si sa se un altro server usa gia' questa cartella dei dati (%2).")
+                        .arg(QDir::toNativeSeparators(percorso), blocco.errorString()));
+    return 1;
+}
+
+int Server(frmMENU& menu) {
+    platform::FileLock blocco;
+    if (const auto uscita = PrendiIstanza(blocco)) return *uscita;
 
     InstradaBoxNelLog();
     // SIGTERM and SIGINT end the session as a normal end does, after the order in hand.
@@ -148,6 +188,31 @@ int Desktop(frmMENU& menu) {
 
 }  // namespace
 
+bool CartelleLeggibili(bool server) {
+    QString perche;
+    for (const QString& cartella :
+         {CartellaServita(), QString::fromLatin1(frame::kPercorsoDatiPredefinito), QStringLiteral("c:\\kalmir\\orvelpro"),
+          QStringLiteral("C:\\WINDOWS"), QStringLiteral("program")}) {
+        perche = platform::Paths::unlistable(cartella);
+        if (!perche.isEmpty()) break;
+    }
+    if (perche.isEmpty()) return true;
+    // What a folder holds cannot be told from what it lacks: nothing is made in its place.
+    const QString testo =
+        ModuleMain::TraduciTesto(QStringLiteral(
+            "Una cartella del programma non si puo' leggere: il programma non si avvia, per non creare "
+            "database o cartelle accanto a quelli che ci sono. Dare il permesso di lettura alla cartella, poi "
+            "riavviare."));
+    if (server) {
+        ErroreAvvio(testo + QStringLiteral(" (") + perche + QLatin1Char(')'));
+    } else {
+        std::fprintf(stderr, "%s (%s)\n", testo.toLocal8Bit().constData(), perche.toLocal8Bit().constData());
+        std::fflush(stderr);
+        platform::Ui::messageBox(testo, platform::vbOKOnly | platform::vbCritical, frame::TitoloProgramma());
+    }
+    return false;
+}
+
 bool RigaComandoDebug(const QStringList& argomenti) {
     return argomenti.mid(1).join(QLatin1Char(' ')).contains(QLatin1String("DEBUG"));
 }
@@ -185,6 +250,7 @@ int Main(bool server, const QStringList& argomenti) {
     gModalitaDebug = RigaComandoDebug(argomenti);
     gModalitaServer = server;
     if (server) InstradaBoxNelLog();
+    if (!CartelleLeggibili(server)) return 1;
     if (gModalitaDebug)
         platform::Ui::messageBox(ModuleMain::TraduciTesto(QStringLiteral("DEBUG MODE ABILITATO !!!")),
                                  platform::vbOKOnly | platform::vbSystemModal, frame::TitoloProgramma());

@@ -11,6 +11,10 @@ namespace ModuleMain {
 // program's exit code.
 int Main(bool server, const QStringList& argomenti);
 
+// False, the user told (the server: its log, else the standard error; the desktop: a box), when a
+// folder the program looks into cannot be listed: the program then does not start.
+bool CartelleLeggibili(bool server);
+
 // True when the command line asks for the debug notice ("DEBUG", letter case as written).
 bool RigaComandoDebug(const QStringList& argomenti);
 

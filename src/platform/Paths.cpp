@@ -4,7 +4,13 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QFile>
 #include <QStringList>
+
+#include <cerrno>
+#include <cstring>
+
+#include <dirent.h>
 
 using namespace Qt::StringLiterals;
 
@@ -19,14 +25,43 @@ bool isSeparator(QChar c) {
     return c == u'\\' || c == u'/';
 }
 
-// The entry of `dir` whose name differs from `name` only in case; empty when there is none.
+// The last folder of this thread that could not be listed, and why.
+thread_local QString tUnlistable;
+
+// The folder was not read to its end: nobody can say what is missing in it.
+void noteUnlistable(const QString& dir, int err) {
+    tUnlistable = dir + u": "_s + QString::fromLocal8Bit(std::strerror(err));
+}
+
+// The entry of `dir` whose name differs from `name` only in case; empty when there is none, and
+// also when the folder cannot be listed (noted).
 QString findCaseBlind(const QString& dir, const QString& name) {
-    const QStringList entries = QDir(dir).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& e : entries) {
-        if (e.compare(name, Qt::CaseInsensitive) == 0) return e;
+    DIR* d = ::opendir(QFile::encodeName(dir).constData());
+    if (!d) {
+        // A folder that is not there holds nothing; one that is there and cannot be read hides it.
+        if (errno != ENOENT && errno != ENOTDIR) noteUnlistable(dir, errno);
+        return {};
     }
-    return {};
+    QStringList matches;
+    for (;;) {
+        errno = 0;
+        const dirent* e = ::readdir(d);
+        if (!e) {
+            if (errno != 0) {
+                noteUnlistable(dir, errno);
+                matches.clear();
+            }
+            break;
+        }
+        const QString entry = QFile::decodeName(e->d_name);
+        if (entry == u"."_s || entry == u".."_s) continue;
+        if (entry.compare(name, Qt::CaseInsensitive) == 0) matches << entry;
+    }
+    ::closedir(d);
+    if (matches.isEmpty()) return {};
+    // Several spellings of one name: the first in name order, as a sorted listing gives it.
+    matches.sort();
+    return matches.front();
 }
 
 // Finds `name` in `dir`: the exact spelling first, then any spelling that differs only in case.
@@ -189,10 +224,41 @@ QString Paths::registryFile() {
 }
 
 QString Paths::makePath(const QString& path) {
-    QString host = toHost(path);
+    QString error;
+    QString host = toHost(path, &error);
     while (host.size() > 1 && host.endsWith(u'/')) host.chop(1);
+    // Beside a folder whose names could not be read a second one would be made.
+    if (!error.isEmpty()) {
+        errno = EACCES;
+        return {};
+    }
     if (!QDir().mkpath(host)) return {};
     return host;
+}
+
+QString Paths::toHost(const QString& windowsPath, QString* unlistable) {
+    tUnlistable.clear();
+    const QString host = toHost(windowsPath);
+    if (unlistable) *unlistable = tUnlistable;
+    return host;
+}
+
+QString Paths::unlistable(const QString& folder) {
+    QString error;
+    const QString host = toHost(folder, &error);
+    if (!error.isEmpty()) return error;
+    DIR* d = ::opendir(QFile::encodeName(host).constData());
+    // Not there, or not a folder: nothing hidden in it.
+    if (!d) return errno == ENOENT || errno == ENOTDIR ? QString() : host + u": "_s + QString::fromLocal8Bit(std::strerror(errno));
+    QString out;
+    for (;;) {
+        errno = 0;
+        if (::readdir(d)) continue;
+        if (errno != 0) out = host + u": "_s + QString::fromLocal8Bit(std::strerror(errno));
+        break;
+    }
+    ::closedir(d);
+    return out;
 }
 
 bool Paths::exists(const QString& windowsPath) {

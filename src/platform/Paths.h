@@ -21,6 +21,11 @@ public:
     // taken in the program folder; "/..." is a host path and is returned as it is.
     // A trailing separator is kept ("A:\" -> $ROOT/a/).
     static QString toHost(const QString& windowsPath);
+    // The same; `unlistable` gets the folder on the way that could not be listed and why (empty
+    // when none): its answer is then only the spelling given, not what the disk holds.
+    static QString toHost(const QString& windowsPath, QString* unlistable);
+    // Why the folder, or one on the way to it, cannot be listed; empty when it can (or is not there).
+    static QString unlistable(const QString& folder);
 
     // The reverse for paths under a drive folder ($ROOT/c/X -> "C:\X"); other paths unchanged.
     static QString toWindows(const QString& hostPath);
@@ -39,7 +44,8 @@ public:
     static QString registryFile();          // $ROOT/registry.ini
 
     // Creates the folder (and its parents), reusing existing components whatever their case.
-    // Accepts a Windows or a host path. Returns the host path, or an empty text on failure.
+    // Accepts a Windows or a host path. Returns the host path, or an empty text on failure; a
+    // folder on the way that cannot be listed is a failure, never a reason to make another.
     static QString makePath(const QString& path);
 
     static bool exists(const QString& windowsPath);

@@ -136,14 +136,15 @@ public:
 
 // The desktop and the server write the same settings: one load, change and replace at a time, or
 // the second replace would undo the first one's change. The turn is a lock file beside the file,
-// removed by its holder when done; where the folder gives no lock file the write goes on alone.
+// removed by its holder when done; where the folder gives no lock the write is refused (the
+// caller logs the keys not saved): another program's write could be undone unseen.
 class WriteTurn {
 public:
     explicit WriteTurn(const QString& file) {
         const QFileInfo fi(file);
         path_ = fi.absolutePath() + u"/~"_s + fi.fileName() + u".lck"_s;
         constexpr int kWaitMs = 5000;
-        held_ = lock_.lock(path_, kWaitMs, FileLock::Open::Create) != FileLock::Result::HeldElsewhere;
+        held_ = lock_.lock(path_, kWaitMs, FileLock::Open::Create) == FileLock::Result::Locked;
     }
     ~WriteTurn() {
         if (!lock_.isLocked()) return;

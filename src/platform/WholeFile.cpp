@@ -439,19 +439,20 @@ bool RenameNoReplace(const QString& from, const QString& to) {
 }
 
 FolderLock::FolderLock(const QString& folder) {
-    fd_ = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) return;
-    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-        held_ = true;
-        return;
-    }
-    byOther_ = errno == EWOULDBLOCK;
-    ::close(fd_);
-    fd_ = -1;
+    // Read-write, as a lock on a share needs; a folder that is not there gives none.
+    const QString file = QDir(folder).filePath(fileName());
+    FileLock::Result result = FileLock::Result::Missing;
+    for (int attempt = 0; attempt < 3 && result == FileLock::Result::Missing; ++attempt)
+        result = QFileInfo(folder).isDir() ? lock_.tryLock(file, FileLock::Open::Create) : FileLock::Result::Failed;
+    // A folder that takes no new file (read-only) is held by its own descriptor: a run there meets
+    // the folder's refusal at its first write and says so, and none writes beside it meanwhile.
+    if (result == FileLock::Result::Failed && QFileInfo(folder).isDir() && !QFileInfo::exists(file))
+        result = lock_.tryLock(folder);
+    byOther_ = result == FileLock::Result::HeldElsewhere;
 }
 
-FolderLock::~FolderLock() {
-    if (fd_ >= 0) ::close(fd_);
+QString FolderLock::fileName() {
+    return QStringLiteral(".orvelpro.lck");
 }
 
 void SetWholeFileHookForTest(std::function<void(const QString& target)> hook) {

@@ -13,6 +13,8 @@
 //
 // Paths are host paths. A target that is a symbolic link is written where the link points.
 
+#include "platform/FileLock.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -130,22 +132,28 @@ void RemoveLeftoversOf(const QString& target);
 bool RenameNoReplace(const QString& from, const QString& to);
 
 // A folder held by the program while it works in it (a backup's work folder, a reload being
-// built): held with the operating system's lock, which a killed program loses, so a start-up
-// clears what is left in it only when nobody holds it.
+// built): the file lock (FileLock) on the folder's own lock file, made when missing and never
+// removed, so a killed program loses it and a start-up clears what is left in the folder only when
+// nobody holds it. Three answers: held, held by another, or no lock to be had here (a share that
+// gives none, a lock file that cannot be made): then the caller tells it and does not go on.
 class FolderLock {
 public:
     explicit FolderLock(const QString& folder);  // tries once, never waits
-    ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
-    bool held() const { return fd_ >= 0 && held_; }
-    // Another program holds it; false also when the folder cannot be locked at all.
+    bool held() const { return lock_.isLocked(); }
+    // Another program holds it.
     bool heldByOther() const { return byOther_; }
+    // Neither held nor held by another: no lock can be had on this folder.
+    bool unavailable() const { return !held() && !byOther_; }
+    // Why not, for the log.
+    QString errorString() const { return lock_.errorString(); }
+    // The lock file's name: never archived, never emptied with the folder.
+    static QString fileName();
 
 private:
-    int fd_ = -1;
-    bool held_ = false;
+    FileLock lock_;
     bool byOther_ = false;
 };
 

@@ -293,9 +293,10 @@ TEST_F(ArchiviazioneTest, TheFairRestoreTakesOnlyItsOwnDatabasesAndNamesWhatTheA
         EXPECT_EQ(Segno(FileFiera("02", "kalmir.mdb")), c.ripristinata ? "02 kalmir.mdb" : "vivo");
         EXPECT_EQ(DataArc(chiusa), c.ripristinata ? " " : "20240101");
         EXPECT_FALSE(QFileInfo::exists(platform::Paths::toHost("C:\\KALMIR\\ORVELPRO\\Azienda03\\Manif" + QString::number(chiusa))));
-        // (The engine's side files of the checks stay until the next run empties the folder.)
+        // (The engine's side files of the checks stay until the next run empties the folder; the
+        // folder's lock file is no extraction.)
         for (const QString& f : TuttiIFile(platform::Paths::toHost("c:\\arc")))
-            if (!f.endsWith("-wal") && !f.endsWith("-shm"))
+            if (!f.endsWith("-wal") && !f.endsWith("-shm") && f != platform::FolderLock::fileName())
                 EXPECT_TRUE(f.endsWith(".mdb") && !f.contains('/')) << "extracted but not restored: " << f.toStdString();
         for (const QString& t : boxTexts()) EXPECT_FALSE(t.contains('/') || t.contains('\\')) << t.toStdString();
     }

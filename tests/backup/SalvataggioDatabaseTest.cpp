@@ -4,6 +4,7 @@
 
 #include "backup/ArchivioZip.h"
 #include "backup/Modulo_GestDB.h"
+#include "platform/WholeFile.h"
 #include "backup/frmRipristino.h"
 #include "support/CartellaSolaLettura.h"
 #include "support/DiscoPienoFiglio.h"
@@ -488,7 +489,8 @@ TEST_F(SalvataggioDatabaseTest, OnlyTheEntriesUsedComeOutAndWhatTheArchiveLacksI
                                                                                                            : "vivo 01");
         EXPECT_FALSE(QFileInfo::exists(platform::Paths::toHost("C:\\KALMIR\\ORVELPRO\\Azienda03")));
         for (const QString& f : TuttiIFile(salva))
-            EXPECT_TRUE(Modulo_GestDB::VoceRipristinabile(f)) << "extracted but not restored: " << f.toStdString();
+            if (f != platform::FolderLock::fileName())  // the folder's lock, no extraction
+                EXPECT_TRUE(Modulo_GestDB::VoceRipristinabile(f)) << "extracted but not restored: " << f.toStdString();
         NessunPercorsoNeInglese(boxTexts().mid(2));
     }
 }

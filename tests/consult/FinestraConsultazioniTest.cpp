@@ -118,6 +118,36 @@ TEST_F(FinestraConsultazioni, UnSecondoProgrammaNonToccaLeCopieDelPrimo) {
     EXPECT_EQ(righe(copia(), "SELECT Numero FROM TestateOrdiniFiera"), QStringList{"5"});
 }
 
+// A data folder that gives no lock (a share without one): the fair choice is refused, in words,
+// and the consultation copies there are neither made again nor removed.
+TEST_F(FinestraConsultazioni, SuUnaCartellaDatiSenzaBlocchiLaSceltaERifiutata) {
+    ASSERT_TRUE(Modulo_Cons::PrendiCopie());
+    Modulo_Cons::PreparaManifestazioniSelezionate({prima}, false);
+    Modulo_Cons::LasciaCopie();
+    ASSERT_TRUE(QFileInfo::exists(copia()));
+    const QStringList numeri = righe(copia(), "SELECT Numero FROM TestateOrdiniFiera");
+    struct SenzaBlocchi {
+        SenzaBlocchi() { platform::FileLock::setRefusedForTest(true); }
+        ~SenzaBlocchi() { platform::FileLock::setRefusedForTest(false); }
+    };
+    {
+        const SenzaBlocchi senzaBlocchi;
+        frmConsultazioni& f = apri();
+        {
+            Copione copione;
+            scegli(copione, {"Inverno 2026"});
+            f.lblFunz_Click(6);
+        }
+        EXPECT_EQ(boxTexts(), QStringList{"Le consultazioni non possono essere riservate a questa postazione: la "
+                                          "cartella dei dati non permette di bloccare i file. Scelta non possibile."});
+        EXPECT_EQ(gManifestazioniSelezionate.Count(), 0);
+        f.lblFunz_Click(5);
+        f.Form_Terminate();
+    }
+    ASSERT_TRUE(QFileInfo::exists(copia()));
+    EXPECT_EQ(righe(copia(), "SELECT Numero FROM TestateOrdiniFiera"), numeri);
+}
+
 TEST_F(FinestraConsultazioni, FieraArchiviataRifiutataSenzaCambiare) {
     frmConsultazioni& f = apri();
     {

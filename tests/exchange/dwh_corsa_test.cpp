@@ -9,6 +9,7 @@
 #include "exchange/dwh/DwhNT.h"
 #include "exchange/dwh/ParametriDwh.h"
 #include "exchange/dwh/ProgrammiDwh.h"
+#include "platform/FileLock.h"
 #include "schema/Layout.h"
 #include "schema/ModuleMainSchema.h"
 #include "support/DbDump.h"
@@ -361,6 +362,35 @@ TEST_F(DwhCorsaTest, UnaSecondaCorsaMentreUnaltraLavoraNonCambiaNulla) {
     }
     ::kill(pid_t(figlio.processId()), SIGKILL);
     ASSERT_TRUE(figlio.waitForFinished(10000));
+}
+
+// A warehouse folder that gives no lock (a share without one): the run does not go on unguarded.
+// A box says the update cannot be kept to this station; no host is reached, no log written, the
+// data as they were; with the lock there again the same run goes through.
+TEST_F(DwhCorsaTest, UnaCartellaCheNonDaBlocchiNonCorreSenzaGuardia) {
+    const QString prima = Dati();
+    HostDwhProcesso h;
+    h.uscite = Uscite();
+    ASSERT_NE(h.avvia(), 0);
+    DwhNT::RicaricaTutto = true;
+    {
+        struct SenzaBlocchi {
+            SenzaBlocchi() { platform::FileLock::setRefusedForTest(true); }
+            ~SenzaBlocchi() { platform::FileLock::setRefusedForTest(false); }
+        } senzaBlocchi;
+        Avvia(h.porta(), 5000);
+    }
+    ASSERT_EQ(boxTexts().size(), 1) << boxTexts().join("\n").toStdString();
+    EXPECT_EQ(boxTexts()[0], "L'aggiornamento del DataWareHouse non si puo' riservare a questa postazione: la sua "
+                             "cartella non permette di bloccare i file.\rIl DataWareHouse non e' stato modificato.");
+    EXPECT_TRUE(h.registro().isEmpty()) << h.registro().join("\n").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(DwhNT::PercorsoLogDwh()));
+    EXPECT_EQ(Dati(), prima);
+    EXPECT_FALSE(QFileInfo::exists(percorsoDwh + ".nuovo"));
+
+    Avvia(h.porta(), 5000);
+    EXPECT_EQ(boxTexts().size(), 1) << boxTexts().join("\n").toStdString();
+    EXPECT_EQ(Righe("SELECT agente FROM agenti ORDER BY 1"), (QStringList{"00009", "00010", "00011", "00012"}));
 }
 
 // A reload killed in the middle leaves the database it was building, "kalmir.mdb.nuovo". A program

@@ -6,6 +6,7 @@
 #include "base/TabellaStringhe.h"
 #include "base/Traduzione.h"
 #include "platform/Clock.h"
+#include "platform/FileLock.h"
 #include "platform/Paths.h"
 #include "platform/dao/Dao.h"
 #include "support/AlberoAccessibile.h"
@@ -448,6 +449,24 @@ TEST_F(PrimoAvvioTest, TheServerNeverEndsInSilence) {
     ASSERT_TRUE(altro.tryLock(0));
     EXPECT_EQ(ModuleMain::Main(true, {"srvorvelpro"}), 0);
     EXPECT_EQ(LeggiLog("OrvelproSRV.log"), QString());
+}
+
+// A data folder whose lock cannot be checked (a share that gives no lock): nobody can say whether
+// another server serves it, so this one does not start, and says so in its log with exit code 1.
+TEST_F(PrimoAvvioTest, AServerLockThatCannotBeCheckedEndsTheStartInWords) {
+    const QString dati = platform::Paths::makePath(QString::fromLatin1(frame::kPercorsoDatiPredefinito));
+    ASSERT_FALSE(dati.isEmpty());
+    platform::FileLock::setRefusedForTest(true);
+    const int uscita = ModuleMain::Main(true, {"srvorvelpro"});
+    platform::FileLock::setRefusedForTest(false);
+    EXPECT_EQ(uscita, 1);
+    const QString log = LeggiLog("OrvelproSRV.log");
+    EXPECT_TRUE(log.contains("Il server non si avvia: il file di blocco '" +
+                             QDir::toNativeSeparators(QDir(dati).filePath("SRVORVELPRO.lck")) +
+                             "' non si puo' bloccare, quindi non si sa se un altro server usa gia' questa cartella dei dati ("))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains("Inizio Sessione")) << log.toStdString();
+    EXPECT_EQ(gApplicazione.Esiste(), false);
 }
 
 TEST_F(PrimoAvvioTest, ClosingWithoutAFairEndsTheProgram) {

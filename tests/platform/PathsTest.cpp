@@ -3,7 +3,16 @@
 #include "TempRoot.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cstdio>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using platform::Paths;
 
@@ -154,4 +163,51 @@ TEST_F(PathsTest, DefaultRootIsUnderTheUsersDataFolder) {
 
     qputenv("HOME", home);
     if (hadXdg) qputenv("XDG_DATA_HOME", xdg);
+}
+
+// A folder its owner may enter but not list (0311): a name spelled as on the disk is found without
+// a listing; one spelled otherwise is not taken for missing (the folder is named as unlistable),
+// and no folder is made beside the real one. Root lists any folder: as root the case runs in a
+// child as the ordinary user "tester".
+TEST_F(PathsTest, UnaCartellaCheNonSiElencaNonEMaiUnaCheManca) {
+    uid_t uid = ::geteuid();
+    gid_t gid = ::getegid();
+    if (uid == 0) {
+        const passwd* pw = ::getpwnam("tester");
+        if (!pw) GTEST_SKIP() << "come root serve l'utente comune tester, che qui non c'e'";
+        uid = pw->pw_uid;
+        gid = pw->pw_gid;
+        for (const char* p : {"", "c", "c/KALMIR", "c/KALMIR/ORVELPRO", "c/KALMIR/ORVELPRO/Orvel.ini"})
+            ASSERT_EQ(::chown(QFile::encodeName(path(p)).constData(), uid, gid), 0) << p;
+        ::chmod(QFile::encodeName(QFileInfo(path("")).absolutePath()).constData(), 0755);
+    }
+    const QByteArray c = QFile::encodeName(path("c"));
+    ASSERT_EQ(::chmod(c.constData(), 0311), 0);
+    std::fflush(nullptr);
+    const pid_t figlio = ::fork();
+    ASSERT_GE(figlio, 0);
+    if (figlio == 0) {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)) ::_exit(90);
+        int guasti = 0;
+        QString perche;
+        // As spelled on the disk: found, nothing listed.
+        if (Paths::toHost("C:\\KALMIR\\ORVELPRO\\Orvel.ini", &perche) != path("c/KALMIR/ORVELPRO/Orvel.ini") ||
+            !perche.isEmpty())
+            guasti |= 1;
+        // Spelled otherwise: the folder that could not be listed is named.
+        Paths::toHost("c:\\kalmir\\orvelpro", &perche);
+        if (!perche.startsWith(path("c") + ": ")) guasti |= 2;
+        if (Paths::unlistable("c:\\kalmir\\orvelpro").isEmpty()) guasti |= 4;
+        if (!Paths::makePath("c:\\kalmir\\orvelpro").isEmpty() || QFileInfo::exists(path("c/kalmir"))) guasti |= 8;
+        // A folder that can be listed is not named.
+        if (!Paths::unlistable("C:\\KALMIR\\ORVELPRO").isEmpty()) guasti |= 16;
+        ::_exit(guasti);
+    }
+    int stato = 0;
+    ASSERT_EQ(::waitpid(figlio, &stato, 0), figlio);
+    ::chmod(c.constData(), 0755);
+    ASSERT_TRUE(WIFEXITED(stato)) << stato;
+    EXPECT_EQ(WEXITSTATUS(stato), 0) << "guasti (bit): 1 trovato come scritto, 2 cartella nominata, 4 unlistable, "
+                                        "8 nessuna cartella accanto, 16 cartella leggibile";
+    EXPECT_FALSE(QFileInfo::exists(path("c/kalmir")));
 }

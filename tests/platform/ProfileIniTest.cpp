@@ -239,6 +239,23 @@ TEST_F(ProfileIniTest, UnoAllaVoltaCaricaCambiaESostituisce) {
     EXPECT_EQ(readBytes(file()), "[GENERAL]\r\nA=1\r\nC=3\r\nB=2\r\n");
 }
 
+// A folder that gives no lock (a share without one): a write is refused, the file as it was; with
+// the lock there again the same write goes through.
+TEST_F(ProfileIniTest, SenzaBloccoLaScritturaERifiutata) {
+    writeBytes(file(), "[GENERAL]\r\nA=1\r\n");
+    platform::FileLock::setRefusedForTest(true);
+    QStringList rifiutate;
+    const bool scritto = ProfileIni::write(file(), "GENERAL", {{"B", "2"}, {"C", "3"}}, &rifiutate);
+    const bool tolto = ProfileIni::deleteKey(file(), "GENERAL", "A");
+    platform::FileLock::setRefusedForTest(false);
+    EXPECT_FALSE(scritto);
+    EXPECT_EQ(rifiutate, (QStringList{"B", "C"}));
+    EXPECT_FALSE(tolto);
+    EXPECT_EQ(readBytes(file()), "[GENERAL]\r\nA=1\r\n");
+    EXPECT_TRUE(ProfileIni::write(file(), "GENERAL", "B", "2"));
+    EXPECT_EQ(readBytes(file()), "[GENERAL]\r\nA=1\r\nB=2\r\n");
+}
+
 // Two programs writing keys of one file at once: every key of both is there at the end.
 TEST_F(ProfileIniTest, DueProgrammiInsiemeNonPerdonoChiavi) {
     writeBytes(file(), "[GENERAL]\r\n");

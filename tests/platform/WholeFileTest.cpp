@@ -208,6 +208,27 @@ TEST_F(WholeFileTest, UnaCartellaTenutaDaUnProcessoUccisoSiPuoPrendere) {
     EXPECT_FALSE(platform::FolderLock(path("manca")).held());
 }
 
+// The folder's lock is the file lock on a file of its own inside it, opened read-write as a share
+// needs; where no lock can be had the folder is neither held nor held by another, and says why.
+TEST_F(WholeFileTest, UnaCartellaSenzaBlocchiNonETenutaENonSembraDiUnAltro) {
+    mkdir("lavoro");
+    {
+        const platform::FolderLock presa(path("lavoro"));
+        ASSERT_TRUE(presa.held());
+        platform::FileLock file;
+        EXPECT_EQ(file.tryLock(path("lavoro") + "/" + platform::FolderLock::fileName()),
+                  platform::FileLock::Result::HeldElsewhere);
+    }
+    platform::FileLock::setRefusedForTest(true);
+    const platform::FolderLock senza(path("lavoro"));
+    platform::FileLock::setRefusedForTest(false);
+    EXPECT_FALSE(senza.held());
+    EXPECT_FALSE(senza.heldByOther());
+    EXPECT_TRUE(senza.unavailable());
+    EXPECT_FALSE(senza.errorString().isEmpty());
+    EXPECT_TRUE(platform::FolderLock(path("manca")).unavailable());
+}
+
 // A file moved to a name: replacing or not, within one file system or across two (another file
 // system of the machine, or a small disk mounted beside the folder), and killed just before the
 // rename. Under the name there is always

@@ -18,6 +18,8 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ORVELPRO"));
+    // A folder that cannot be listed hides what it holds: nothing is settled or made beside it.
+    if (!ModuleMain::CartelleLeggibili(false)) return 1;
     // Before any database is opened: what a killed program left.
     for (const QString& testo : avvio::RiprendiInterrotti())
         platform::Ui::messageBox(testo, platform::vbOKOnly | platform::vbExclamation,

@@ -15,6 +15,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("SRVORVELPRO"));
+    // A folder that cannot be listed hides what it holds: nothing is settled or made beside it.
+    if (!ModuleMain::CartelleLeggibili(true)) return 1;
     // Before any database is opened: what a killed program left (logged).
     avvio::RiprendiInterrotti();
     setup::RegistraFinestre();

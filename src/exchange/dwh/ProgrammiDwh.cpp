@@ -484,6 +484,20 @@ void ChiudiTutto() {
 
 }  // namespace
 
+namespace {
+
+// The warehouse folder gives no lock here: said, and nothing sent or changed.
+void NonRiservabile(const QString& motivo) {
+    frame::Log(QStringLiteral("DwhNT"), QStringLiteral("AggiornaDataWareHouse"),
+               QStringLiteral("Cartella del DataWareHouse non riservabile: ") + motivo);
+    Msg::Messaggio(ModuleMain::TraduciTesto(QStringLiteral(
+                       "L'aggiornamento del DataWareHouse non si puo' riservare a questa postazione: la sua cartella "
+                       "non permette di bloccare i file.\rIl DataWareHouse non e' stato modificato.")),
+                   48);
+}
+
+}  // namespace
+
 void AggiornaDataWareHouse() {
     QElapsedTimer cronometro;
     cronometro.start();
@@ -491,6 +505,7 @@ void AggiornaDataWareHouse() {
     const QString cartella = QFileInfo(db).absolutePath();
     // Held until the run ends: a second run, here or at another station, changes nothing (not
     // even the log), and a program starting meanwhile leaves the reload being built alone.
+    // A folder that gives no lock is not run on unguarded: nobody could tell two runs apart.
     std::optional<platform::FolderLock> presa;
     if (QFileInfo(cartella).isDir()) presa.emplace(cartella);
     if (presa && presa->heldByOther()) {
@@ -501,6 +516,10 @@ void AggiornaDataWareHouse() {
                            "Un aggiornamento del DataWareHouse e' in corso su un'altra postazione.\r"
                            "Il DataWareHouse non e' stato modificato: riprova quando avra' finito.")),
                        48);
+        return;
+    }
+    if (presa && presa->unavailable()) {
+        NonRiservabile(presa->errorString());
         return;
     }
     QFile::remove(PercorsoLogDwh());
@@ -532,7 +551,12 @@ void AggiornaDataWareHouse() {
             // A folder made only now is held from now; what a killed reload left goes.
             QDir().mkpath(cartella);
             if (!presa || !presa->held()) presa.emplace(cartella);
-            if (presa->held()) RimuoviRicaricaInterrotta(db);
+            if (!presa->held()) {
+                gLinea.reset();
+                NonRiservabile(presa->errorString());
+                return;
+            }
+            RimuoviRicaricaInterrotta(db);
             // A reload, or a first load, is built beside the old database and takes its place
             // only when whole; any other run works on the database itself in one transaction.
             const bool nuovo = RicaricaTutto || !QFileInfo::exists(db);

@@ -7,6 +7,7 @@
 #include "model/Globals.h"
 #include "support/CartellaSolaLettura.h"
 #include "support/DiscoPiccolo.h"
+#include "support/Permessi.h"
 
 #include <QFile>
 #include <QDirIterator>
@@ -254,7 +255,7 @@ struct Utente {
 Utente UtenteComune() {
     Utente u{::geteuid(), ::getegid(), false};
     if (u.uid != 0) return u;
-    if (const passwd* pw = ::getpwnam("tester")) return {pw->pw_uid, pw->pw_gid, true};
+    if (const passwd* pw = testsupport::UtenteOrdinario()) return {pw->pw_uid, pw->pw_gid, true};
     return u;
 }
 
@@ -279,7 +280,7 @@ void DaiA(const QString& radice, const Utente& u) {
 // folder with empty databases beside the real one.
 TEST_F(ServerAvvio, UnaCartellaCheNonSiElencaNonDiventaUnaSecondaCartellaDati) {
     const Utente u = UtenteComune();
-    if (u.uid == 0) GTEST_SKIP() << "nessun utente comune (tester) per cui il permesso di elencare conti";
+    if (u.uid == 0) GTEST_SKIP() << "nessun utente ordinario (tester o nobody) per cui il permesso di elencare conti";
     // The data folder's own spelling, upper case, as the installation made it.
     const QString c = root() + "/c";
     for (const auto& [basso, alto] : {std::pair{c + "/kalmir", c + "/KALMIR"}, {c + "/KALMIR/orvelpro", c + "/KALMIR/ORVELPRO"}})
@@ -289,7 +290,7 @@ TEST_F(ServerAvvio, UnaCartellaCheNonSiElencaNonDiventaUnaSecondaCartellaDati) {
     if (u.cambia) {
         DaiA(root(), u);
         // The test's own temporary folder is the root's: the other user must reach the drive root.
-        ::chmod(QFile::encodeName(QFileInfo(root()).absolutePath()).constData(), 0755);
+        testsupport::PassaggioPerTutti(QFileInfo(root()).absolutePath());
         ::chmod(QFile::encodeName(root()).constData(), 0777);
     }
     ASSERT_EQ(::chmod(QFile::encodeName(c).constData(), 0311), 0);

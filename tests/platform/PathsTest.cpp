@@ -1,6 +1,7 @@
 #include "platform/Paths.h"
 
 #include "TempRoot.h"
+#include "support/Permessi.h"
 
 #include <QDir>
 #include <QFile>
@@ -168,18 +169,18 @@ TEST_F(PathsTest, DefaultRootIsUnderTheUsersDataFolder) {
 // A folder its owner may enter but not list (0311): a name spelled as on the disk is found without
 // a listing; one spelled otherwise is not taken for missing (the folder is named as unlistable),
 // and no folder is made beside the real one. Root lists any folder: as root the case runs in a
-// child as the ordinary user "tester".
+// child as an ordinary user.
 TEST_F(PathsTest, UnaCartellaCheNonSiElencaNonEMaiUnaCheManca) {
     uid_t uid = ::geteuid();
     gid_t gid = ::getegid();
     if (uid == 0) {
-        const passwd* pw = ::getpwnam("tester");
-        if (!pw) GTEST_SKIP() << "come root serve l'utente comune tester, che qui non c'e'";
+        const passwd* pw = testsupport::UtenteOrdinario();
+        if (!pw) GTEST_SKIP() << "come root serve un utente ordinario (tester o nobody), che qui non c'e'";
         uid = pw->pw_uid;
         gid = pw->pw_gid;
         for (const char* p : {"", "c", "c/KALMIR", "c/KALMIR/ORVELPRO", "c/KALMIR/ORVELPRO/Orvel.ini"})
             ASSERT_EQ(::chown(QFile::encodeName(path(p)).constData(), uid, gid), 0) << p;
-        ::chmod(QFile::encodeName(QFileInfo(path("")).absolutePath()).constData(), 0755);
+        testsupport::PassaggioPerTutti(QFileInfo(path("")).absolutePath());
     }
     const QByteArray c = QFile::encodeName(path("c"));
     ASSERT_EQ(::chmod(c.constData(), 0311), 0);

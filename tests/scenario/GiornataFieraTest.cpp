@@ -68,6 +68,19 @@ protected:
         return testsupport::queryRows(db, "SELECT Serie, Numero, CodiceCliente, CodiceArea FROM TestateOrdiniFiera "
                                           "ORDER BY Serie, Numero");
     }
+    QStringList Testata() const {
+        auto db = Azienda();
+        return testsupport::queryRows(db, "SELECT Serie, Numero, Linea, CodiceCliente FROM TestateOrdiniFiera "
+                                          "ORDER BY Serie, Numero");
+    }
+    // Every field of the stored headers but the print's own mark.
+    QStringList TestataIntera() const {
+        auto db = Azienda();
+        QStringList campi;
+        for (const QString& riga : testsupport::queryRows(db, "SELECT name FROM pragma_table_info('TestateOrdiniFiera')"))
+            if (riga.compare("DaStampare", Qt::CaseInsensitive) != 0) campi << dao::Database::quoteName(riga);
+        return testsupport::queryRows(db, "SELECT " + campi.join(", ") + " FROM TestateOrdiniFiera ORDER BY Serie, Numero");
+    }
     QStringList Righe() const {
         auto db = Azienda();
         return testsupport::queryRows(db, "SELECT Numero, Riga, rtrim(Articolo), Colore, TipoColore, CodiceCosto, "
@@ -171,7 +184,37 @@ TEST_F(GiornataFiera, StampaNonRiuscitaPoiDiNuovoStessoOrdine) {
     EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('|').toStdString();
     EXPECT_EQ(Ordini(), QStringList{"A|1|010000202|001"});
     EXPECT_EQ(Righe(), (QStringList{"1|1|GABARDINE|060|T|B|75|16,40", "1|2|POPELINE|001|T|A|120|9,20"}));
-    EXPECT_EQ(Pdf().size(), 1);
+    // The second save keeps the order's line: the header, and the caption of the confirmation.
+    EXPECT_EQ(Testata(), QStringList{"A|1|01|010000202"});
+    ASSERT_EQ(Pdf().size(), 1);
+    const QString testo = testsupport::TestoPdf(stampe + "/" + Pdf()[0]);
+    EXPECT_TRUE(testo.contains("Tessuti")) << testo.toStdString();
+}
+
+// The print folder cannot be written (a file stands where the folder should be): the order is
+// stored and stays on screen; a plain "Salva" then keeps every field of its header, and the print
+// asked afterwards carries the line.
+TEST_F(GiornataFiera, StampaNonRiuscitaPoiSalvaTieneLaLinea) {
+    const QString bloccata = root() + "/non-cartella";
+    {
+        QFile f(bloccata);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    testsupport::ScriviImpostazione("Stampante", bloccata + "/stampe");
+    gApplicazione->FileINI().Load();
+    frmOrdine& f = Apri();
+    Copione copione;
+    OrdineDigitato(f, copione);
+    Premi(&f, f.lblFunzODL[2]);
+    EXPECT_EQ(boxTexts().size(), 1) << boxTexts().join('|').toStdString();
+    ASSERT_EQ(Testata(), QStringList{"A|1|01|010000202"});
+    const QStringList prima = TestataIntera();
+    ASSERT_TRUE(f.PannelloVisibile()) << "the order stays on screen";
+    ui->clear();
+    Premi(&f, f.lblFunzODL[3]);  // "Salva"
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(TestataIntera(), prima);
+    EXPECT_EQ(Righe(), (QStringList{"1|1|GABARDINE|060|T|B|75|16,40", "1|2|POPELINE|001|T|A|120|9,20"}));
 }
 
 // The order changed after the price list lost one of its articles: the line whose price can no

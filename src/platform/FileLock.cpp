@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 #include <atomic>
 #include <cerrno>
@@ -21,6 +22,8 @@ namespace platform {
 namespace {
 
 std::atomic<bool> gRefused{false};
+// Set only while a test refuses the lock of one file name alone.
+QString gRefusedName;
 
 QString reason(const QString& path, int e) {
     return QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(e)));
@@ -67,7 +70,8 @@ FileLock::Result FileLock::tryLock(const QString& path, Open open) {
     }
     int rc;
     do {
-        rc = gRefused.load() ? (errno = ENOLCK, -1) : ::flock(fd, LOCK_EX | LOCK_NB);
+        const bool refused = gRefused.load() && (gRefusedName.isEmpty() || QFileInfo(path).fileName() == gRefusedName);
+        rc = refused ? (errno = ENOLCK, -1) : ::flock(fd, LOCK_EX | LOCK_NB);
     } while (rc != 0 && errno == EINTR);
     if (rc != 0) {
         const int e = errno;
@@ -123,7 +127,8 @@ std::optional<QByteArray> FileLock::readAll() {
     }
 }
 
-void FileLock::setRefusedForTest(bool refused) {
+void FileLock::setRefusedForTest(bool refused, const QString& onlyFileName) {
+    gRefusedName = refused ? onlyFileName : QString();
     gRefused.store(refused);
 }
 

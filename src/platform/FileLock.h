@@ -55,8 +55,9 @@ public:
     QString errorString() const { return error_; }
     void unlock();
 
-    // Tests: every lock answers as on a file system that gives none (Failed).
-    static void setRefusedForTest(bool refused);
+    // Tests: every lock (or only that of the files so named) answers as on a file system that
+    // gives none (Failed).
+    static void setRefusedForTest(bool refused, const QString& onlyFileName = {});
 
 private:
     int fd_ = -1;

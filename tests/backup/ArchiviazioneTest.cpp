@@ -499,7 +499,8 @@ TEST_F(ArchiviazioneInterrotta, TheNoteIsHeldFromItsFirstMomentOnTheDisk) {
     ImpostaDataArc(chiusa, "");
     ui->clear();
     ui->answer(platform::vbYes);
-    platform::FileLock::setRefusedForTest(true);
+    // Only the note's lock is refused: the work folder's is had as on any day.
+    platform::FileLock::setRefusedForTest(true, QFileInfo(Modulo_ArcManif::PercorsoGiornale()).fileName());
     Archivia();
     platform::FileLock::setRefusedForTest(false);
     EXPECT_EQ(boxTexts().last(),

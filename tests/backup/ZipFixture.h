@@ -2,6 +2,7 @@
 // Real zip archives for the backup tests: written entry by entry with libzip, so a test can make
 // the crafted ones (unsafe names, links, stored bytes to corrupt) that the program never writes.
 
+#include "platform/WholeFile.h"
 #include "support/Installazione.h"
 #include "support/RootedTest.h"
 
@@ -69,10 +70,14 @@ inline QByteArray Leggi(const QString& percorso) {
 }
 
 // Every file under a folder, relative paths.
+// The files of a folder, less the work folder's own lock, which stays for the next run.
 inline QStringList TuttiIFile(const QString& cartella) {
     QStringList out;
     QDirIterator it(cartella, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) out << QDir(cartella).relativeFilePath(it.next());
+    while (it.hasNext()) {
+        const QString f = QDir(cartella).relativeFilePath(it.next());
+        if (f != platform::FolderLock::fileName()) out << f;
+    }
     out.sort();
     return out;
 }

@@ -67,7 +67,8 @@ TEST_F(ScaricoTest, ScaricaEMetteNellOrigine) {
 TEST_F(ScaricoTest, StesseNomeUnSoloScarico) {
     gApplicazione->FileINI().AppNomeXMLListini = "anagrafica";
     EXPECT_EQ(ModuloArchivi::ScaricaDocumentiXML("C:\\XML\\"), "");
-    EXPECT_EQ(leggi(argomenti).count("-O"), 1);
+    // Whole lines: the folder's random name may hold "-O" too.
+    EXPECT_EQ(leggi(argomenti).split('\n').count("-O"), 1);
     EXPECT_EQ(QDir(origine()).entryList(QDir::Files), QStringList{"anagrafica.xml"});
 }
 

@@ -5,6 +5,7 @@
 #include "base/CLog.h"
 #include "base/FileINI.h"
 #include "base/Globals.h"
+#include "base/Motivo.h"
 #include "base/ModuloDLL.h"
 #include "base/Registry.h"
 #include "frame/frmMENU.h"
@@ -16,6 +17,7 @@
 #include "platform/FileLock.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
+#include "platform/dao/Dao.h"
 #include "schema/ModuleMainSchema.h"
 
 #include <QDir>
@@ -144,6 +146,39 @@ std::optional<int> PrendiIstanza(platform::FileLock& blocco) {
     return 1;
 }
 
+// A configuration database that a killed program left in WAL opens again only where SQLite can
+// rebuild its shared index: not on a full or read-only data disk. That is the machine's fault,
+// not the end of the fair: the server stays, says why once, and starts its work as soon as the
+// database opens. False when a stop came first.
+bool AttendiConfigurazione() {
+    const QString dati = CartellaServita();
+    const QString percorso = platform::Paths::toHost(dati + QStringLiteral("\\configurazione.mdb"));
+    if (!QFileInfo(percorso).isFile()) return true;  // a new installation makes it
+    bool detto = false;
+    for (;;) {
+        QString motivo;
+        try {
+            dao::Database db = dao::Database::open(percorso);
+            db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            db.close();
+        } catch (const dao::Error& e) {
+            if (dao::isSystemError(e.number())) motivo = QString::fromUtf8(e.what());
+        }
+        if (motivo.isEmpty()) {
+            if (detto) ErroreAvvio(QStringLiteral("Il database di configurazione si apre di nuovo: il server comincia."));
+            return true;
+        }
+        if (!detto) {
+            const frame::Guasto g = frame::GuastoCartella(platform::Paths::toHost(dati));
+            ErroreAvvio(QStringLiteral("Il server attende: il database di configurazione non si apre (%1); "
+                                       "riprova ogni due secondi. (%2)")
+                            .arg(frame::Parole(g == frame::Guasto::Altro ? frame::Guasto::NonApribile : g), motivo));
+            detto = true;
+        }
+        if (!platform::Arresto::Attendi(2000)) return false;
+    }
+}
+
 int Server(frmMENU& menu) {
     platform::FileLock blocco;
     if (const auto uscita = PrendiIstanza(blocco)) return *uscita;
@@ -151,6 +186,7 @@ int Server(frmMENU& menu) {
     InstradaBoxNelLog();
     // SIGTERM and SIGINT end the session as a normal end does, after the order in hand.
     platform::Arresto::Installa();
+    if (!AttendiConfigurazione()) return 0;
     if (!Inizializza(menu)) return 0;
     if (!menu.Form_Load()) {
         menu.Form_QueryUnload();

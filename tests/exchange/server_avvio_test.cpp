@@ -144,16 +144,23 @@ protected:
 };
 
 // A server killed leaves its lock file; started again on a data disk that is then full (any user: a
-// file-size limit; as root also a small disk mounted and filled) or read-only, it runs: it takes the lock again without making anything, and the
-// upload that waits is stored once the disk takes writes again.
+// file-size limit; as root also a small disk mounted and filled) or read-only, it runs: it takes the
+// lock again without making anything, and the upload that waits is stored once the disk takes writes
+// again. With the databases open in another program of the station the engine's shared index stays
+// readable; with nobody holding them the configuration cannot open until the disk takes writes, and
+// the server waits for it, saying so, instead of ending.
 TEST_F(ServerAvvio, RiavviatoDopoUnaMorteSuUnDiscoPienoOSolaLetturaGira) {
     enum class Guasto { Limite, SolaLettura, DiscoPieno };
+    int volta = 0;
+    for (const bool tenuti : {true, false})
     for (const Guasto guasto : {Guasto::Limite, Guasto::SolaLettura, Guasto::DiscoPieno}) {
         const bool pieno = guasto == Guasto::Limite;
+        SCOPED_TRACE(tenuti ? "i database aperti in un altro programma" : "nessun altro programma apre i database");
         SCOPED_TRACE(pieno ? "disco dei dati pieno (limite di scrittura)"
                      : guasto == Guasto::SolaLettura ? "cartella dei dati in sola lettura"
                                                      : "disco dei dati pieno (un piccolo disco montato)");
-        PrimaCorsaUccisa(int(guasto) + 1);
+        ++volta;
+        PrimaCorsaUccisa(volta);
         if (HasFatalFailure()) return;
         // As root: the data folder moved onto a small disk of its own, then filled.
         std::unique_ptr<testsupport::DiscoPiccolo> disco;
@@ -167,14 +174,15 @@ TEST_F(ServerAvvio, RiavviatoDopoUnaMorteSuUnDiscoPienoOSolaLetturaGira) {
             }
         }
         const int testate = Testate();
-        Carica(QString("Ordine_b_%1_1_1.xml").arg(int(guasto)),
-               DocumentoOrdini(QString("DEVB%1").arg(int(guasto)), {{OrdineX{"05n0002", {RigaX{"000012", "FL100"}}}}}));
+        Carica(QString("Ordine_b_%1_1_1.xml").arg(volta),
+               DocumentoOrdini(QString("DEVB%1").arg(volta), {{OrdineX{"05n0002", {RigaX{"000012", "FL100"}}}}}));
         const qsizetype inizi = LogServer().count("Inizio Sessione Orvelpro");
+        const qsizetype attese = LogServer().count("Il server attende");
         // The databases open in another program of the station (the desktop), as at a stand: the
         // engine's shared index stays as it is, readable without a write.
         std::vector<dao::Database> aperti;
         QDirIterator db(dati, {"*.mdb"}, QDir::Files, QDirIterator::Subdirectories);
-        while (db.hasNext()) {
+        while (tenuti && db.hasNext()) {
             aperti.push_back(dao::Database::open(db.next(), {.readOnly = true}));
             aperti.back().scalar("SELECT count(*) FROM sqlite_master");
         }
@@ -186,9 +194,11 @@ TEST_F(ServerAvvio, RiavviatoDopoUnaMorteSuUnDiscoPienoOSolaLetturaGira) {
         }
         // 16 bytes: not even the lock file of the old kind could be written again.
         Srv srv(root(), pieno ? LimiteFile(16) : std::function<void()>{});
-        // It runs: past its start (its log, or on the full disk the standard error, says so) and
-        // still there.
+        // It runs: past its start, or waiting for the configuration (its log, or on the full disk
+        // the standard error, says so), and still there.
         ASSERT_TRUE(srv.Attendi([&] {
+            if (!tenuti)
+                return (pieno ? srv.Errore() : LogServer()).count("Il server attende") > (pieno ? 0 : attese);
             return pieno ? srv.Errore().contains("OrvelproSRV.log") : LogServer().count("Inizio Sessione Orvelpro") > inizi;
         })) << srv.Errore() << LogServer();
         EXPECT_TRUE(srv.Vivo()) << srv.Errore();

@@ -11,7 +11,9 @@
 #include "support/Figlio.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 
 #include <csignal>
 #include <functional>
@@ -108,7 +110,13 @@ TEST_F(WholeFileTest, UnoScrittoreUccisoLasciaUnAvanzoCheSiToglieQuelloVivoNo) {
     ASSERT_EQ(Temporanei(cartella).size(), 2) << Temporanei(cartella).join(", ").toStdString();
     EXPECT_FALSE(QFile::exists(cartella + "/ucciso.ini"));
 
-    const QStringList tolti = platform::RemoveAbandonedTemporaries(cartella);
+    // The kernel lets a killed process's lock go a moment after the process is seen gone: the
+    // sweep takes the leftover once it is free, never the living writer's.
+    QStringList tolti;
+    QElapsedTimer attesa;
+    attesa.start();
+    while ((tolti = platform::RemoveAbandonedTemporaries(cartella)).isEmpty() && attesa.elapsed() < 30000)
+        QThread::msleep(5);
     ASSERT_EQ(tolti.size(), 1);
     EXPECT_TRUE(tolti[0].startsWith("~orvel.ucciso.ini.")) << tolti[0].toStdString();
     ASSERT_EQ(Temporanei(cartella).size(), 1);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -153,7 +154,14 @@ public:
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(programma, QStringList{QStringLiteral("-h"), socket_} + argomenti);
+        // The administration commands live in /usr/sbin, which an ordinary user's PATH lacks.
+        QString eseguibile = QStandardPaths::findExecutable(programma, {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
+        if (eseguibile.isEmpty()) eseguibile = programma;
+        p.start(eseguibile, QStringList{QStringLiteral("-h"), socket_} + argomenti);
+        if (!p.waitForStarted(30000)) {
+            uscitaComando_ = programma + QStringLiteral(": ") + p.errorString();
+            return false;
+        }
         if (!p.waitForFinished(30000)) return false;
         uscitaComando_ = QString::fromLocal8Bit(p.readAll());
         return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;

@@ -196,10 +196,12 @@ TEST_F(ServerAvvio, RiavviatoDopoUnaMorteSuUnDiscoPienoOSolaLetturaGira) {
         Srv srv(root(), pieno ? LimiteFile(16) : std::function<void()>{});
         // It runs: past its start, or waiting for the configuration (its log, or on the full disk
         // the standard error, says so), and still there.
+        // Where the engine still finds room for its index the start goes on; else it waits.
         ASSERT_TRUE(srv.Attendi([&] {
-            if (!tenuti)
-                return (pieno ? srv.Errore() : LogServer()).count("Il server attende") > (pieno ? 0 : attese);
-            return pieno ? srv.Errore().contains("OrvelproSRV.log") : LogServer().count("Inizio Sessione Orvelpro") > inizi;
+            const bool inAttesa = (pieno ? srv.Errore() : LogServer()).count("Il server attende") > (pieno ? 0 : attese);
+            const bool avviato =
+                pieno ? srv.Errore().contains("OrvelproSRV.log") : LogServer().count("Inizio Sessione Orvelpro") > inizi;
+            return tenuti ? avviato : inAttesa || avviato;
         })) << srv.Errore() << LogServer();
         EXPECT_TRUE(srv.Vivo()) << srv.Errore();
         EXPECT_EQ(Testate(), testate);

@@ -58,6 +58,8 @@ QString Accoda(const QString& file, const QByteArray& riga, mode_t modo) {
     if (fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
     struct stat prima {};
     const bool misurato = ::fstat(fd, &prima) == 0;
+    // The mode of the files' rule, as every file the programs write gets it.
+    if (misurato && (prima.st_mode & 0777) != modo) ::fchmod(fd, modo);
     qsizetype scritti = 0;
     int errore = 0;
     while (scritti < riga.size()) {

@@ -114,8 +114,7 @@ QString CartellaServita() {
 // runs and let go by its end however it comes, so a dead server never stands in the way and the
 // stations sharing the folder see the same lock. The file stays: taking the lock again makes
 // nothing new, on a full or read-only disk too. Answers the exit code when the start must end.
-std::optional<int> PrendiIstanza(platform::FileLock& blocco) {
-    const QString dati = CartellaServita();
+std::optional<int> PrendiIstanza(platform::FileLock& blocco, const QString& dati) {
     QString cartella = platform::Paths::toHost(dati);
     if (!QFileInfo(cartella).isDir()) {
         const QString creata = platform::Paths::makePath(dati);
@@ -150,8 +149,7 @@ std::optional<int> PrendiIstanza(platform::FileLock& blocco) {
 // rebuild its shared index: not on a full or read-only data disk. That is the machine's fault,
 // not the end of the fair: the server stays, says why once, and starts its work as soon as the
 // database opens. False when a stop came first.
-bool AttendiConfigurazione() {
-    const QString dati = CartellaServita();
+bool AttendiConfigurazione(const QString& dati) {
     const QString percorso = platform::Paths::toHost(dati + QStringLiteral("\\configurazione.mdb"));
     if (!QFileInfo(percorso).isFile()) return true;  // a new installation makes it
     bool detto = false;
@@ -180,13 +178,14 @@ bool AttendiConfigurazione() {
 }
 
 int Server(frmMENU& menu) {
+    const QString dati = CartellaServita();
     platform::FileLock blocco;
-    if (const auto uscita = PrendiIstanza(blocco)) return *uscita;
+    if (const auto uscita = PrendiIstanza(blocco, dati)) return *uscita;
 
     InstradaBoxNelLog();
     // SIGTERM and SIGINT end the session as a normal end does, after the order in hand.
     platform::Arresto::Installa();
-    if (!AttendiConfigurazione()) return 0;
+    if (!AttendiConfigurazione(dati)) return 0;
     if (!Inizializza(menu)) return 0;
     if (!menu.Form_Load()) {
         menu.Form_QueryUnload();
